@@ -1,0 +1,21 @@
+# kv_subsystem(<name> [DEPS <targets>...])
+# Makes the static library kv_<name> from every .cpp file of the calling folder
+# (main.cpp excepted), with the project root as include path, so headers are
+# included as "core/TListArray.h". DEPS names only the libraries below this one;
+# calls that go back up (the reader runs the main loop, the state machine runs
+# the reader) are resolved where everything is linked together: kv_all.
+function(kv_subsystem name)
+  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT srcs)
+    # A folder that holds only headers so far still gives a library to link.
+    set(srcs ${CMAKE_CURRENT_BINARY_DIR}/kv_${name}_empty.cpp)
+    file(WRITE ${srcs} "")
+  endif()
+  add_library(kv_${name} STATIC ${srcs})
+  target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(KV_DEPS)
+    target_link_libraries(kv_${name} PUBLIC ${KV_DEPS})
+  endif()
+endfunction()

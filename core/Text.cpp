@@ -1,0 +1,113 @@
+#include "core/Text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+} // namespace
+
+std::string GetField(std::string_view text, int n, std::string_view separator) {
+    if (separator.empty() || n < 1) return {};
+    const char sep = separator[0];
+    int field = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == sep) ++i;
+        if (i >= text.size()) break;
+        size_t start = i;
+        while (i < text.size() && text[i] != sep) ++i;
+        if (++field == n) return std::string(text.substr(start, i - start));
+    }
+    return {};
+}
+
+std::string ExtractDir(std::string_view path, std::string_view separator) {
+    if (separator.size() != 1 || path.size() < 2) return {};
+    // The final character is never looked at.
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        if (path[i] == separator[0]) return std::string(path.substr(0, i + 1));
+    }
+    return {};
+}
+
+std::string RepeatString(std::string_view text, int count) {
+    std::string out;
+    if (count <= 0) return out;
+    out.reserve(text.size() * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) out.append(text);
+    return out;
+}
+
+std::string Trim(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    while (e > b && IsBlank(text[e - 1])) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::string ToLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+}
+
+std::string ToUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = UpperAscii(c);
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+int32_t StrToInt(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    uint32_t value = 0; // unsigned: the data's integers wrap in 32 bits
+    if (i < text.size() && text[i] == '%') {
+        for (++i; i < text.size() && (text[i] == '0' || text[i] == '1'); ++i)
+            value = value * 2u + static_cast<uint32_t>(text[i] - '0');
+    } else if (i < text.size() && text[i] == '$') {
+        for (++i; i < text.size(); ++i) {
+            const char c = LowerAscii(text[i]);
+            uint32_t d;
+            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+            else break;
+            value = value * 16u + d;
+        }
+    } else {
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10u + static_cast<uint32_t>(text[i] - '0');
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int32_t>(value);
+}
+
+double StrToReal(std::string_view text) {
+    std::string s(text); // strtod needs a terminator
+    return std::strtod(s.c_str(), nullptr);
+}
+
+std::string RealToStr(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%#.9g", value);
+    return buf;
+}
+
+int32_t TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}

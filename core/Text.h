@@ -1,0 +1,41 @@
+// Text helpers shared by every reader of data files and by the log.
+// Text is held as bytes (one byte per character of the data files) and every
+// byte is treated as unsigned, so characters above 127 are never "blanks".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The n-th field of text (counting from 1): fields are the non-empty runs
+// between occurrences of separator's first character. "" when there are fewer.
+std::string GetField(std::string_view text, int n, std::string_view separator);
+
+// The start of path up to and including the last separator that is not the
+// path's final character; "" when there is none.
+std::string ExtractDir(std::string_view path, std::string_view separator);
+
+// text repeated count times; "" for count <= 0.
+std::string RepeatString(std::string_view text, int count);
+
+// Removes every character with code 0..32 at both ends.
+std::string Trim(std::string_view text);
+
+// Case changes touch the ASCII letters only.
+std::string ToLower(std::string_view text);
+std::string ToUpper(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// Text to integer: leading blanks, an optional sign, then "%" and binary
+// digits, "$" and hexadecimal digits, or decimal digits, stopping at the first
+// other character; no digits gives 0. Wraps in 32 bits like the data's integers.
+int32_t StrToInt(std::string_view text);
+
+// Text to real with the C library's rules (leading blanks, partial parses); 0 when nothing parses.
+double StrToReal(std::string_view text);
+
+// A real as the game writes it everywhere: printf's "%#.9g".
+std::string RealToStr(double value);
+
+// Real to integer, truncating toward zero; values beyond the 32-bit range saturate.
+int32_t TruncToInt(double value);
