@@ -1,0 +1,25 @@
+// The log "logfile.txt" in the working folder, and the frame timing that scales
+// every movement, timer and rate of the game.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Creates "logfile.txt" anew (unless StrictIni is 255); true when it was opened.
+bool OpenLog();
+// Appends one line (low 8 bits of each character, then CR LF); false when logging is off.
+bool WriteLog(std::string_view text);
+void CloseLog();
+
+// Frame timing, measured once per main-loop iteration.
+extern float fTimeMult;
+extern int32_t LastFrameTime;
+extern int32_t PreviousFrameTime;
+extern int32_t MillisecondsPerFrame;
+extern int32_t FrameNumber;
+extern int32_t FpsFrameCount;
+extern int32_t FpsWindowStart;
+extern int32_t FramesPerSecond;
+
+void UpdateFrameTiming();
+void ResetFrameTimer();

@@ -1,0 +1,4 @@
+#include "loading/Settings.h"
+
+SystemSettings System;
+GeneralSettings General;

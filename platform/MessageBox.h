@@ -1,0 +1,23 @@
+// Message boxes captioned with the application title. They block until answered.
+// Without a display (or when tests script them) they print their text to
+// stderr and answer from the scripted answers, else from the environment
+// variable KELVARINE_MSGBOX_ANSWER ("ok"), else Cancel, so loading goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <initializer_list>
+#include <vector>
+
+void SetApplicationTitle(const std::string& title);
+const std::string& GetApplicationTitle();
+
+// An information box with one OK button.
+void ShowNotify(std::string_view text);
+// An OK/Cancel box with a warning icon; true for OK.
+bool ShowConfirm(std::string_view text);
+
+// Tests: the next confirmations answer these in order; clears the record of shown texts.
+void ScriptMessageBoxAnswers(std::initializer_list<bool> answers);
+// Tests: every text shown since the last ScriptMessageBoxAnswers, in order.
+const std::vector<std::string>& ShownMessageBoxTexts();
