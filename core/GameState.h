@@ -1,0 +1,57 @@
+// The application state machine: which of the six states the program is in,
+// one main-loop iteration at a time, and the enter/leave handlers that run on
+// every change of state. A module of class-level operations, no instances.
+#pragma once
+
+#include <cstdint>
+
+class GameState {
+  public:
+    enum : uint8_t { Start = 0, Game = 1, Loading = 2, MainMenu = 3, IngameMenu = 4, CutsceneState = 5 };
+
+    // Changes the state: clears the quit flag on every call, runs the old
+    // state's leave handler and then the enter handler of whatever state is
+    // current after it. Returns the state current when the call ends.
+    static uint8_t SetState(int newState);
+
+    static int EnterStart();
+    static int PrepareWorld();
+    static int LeaveGame();
+    static int LeaveLoading();
+    static int LeaveMainMenu();
+    static int LeaveIngameMenu();
+    static int LeaveCutscene();
+    static int EnterGame();
+    static int EnterLoading();
+    static int EnterMainMenu();
+    static int EnterIngameMenu();
+    static int EnterCutscene();
+
+    // One main-loop iteration: input snapshot, the current state's frame,
+    // frame timing, the F12 screenshot, a queued cutscene. Returns the state.
+    static uint8_t Run();
+
+    static int GameFrame();
+    static int LoadingFrame();
+    static int MainMenuFrame();
+    static int IngameMenuFrame();
+    static int CutsceneFrame();
+
+    // True once a quit confirmation asked the main loop to end.
+    static bool QuitRequested();
+    // Set by the quit confirmations of the two menus.
+    static void RequestQuit();
+
+    // Back to state 0 with nothing run, for a fresh start (tests, a new process).
+    static void ResetMachine();
+};
+
+extern uint8_t CurrentGameState;
+extern uint8_t PreviousGameState;
+extern uint8_t QuitFlag;
+extern uint8_t WorldPrepared;
+
+// Removes every player and then every camera.
+void RemoveAllPlayersAndCameras();
+// Unloads the scenario and resets every type table.
+void ClearWorldAndData();
