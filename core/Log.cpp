@@ -1,0 +1,87 @@
+#include "core/Log.h"
+
+#include "loading/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr uint8_t kLoggingOff = 255;
+
+std::FILE* LogStream = nullptr;
+long LogWritePos = 0;
+
+// Clock differences in two's complement, so a clock that was scripted backwards
+// gives a negative span instead of undefined behaviour.
+int32_t ClockSpan(int32_t later, int32_t earlier) {
+    return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
+}
+
+} // namespace
+
+float fTimeMult = 0.0f;
+int32_t LastFrameTime = 0;
+int32_t PreviousFrameTime = 0;
+int32_t MillisecondsPerFrame = 0;
+int32_t FrameNumber = 0;
+int32_t FpsFrameCount = 0;
+int32_t FpsWindowStart = 0;
+int32_t FramesPerSecond = 0;
+
+bool OpenLog() {
+    if (System.StrictIni == kLoggingOff) return false;
+    if (LogStream != nullptr) return true;
+    if (GetFileSize("logfile.txt") != -1) DeleteGameFile("logfile.txt");
+    std::optional<std::string> host = ResolveGamePath("logfile.txt");
+    if (!host) return false;
+    LogStream = std::fopen(host->c_str(), "w+b");
+    if (LogStream == nullptr) return false;
+    LogWritePos = 0;
+    SetPlatformLogSink([](std::string_view text) { WriteLog(text); });
+    return WriteLog("######### LOG #########");
+}
+
+bool WriteLog(std::string_view text) {
+    if (System.StrictIni == kLoggingOff || LogStream == nullptr) return false;
+    std::fseek(LogStream, LogWritePos, SEEK_SET);
+    std::fwrite(text.data(), 1, text.size(), LogStream);
+    std::fwrite("\r\n", 1, 2, LogStream);
+    // Flushed line by line so that a crash still leaves the whole story in the file.
+    std::fflush(LogStream);
+    LogWritePos = std::ftell(LogStream);
+    return true;
+}
+
+void CloseLog() {
+    if (LogStream == nullptr) return;
+    SetPlatformLogSink(nullptr);
+    std::fclose(LogStream);
+    LogStream = nullptr;
+    LogWritePos = 0;
+}
+
+void UpdateFrameTiming() {
+    FpsFrameCount += 1;
+    if (FpsWindowStart == 0) FpsWindowStart = Millisecs();
+    if (ClockSpan(Millisecs(), FpsWindowStart) >= 1000) {
+        FramesPerSecond = FpsFrameCount;
+        FpsFrameCount = 0;
+        FpsWindowStart = Millisecs();
+    }
+    fTimeMult =
+        static_cast<float>(ClockSpan(Millisecs(), LastFrameTime)) * General.GameSpeed * General.SlowMotion;
+    LastFrameTime = Millisecs();
+    int32_t now = Millisecs();
+    MillisecondsPerFrame = ClockSpan(now, PreviousFrameTime);
+    PreviousFrameTime = now;
+    FrameNumber += 1;
+}
+
+void ResetFrameTimer() {
+    fTimeMult = 1.0f;
+    LastFrameTime = Millisecs();
+}

@@ -1,0 +1,271 @@
+#include "platform/Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+std::string& GameFolderStorage() {
+    static std::string folder;
+    return folder;
+}
+
+std::function<void(std::string_view)>& LogSink() {
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+
+// Without a log yet (start-up before the log opens) refusals still reach the player's terminal.
+void Report(const std::string& text) {
+    if (LogSink()) {
+        LogSink()(text);
+    } else {
+        std::cerr << text << '\n';
+    }
+}
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+bool HostExists(const std::string& hostPath) {
+    struct stat st {};
+    return lstat(hostPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListHostDirectory(const std::string& hostPath) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(hostPath.c_str());
+    if (dir == nullptr) return names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        names.push_back(std::move(name));
+    }
+    closedir(dir);
+    // std::string compares its bytes as unsigned, which is the byte order we promise.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The components of a game path that stays inside the game folder, or nullopt.
+std::optional<std::vector<std::string>> SplitGamePath(std::string_view gamePath) {
+    std::string path(gamePath);
+    if (path.find('\0') != std::string::npos) return std::nullopt;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    // A drive letter names a place on someone else's disk, never a file of the game.
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) return std::nullopt;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::string MakeAbsolute(const std::string& hostPath) {
+    std::string path = hostPath;
+    if (path.empty() || path[0] != '/') {
+        char buffer[4096];
+        std::string cwd = getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
+        path = path.empty() ? cwd : cwd + "/" + path;
+    }
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+void RemoveQuietly(const std::string& hostPath) {
+    unlink(hostPath.c_str());
+}
+
+} // namespace
+
+void SetGameFolder(const std::string& hostPath) {
+    GameFolderStorage() = MakeAbsolute(hostPath);
+}
+
+const std::string& GetGameFolder() {
+    if (GameFolderStorage().empty()) GameFolderStorage() = MakeAbsolute("");
+    return GameFolderStorage();
+}
+
+void SetPlatformLogSink(std::function<void(std::string_view)> sink) {
+    LogSink() = std::move(sink);
+}
+
+std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
+    auto parts = SplitGamePath(gamePath);
+    if (!parts) {
+        Report("WARNING: Path refused, it leaves the game folder: '" + std::string(gamePath) + "'");
+        return std::nullopt;
+    }
+    std::string host = GetGameFolder();
+    bool parentExists = true;
+    for (const std::string& part : *parts) {
+        std::string candidate = host == "/" ? "/" + part : host + "/" + part;
+        // Once a folder is missing nothing below it can be matched; a file about to
+        // be written keeps the case it was given.
+        if (parentExists && !HostExists(candidate)) {
+            parentExists = false;
+            for (const std::string& name : ListHostDirectory(host)) {
+                if (EqualsIgnoringAsciiCase(name, part)) {
+                    candidate = host == "/" ? "/" + name : host + "/" + name;
+                    parentExists = true;
+                    break;
+                }
+            }
+        }
+        host = std::move(candidate);
+    }
+    return host;
+}
+
+FileType GetFileType(std::string_view gamePath) {
+    auto host = ResolveGamePath(gamePath);
+    struct stat st {};
+    if (!host || stat(host->c_str(), &st) != 0) return FileType::None;
+    if (S_ISDIR(st.st_mode)) return FileType::Dir;
+    if (S_ISREG(st.st_mode)) return FileType::File;
+    return FileType::None;
+}
+
+int64_t GetFileSize(std::string_view gamePath) {
+    auto host = ResolveGamePath(gamePath);
+    struct stat st {};
+    if (!host || stat(host->c_str(), &st) != 0) return -1;
+    return S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+std::vector<std::string> ListDirectory(std::string_view gamePath) {
+    auto host = ResolveGamePath(gamePath);
+    if (!host) return {};
+    return ListHostDirectory(*host);
+}
+
+bool ReadFileBytes(std::string_view gamePath, std::string& bytes) {
+    bytes.clear();
+    auto host = ResolveGamePath(gamePath);
+    if (!host) return false;
+    struct stat st {};
+    if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    std::FILE* file = std::fopen(host->c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string bytes;
+    if (!ReadFileBytes(gamePath, bytes)) return false;
+    // The end of the file is tested after each line, so an empty file is one empty
+    // line and a final line feed adds no line.
+    size_t pos = 0;
+    do {
+        std::string line;
+        while (pos < bytes.size() && bytes[pos] != '\n' && bytes[pos] != '\0') {
+            if (bytes[pos] != '\r') line.push_back(bytes[pos]);
+            ++pos;
+        }
+        if (pos < bytes.size()) ++pos;
+        lines.push_back(std::move(line));
+    } while (pos < bytes.size());
+    return true;
+}
+
+bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes) {
+    auto host = ResolveGamePath(gamePath);
+    if (!host) return false;
+    size_t slash = host->rfind('/');
+    std::string folder = host->substr(0, slash + 1);
+    std::string name = host->substr(slash + 1);
+    if (name.empty()) {
+        Report("WARNING: Can't write file: '" + std::string(gamePath) + "'");
+        return false;
+    }
+    std::string temp = folder + "." + name + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        return false;
+    }
+    // mkstemp creates the file readable by its owner only; give it the rights a
+    // newly created file would have, or keep the rights of the file it replaces.
+    struct stat old {};
+    if (stat(host->c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777);
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    if (ok && rename(temp.c_str(), host->c_str()) != 0) ok = false;
+    if (!ok) {
+        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        RemoveQuietly(temp);
+    }
+    return ok;
+}
+
+bool DeleteGameFile(std::string_view gamePath) {
+    auto host = ResolveGamePath(gamePath);
+    struct stat st {};
+    if (!host || lstat(host->c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(host->c_str()) == 0;
+}
+
+bool MakeGameDirectory(std::string_view gamePath) {
+    auto host = ResolveGamePath(gamePath);
+    if (!host) return false;
+    if (mkdir(host->c_str(), 0777) == 0) return true;
+    struct stat st {};
+    return errno == EEXIST && stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,135 @@
+#include "core/Log.h"
+
+#include "loading/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = GetGameFolder();
+        std::string pattern = (fs::temp_directory_path() / "kv_log_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        SetGameFolder(root_.string());
+        System = SystemSettings{};
+    }
+    void TearDown() override {
+        CloseLog();
+        System = SystemSettings{};
+        SetGameFolder(previous_);
+        fs::remove_all(root_);
+    }
+    std::string LogBytes() {
+        std::ifstream in(root_ / "logfile.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string previous_;
+    fs::path root_;
+};
+
+TEST_F(LogTest, FirstLinesAndBytes) {
+    std::ofstream(root_ / "logfile.txt", std::ios::binary)
+        << "an old run's log that is much longer than the new one";
+    ASSERT_TRUE(OpenLog());
+    EXPECT_TRUE(WriteLog("Version: 0120"));
+    EXPECT_TRUE(WriteLog(" "));
+    EXPECT_TRUE(WriteLog(".....WARNING: \xe9t\xe9"));
+    EXPECT_TRUE(WriteLog(""));
+    // Flushed line by line: the bytes are in the file before the log is closed.
+    EXPECT_EQ(LogBytes(), "######### LOG #########\r\nVersion: 0120\r\n \r\n.....WARNING: \xe9t\xe9\r\n\r\n");
+    CloseLog();
+    EXPECT_FALSE(WriteLog("after close"));
+    EXPECT_EQ(LogBytes(), "######### LOG #########\r\nVersion: 0120\r\n \r\n.....WARNING: \xe9t\xe9\r\n\r\n");
+}
+
+TEST_F(LogTest, StrictIni255LeavesAnExistingLogUntouched) {
+    std::ofstream(root_ / "logfile.txt", std::ios::binary) << "previous run\r\n";
+    System.StrictIni = 255;
+    EXPECT_FALSE(OpenLog());
+    EXPECT_FALSE(WriteLog("Version: 0120"));
+    CloseLog();
+    EXPECT_EQ(LogBytes(), "previous run\r\n");
+}
+
+TEST_F(LogTest, PlatformReportsReachTheLog) {
+    ASSERT_TRUE(OpenLog());
+    EXPECT_FALSE(ResolveGamePath("../elsewhere"));
+    std::string bytes = LogBytes();
+    EXPECT_NE(bytes.find("'../elsewhere'\r\n"), std::string::npos) << bytes;
+}
+
+// The clock the timing reads; every read of the clock answers now.
+class FrameTimingTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetClockSource([this] { return now_; });
+        General = GeneralSettings{};
+        fTimeMult = 0.0f;
+        LastFrameTime = PreviousFrameTime = MillisecondsPerFrame = 0;
+        FrameNumber = FpsFrameCount = FpsWindowStart = FramesPerSecond = 0;
+    }
+    void TearDown() override {
+        SetClockSource(nullptr);
+        General = GeneralSettings{};
+    }
+    int32_t now_ = 1000000;
+};
+
+TEST_F(FrameTimingTest, FirstUpdateMeasuresFromZeroThenFromTheLastUpdate) {
+    UpdateFrameTiming();
+    EXPECT_FLOAT_EQ(fTimeMult, 1000000 * 0.07f);
+    EXPECT_EQ(MillisecondsPerFrame, 1000000);
+    EXPECT_EQ(FrameNumber, 1);
+    EXPECT_EQ(FpsWindowStart, 1000000);
+    now_ += 20;
+    UpdateFrameTiming();
+    EXPECT_FLOAT_EQ(fTimeMult, 20 * 0.07f);
+    EXPECT_EQ(MillisecondsPerFrame, 20);
+    EXPECT_EQ(LastFrameTime, 1000020);
+    EXPECT_EQ(FrameNumber, 2);
+}
+
+TEST_F(FrameTimingTest, ResetMeasuresTheNextFrameFromTheReset) {
+    UpdateFrameTiming();
+    now_ += 500;
+    ResetFrameTimer();
+    EXPECT_FLOAT_EQ(fTimeMult, 1.0f);
+    EXPECT_EQ(PreviousFrameTime, 1000000) << "a reset leaves the previous update alone";
+    now_ += 10;
+    General.SlowMotion = 0.5f;
+    UpdateFrameTiming();
+    EXPECT_FLOAT_EQ(fTimeMult, 10 * 0.07f * 0.5f);
+    EXPECT_EQ(MillisecondsPerFrame, 510);
+    General.SlowMotion = 0.0f;
+    now_ += 10;
+    UpdateFrameTiming();
+    EXPECT_FLOAT_EQ(fTimeMult, 0.0f);
+}
+
+TEST_F(FrameTimingTest, FramesPerSecondCountsAWindowOfAtLeastOneSecond) {
+    for (int i = 0; i < 4; ++i) {
+        UpdateFrameTiming();
+        now_ += 333;
+    }
+    // Updates at +0, +333, +666, +999: the window is still open.
+    EXPECT_EQ(FramesPerSecond, 0);
+    EXPECT_EQ(FpsFrameCount, 4);
+    now_ -= 332; // +1000 after the window opened
+    UpdateFrameTiming();
+    EXPECT_EQ(FramesPerSecond, 5) << "the closing update is counted";
+    EXPECT_EQ(FpsFrameCount, 0);
+    EXPECT_EQ(FpsWindowStart, now_);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A game folder of its own for every test, removed afterwards.
+class FilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = GetGameFolder();
+        std::string pattern = (fs::temp_directory_path() / "kv_files_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        SetGameFolder(root_.string());
+        SetPlatformLogSink([this](std::string_view line) { logged_.emplace_back(line); });
+    }
+    void TearDown() override {
+        SetPlatformLogSink(nullptr);
+        SetGameFolder(previous_);
+        fs::remove_all(root_);
+    }
+    void Put(const std::string& relative, const std::string& bytes) {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << bytes;
+    }
+    std::string Slurp(const std::string& relative) {
+        std::ifstream in(root_ / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::string previous_;
+    fs::path root_;
+    std::vector<std::string> logged_;
+};
+
+TEST_F(FilesTest, PathPolicyResolvesInsideTheGameFolderOnly) {
+    Put("Data/Ships/Fighter.ini", "x");
+    const std::string root = root_.string();
+    struct Case {
+        const char* gamePath;
+        std::optional<std::string> host;
+    };
+    const Case cases[] = {
+        {"Data/Ships/Fighter.ini", root + "/Data/Ships/Fighter.ini"},
+        {"/data/ships/fighter.INI", root + "/Data/Ships/Fighter.ini"},
+        {"\\DATA\\SHIPS\\FIGHTER.INI", root + "/Data/Ships/Fighter.ini"},
+        {"Mods/Any/../../data/Ships/./fighter.ini", root + "/Data/Ships/Fighter.ini"},
+        {"data//New Sub/File.TXT", root + "/Data/New Sub/File.TXT"},
+        {"", root},
+        {"/", root},
+        {"..\\..\\x", std::nullopt},
+        {"Data/../../x", std::nullopt},
+        {"C:\\x", std::nullopt},
+        {"c:x", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveGamePath(c.gamePath), c.host) << "game path '" << c.gamePath << "'";
+    }
+    EXPECT_EQ(ResolveGamePath(std::string_view("Data\0/../../x", 13)), std::nullopt);
+}
+
+TEST_F(FilesTest, RefusedPathIsReportedThroughTheSink) {
+    EXPECT_EQ(GetFileType("../outside.ini"), FileType::None);
+    ASSERT_EQ(logged_.size(), 1u);
+    EXPECT_NE(logged_[0].find("'../outside.ini'"), std::string::npos) << logged_[0];
+}
+
+TEST_F(FilesTest, TextLinesEndAtLineFeedOrZeroAndDropCarriageReturns) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"\n", {""}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n\nb\n", {"a", "", "b"}},
+        {std::string("a\0b\n", 4), {"a", "b"}},
+        {"x\ry\n\xe9\xff", {"xy", "\xe9\xff"}},
+    };
+    for (const Case& c : cases) {
+        Put("t.ini", c.bytes);
+        std::vector<std::string> lines{"stale"};
+        ASSERT_TRUE(ReadTextFileLines("T.INI", lines));
+        EXPECT_EQ(lines, c.lines) << "bytes '" << c.bytes << "'";
+    }
+    std::vector<std::string> lines;
+    EXPECT_FALSE(ReadTextFileLines("missing.ini", lines));
+    EXPECT_FALSE(ReadTextFileLines("", lines)) << "a folder is no text file";
+}
+
+TEST_F(FilesTest, TypeSizeAndSortedListing) {
+    Put("Gfx/b.png", "12345");
+    Put("Gfx/B.png", "");
+    Put("Gfx/a.png", "1");
+    Put("Gfx/\xe9.png", "1");
+    fs::create_directory(root_ / "Gfx/Sub");
+    EXPECT_EQ(GetFileType("gfx/b.png"), FileType::File);
+    EXPECT_EQ(GetFileType("GFX"), FileType::Dir);
+    EXPECT_EQ(GetFileType("gfx/none.png"), FileType::None);
+    EXPECT_EQ(GetFileSize("Gfx/b.png"), 5);
+    EXPECT_EQ(GetFileSize("Gfx/B.png"), 0);
+    EXPECT_EQ(GetFileSize("Gfx/none.png"), -1);
+    EXPECT_EQ(ListDirectory("gfx"), (std::vector<std::string>{"B.png", "Sub", "a.png", "b.png", "\xe9.png"}));
+    EXPECT_TRUE(ListDirectory("nothere").empty());
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+    Put("Save/savegame1.ini", "old");
+    ASSERT_TRUE(WriteFileAtomically("save/SAVEGAME1.INI", "new\r\n"));
+    EXPECT_EQ(Slurp("Save/savegame1.ini"), "new\r\n");
+    ASSERT_TRUE(WriteFileAtomically("save/fresh.ini", std::string("a\0b", 3)));
+    EXPECT_EQ(Slurp("Save/fresh.ini"), std::string("a\0b", 3));
+    EXPECT_EQ(ListDirectory("Save"), (std::vector<std::string>{"fresh.ini", "savegame1.ini"}));
+}
+
+TEST_F(FilesTest, FailedWriteKeepsWhatWasThere) {
+    fs::create_directories(root_ / "Save/slot");
+    Put("Save/slot/keep.ini", "keep");
+    EXPECT_FALSE(WriteFileAtomically("Save/slot", "x")) << "a folder cannot be replaced by a file";
+    EXPECT_FALSE(WriteFileAtomically("NoFolder/x.ini", "x"));
+    EXPECT_FALSE(WriteFileAtomically("../x.ini", "x"));
+    EXPECT_EQ(Slurp("Save/slot/keep.ini"), "keep");
+    EXPECT_EQ(ListDirectory("Save"), (std::vector<std::string>{"slot"}));
+    EXPECT_EQ(logged_.size(), 3u);
+}
+
+TEST_F(FilesTest, DeleteAndMakeDirectory) {
+    Put("a.txt", "1");
+    EXPECT_TRUE(DeleteGameFile("A.TXT"));
+    EXPECT_FALSE(DeleteGameFile("a.txt"));
+    EXPECT_TRUE(MakeGameDirectory("Savegames"));
+    EXPECT_TRUE(MakeGameDirectory("savegames")) << "an existing folder is fine";
+    EXPECT_FALSE(DeleteGameFile("Savegames"));
+    EXPECT_EQ(GetFileType("Savegames"), FileType::Dir);
+    EXPECT_FALSE(MakeGameDirectory("/../x"));
+}
+
+} // namespace
