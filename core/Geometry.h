@@ -1,0 +1,89 @@
+// Geometry, angle, bit and rounding helpers that every subsystem calls.
+// Angles are degrees in [0, 360), 0 pointing up and growing clockwise: a
+// heading a moves along (sin a, -cos a). Reals are floats unless noted;
+// "var" arguments are references that the function writes.
+#pragma once
+
+#include <cstdint>
+
+// Bits: the bit number is taken modulo 32.
+int32_t GetBit(int32_t flags, int32_t bit);
+void SetBit(int32_t& flags, int32_t bit);
+void ClearBit(int32_t& flags, int32_t bit);
+void ToggleBit(int32_t& flags, int32_t bit);
+
+// Distances.
+float GetDistance(float x1, float y1, float x2, float y2);
+float GetDistanceSq(float x1, float y1, float x2, float y2);
+// The square root of the integer sum of squares, truncated toward zero. The
+// sum is taken in 64 bits, so far-apart points still give a real distance.
+int32_t GetDistanceInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// The squared distance in 32-bit arithmetic (wraps like the data's integers).
+int32_t GetDistanceSqInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// A fast estimate of the length of (dx, dy) within about 4 %, without a square
+// root; saturates at the largest integer.
+int32_t ApproxDistance(int32_t dx, int32_t dy);
+
+// The heading from point 1 to point 2, in [0, 360).
+float GetAngle(float x1, float y1, float x2, float y2);
+// The same heading in whole degrees (atan2 truncated before it is turned).
+float GetAngleInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// The size of the bounding box of a width x height image drawn at angle.
+int32_t GetRotatedWidth(int32_t width, int32_t height, float angle);
+int32_t GetRotatedHeight(int32_t width, int32_t height, float angle);
+
+// Turns (x, y) about (cx, cy) by deltaAngle and scales its distance by distMult.
+bool RotatePointAround(float& x, float& y, float deltaAngle, float cx, float cy, float distMult);
+bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx, int32_t cy, float distMult);
+
+// +1 when turning clockwise is the shorter way from `from` to `to`, -1 when
+// counter-clockwise is, 0 when the angles are equal.
+int32_t GetTurnDirection(float from, float to);
+// The unsigned difference of two angles, in [0, 180].
+float GetAngleDifference(float a, float b);
+// Brings an angle into [0, 360); answers whether it changed.
+bool NormalizeAngle(float& angle);
+bool NormalizeAngleInt(int32_t& angle);
+
+// Where to aim so that a projectile fired now at projectileSpeed meets a
+// target moving straight on at targetSpeed along targetHeading. False when no
+// meeting point exists; then the aim is a point ahead of the target when
+// fallback is 1, (0, 0) otherwise. The aim is always a finite point.
+bool GetInterceptPoint(float shooterX, float shooterY, float projectileSpeed, float targetX, float targetY,
+                       float targetSpeed, float targetHeading, float& aimX, float& aimY, int32_t fallback);
+
+// Nearest integer, halves rounding up (2.5 -> 3, -2.5 -> -2). NaN gives 0 and
+// values beyond the 32-bit range saturate.
+int32_t Round(double x);
+
+// The overlap of two rectangles (x, y, width, height; y grows downward). The
+// width or height comes out zero or negative when they do not overlap.
+bool IntersectRects(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2,
+                    int32_t h2, int32_t& x, int32_t& y, int32_t& w, int32_t& h);
+// Whether two rectangles overlap; rectangles that only touch at an edge do.
+bool RectsOverlap(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2,
+                  int32_t h2);
+
+// The point of segment a-b nearest to p; false (and nothing written) when the
+// segment's ends coincide.
+bool GetClosestPointOnSegment(float px, float py, float ax, float ay, float bx, float by, float& x, float& y);
+// The distance from p to segment a-b (to a when the ends coincide).
+float GetPointSegmentDistance(float px, float py, float ax, float ay, float bx, float by);
+// Whether segments P1-P2 and P3-P4 cross strictly inside both; parallel or
+// degenerate segments and touching end points do not count.
+bool SegmentsIntersect(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+// The same test; on success (x, y) is the crossing point.
+bool GetSegmentIntersection(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                            float& x, float& y);
+
+// For two points moving at constant velocities: the moment they are nearest
+// (negative when they are moving apart; 0 when they move alike, so the
+// distances below are the current distance).
+float GetTimeOfClosestApproach(float x1, float y1, float vx1, float vy1, float x2, float y2, float vx2,
+                               float vy2);
+// Their distance (squared) at that moment, or -1 when it lies in the past.
+float GetClosestApproachDistance(float x1, float y1, float vx1, float vy1, float x2, float y2, float vx2,
+                                 float vy2);
+float GetClosestApproachDistanceSq(float x1, float y1, float vx1, float vy1, float x2, float y2, float vx2,
+                                   float vy2);

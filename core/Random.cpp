@@ -1,0 +1,70 @@
+#include "core/Random.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+// Minimal standard generator: state = state * 48271 mod (2^31 - 1), computed
+// by Schrage's method so that no product exceeds 32 bits.
+constexpr int32_t kModulus = 2147483647;
+constexpr int32_t kMultiplier = 48271;
+constexpr int32_t kQuotient = 44488; // kModulus / kMultiplier
+constexpr int32_t kRemainder = 3399; // kModulus % kMultiplier
+constexpr int32_t kInitialState = 4660;
+
+int32_t rndState = kInitialState;
+int32_t savedRndState = kInitialState;
+
+int32_t NextState() {
+    const int32_t hi = rndState / kQuotient;
+    const int32_t lo = rndState % kQuotient;
+    int32_t t = kMultiplier * lo - kRemainder * hi;
+    if (t < 0) t += kModulus;
+    rndState = t;
+    return t;
+}
+
+// A real in [0, 1) built from two steps, so it carries more than 29 bits.
+double NextUnit() {
+    const int32_t s1 = NextState();
+    const int32_t s2 = NextState();
+    return (static_cast<double>(s1 & 536870908) + static_cast<double>(s2 & 536870904) / 134217728.0) /
+           536870912.0;
+}
+} // namespace
+
+void SeedRnd(int32_t seed) {
+    int32_t state = seed & 0x7FFFFFFF;
+    if (state == 0 || state == kModulus) state = kInitialState;
+    rndState = state;
+}
+
+int32_t RndSeed() {
+    return rndState;
+}
+
+void SetRndState(int32_t state) {
+    SeedRnd(state);
+}
+
+float Rnd(float low, float high) {
+    if (high < low) std::swap(low, high);
+    const double lo = low;
+    return static_cast<float>(lo + NextUnit() * (static_cast<double>(high) - lo));
+}
+
+int32_t Rand(int32_t low, int32_t high) {
+    if (high < low) std::swap(low, high);
+    // The span can exceed 32 bits (for example INT32_MIN .. INT32_MAX).
+    const double span = static_cast<double>(high) - static_cast<double>(low) + 1.0;
+    const int64_t value = static_cast<int64_t>(low) + static_cast<int64_t>(std::trunc(NextUnit() * span));
+    return static_cast<int32_t>(value > high ? high : value);
+}
+
+void SaveRndSeed() {
+    savedRndState = rndState;
+}
+
+void RestoreRndSeed() {
+    SeedRnd(savedRndState);
+}

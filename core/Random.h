@@ -1,0 +1,28 @@
+// The game's one random generator. Data files reseed it and local uses save
+// and restore its state, so the exact sequence of draws is part of how the
+// game plays: never draw a number that the rules do not ask for.
+#pragma once
+
+#include <cstdint>
+
+// Seeds the generator: the low 31 bits of seed; 0 and 2147483647 (which would
+// lock the generator) become 4660, the state the game starts with.
+void SeedRnd(int32_t seed);
+
+// The generator's current state.
+int32_t RndSeed();
+
+// Puts back a state read with RndSeed (with the same checks as SeedRnd).
+void SetRndState(int32_t state);
+
+// A real between low and high, the bounds in either order.
+float Rnd(float low, float high);
+
+// An integer from low to high inclusive, the bounds in either order.
+int32_t Rand(int32_t low, int32_t high);
+
+// Keeps the current state in one global slot (a second save overwrites it).
+void SaveRndSeed();
+
+// Reseeds the generator with the state kept by SaveRndSeed.
+void RestoreRndSeed();

@@ -1,0 +1,219 @@
+#include "core/Geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(GeometryTest, RoundHalvesUp) {
+    const struct {
+        double x;
+        int32_t expected;
+    } cases[] = {{1.5, 2},
+                 {1.49, 1},
+                 {-1.5, -1},
+                 {-1.51, -2},
+                 {2.5, 3},
+                 {-2.5, -2},
+                 {0.0, 0},
+                 {-0.4999, 0},
+                 {1e12, INT32_MAX},
+                 {-1e12, INT32_MIN},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Round(c.x), c.expected) << c.x;
+}
+
+TEST(GeometryTest, Bits) {
+    EXPECT_EQ(GetBit(5, 2), 1);
+    EXPECT_EQ(GetBit(5, 34), 1); // bit numbers wrap at 32
+    EXPECT_EQ(GetBit(5, 1), 0);
+    int32_t flags = 0;
+    SetBit(flags, 31);
+    EXPECT_EQ(flags, INT32_MIN);
+    SetBit(flags, 0);
+    ClearBit(flags, 31);
+    EXPECT_EQ(flags, 1);
+    ToggleBit(flags, 0);
+    ToggleBit(flags, 33);
+    EXPECT_EQ(flags, 2);
+}
+
+TEST(GeometryTest, Distances) {
+    EXPECT_FLOAT_EQ(GetDistance(0, 0, 3, 4), 5.0f);
+    EXPECT_FLOAT_EQ(GetDistanceSq(1, 1, 4, 5), 25.0f);
+    EXPECT_EQ(GetDistanceInt(0, 0, 2, 2), 2);
+    EXPECT_EQ(GetDistanceInt(INT32_MIN, 0, INT32_MAX, 0), INT32_MAX); // no wrap into a negative sum
+    EXPECT_EQ(GetDistanceSqInt(-3, 0, 0, 4), 25);
+    EXPECT_EQ(GetDistanceSqInt(0, 0, 65536, 0), 0); // 2^32 wraps like the data's integers
+    const struct {
+        int32_t dx, dy, expected;
+    } approx[] = {{3, 4, 5},
+                  {-10, 0, 9},
+                  {1, 0, 0},
+                  {0, -1000, 960},
+                  {20000000, 0, 19218750},
+                  {INT32_MIN, INT32_MIN, INT32_MAX}};
+    for (const auto& c : approx)
+        EXPECT_EQ(ApproxDistance(c.dx, c.dy), c.expected) << c.dx << "," << c.dy;
+}
+
+TEST(GeometryTest, AnglesPointUpAndGrowClockwise) {
+    const struct {
+        float x, y, angle;
+    } cases[] = {{0, -1, 0}, {1, 0, 90}, {0, 1, 180}, {-1, 0, 270}, {1, -1, 45}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(GetAngle(0, 0, c.x, c.y), c.angle);
+        EXPECT_FLOAT_EQ(GetAngleInt(0, 0, static_cast<int32_t>(c.x), static_cast<int32_t>(c.y)), c.angle);
+    }
+    // The integer form truncates atan2 before turning it: -89.4 degrees -> -89 -> 1.
+    EXPECT_FLOAT_EQ(GetAngleInt(0, 0, 1000, -97000), 1.0f);
+    // A heading just left of up never comes out as 360.
+    const float a = GetAngle(0, 0, -1e-30f, -1.0f);
+    EXPECT_GE(a, 0.0f);
+    EXPECT_LT(a, 360.0f);
+}
+
+TEST(GeometryTest, TurnDirectionAndDifference) {
+    const struct {
+        float from, to;
+        int32_t dir;
+        float diff;
+    } cases[] = {{350, 10, 1, 20},  {10, 350, -1, 20}, {0, 180, 1, 180},
+                 {180, 0, -1, 180}, {45, 45, 0, 0},    {90, 100, 1, 10}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetTurnDirection(c.from, c.to), c.dir) << c.from << "->" << c.to;
+        EXPECT_FLOAT_EQ(GetAngleDifference(c.from, c.to), c.diff) << c.from << "->" << c.to;
+    }
+}
+
+TEST(GeometryTest, NormalizeAngle) {
+    const struct {
+        float in, out;
+        bool changed;
+    } cases[] = {{370, 10, true}, {-10, 350, true}, {-360, 0, true},  {359.5f, 359.5f, false},
+                 {720, 0, true},  {0, 0, false},    {-1e-7f, 0, true}};
+    for (const auto& c : cases) {
+        float a = c.in;
+        EXPECT_EQ(NormalizeAngle(a), c.changed) << c.in;
+        EXPECT_FLOAT_EQ(a, c.out) << c.in;
+    }
+    const struct {
+        int32_t in, out;
+        bool changed;
+    } ints[] = {
+        {370, 10, true}, {-10, 350, true}, {-720, 0, true}, {359, 359, false}, {INT32_MIN, 232, true}};
+    for (const auto& c : ints) {
+        int32_t a = c.in;
+        EXPECT_EQ(NormalizeAngleInt(a), c.changed) << c.in;
+        EXPECT_EQ(a, c.out) << c.in;
+    }
+}
+
+TEST(GeometryTest, RotatedImageSizeAndRotation) {
+    EXPECT_EQ(GetRotatedWidth(100, 50, 0), 100);
+    EXPECT_EQ(GetRotatedHeight(100, 50, 0), 50);
+    EXPECT_EQ(GetRotatedWidth(100, 50, 90), 50);
+    EXPECT_EQ(GetRotatedWidth(100, 100, 45), 141);
+
+    float x = 10, y = 0; // at heading 90 from the centre, 10 away
+    EXPECT_TRUE(RotatePointAround(x, y, 90, 0, 0, 2));
+    EXPECT_NEAR(x, 0, 1e-4);
+    EXPECT_NEAR(y, 20, 1e-4);
+    int32_t ix = 0, iy = -10;
+    EXPECT_TRUE(RotatePointAroundInt(ix, iy, 90, 0, 0, 1.5f));
+    EXPECT_EQ(ix, 15);
+    EXPECT_EQ(iy, 0);
+}
+
+TEST(GeometryTest, Rectangles) {
+    int32_t x, y, w, h;
+    IntersectRects(0, 0, 100, 100, 50, 50, 100, 100, x, y, w, h);
+    EXPECT_EQ((std::array{x, y, w, h}), (std::array{50, 50, 50, 50}));
+    IntersectRects(50, 50, 100, 100, 0, 0, 100, 100, x, y, w, h);
+    EXPECT_EQ((std::array{x, y, w, h}), (std::array{50, 50, 50, 50}));
+    IntersectRects(0, 0, 10, 10, 20, 0, 10, 10, x, y, w, h); // apart: not clamped
+    EXPECT_EQ(w, -10);
+
+    EXPECT_TRUE(RectsOverlap(0, 0, 10, 10, 10, 0, 5, 5)); // a shared edge counts
+    EXPECT_FALSE(RectsOverlap(0, 0, 10, 10, 11, 0, 5, 5));
+    EXPECT_FALSE(RectsOverlap(0, 0, 10, 10, 0, -20, 5, 5));
+}
+
+TEST(GeometryTest, Segments) {
+    EXPECT_FLOAT_EQ(GetPointSegmentDistance(5, 5, 0, 0, 0, 10), 5.0f);
+    EXPECT_FLOAT_EQ(GetPointSegmentDistance(3, 4, 0, 0, 0, 0), 5.0f); // coinciding ends: to a
+    EXPECT_FLOAT_EQ(GetPointSegmentDistance(0, 13, 0, 0, 0, 10), 3.0f);
+    float x = -1, y = -1;
+    EXPECT_FALSE(GetClosestPointOnSegment(1, 1, 2, 2, 2, 2, x, y));
+    EXPECT_EQ(x, -1); // nothing written
+
+    EXPECT_TRUE(SegmentsIntersect(0, 0, 10, 0, 5, -5, 5, 5));
+    EXPECT_FALSE(SegmentsIntersect(0, 0, 10, 0, 10, -5, 10, 5)); // touches the end point
+    EXPECT_FALSE(SegmentsIntersect(0, 0, 10, 0, 0, 1, 10, 1));   // parallel
+    EXPECT_TRUE(GetSegmentIntersection(0, 0, 10, 10, 0, 10, 10, 0, x, y));
+    EXPECT_FLOAT_EQ(x, 5);
+    EXPECT_FLOAT_EQ(y, 5);
+}
+
+TEST(GeometryTest, ClosestApproach) {
+    // Head-on at a closing speed of 2 from 10 apart.
+    EXPECT_FLOAT_EQ(GetTimeOfClosestApproach(0, 0, 1, 0, 10, 0, -1, 0), 5);
+    EXPECT_FLOAT_EQ(GetClosestApproachDistance(0, 0, 1, 0, 10, 0, -1, 0), 0);
+    EXPECT_FLOAT_EQ(GetClosestApproachDistance(0, 0, 1, 3, 10, 0, -1, 3), 0);
+    // After passing each other the nearest moment lies in the past.
+    EXPECT_FLOAT_EQ(GetClosestApproachDistance(20, 0, 1, 0, 0, 0, -1, 0), -1);
+    EXPECT_FLOAT_EQ(GetClosestApproachDistanceSq(20, 0, 1, 0, 0, 0, -1, 0), -1);
+    // Passing 4 apart.
+    EXPECT_FLOAT_EQ(GetClosestApproachDistanceSq(0, 0, 1, 0, 10, 4, -1, 0), 16);
+    // Equal velocities keep the current distance.
+    EXPECT_FLOAT_EQ(GetTimeOfClosestApproach(0, 0, 2, 2, 3, 4, 2, 2), 0);
+    EXPECT_FLOAT_EQ(GetClosestApproachDistance(0, 0, 2, 2, 3, 4, 2, 2), 5);
+}
+
+TEST(GeometryTest, InterceptPoint) {
+    float ax = -1, ay = -1;
+    // A target standing still is aimed at directly.
+    EXPECT_TRUE(GetInterceptPoint(0, 0, 10, 50, 60, 0, 90, ax, ay, 0));
+    EXPECT_EQ(ax, 50);
+    EXPECT_EQ(ay, 60);
+
+    // Target 100 above the shooter flying right at 5, projectile at 10: the
+    // target travels t*5 and the projectile sqrt(100^2 + (5t)^2) = 10t.
+    EXPECT_TRUE(GetInterceptPoint(0, 0, 10, 0, -100, 5, 90, ax, ay, 0));
+    const float travel = 100.0f / std::sqrt(3.0f);
+    EXPECT_NEAR(ax, travel, 1e-3);
+    EXPECT_NEAR(ay, -100, 1e-3);
+
+    // Flying straight away (C = 180): never solved, whatever the speeds.
+    EXPECT_FALSE(GetInterceptPoint(0, 0, 100, 0, -100, 5, 0, ax, ay, 1));
+    EXPECT_NEAR(ax, 0, 1e-3);
+    EXPECT_NEAR(ay, -100 - 5 * (100 * 5 / 100.0f), 1e-3); // ahead of the target
+    EXPECT_FALSE(GetInterceptPoint(0, 0, 100, 0, -100, 5, 0, ax, ay, 0));
+    EXPECT_EQ(ax, 0);
+    EXPECT_EQ(ay, 0);
+
+    // Too fast to catch sideways (asin argument above 1): the no-triangle case.
+    EXPECT_FALSE(GetInterceptPoint(0, 0, 1, 0, -100, 5, 90, ax, ay, 1));
+    EXPECT_NEAR(ax, 5 * (100 * 5 / 1.0f), 1e-2);
+    EXPECT_NEAR(ay, -100, 1e-2);
+
+    // No projectile speed: the target's position with the fall-back, else (0, 0).
+    const float speeds[] = {0.0f, -3.0f};
+    for (float s : speeds) {
+        EXPECT_FALSE(GetInterceptPoint(0, 0, s, 7, 8, 5, 90, ax, ay, 1));
+        EXPECT_EQ(ax, 7);
+        EXPECT_EQ(ay, 8);
+        EXPECT_FALSE(GetInterceptPoint(0, 0, s, 7, 8, 5, 90, ax, ay, 0));
+        EXPECT_EQ(ax, 0);
+        EXPECT_EQ(ay, 0);
+    }
+
+    // Outputs stay finite for extreme or broken input.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inputs[][3] = {{1e-30f, 1e30f, 90}, {10, 1e38f, 0}, {nan, 5, 90}, {10, 5, nan}};
+    for (const auto& in : inputs) {
+        GetInterceptPoint(0, 0, in[0], 0, -100, in[1], in[2], ax, ay, 1);
+        EXPECT_TRUE(std::isfinite(ax) && std::isfinite(ay));
+    }
+}
