@@ -1,0 +1,428 @@
+#include "loading/GamedataReader.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/GameState.h"
+#include "core/Log.h"
+#include "core/Text.h"
+#include "loading/ModInfo.h"
+#include "loading/Settings.h"
+#include "maps/MapInterpreter.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Process.h"
+#include "types/ArmorTypes.h"
+#include "types/BGObjectTypes.h"
+#include "types/ColShapeTypes.h"
+#include "types/CommodityTypes.h"
+#include "types/CutsceneTypes.h"
+#include "types/EquipSlotTypes.h"
+#include "types/FloatTextTypes.h"
+#include "types/FractionTypes.h"
+#include "types/HitTypes.h"
+#include "types/ItemCategoryTypes.h"
+#include "types/MusicTypes.h"
+#include "types/NameOnlyBlocks.h"
+#include "types/ParticleEmitterTypes.h"
+#include "types/ParticleTypes.h"
+#include "types/ProjectileTypes.h"
+#include "types/ReputationTypes.h"
+#include "types/ResetData.h"
+#include "types/SelectionGroupTypes.h"
+#include "types/ShipClassTypes.h"
+#include "types/ShipTradeOfferTypes.h"
+#include "types/ShipTypes.h"
+#include "types/StationTypes.h"
+#include "types/TurretTypes.h"
+#include "types/WarheadTypes.h"
+
+int32_t GamedataLinesDone = 0;
+int32_t GamedataLinesTotal = 0;
+uint8_t GeneralBlockLoaded = 0;
+uint8_t StyleBlockLoaded = 0;
+uint8_t FractionLoaded = 0;
+
+namespace {
+
+template <class T>
+constexpr TypeTableOps kOps{&T::TypeCount, &T::TypeExists, &T::GetTypeIndex, &T::TypeID, &T::AddType};
+
+enum : uint8_t { StateGeneral = 2, StateStyle = 5, StateLanguage = 7, StateMap = 8 };
+
+// The header table of the content pass, in the order headers are tested. A kind's
+// parser and end-of-block check join their slots when the kind's block is built;
+// the GENERAL, STYLE and LANGUAGE parsers join theirs with the settings blocks.
+const GamedataBlockKind kBlockKinds[] = {
+    {"SHIPTYPE", 1, "Loading Shiptype: ", "Shiptype", &kOps<ShipTypes>, nullptr, nullptr, nullptr},
+    {"GENERAL", StateGeneral, "Loading general settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"STATIONTYPE", 3, "Loading Stationtype: ", "Stationtype", &kOps<StationTypes>, nullptr, nullptr,
+     nullptr},
+    {"COMTYPE", 4, "Loading Commoditytype: ", "Commoditytype", &kOps<CommodityTypes>, nullptr, nullptr,
+     nullptr},
+    {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"FRACTION", 6, "Loading Fraction: ", "Fraction", &kOps<FractionTypes>, nullptr, nullptr, nullptr},
+    {"LANGUAGE", StateLanguage, "Loading language settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"MAP", StateMap, "Loading map: ", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"ITEMCATEGORY", 9, "Loading ItemCategory: ", "ItemCategory", &kOps<ItemCategoryTypes>,
+     &ParseItemCategoryLine, nullptr, nullptr},
+    {"ARMORTYPE", 10, "Loading ArmorType: ", "ArmorType", &kOps<ArmorTypes>, &ParseArmorTypeLine, nullptr,
+     nullptr},
+    {"SHIPCLASS", 11, "Loading ShipClass: ", "ShipClass", &kOps<ShipClassTypes>, &ParseShipClassLine, nullptr,
+     nullptr},
+    {"SELGROUP", 12, "Loading SelectionGroup: ", "SelectionGroup", &kOps<SelectionGroupTypes>, nullptr,
+     nullptr, nullptr},
+    {"PROJTYPE", 13, "Loading Projectiletype: ", "Projectiletype", &kOps<ProjectileTypes>, nullptr, nullptr,
+     nullptr},
+    {"COLSHAPE", 14, "Loading ColShape: ", "ColShape", &kOps<ColShapeTypes>, nullptr, nullptr, nullptr},
+    {"PEMTYPE", 15, "Loading ParticleEmitter-Type: ", "ParticleEmitter", &kOps<ParticleEmitterTypes>, nullptr,
+     nullptr, nullptr},
+    {"PARTICLETYPE", 16, "Loading Particle-Type: ", "Particle", &kOps<ParticleTypes>, nullptr, nullptr,
+     nullptr},
+    {"WARHEADTYPE", 17, "Loading WarheadType: ", "WarheadType", &kOps<WarheadTypes>, nullptr, nullptr,
+     nullptr},
+    {"HITTYPE", 18, "Loading HitType: ", "HitType", &kOps<HitTypes>, nullptr, nullptr, nullptr},
+    {"EQUIPSLOTTYPE", 19, "Loading EquipSlotType: ", "EquipSlotType", &kOps<EquipSlotTypes>,
+     &ParseEquipSlotTypeLine, nullptr, nullptr},
+    {"SHIPTRADEOFFER", 20, "Loading ShipTradeOffer: ", "ShipTradeOffer", &kOps<ShipTradeOfferTypes>, nullptr,
+     nullptr, nullptr},
+    {"MUSIC", 21, "Loading Music: ", "Music", &kOps<MusicTypes>, nullptr, nullptr, nullptr},
+    {"REPUTATION", 22, "Loading Reputation: ", "Reputation", &kOps<ReputationTypes>, nullptr, nullptr,
+     nullptr},
+    {"FLOATTEXTTYPE", 23, "Loading FloatText-Type: ", "FloatText", &kOps<FloatTextTypes>, nullptr, nullptr,
+     nullptr},
+    {"TURRETTYPE", 24, "Loading Turret-Type: ", "Turret", &kOps<TurretTypes>, nullptr, nullptr, nullptr},
+    {"CUTSCENE", 25, "Loading Cutscene: ", "Cutscene", &kOps<CutsceneTypes>, nullptr, nullptr, nullptr},
+    {"BGOBJTYPE", 26, "Loading BGObject: ", "BGObject", &kOps<BGObjectTypes>, nullptr, nullptr, nullptr},
+};
+constexpr int32_t kBlockKindCount = static_cast<int32_t>(std::size(kBlockKinds));
+
+// The registration pass names some kinds differently from the content pass.
+struct RegisteredKind {
+    const char* Key;
+    const char* Name;
+    const TypeTableOps* Table;
+};
+const RegisteredKind kRegisteredKinds[] = {
+    {"SHIPTYPE", "Shiptype", &kOps<ShipTypes>},
+    {"STATIONTYPE", "Stationtype", &kOps<StationTypes>},
+    {"COMTYPE", "Commoditytype", &kOps<CommodityTypes>},
+    {"FRACTION", "Fraction", &kOps<FractionTypes>},
+    {"ITEMCATEGORY", "ItemCategory", &kOps<ItemCategoryTypes>},
+    {"ARMORTYPE", "ArmorType", &kOps<ArmorTypes>},
+    {"SHIPCLASS", "ShipClass", &kOps<ShipClassTypes>},
+    {"SELGROUP", "SelectionGroup", &kOps<SelectionGroupTypes>},
+    {"PROJTYPE", "Projectiletype", &kOps<ProjectileTypes>},
+    {"COLSHAPE", "ColShape", &kOps<ColShapeTypes>},
+    {"PEMTYPE", "ParticleEmitterType", &kOps<ParticleEmitterTypes>},
+    {"PARTICLETYPE", "ParticleType", &kOps<ParticleTypes>},
+    {"WARHEADTYPE", "WarheadType", &kOps<WarheadTypes>},
+    {"HITTYPE", "HitType", &kOps<HitTypes>},
+    {"EQUIPSLOTTYPE", "EquipSlotType", &kOps<EquipSlotTypes>},
+    {"SHIPTRADEOFFER", "ShipTradeOffer", &kOps<ShipTradeOfferTypes>},
+    {"MUSIC", "Music", &kOps<MusicTypes>},
+    {"REPUTATION", "Reputation", &kOps<ReputationTypes>},
+    {"FLOATTEXTTYPE", "FloatTextType", &kOps<FloatTextTypes>},
+    {"TURRETTYPE", "TurretType", &kOps<TurretTypes>},
+    {"CUTSCENE", "Cutscene", &kOps<CutsceneTypes>},
+    {"BGOBJTYPE", "BGObjectType", &kOps<BGObjectTypes>},
+};
+
+void RunMainLoopIteration() {
+    GameState::Run();
+}
+GamedataLineHook lineHook = &RunMainLoopIteration;
+
+// The files being read by the current activation, outermost first. An include of a
+// file already in the chain would recurse without end; a reload starts its own chain.
+std::vector<std::string> openFiles;
+// Which reloads (menu data, game data) are running, so a reloaded file that asks
+// for its own reload again does not start reloads without end.
+bool reloadRunning[2] = {false, false};
+
+struct OpenFileEntry {
+    explicit OpenFileEntry(std::string id) { openFiles.push_back(std::move(id)); }
+    ~OpenFileEntry() { openFiles.pop_back(); }
+    OpenFileEntry(const OpenFileEntry&) = delete;
+    OpenFileEntry& operator=(const OpenFileEntry&) = delete;
+};
+
+// The file a relative data path names: below the current mod's folder and GamedataPath.
+std::string GamedataFilePath(const std::string& file) {
+    if (CurrentMod == nullptr) return file;
+    return CurrentMod->ModFolder + CurrentMod->GamedataPath + file;
+}
+
+// A file's identity in the chain: the host path it resolves to, so two spellings
+// of one file (case, "\" or "/") are one file.
+std::string FileIdentity(const std::string& gamePath) {
+    const std::optional<std::string> host = ResolveGamePath(gamePath);
+    return host ? *host : ToLower(gamePath);
+}
+
+bool IsOpenFile(const std::string& gamePath) {
+    const std::string id = FileIdentity(gamePath);
+    return std::find(openFiles.begin(), openFiles.end(), id) != openFiles.end();
+}
+
+// The reader's own log lines: information after depth + 1 blanks, warnings after
+// depth + 2 dots (then GamedataWarning), errors after depth + 1 dashes (then GamedataError).
+void LogInfo(int32_t depth, std::string_view text) {
+    WriteLog(RepeatString(" ", depth + 1) + std::string(text));
+}
+void LogWarning(int32_t depth, std::string_view text) {
+    WriteLog(RepeatString(".", depth + 2) + std::string(text));
+    GamedataWarning();
+}
+void LogError(int32_t depth, std::string_view text) {
+    WriteLog(RepeatString("-", depth + 1) + std::string(text));
+    GamedataError();
+}
+
+// Line rules: trimmed, everything from the first ";" on dropped, trimmed again.
+std::string PrepareLine(std::string_view raw) {
+    return Trim(GetField(" " + Trim(raw), 1, ";"));
+}
+
+// The line without its first and last character, which are not examined.
+std::string_view InnerText(std::string_view line) {
+    if (line.size() < 2) return {};
+    return line.substr(1, line.size() - 2);
+}
+
+bool ReadDataFile(const std::string& file, uint8_t absolutePath, std::string& gamePath,
+                  std::vector<std::string>& lines) {
+    if (CurrentMod == nullptr) return false;
+    gamePath = absolutePath ? file : GamedataFilePath(file);
+    return ReadTextFileLines(gamePath, lines);
+}
+
+// The state of one file in the content pass; an included file gets its own.
+struct ReaderState {
+    uint8_t BlockState = 0;
+    int32_t CurrentRow = 0;
+    const GamedataBlockKind* Block = nullptr;
+    ParserVars Vars;
+    std::array<KeySeenFlags, 27> KeySeen{};
+    MapWorkingSet Map;
+};
+
+void HandleInclude(std::string_view inner, int32_t depth, uint8_t primaryLoad, bool contentPass) {
+    const std::string name = Trim(GetField(inner, 2, "="));
+    LogInfo(depth, "Include recognized: " + name);
+    if (IsOpenFile(GamedataFilePath(name))) {
+        LogError(depth, "ERROR: Include '" + name + "' is already being read. Skipping it!");
+        return;
+    }
+    const int32_t found =
+        contentPass ? LoadGameData(name, depth + 1, primaryLoad, 0) : PreLoadGameData(name, depth + 1, 0);
+    if (found == 0) LogError(depth, "ERROR: Include '" + name + "' not found!");
+}
+
+void HandleOutsideLine(ReaderState& st, std::string_view inner, int32_t depth, uint8_t primaryLoad) {
+    const std::string key = Trim(GetField(inner, 1, "="));
+    if (EqualsNoCase(key, "INCLUDE")) {
+        HandleInclude(inner, depth, primaryLoad, true);
+        return;
+    }
+    for (const GamedataBlockKind& kind : kBlockKinds) {
+        if (!EqualsNoCase(key, kind.Key)) continue;
+        KeySeenFlags& flags = st.KeySeen[kind.State];
+        if (kind.Table == nullptr) {
+            // Settings blocks and MAP take no ID.
+            if (kind.State == StateMap) {
+                LogInfo(depth, std::string(kind.EntryText) + Trim(GetField(inner, 2, "=")));
+            } else {
+                LogInfo(depth, kind.EntryText);
+            }
+            if (kind.State == StateGeneral) GeneralBlockLoaded = 1;
+            if (kind.State == StateStyle) {
+                StyleBlockLoaded = 1;
+                flags.fill(0);
+            }
+        } else {
+            const std::string value = GetField(inner, 2, "=");
+            if (value.empty()) {
+                LogWarning(depth,
+                           "WARNING: Empty " + std::string(kind.WarningName) + " detected. Ignoring Entry.");
+                return;
+            }
+            const std::string id = Trim(value);
+            if (kind.Table->TypeExists(id) != 1) {
+                LogWarning(depth, "WARNING: Unrecognized " + std::string(kind.WarningName) + " detected: '" +
+                                      id + "'. Ignoring Entry.");
+                return;
+            }
+            st.CurrentRow = kind.Table->GetTypeIndex(id);
+            LogInfo(depth, std::string(kind.EntryText) + kind.Table->TypeID(st.CurrentRow));
+            if (kind.State == 6) {
+                FractionLoaded = 1;
+            } else {
+                flags.fill(0);
+            }
+        }
+        st.BlockState = kind.State;
+        st.Block = &kind;
+        return;
+    }
+    // Any other line outside a block means nothing to the reader.
+}
+
+void HandleBlockLine(ReaderState& st, const std::string& line, std::string_view inner, int32_t depth,
+                     uint8_t primaryLoad) {
+    const GamedataBlockKind& kind = *st.Block;
+    KeySeenFlags& flags = st.KeySeen[kind.State];
+    if (kind.State == StateMap) {
+        ParseMapLine(line, st.CurrentRow, depth, st.Vars, st.Map, primaryLoad);
+    } else if (kind.Parser != nullptr) {
+        kind.Parser(line, st.CurrentRow, depth, st.Vars, flags);
+    } else if (kind.SettingsParser != nullptr) {
+        kind.SettingsParser(line, depth, st.Vars, flags);
+    }
+    // The end line is compared with regard to case: "[/shiptype]" does not end a block.
+    if (Trim(inner) != "/" + std::string(kind.Key)) return;
+    if (kind.State == StateMap) {
+        LinkMapReferences(depth, st.Map);
+    } else if (kind.Check != nullptr) {
+        kind.Check(st.CurrentRow, depth, flags);
+    }
+    st.BlockState = 0;
+    st.Block = nullptr;
+}
+
+// A reload runs a whole quiet activation of the current mod inside this pass.
+void RunReload(int phase, int32_t depth) {
+    const char* command = phase == 0 ? "RELOADMENUDATA" : "RELOADGAMEDATA";
+    const char* what = phase == 0 ? "MenuData" : "GameData";
+    if (reloadRunning[phase]) {
+        LogInfo(depth, std::string("Ignoring ") + command + ": " + what + " is being reloaded already.");
+        return;
+    }
+    WriteLog(" ");
+    LogInfo(depth, std::string("Reloading ") + what + "...");
+    WriteLog(" ");
+    GamedataLinesDone = 0;
+    GamedataLinesTotal = 0;
+    reloadRunning[phase] = true;
+    std::vector<std::string> outerChain = std::exchange(openFiles, {});
+    ModInfo::Load(CurrentMod, 0, static_cast<uint8_t>(phase), 0, 0, 1);
+    openFiles = std::move(outerChain);
+    reloadRunning[phase] = false;
+    GameState::SetState(GameState::Loading);
+}
+
+bool ReadsAsNumber(const std::string& id) {
+    return StrToInt(id) != 0 || id == "0";
+}
+
+void RegisterHeader(const std::string& line, std::string_view inner, int32_t depth) {
+    const std::string key = Trim(GetField(inner, 1, "="));
+    for (const RegisteredKind& kind : kRegisteredKinds) {
+        if (!EqualsNoCase(key, kind.Key)) continue;
+        const std::string value = GetField(inner, 2, "=");
+        if (value.empty()) {
+            LogError(depth, "ERROR: Empty " + std::string(kind.Name) + " found! Line: '" + line + "'");
+            return;
+        }
+        const std::string id = Trim(value);
+        if (kind.Table->TypeExists(id) != 0) return;
+        LogInfo(depth, std::string(kind.Name) + " added: " + id);
+        if (ReadsAsNumber(id))
+            LogWarning(depth, "WARNING: Type " + id + " is a Number! That may cause evil Ini-Errors!");
+        kind.Table->AddType(id);
+        return;
+    }
+}
+
+void ResizeAllCrossTables() {
+    StationTypes::ResizeCrossTables();
+    ShipTypes::ResizeCrossTables();
+    ShipTradeOfferTypes::ResizeCrossTables();
+    CommodityTypes::ResizeCrossTables();
+    SelectionGroupTypes::ResizeCrossTables();
+    WarheadTypes::ResizeCrossTables();
+    HitTypes::ResizeCrossTables();
+    ReputationTypes::ResizeCrossTables();
+    FractionTypes::ResizeCrossTables();
+    TurretTypes::ResizeCrossTables();
+    MusicTypes::ResizeCrossTables();
+}
+
+} // namespace
+
+void SetGamedataLineHook(GamedataLineHook hook) {
+    lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
+}
+
+const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
+    count = kBlockKindCount;
+    return kBlockKinds;
+}
+
+uint8_t GamedataWarning() {
+    if (System.StrictIni >= 2 &&
+        ShowConfirm("A line was found in gamedata, that may cause errors. See the logfile for more "
+                    "information. Quit Kelvarine now?"))
+        ExitProcess();
+    return 1;
+}
+
+uint8_t GamedataError() {
+    if (System.StrictIni >= 1 && ShowConfirm("An error was found in gamedata. See the logfile for more "
+                                             "information. Quit Kelvarine now?"))
+        ExitProcess();
+    return 1;
+}
+
+int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {
+    std::string gamePath;
+    std::vector<std::string> lines;
+    if (!ReadDataFile(file, absolutePath, gamePath, lines)) return 0;
+    const OpenFileEntry chainEntry(FileIdentity(gamePath));
+    ReaderState st;
+    for (const std::string& raw : lines) {
+        const std::string line = PrepareLine(raw);
+        if (line.empty()) continue;
+        ++GamedataLinesDone;
+        lineHook();
+        const std::string_view inner = InnerText(line);
+        if (st.BlockState == 0) {
+            HandleOutsideLine(st, inner, depth, primaryLoad);
+        } else {
+            HandleBlockLine(st, line, inner, depth, primaryLoad);
+        }
+    }
+    return 1;
+}
+
+int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {
+    std::string gamePath;
+    std::vector<std::string> lines;
+    if (!ReadDataFile(file, absolutePath, gamePath, lines)) return 0;
+    const OpenFileEntry chainEntry(FileIdentity(gamePath));
+    for (const std::string& raw : lines) {
+        const std::string line = PrepareLine(raw);
+        if (line.empty()) continue;
+        ++GamedataLinesTotal;
+        const std::string_view inner = InnerText(line);
+
+        // Data commands take the key of the whole line, so "[RESETDATA]" is none.
+        const std::string command = Trim(GetField(line, 1, "="));
+        if (EqualsNoCase(command, "RESETDATA")) {
+            LogInfo(depth, "Resetting Data...");
+            ResetData();
+        } else if (EqualsNoCase(command, "RELOADMENUDATA")) {
+            RunReload(0, depth);
+        } else if (EqualsNoCase(command, "RELOADGAMEDATA")) {
+            RunReload(1, depth);
+        }
+        // Unlike the content pass, this pass follows INCLUDE and registers headers
+        // wherever they stand, inside blocks too.
+        if (EqualsNoCase(Trim(GetField(inner, 1, "=")), "INCLUDE")) HandleInclude(inner, depth, 0, false);
+        RegisterHeader(line, inner, depth);
+    }
+    ResizeAllCrossTables();
+    return 1;
+}

@@ -1,0 +1,13 @@
+// Commodity types: goods, items and ammunition with their use modes.
+// `Commodity` (economy/) derives from CommodityTypes.
+#pragma once
+
+#include "types/TypeTable.h"
+
+struct CommodityRow : TypeRow {};
+
+class CommodityTypes : public TypeTable<CommodityRow> {
+  public:
+    // Brings the columns indexed by other tables' counts to the current counts.
+    static uint8_t ResizeCrossTables();
+};

@@ -1,0 +1,5 @@
+#include "types/FractionTypes.h"
+
+uint8_t FractionTypes::ResizeCrossTables() {
+    return 1;
+}

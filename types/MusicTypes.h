@@ -1,0 +1,13 @@
+// Songs: the song table the music manager plays from. Its columns belong to the
+// audio layer; `Music` (core/) derives from MusicTypes.
+#pragma once
+
+#include "types/TypeTable.h"
+
+struct MusicRow : TypeRow {};
+
+class MusicTypes : public TypeTable<MusicRow> {
+  public:
+    // Songs index no other table; kept so every table resizes the same way.
+    static uint8_t ResizeCrossTables();
+};

@@ -1,0 +1,5 @@
+#include "types/ReputationTypes.h"
+
+uint8_t ReputationTypes::ResizeCrossTables() {
+    return 1;
+}

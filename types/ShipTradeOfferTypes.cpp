@@ -1,0 +1,5 @@
+#include "types/ShipTradeOfferTypes.h"
+
+uint8_t ShipTradeOfferTypes::ResizeCrossTables() {
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include "types/ShipTypes.h"
+
+uint8_t ShipTypes::ResizeCrossTables() {
+    return 1;
+}

@@ -1,0 +1,5 @@
+#include "types/WarheadTypes.h"
+
+uint8_t WarheadTypes::ResizeCrossTables() {
+    return 1;
+}
