@@ -1,0 +1,244 @@
+// The game's main list type: a growable array of shared object references
+// with a fill count and a grow step. Callers iterate it by index, reading
+// Items[i] for i from 0 to ItemCount - 1; the operations keep that storage
+// compact. Insertions and removals take a swap flag: 1 moves one element
+// instead of shifting (O(1), the order is not kept), any other value shifts.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+template <class T> class TListArray {
+  public:
+    using Ref = std::shared_ptr<T>;
+
+    // The storage; its size is the capacity. Slots from ItemCount on are null.
+    // Callers read Items and ItemCount but never write them.
+    std::vector<Ref> Items;
+    int32_t ItemCount = 0;
+    int32_t GrowStep = 0;
+
+    TListArray() = default;
+    // An empty list with that grow step (a negative one counts as 0).
+    explicit TListArray(int32_t growStep) : GrowStep(std::max(growStep, 0)) {}
+
+    // A new empty list; unlike SetGrowStep, a grow step of 0 is kept.
+    static std::shared_ptr<TListArray> Create(int32_t growStep) {
+        return std::make_shared<TListArray>(growStep);
+    }
+
+    // A new list with grow step 10 that takes the array over as its storage.
+    static std::shared_ptr<TListArray> FromArray(std::vector<Ref> array) {
+        auto list = Create(10);
+        list->ItemCount = static_cast<int32_t>(array.size());
+        list->Items = std::move(array);
+        return list;
+    }
+
+    // A new list with the same grow step, capacity and elements (shared).
+    std::shared_ptr<TListArray> Copy() const {
+        auto list = Create(GrowStep);
+        list->Items = Items;
+        list->ItemCount = ItemCount;
+        return list;
+    }
+
+    int32_t Count() const { return ItemCount; }
+    int32_t GetGrowStep() const { return GrowStep; }
+    // Grow steps below 1 become 1.
+    void SetGrowStep(int32_t n) { GrowStep = n <= 0 ? 1 : n; }
+
+    // Appends obj and answers its index.
+    int32_t AddLast(Ref obj) {
+        Grow();
+        Items[static_cast<size_t>(ItemCount - 1)] = std::move(obj);
+        return ItemCount - 1;
+    }
+
+    // Puts obj at index 0; with swap 1 the former first element goes to the end.
+    void AddFirst(Ref obj, int32_t swap = 0) {
+        Grow();
+        OpenSlot(0, swap);
+        Items[0] = std::move(obj);
+    }
+
+    // Puts obj at index. A negative index fails; an index beyond the end fails
+    // unless appendIfBeyond is non-zero, when obj is appended instead.
+    bool Insert(Ref obj, int32_t index, int32_t appendIfBeyond = 0, int32_t swap = 0) {
+        if (index < 0) return false;
+        if (index > ItemCount && appendIfBeyond == 0) return false;
+        if (index >= ItemCount) {
+            AddLast(std::move(obj));
+            return true;
+        }
+        Grow();
+        OpenSlot(index, swap);
+        Items[static_cast<size_t>(index)] = std::move(obj);
+        return true;
+    }
+
+    // Removes the element at index (nothing happens out of range); with swap 1
+    // the last element fills the gap.
+    void RemoveAt(int32_t index, int32_t swap = 0) {
+        if (index < 0 || index > ItemCount - 1) return;
+        const auto at = Items.begin() + index;
+        const auto last = Items.begin() + (ItemCount - 1);
+        if (swap == 1)
+            *at = *last;
+        else
+            std::move(at + 1, last + 1, at);
+        ItemCount = std::max(ItemCount - 1, 0);
+        Items[static_cast<size_t>(ItemCount)] = nullptr;
+        // Shrink only when two grow steps stand empty, so that a list that
+        // shrinks and grows around one size does not re-allocate every time.
+        if (static_cast<int64_t>(ItemCount) < static_cast<int64_t>(Items.size()) - 2 * int64_t{GrowStep}) {
+            Items.resize(static_cast<size_t>(ItemCount));
+            Items.shrink_to_fit();
+        }
+    }
+
+    // Removes the first occurrence of that very object (every one when all is
+    // true); false when it is absent.
+    bool Remove(const T* obj, bool all = false, int32_t swap = 0) {
+        int32_t index = IndexOf(obj);
+        if (index < 0) return false;
+        do {
+            RemoveAt(index, swap);
+        } while (all && (index = IndexOf(obj)) >= 0);
+        return true;
+    }
+    bool Remove(const Ref& obj, bool all = false, int32_t swap = 0) { return Remove(obj.get(), all, swap); }
+
+    // The first index holding that very object (identity, not equality), or -1.
+    int32_t IndexOf(const T* obj) const {
+        for (int32_t i = 0; i < ItemCount; ++i)
+            if (Items[static_cast<size_t>(i)].get() == obj) return i;
+        return -1;
+    }
+    int32_t IndexOf(const Ref& obj) const { return IndexOf(obj.get()); }
+
+    // Empties the list and releases its storage.
+    void Clear() {
+        Items.clear();
+        Items.shrink_to_fit();
+        ItemCount = 0;
+    }
+    // Shared references free their objects as soon as the last one goes, so
+    // these are Clear under the names the callers use.
+    void ClearAndCollect() { Clear(); }
+    void Dispose() { ClearAndCollect(); }
+
+    // Appends every element of other in order; when the storage must grow it
+    // gets at least GrowStep spare slots.
+    bool AddAll(const TListArray& other) {
+        const int32_t added = other.ItemCount; // read first: other may be this list
+        const int64_t newCount = int64_t{ItemCount} + added;
+        const int64_t capacity = static_cast<int64_t>(Items.size());
+        if (capacity < newCount)
+            Items.resize(static_cast<size_t>(newCount + std::max<int64_t>(GrowStep, newCount - capacity)));
+        std::copy_n(other.Items.begin(), added, Items.begin() + ItemCount);
+        ItemCount = static_cast<int32_t>(newCount);
+        return true;
+    }
+
+    // A new array holding exactly the elements in use.
+    std::vector<Ref> ToArray() const { return {Items.begin(), Items.begin() + ItemCount}; }
+
+    // Hands every non-null element of the storage to visitor, in index order.
+    template <class Visitor> void ForEach(Visitor&& visitor) const {
+        for (const Ref& item : Items)
+            if (item) visitor(item);
+    }
+
+    // The non-null elements in index order, as a linked list.
+    std::list<Ref> ToList() const {
+        std::list<Ref> out;
+        ForEach([&out](const Ref& item) { out.push_back(item); });
+        return out;
+    }
+
+    // Exchanges two slots inside 0 .. ItemCount - 1 (i = j is allowed).
+    bool SwapIndices(int32_t i, int32_t j) {
+        if (i < 0 || j < 0 || i >= ItemCount || j >= ItemCount) return false;
+        std::swap(Items[static_cast<size_t>(i)], Items[static_cast<size_t>(j)]);
+        return true;
+    }
+
+    // Exchanges the first occurrences of a and b; false when either is null or absent.
+    bool SwapObjects(const T* a, const T* b) {
+        if (a == nullptr || b == nullptr) return false;
+        const int32_t i = IndexOf(a), j = IndexOf(b);
+        if (i < 0 || j < 0) return false;
+        return SwapIndices(i, j);
+    }
+    bool SwapObjects(const Ref& a, const Ref& b) { return SwapObjects(a.get(), b.get()); }
+
+    // Sorts the elements in use, ascending or descending, keeping the capacity.
+    // Elements with a public Key (SortObject) are ordered by key alone; others
+    // by operator<. Null slots go last. Equal keys have no defined order.
+    void Sort(bool ascending = true) {
+        const auto begin = Items.begin(), end = Items.begin() + ItemCount;
+        if (ascending) {
+            std::sort(begin, end, [](const Ref& a, const Ref& b) { return Less(a, b); });
+        } else {
+            std::sort(begin, end, [](const Ref& a, const Ref& b) {
+                if (!a || !b) return Less(a, b); // nulls stay last
+                return Less(b, a);
+            });
+        }
+    }
+
+    // The text forms of all elements with separator between neighbours.
+    // Elements give their text through a ToText() member or are texts themselves.
+    std::string Join(std::string_view separator) const {
+        std::string out;
+        for (int32_t i = 0; i < ItemCount; ++i) {
+            if (i > 0) out.append(separator);
+            if (const Ref& item = Items[static_cast<size_t>(i)]) out.append(TextOf(*item));
+        }
+        return out;
+    }
+    std::string ToText() const { return Join(""); }
+
+  private:
+    // Raises the count by one and, when the storage is too small, re-makes it
+    // with GrowStep spare slots.
+    void Grow() {
+        ++ItemCount;
+        if (Items.size() < static_cast<size_t>(ItemCount))
+            Items.resize(static_cast<size_t>(int64_t{ItemCount} + GrowStep));
+    }
+
+    // After Grow: frees slot index, either by moving its element to the new
+    // last slot (swap 1) or by shifting everything from index one place back.
+    void OpenSlot(int32_t index, int32_t swap) {
+        const auto at = Items.begin() + index;
+        const auto last = Items.begin() + (ItemCount - 1);
+        if (swap == 1)
+            *last = std::move(*at);
+        else
+            std::move_backward(at, last, last + 1);
+    }
+
+    static bool Less(const Ref& a, const Ref& b) {
+        if (!a || !b) return a && !b;
+        if constexpr (requires { a->Key < b->Key; })
+            return a->Key < b->Key;
+        else
+            return *a < *b;
+    }
+
+    static std::string TextOf(const T& item) {
+        if constexpr (requires { item.ToText(); })
+            return std::string(item.ToText());
+        else
+            return std::string(std::string_view(item));
+    }
+};

@@ -1,0 +1,226 @@
+#include "core/TListArray.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+struct Item {
+    std::string Name;
+    int32_t Key = 0;
+    std::string ToText() const { return Name; }
+};
+using Ref = std::shared_ptr<Item>;
+using List = TListArray<Item>;
+
+Ref Make(const std::string& name, int32_t key = 0) {
+    return std::make_shared<Item>(Item{name, key});
+}
+
+// The names in slots 0 .. ItemCount - 1, "-" for null.
+std::string Names(const List& list) {
+    std::string out;
+    for (int32_t i = 0; i < list.ItemCount; ++i)
+        out += list.Items[static_cast<size_t>(i)] ? list.Items[i]->Name : "-";
+    return out;
+}
+
+// Every slot from ItemCount to the end of the storage must be null.
+bool TailIsNull(const List& list) {
+    for (size_t i = static_cast<size_t>(list.ItemCount); i < list.Items.size(); ++i)
+        if (list.Items[i]) return false;
+    return true;
+}
+
+class TListArrayTest : public ::testing::Test {
+  protected:
+    Ref a = Make("a"), b = Make("b"), c = Make("c"), x = Make("x");
+    List Abc(int32_t growStep = 10) {
+        List list(growStep);
+        for (const Ref& r : {a, b, c})
+            list.AddLast(r);
+        return list;
+    }
+};
+} // namespace
+
+TEST_F(TListArrayTest, GrowthFollowsTheGrowStep) {
+    List list(10);
+    EXPECT_EQ(list.AddLast(a), 0);
+    EXPECT_EQ(list.ItemCount, 1);
+    EXPECT_EQ(list.Items.size(), 11u);
+    EXPECT_TRUE(TailIsNull(list));
+
+    // Grow step 0: every append grows to exactly the count, every removal shrinks.
+    List tight(0);
+    for (int i = 1; i <= 3; ++i) {
+        tight.AddLast(a);
+        EXPECT_EQ(tight.Items.size(), static_cast<size_t>(i));
+    }
+    tight.RemoveAt(0);
+    EXPECT_EQ(tight.Items.size(), 2u);
+}
+
+TEST_F(TListArrayTest, RemovalShrinksOnlyWhenTwoGrowStepsStandEmpty) {
+    List list(10);
+    list.AddLast(a);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.ItemCount, 0);
+    EXPECT_EQ(list.Items.size(), 11u); // 0 < 11 - 20 is false
+
+    List wide(25); // capacity 26 after one append
+    wide.AddLast(a);
+    wide.SetGrowStep(2);
+    wide.RemoveAt(0);
+    EXPECT_EQ(wide.Items.size(), 0u);
+}
+
+TEST_F(TListArrayTest, InsertAndRemoveInBothStyles) {
+    const struct {
+        const char* what;
+        std::function<bool(List&)> op;
+        bool result;
+        const char* after;
+    } cases[] = {
+        {"AddFirst shift",
+         [&](List& l) {
+             l.AddFirst(x, 0);
+             return true;
+         },
+         true, "xabc"},
+        {"AddFirst swap",
+         [&](List& l) {
+             l.AddFirst(x, 1);
+             return true;
+         },
+         true, "xbca"},
+        {"AddFirst other flag",
+         [&](List& l) {
+             l.AddFirst(x, 2);
+             return true;
+         },
+         true, "xabc"},
+        {"Insert shift", [&](List& l) { return l.Insert(x, 1, 0, 0); }, true, "axbc"},
+        {"Insert swap", [&](List& l) { return l.Insert(x, 1, 0, 1); }, true, "axcb"},
+        {"Insert at end", [&](List& l) { return l.Insert(x, 3, 0, 0); }, true, "abcx"},
+        {"Insert beyond, append", [&](List& l) { return l.Insert(x, 5, 1, 0); }, true, "abcx"},
+        {"Insert beyond", [&](List& l) { return l.Insert(x, 5, 0, 0); }, false, "abc"},
+        {"Insert negative", [&](List& l) { return l.Insert(x, -1, 1, 0); }, false, "abc"},
+        {"RemoveAt swap",
+         [&](List& l) {
+             l.RemoveAt(0, 1);
+             return true;
+         },
+         true, "cb"},
+        {"RemoveAt shift",
+         [&](List& l) {
+             l.RemoveAt(0, 0);
+             return true;
+         },
+         true, "bc"},
+        {"RemoveAt out of range",
+         [&](List& l) {
+             l.RemoveAt(3);
+             l.RemoveAt(-1);
+             return true;
+         },
+         true, "abc"},
+        {"Remove absent", [&](List& l) { return l.Remove(x); }, false, "abc"},
+        {"Remove", [&](List& l) { return l.Remove(b); }, true, "ac"},
+    };
+    for (const auto& c : cases) {
+        List list = Abc();
+        EXPECT_EQ(c.op(list), c.result) << c.what;
+        EXPECT_EQ(Names(list), c.after) << c.what;
+        EXPECT_TRUE(TailIsNull(list)) << c.what;
+    }
+}
+
+TEST_F(TListArrayTest, RemoveAllAndIdentity) {
+    List list(3);
+    list.AddLast(a);
+    list.AddLast(b);
+    list.AddLast(a);
+    EXPECT_TRUE(list.Remove(a, true, 0));
+    EXPECT_EQ(Names(list), "b");
+
+    const Ref copyOfB = Make("b"); // equal, but not the same object
+    EXPECT_EQ(list.IndexOf(copyOfB), -1);
+    EXPECT_EQ(list.IndexOf(b), 0);
+}
+
+TEST_F(TListArrayTest, AddAllGrowsByTheLargerOfStepAndShortfall) {
+    List list(2);
+    list.AddLast(a); // capacity 3
+    List more(0);
+    for (int i = 0; i < 6; ++i)
+        more.AddLast(x);
+    list.AddAll(more); // new count 7: 7 + max(2, 7 - 3)
+    EXPECT_EQ(list.ItemCount, 7);
+    EXPECT_EQ(list.Items.size(), 11u);
+    list.AddAll(list); // appending a list to itself doubles it
+    EXPECT_EQ(list.ItemCount, 14);
+    EXPECT_EQ(Names(list), "axxxxxxaxxxxxx");
+    EXPECT_TRUE(TailIsNull(list));
+}
+
+TEST_F(TListArrayTest, SortByKeyKeepsTheCapacity) {
+    List list(10);
+    const int32_t keys[] = {5, INT32_MIN, 7, INT32_MAX, -1, 5};
+    for (int32_t k : keys)
+        list.AddLast(Make(std::to_string(k), k));
+    list.Sort(true);
+    std::vector<int32_t> sorted;
+    for (int32_t i = 0; i < list.ItemCount; ++i)
+        sorted.push_back(list.Items[i]->Key);
+    EXPECT_EQ(sorted, (std::vector<int32_t>{INT32_MIN, -1, 5, 5, 7, INT32_MAX}));
+    EXPECT_EQ(list.Items.size(), 11u);
+    EXPECT_TRUE(TailIsNull(list));
+
+    list.Sort(false);
+    EXPECT_EQ(list.Items[0]->Key, INT32_MAX);
+    EXPECT_EQ(list.Items[5]->Key, INT32_MIN);
+}
+
+TEST_F(TListArrayTest, CopySwapsAndConversions) {
+    List list = Abc();
+    const auto copy = list.Copy();
+    EXPECT_EQ(copy->Items.size(), list.Items.size());
+    EXPECT_EQ(copy->GrowStep, 10);
+    EXPECT_EQ(copy->Items[1], b); // shared, not cloned
+
+    EXPECT_TRUE(list.SwapIndices(1, 1));
+    EXPECT_FALSE(list.SwapIndices(0, 3));
+    EXPECT_TRUE(list.SwapObjects(a, c));
+    EXPECT_FALSE(list.SwapObjects(a, nullptr));
+    EXPECT_FALSE(list.SwapObjects(a, x));
+    EXPECT_EQ(Names(list), "cba");
+
+    EXPECT_EQ(list.Join(", "), "c, b, a");
+    EXPECT_EQ(list.ToText(), "cba");
+    EXPECT_EQ(list.ToArray().size(), 3u);
+
+    list.Items[1] = nullptr; // a caller may store null inside the used range
+    EXPECT_EQ(list.ToList().size(), 2u);
+
+    const auto taken = List::FromArray({a, b});
+    EXPECT_EQ(taken->ItemCount, 2);
+    EXPECT_EQ(taken->GrowStep, 10);
+
+    list.Clear();
+    EXPECT_EQ(list.ItemCount, 0);
+    EXPECT_TRUE(list.Items.empty());
+}
+
+TEST_F(TListArrayTest, GrowSteps) {
+    List list;
+    const struct { int32_t in, out; } cases[] = {{0, 1}, {-5, 1}, {7, 7}};
+    for (const auto& c : cases) {
+        list.SetGrowStep(c.in);
+        EXPECT_EQ(list.GetGrowStep(), c.out);
+    }
+    EXPECT_EQ(List::Create(0)->GrowStep, 0);
+    EXPECT_EQ(List::Create(-3)->GrowStep, 0);
+}
