@@ -1,0 +1,6 @@
+#include "core/GUI.h"
+
+int ClearGUI() {
+    // Widgets register here once the widget base exists; nothing is on screen before.
+    return 1;
+}
