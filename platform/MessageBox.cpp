@@ -11,6 +11,7 @@ namespace {
 
 struct MessageBoxState {
     std::string title = "Kelvarine";
+    SDL_Window* window = nullptr;
     bool scripted = false;
     std::deque<bool> answers;
     std::vector<std::string> shown;
@@ -74,7 +75,7 @@ void ShowNotify(std::string_view text) {
     if (!state.scripted && HasRealDisplay()) {
         std::string message(text);
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, state.title.c_str(), message.c_str(),
-                                     nullptr) == 0) {
+                                     state.window) == 0) {
             return;
         }
     }
@@ -92,6 +93,7 @@ bool ShowConfirm(std::string_view text) {
         };
         SDL_MessageBoxData data{};
         data.flags = SDL_MESSAGEBOX_WARNING;
+        data.window = state.window;
         data.title = state.title.c_str();
         data.message = message.c_str();
         data.numbuttons = 2;

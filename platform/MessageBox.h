@@ -4,12 +4,16 @@
 // variable KELVARINE_MSGBOX_ANSWER ("ok"), else Cancel, so loading goes on.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <initializer_list>
 #include <vector>
 
+struct SDL_Window;
+
 void SetApplicationTitle(const std::string& title);
+// The display's window, so boxes open in front of it; nullptr when the display closes.
+void SetMessageBoxWindow(SDL_Window* window);
 const std::string& GetApplicationTitle();
 
 // An information box with one OK button.
