@@ -1,0 +1,194 @@
+#include "platform/Display.h"
+
+#include "platform/Draw.h"
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+namespace {
+
+struct DisplayState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* frame = nullptr;
+    int selectedDriver = kDriverDefault;
+    int driver = -1;
+    int width = 0, height = 0, depth = 0, refresh = 0;
+    int pixelWidth = 0, pixelHeight = 0;
+    int vsync = -1; // what the renderer was last told; -1 unknown
+    uint32_t generation = 1;
+    bool pointerHidden = false;
+    std::string title;
+    bool titleSet = false;
+};
+
+DisplayState& State() {
+    static DisplayState state;
+    return state;
+}
+
+// Index of the named render driver, -1 when SDL has none of that name.
+int FindRenderDriver(const char* name) {
+    int count = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < count; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void SetGraphicsDriver(int driver) {
+    if (driver == kDriverDefault || driver == kDriverOpenGL) State().selectedDriver = driver;
+}
+
+int GetGraphicsDriver() {
+    return State().selectedDriver;
+}
+
+bool OpenDisplay(int width, int height, int depth, int refresh) {
+    CloseDisplay();
+    DisplayState& s = State();
+    if (width <= 0 || height <= 0) return false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+
+    // Naming a driver switches SDL's draw batching off unless asked for.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const std::string& title = s.titleSet ? s.title : GetApplicationTitle();
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_SHOWN);
+    if (s.window == nullptr) return false;
+    int index = s.selectedDriver == kDriverOpenGL ? FindRenderDriver("opengl") : -1;
+    s.renderer = SDL_CreateRenderer(s.window, index, SDL_RENDERER_TARGETTEXTURE);
+    if (s.renderer == nullptr && index >= 0) // no GL here: the game still runs on what SDL has
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_TARGETTEXTURE);
+    if (s.renderer == nullptr) {
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        return false;
+    }
+    int pw = width, ph = height;
+    if (SDL_GetRendererOutputSize(s.renderer, &pw, &ph) != 0 || pw <= 0 || ph <= 0) {
+        pw = width;
+        ph = height;
+    }
+    s.frame = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+    if (s.frame == nullptr) {
+        SDL_DestroyRenderer(s.renderer);
+        SDL_DestroyWindow(s.window);
+        s.renderer = nullptr;
+        s.window = nullptr;
+        return false;
+    }
+    SDL_SetTextureBlendMode(s.frame, SDL_BLENDMODE_NONE);
+    ++s.generation;
+    s.driver = s.selectedDriver;
+    s.width = width;
+    s.height = height;
+    s.depth = depth;
+    s.refresh = refresh;
+    s.pixelWidth = pw;
+    s.pixelHeight = ph;
+    s.vsync = -1;
+    SDL_ShowCursor(s.pointerHidden ? SDL_DISABLE : SDL_ENABLE);
+    SDL_SetRenderTarget(s.renderer, s.frame);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    OnDisplayOpened();
+    return true;
+}
+
+void CloseDisplay() {
+    DisplayState& s = State();
+    if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer); // takes every texture with it
+    if (s.window != nullptr) SDL_DestroyWindow(s.window);
+    if (s.renderer != nullptr || s.window != nullptr) ++s.generation;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.frame = nullptr;
+    s.driver = -1;
+    s.width = s.height = s.depth = s.refresh = 0;
+    s.pixelWidth = s.pixelHeight = 0;
+}
+
+bool DisplayIsOpen() {
+    return State().renderer != nullptr;
+}
+int DisplayDriver() {
+    return State().driver;
+}
+int DisplayWidth() {
+    return State().width;
+}
+int DisplayHeight() {
+    return State().height;
+}
+int DisplayDepth() {
+    return State().depth;
+}
+int DisplayRefresh() {
+    return State().refresh;
+}
+int DisplayPixelWidth() {
+    return State().pixelWidth;
+}
+int DisplayPixelHeight() {
+    return State().pixelHeight;
+}
+
+std::string RendererName() {
+    SDL_RendererInfo info;
+    if (State().renderer == nullptr || SDL_GetRendererInfo(State().renderer, &info) != 0) return "";
+    return info.name;
+}
+
+void Flip(int flipMode) {
+    DisplayState& s = State();
+    if (s.renderer == nullptr) return;
+    int vsync = flipMode == 0 ? 0 : 1;
+    if (vsync != s.vsync) {
+        SDL_RenderSetVSync(s.renderer, vsync); // some drivers cannot switch; the frame still shows
+        s.vsync = vsync;
+    }
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
+    SDL_RenderPresent(s.renderer);
+    BindDisplayFrame();
+}
+
+void SetWindowTitle(std::string_view title) {
+    DisplayState& s = State();
+    s.title = std::string(title);
+    s.titleSet = true;
+    if (s.window != nullptr) SDL_SetWindowTitle(s.window, s.title.c_str());
+}
+
+void HideMousePointer() {
+    State().pointerHidden = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
+}
+
+void ShowMousePointer() {
+    State().pointerHidden = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
+}
+
+void MoveMouse(int x, int y) {
+    if (State().window != nullptr) SDL_WarpMouseInWindow(State().window, x, y);
+}
+
+SDL_Renderer* DisplayRenderer() {
+    return State().renderer;
+}
+uint32_t DisplayGeneration() {
+    return State().renderer != nullptr ? State().generation : 0;
+}
+
+void BindDisplayFrame() {
+    DisplayState& s = State();
+    if (s.renderer == nullptr) return;
+    SDL_SetRenderTarget(s.renderer, s.frame);
+    ApplyDrawClip();
+}
