@@ -1,0 +1,179 @@
+#include "platform/Sonomix.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SonomixState {
+    bool active = false;
+    std::string driver;
+    std::string lastError;
+    std::vector<std::weak_ptr<SonomixChannel>> channels;
+};
+
+SonomixState& S() {
+    static SonomixState state;
+    return state;
+}
+
+std::string Normalised(std::string_view name) {
+    const auto notBlank = [](char c) { return static_cast<unsigned char>(c) > 32; };
+    auto first = std::find_if(name.begin(), name.end(), notBlank);
+    auto last = std::find_if(name.rbegin(), name.rend(), notBlank).base();
+    std::string text(first, first < last ? last : first);
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> Sonomix::DriverNames() {
+    return {"Sonomix"};
+}
+
+bool Sonomix::DriverExists(std::string_view name) {
+    const std::string wanted = Normalised(name);
+    for (const std::string& driver : DriverNames()) {
+        if (Normalised(driver) == wanted) return true;
+    }
+    return false;
+}
+
+bool Sonomix::SelectDriver(std::string_view name) {
+    SonomixState& s = S();
+    if (!DriverExists(name)) {
+        s.lastError = "there is no audio driver named \"" + std::string(name) + "\"";
+        return false;
+    }
+    if (s.active) return true;
+    std::string reason;
+    if (!AudioDevice::Acquire(reason)) {
+        s.lastError = reason;
+        return false;
+    }
+    s.active = true;
+    s.driver = DriverNames().front();
+    s.lastError.clear();
+    return true;
+}
+
+void Sonomix::Shutdown() {
+    SonomixState& s = S();
+    if (!s.active) return;
+    for (auto& weak : s.channels) {
+        if (auto channel = weak.lock()) channel->Stop();
+    }
+    s.channels.clear();
+    s.active = false;
+    s.driver.clear();
+    AudioDevice::Release();
+}
+
+bool Sonomix::IsActive() {
+    return S().active;
+}
+const std::string& Sonomix::DriverName() {
+    return S().driver;
+}
+const std::string& Sonomix::LastError() {
+    return S().lastError;
+}
+
+std::shared_ptr<SonomixSound> Sonomix::LoadSound(std::string_view gamePath, int flags) {
+    SonomixState& s = S();
+    if (!s.active) {
+        s.lastError = "no audio driver is selected";
+        return nullptr;
+    }
+    PcmSound pcm;
+    std::string reason;
+    if (!AudioDecoder::DecodeFile(gamePath, pcm, reason)) {
+        s.lastError = std::string(gamePath) + ": " + reason;
+        return nullptr;
+    }
+    if (pcm.Frames() == 0) {
+        s.lastError = std::string(gamePath) + ": the file holds no sound";
+        return nullptr;
+    }
+    auto sound = std::make_shared<SonomixSound>();
+    sound->buffer = AudioBuffer::Create(pcm);
+    if (!sound->buffer) {
+        s.lastError = std::string(gamePath) + ": the sound device did not take the sound";
+        return nullptr;
+    }
+    sound->loop = (flags & Loop) != 0;
+    sound->fileName = std::string(gamePath);
+    return sound;
+}
+
+int Sonomix::PlayingChannels() {
+    SonomixState& s = S();
+    int playing = 0;
+    std::erase_if(s.channels, [](const std::weak_ptr<SonomixChannel>& weak) { return weak.expired(); });
+    for (auto& weak : s.channels) {
+        if (auto channel = weak.lock(); channel && channel->IsPlaying()) ++playing;
+    }
+    return playing;
+}
+
+std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixSound>& sound) {
+    SonomixState& s = S();
+    if (!s.active || !sound || !sound->buffer || !sound->buffer->IsAlive()) return nullptr;
+    if (PlayingChannels() >= MaxChannels) return nullptr;
+    auto channel = std::make_shared<SonomixChannel>();
+    channel->voice = AudioVoice::Create();
+    if (!channel->voice) return nullptr;
+    channel->voice->Cue(sound->buffer, sound->loop);
+    s.channels.push_back(channel);
+    return channel;
+}
+
+void Sonomix::Update() {
+    SonomixState& s = S();
+    if (!s.active) return;
+    AudioDevice::Update();
+    // An ended channel keeps answering "not playing" but gives its voice back.
+    for (auto& weak : s.channels) {
+        if (auto channel = weak.lock(); channel && channel->voice && !channel->voice->IsPlaying())
+            channel->voice.reset();
+    }
+    std::erase_if(s.channels, [](const std::weak_ptr<SonomixChannel>& weak) { return weak.expired(); });
+}
+
+bool SonomixChannel::IsPlaying() {
+    return voice && voice->IsPlaying();
+}
+
+void SonomixChannel::SetVolume(float value) {
+    volume = value;
+    if (voice) voice->SetGain(value);
+}
+
+void SonomixChannel::SetPan(float value) {
+    pan = value;
+    if (voice) voice->SetPan(value);
+}
+
+void SonomixChannel::SetRate(float value) {
+    rate = value;
+    if (voice) voice->SetPitch(value);
+}
+
+void SonomixChannel::Pause() {
+    if (voice) voice->Pause();
+}
+
+void SonomixChannel::Resume() {
+    if (voice) voice->Resume();
+}
+
+bool SonomixChannel::IsPaused() const {
+    return voice && voice->IsPaused();
+}
+
+void SonomixChannel::Stop() {
+    if (voice) voice->Stop();
+    voice.reset();
+}
