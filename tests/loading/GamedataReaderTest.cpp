@@ -1,0 +1,267 @@
+#include "loading/GamedataReaderTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/Process.h"
+#include "types/ArmorTypes.h"
+#include "types/EquipSlotTypes.h"
+#include "types/ItemCategoryTypes.h"
+#include "types/ShipClassTypes.h"
+#include "types/ShipTypes.h"
+#include "types/StationTypes.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class GamedataReaderTest : public GamedataFolderTest {
+  protected:
+    void ReadBothPasses(const std::string& file) {
+        ASSERT_EQ(PreLoadGameData(file, 2, 0), 1);
+        Pass1 = TakeLogLines();
+        ASSERT_EQ(LoadGameData(file, 2, 1, 0), 1);
+        Pass2 = TakeLogLines();
+    }
+    std::vector<std::string> Pass1, Pass2;
+};
+
+// Comments, trimming, CR LF and NUL line ends: both spellings of one file read
+// the same, and only non-empty lines count and run the main loop.
+TEST_F(GamedataReaderTest, LineRulesAreTheSameForEveryLineEnd) {
+    // Written with LF, then the same bytes with CR LF: both must read alike.
+    static const char kBytes[] = "; a comment line\n   \n  [ITEMCATEGORY=weapons] ; trailing comment\n"
+                                 "   ;indented comment\nName=Gun\0Name=Alpha;Beta\n\t[/ITEMCATEGORY]";
+    const std::string withNul(kBytes, sizeof(kBytes) - 1);
+    std::string withNulCrlf;
+    for (char c : withNul) {
+        if (c == '\n') withNulCrlf += '\r';
+        withNulCrlf += c;
+    }
+    for (const std::string& bytes : {withNul, withNulCrlf}) {
+        SCOPED_TRACE(bytes.size());
+        ResetData();
+        GamedataLinesDone = GamedataLinesTotal = RunCount = 0;
+        WriteGameFile("Gamedata/Lines.ini", bytes);
+        ReadBothPasses("Lines.ini");
+        EXPECT_THAT(Pass1, ElementsAre("   ItemCategory added: weapons"));
+        EXPECT_THAT(Pass2, ElementsAre("   Loading ItemCategory: weapons"));
+        EXPECT_EQ(GamedataLinesTotal, 4);
+        EXPECT_EQ(GamedataLinesDone, 4);
+        EXPECT_EQ(RunCount, 4);
+        ASSERT_EQ(ItemCategoryTypes::TypeCount(), 1);
+        // "Name=Gun" ended at the NUL; the comment cut "Name=Alpha;Beta" to its key and value.
+        EXPECT_EQ(ItemCategoryTypes::Types[0].Name, "Alpha");
+    }
+}
+
+TEST_F(GamedataReaderTest, CommentOnlyAndEmptyFilesRunNoIteration) {
+    WriteGameFile("Gamedata/Empty.ini", "");
+    WriteGameFile("Gamedata/Comments.ini", "; one\n\n   ; two\r\n");
+    for (const char* file : {"Empty.ini", "Comments.ini"}) {
+        EXPECT_EQ(PreLoadGameData(file, 2, 0), 1);
+        EXPECT_EQ(LoadGameData(file, 2, 1, 0), 1);
+    }
+    EXPECT_EQ(GamedataLinesTotal, 0);
+    EXPECT_EQ(GamedataLinesDone, 0);
+    EXPECT_EQ(RunCount, 0);
+    EXPECT_THAT(TakeLogLines(), IsEmpty());
+}
+
+TEST_F(GamedataReaderTest, MissingFileOrNoModReadsNothingAndLogsNothing) {
+    EXPECT_EQ(LoadGameData("Nowhere.ini", 2, 1, 0), 0);
+    EXPECT_EQ(PreLoadGameData("Nowhere.ini", 2, 0), 0);
+    WriteGameFile("Gamedata/There.ini", "[SHIPCLASS=A]\n");
+    CurrentMod.reset();
+    EXPECT_EQ(LoadGameData("Gamedata/There.ini", 2, 1, 1), 0);
+    EXPECT_EQ(PreLoadGameData("Gamedata/There.ini", 2, 1), 0);
+    EXPECT_THAT(TakeLogLines(), IsEmpty());
+    EXPECT_EQ(ShipClassTypes::TypeCount(), 0);
+}
+
+TEST_F(GamedataReaderTest, AbsolutePathIsTakenAsGiven) {
+    WriteGameFile("Maps/Map.ini", "[SHIPCLASS=FromMap]\n[/SHIPCLASS]\n");
+    EXPECT_EQ(PreLoadGameData("Maps/Map.ini", 2, 0), 0) << "not below the mod's data folder";
+    EXPECT_EQ(PreLoadGameData("Maps/Map.ini", 2, 1), 1);
+    EXPECT_EQ(LoadGameData("Maps/Map.ini", 2, 1, 1), 1);
+    EXPECT_THAT(TakeLogLines(), ElementsAre("   ShipClass added: FromMap", "   Loading ShipClass: FromMap"));
+}
+
+TEST_F(GamedataReaderTest, HeadersAndCaseSensitiveEndLines) {
+    CopyFixture("reader");
+    ReadBothPasses("Headers.ini");
+    EXPECT_THAT(Pass1, ElementsAre("   ItemCategory added: Fighter", "   ItemCategory added: Other",
+                                   "---ERROR: Empty ItemCategory found! Line: '[ITEMCATEGORY]'",
+                                   "---ERROR: Empty ItemCategory found! Line: '[ITEMCATEGORY=]'",
+                                   "   ArmorType added: ", "   ShipClass added: Heavy",
+                                   "   Shiptype added: Viper", "   Stationtype added: Base"));
+    EXPECT_THAT(Pass2,
+                ElementsAre("   Loading ItemCategory: Fighter",
+                            "....WARNING: Can't understand Line '[itemcategory=Other]'. Maybe it's broken?",
+                            "....WARNING: Can't understand Line '[ /ITEMCATEGORY ]'. Maybe it's broken?",
+                            "   Loading ItemCategory: Fighter",
+                            "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
+                            "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
+                            "   Loading ArmorType: ", "   Loading ShipClass: Heavy",
+                            "   Loading general settings", "   Loading Shiptype: Viper"));
+    EXPECT_EQ(GamedataLinesTotal, 21);
+    EXPECT_EQ(GamedataLinesDone, 21);
+    EXPECT_EQ(RunCount, 21);
+    EXPECT_EQ(ItemCategoryTypes::Types[0].Name, "Still open") << "[/itemcategory] did not close the block";
+    ASSERT_EQ(ArmorTypes::TypeCount(), 1);
+    EXPECT_EQ(ArmorTypes::Types[0].TypeID, "");
+    EXPECT_EQ(ArmorTypes::Types[0].Name, "Blank");
+    EXPECT_EQ(GeneralBlockLoaded, 1);
+    EXPECT_EQ(StyleBlockLoaded, 0);
+}
+
+TEST_F(GamedataReaderTest, UnregisteredHeaderOpensNoBlock) {
+    WriteGameFile("Gamedata/Unknown.ini", "[SHIPCLASS=Ghost]\nName=Lost\n[/SHIPCLASS]\n");
+    EXPECT_EQ(LoadGameData("Unknown.ini", 3, 1, 0), 1);
+    EXPECT_THAT(TakeLogLines(),
+                ElementsAre(".....WARNING: Unrecognized ShipClass detected: 'Ghost'. Ignoring Entry."));
+}
+
+TEST_F(GamedataReaderTest, IncludesAreRelativeToTheModAndIndentedByDepth) {
+    CopyFixture("reader");
+    ReadBothPasses("Main.ini");
+    EXPECT_THAT(Pass1,
+                ElementsAre("   Include recognized: Sub/Part.ini", "    ShipClass added: FromSub",
+                            "    Include recognized: Deeper.ini", "     ArmorType added: Deep",
+                            "     Include recognized: MAIN.INI",
+                            "-----ERROR: Include 'MAIN.INI' is already being read. Skipping it!",
+                            "   ItemCategory added: Cat", "   Include recognized: Inside.ini",
+                            "    EquipSlotType added: Hidden", "   Include recognized: Missing.ini",
+                            "---ERROR: Include 'Missing.ini' not found!", "   Include recognized: main.ini",
+                            "---ERROR: Include 'main.ini' is already being read. Skipping it!"));
+    EXPECT_THAT(Pass2,
+                ElementsAre("   Include recognized: Sub/Part.ini", "    Loading ShipClass: FromSub",
+                            "    Include recognized: Deeper.ini", "     Loading ArmorType: Deep",
+                            "     Include recognized: MAIN.INI",
+                            "-----ERROR: Include 'MAIN.INI' is already being read. Skipping it!",
+                            "   Loading ItemCategory: Cat",
+                            "....WARNING: Can't understand Line '[INCLUDE=Inside.ini]'. Maybe it's broken?",
+                            "   Include recognized: Missing.ini",
+                            "---ERROR: Include 'Missing.ini' not found!", "   Include recognized: main.ini",
+                            "---ERROR: Include 'main.ini' is already being read. Skipping it!"));
+    EXPECT_EQ(ShipClassTypes::Types[0].Name, "Sub");
+    EXPECT_EQ(EquipSlotTypes::TypeCount(), 1)
+        << "the include inside a block is followed by the first pass only";
+}
+
+TEST_F(GamedataReaderTest, DataCommandsTakeTheWholeLine) {
+    CopyFixture("reader");
+    ReadBothPasses("Commands.ini");
+    EXPECT_THAT(Pass1, ElementsAre("   ItemCategory added: Early", "   Resetting Data...",
+                                   "   ItemCategory added: Late"));
+    EXPECT_THAT(Pass2,
+                ElementsAre("....WARNING: Unrecognized ItemCategory detected: 'Early'. Ignoring Entry.",
+                            "   Loading ItemCategory: Late",
+                            "....WARNING: Can't understand Line '[ITEMCATEGORY=late]'. Maybe it's broken?"));
+    ASSERT_EQ(ItemCategoryTypes::TypeCount(), 1);
+    EXPECT_EQ(ItemCategoryTypes::Types[0].TypeID, "Late");
+}
+
+// IDs that read as numbers are registered all the same, with a warning.
+TEST_F(GamedataReaderTest, NumericIdsWarn) {
+    const struct {
+        const char* Id;
+        bool Warns;
+    } cases[] = {{"12", true},     {"0", true},   {"7up", true}, {"$1F", true}, {"-3", true},
+                 {"Alpha", false}, {"0x", false}, {"%0", false}, {"%10", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Id);
+        ResetData();
+        WriteGameFile("Gamedata/Number.ini",
+                      std::string("[SHIPCLASS=") + c.Id + "]\n[SHIPCLASS=" + c.Id + "]\n");
+        EXPECT_EQ(PreLoadGameData("Number.ini", 2, 0), 1);
+        std::vector<std::string> expected = {std::string("   ShipClass added: ") + c.Id};
+        if (c.Warns)
+            expected.push_back(std::string("....WARNING: Type ") + c.Id +
+                               " is a Number! That may cause evil Ini-Errors!");
+        EXPECT_EQ(TakeLogLines(), expected);
+        ASSERT_EQ(ShipClassTypes::TypeCount(), 1);
+        EXPECT_EQ(ShipClassTypes::Types[0].TypeID, c.Id);
+    }
+}
+
+TEST_F(GamedataReaderTest, BlocksLeftOpenAtTheEndOfAFileEndSilently) {
+    WriteGameFile("Gamedata/Open.ini", "[SHIPCLASS=A]\nName=First\n");
+    WriteGameFile("Gamedata/Next.ini", "Name=Outside\n[SHIPCLASS=A]\n[/SHIPCLASS]\n");
+    EXPECT_EQ(PreLoadGameData("Open.ini", 2, 0), 1);
+    EXPECT_EQ(LoadGameData("Open.ini", 2, 1, 0), 1);
+    EXPECT_EQ(LoadGameData("Next.ini", 2, 1, 0), 1);
+    EXPECT_THAT(TakeLogLines(),
+                ElementsAre("   ShipClass added: A", "   Loading ShipClass: A", "   Loading ShipClass: A"));
+    EXPECT_EQ(ShipClassTypes::Types[0].Name, "First");
+}
+
+// The per-kind end-of-block checks: kinds without one have an empty slot, and
+// every slot the table fills is a kind that has a check.
+TEST(GamedataBlockTable, KindsStatesAndChecks) {
+    int32_t count = 0;
+    const GamedataBlockKind* kinds = GamedataBlockKinds(count);
+    ASSERT_EQ(count, 26);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(kinds[i].State, i + 1) << kinds[i].Key;
+    const std::vector<std::string> withCheck = {"SHIPTYPE",   "STATIONTYPE", "COMTYPE",        "FRACTION",
+                                                "PROJTYPE",   "PEMTYPE",     "SHIPTRADEOFFER", "MUSIC",
+                                                "TURRETTYPE", "BGOBJTYPE",   "GENERAL",        "STYLE"};
+    for (int32_t i = 0; i < count; ++i) {
+        if (kinds[i].Check == nullptr) continue;
+        EXPECT_NE(std::find(withCheck.begin(), withCheck.end(), kinds[i].Key), withCheck.end())
+            << kinds[i].Key;
+    }
+}
+
+// StrictIni decides which findings ask whether to quit; Cancel goes on.
+TEST_F(GamedataReaderTest, StrictIniBoxes) {
+    const char* warningText = "A line was found in gamedata, that may cause errors. See the logfile for more "
+                              "information. Quit Kelvarine now?";
+    const char* errorText =
+        "An error was found in gamedata. See the logfile for more information. Quit Kelvarine now?";
+    const struct {
+        uint8_t StrictIni;
+        bool WarningAsks, ErrorAsks;
+    } cases[] = {{0, false, false}, {1, false, true}, {2, true, true}, {255, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.StrictIni));
+        System.StrictIni = c.StrictIni;
+        ScriptMessageBoxAnswers({false, false});
+        EXPECT_EQ(GamedataWarning(), 1);
+        EXPECT_EQ(GamedataError(), 1);
+        std::vector<std::string> expected;
+        if (c.WarningAsks) expected.push_back(warningText);
+        if (c.ErrorAsks) expected.push_back(errorText);
+        EXPECT_EQ(ShownMessageBoxTexts(), expected);
+    }
+    System.StrictIni = 0;
+}
+
+TEST_F(GamedataReaderTest, OkInTheBoxEndsTheProcessWithTheLogClosed) {
+    for (bool error : {false, true}) {
+        // A fresh folder and log per case: the child wrote where the parent's log stands.
+        TearDown();
+        SetUp();
+        EXPECT_EXIT(
+            {
+                RegisterExitHandler(&CloseLog);
+                System.StrictIni = 2;
+                ScriptMessageBoxAnswers({true});
+                WriteLog(error ? "-ERROR: last words" : ".WARNING: last words");
+                if (error) {
+                    GamedataError();
+                } else {
+                    GamedataWarning();
+                }
+                WriteLog("never written");
+                std::abort();
+            },
+            ::testing::ExitedWithCode(0), "");
+        const std::vector<std::string> lines = TakeLogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), error ? "-ERROR: last words" : ".WARNING: last words");
+    }
+}
+
+} // namespace

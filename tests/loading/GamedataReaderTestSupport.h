@@ -1,0 +1,90 @@
+// A throw-away game folder with an open log and a current mod whose data lie
+// in "Gamedata/", for tests of the gamedata reader and the type tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Log.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
+#include "loading/Settings.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "types/ResetData.h"
+
+class GamedataFolderTest : public ::testing::Test {
+  protected:
+    static inline int RunCount = 0;
+    static void CountRun() { ++RunCount; }
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-reader-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        Root = pattern;
+        std::filesystem::create_directories(Root / "Gamedata");
+        SetGameFolder(Root.string());
+        SavedStrictIni = System.StrictIni;
+        System.StrictIni = 0;
+        ASSERT_TRUE(OpenLog());
+        ScriptMessageBoxAnswers({});
+        auto mod = std::make_shared<ModInfo>();
+        mod->GamedataPath = "Gamedata/";
+        mod->GfxPath = "Gfx/";
+        mod->SfxPath = "Sfx/";
+        CurrentMod = mod;
+        ResetData();
+        GamedataLinesDone = 0;
+        GamedataLinesTotal = 0;
+        RunCount = 0;
+        Taken = 0;
+        SetGamedataLineHook(&CountRun);
+    }
+
+    void TearDown() override {
+        CloseLog();
+        SetGamedataLineHook(nullptr);
+        CurrentMod.reset();
+        ResetData();
+        System.StrictIni = SavedStrictIni;
+        std::filesystem::remove_all(Root);
+    }
+
+    // Copies a fixture folder of tests/loading/fixtures/ over the game folder.
+    void CopyFixture(const std::string& name) {
+        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "loading" / "fixtures" / name, Root,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+    }
+
+    void WriteGameFile(const std::string& relPath, const std::string& bytes) {
+        std::filesystem::create_directories((Root / relPath).parent_path());
+        std::ofstream(Root / relPath, std::ios::binary) << bytes;
+    }
+
+    // The log's lines after its first ("######### LOG #########"); empties the log
+    // so the next call sees only what came after.
+    std::vector<std::string> TakeLogLines() {
+        std::ifstream in(Root / "logfile.txt", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+            lines.push_back(bytes.substr(start, end - start));
+        EXPECT_EQ(start, bytes.size()) << "every log line ends with CR LF";
+        std::vector<std::string> fresh(
+            lines.begin() + static_cast<long>(std::min<size_t>(lines.size(), 1 + Taken)), lines.end());
+        Taken = lines.size() > 0 ? lines.size() - 1 : 0;
+        return fresh;
+    }
+
+    std::filesystem::path Root;
+    size_t Taken = 0;
+    uint8_t SavedStrictIni = 2;
+};
