@@ -1,0 +1,12 @@
+#include "world/BGObject.h"
+
+TListArray<GameObject> AllBGObjectList(50);
+TListArray<GameObject> BGObjectDrawList(50);
+
+uint8_t BGObject::Remove() {
+  if (Removed == 0) {
+    BGObjectDrawList.Remove(this, false, 0);
+    AllBGObjectList.Remove(this, false, 0);
+  }
+  return GameObject::Remove();
+}
