@@ -1,5 +1,7 @@
 #include "core/TListArray.h"
 
+#include "core/SortObject.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -223,4 +225,33 @@ TEST_F(TListArrayTest, GrowSteps) {
     }
     EXPECT_EQ(List::Create(0)->GrowStep, 0);
     EXPECT_EQ(List::Create(-3)->GrowStep, 0);
+}
+
+TEST(SortObjectTest, CompareNeverCallsTwoRecordsEqual) {
+    const SortObject low(3), high(10), tie(3);
+    const struct {
+        const SortObject* self;
+        const SortObject* other;
+        int32_t result;
+    } cases[] = {{&low, &low, 0},    {&low, &tie, 1},   {&tie, &low, 1},
+                 {&low, nullptr, 1}, {&low, &high, -7}, {&high, &low, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.self->Compare(c.other), c.result);
+    // Extreme keys wrap in 32 bits instead of overflowing.
+    const SortObject top(INT32_MAX), minusOne(-1);
+    EXPECT_EQ(top.Compare(&minusOne), INT32_MIN);
+}
+
+TEST(SortObjectTest, CandidateListsSortByKey) {
+    TListArray<SortObject> list(5);
+    auto ship = std::make_shared<int>(42); // any object can ride along
+    const int32_t keys[] = {150, -20, 150, 0, INT32_MIN, INT32_MAX};
+    for (int32_t k : keys)
+        list.AddLast(std::make_shared<SortObject>(k, ship));
+    list.Sort(false); // highest first, as the ranked choices use it
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < list.ItemCount; ++i)
+        order.push_back(list.Items[i]->Key);
+    EXPECT_EQ(order, (std::vector<int32_t>{INT32_MAX, 150, 150, 0, -20, INT32_MIN}));
+    EXPECT_EQ(*std::static_pointer_cast<int>(list.Items[0]->Obj), 42);
 }

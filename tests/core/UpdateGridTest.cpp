@@ -1,0 +1,181 @@
+#include "core/UpdateGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+struct Mover : UpdateObject {
+    int32_t X = 0, Y = 0;
+    Mover(int32_t x, int32_t y) : X(x), Y(y) {}
+    int32_t GetX() const override { return X; }
+    int32_t GetY() const override { return Y; }
+};
+
+std::shared_ptr<Mover> At(int32_t x, int32_t y) {
+    return std::make_shared<Mover>(x, y);
+}
+
+class UpdateGridTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<UpdateGrid> grid = UpdateGrid::Create(1500, 4);
+
+    // The objects of cell (cx, cy), or nothing when the cell does not exist.
+    std::vector<const UpdateObject*> InCell(int32_t cx, int32_t cy) {
+        std::vector<const UpdateObject*> out;
+        if (const auto cell = grid->GetGridSector(cx, cy, false))
+            for (int32_t i = 0; i < cell->Objects->ItemCount; ++i)
+                out.push_back(cell->Objects->Items[i].get());
+        return out;
+    }
+    std::set<const UpdateObject*> Query(int32_t x, int32_t y, int32_t w, int32_t h) {
+        std::set<const UpdateObject*> out;
+        if (const auto list = grid->QueryRect(x, y, w, h))
+            for (int32_t i = 0; i < list->ItemCount; ++i)
+                out.insert(list->Items[i].get());
+        return out;
+    }
+};
+} // namespace
+
+TEST_F(UpdateGridTest, CellsOfPositions) {
+    const struct {
+        int32_t x, y, cx, cy;
+    } cases[] = {{-1, 0, -1, 0},
+                 {1499, 1500, 0, 1},
+                 {4000, -4000, 2, -3},
+                 {-1500, -1501, -1, -2},
+                 {INT32_MIN, INT32_MAX, -1431656, 1431655}};
+    for (const auto& c : cases) {
+        int32_t cx = 99, cy = 99;
+        grid->GetCellAt(c.x, c.y, cx, cy);
+        EXPECT_EQ(cx, c.cx) << c.x;
+        EXPECT_EQ(cy, c.cy) << c.y;
+        grid->GetObjectCell(Mover(c.x, c.y), cx, cy);
+        EXPECT_EQ(cx, c.cx) << c.x;
+    }
+}
+
+TEST_F(UpdateGridTest, FirstCellRebasesTheArray) {
+    const auto ship = At(4000, -4000);
+    grid->AddObject(ship);
+    EXPECT_EQ(grid->Sectors.Width, 1);
+    EXPECT_EQ(grid->Sectors.Height, 1);
+    EXPECT_EQ(InCell(2, -3), std::vector<const UpdateObject*>{ship.get()});
+    const auto cell = grid->GetGridSector(2, -3, false);
+    EXPECT_EQ(cell->CellX, 2);
+    EXPECT_EQ(cell->CellY, -3);
+    EXPECT_EQ(cell->Grid, grid.get());
+    EXPECT_EQ(cell->Objects->GrowStep, 4);
+
+    grid->AddObject(At(-1, 0)); // a second cell grows the array exactly
+    EXPECT_EQ(grid->Sectors.Width, 4);
+    EXPECT_EQ(grid->Sectors.Height, 4);
+}
+
+TEST_F(UpdateGridTest, UpdateRebinsMovedObjectsAndDropsEmptyCells) {
+    const auto ship = At(100, 100), stay = At(5000, 100);
+    grid->AddObject(ship);
+    grid->AddObject(stay);
+    ship->X = 1600;                     // into cell (1, 0)
+    EXPECT_EQ(InCell(0, 0).size(), 1u); // still in the old cell until the update
+    grid->Update();
+    EXPECT_TRUE(InCell(0, 0).empty());
+    EXPECT_EQ(grid->GetGridSector(0, 0, false), nullptr);
+    EXPECT_EQ(InCell(1, 0), std::vector<const UpdateObject*>{ship.get()});
+    EXPECT_EQ(InCell(3, 0), std::vector<const UpdateObject*>{stay.get()});
+    // The emptied cell was cut off: the array spans cells 1 to 3 only.
+    EXPECT_EQ(grid->Sectors.GetMinX(), 1);
+    EXPECT_EQ(grid->Sectors.GetMaxX(), 3);
+    const auto cell = grid->GetGridSector(1, 0, false);
+    EXPECT_TRUE(cell->Contains(*ship));
+    EXPECT_FALSE(cell->Contains(Mover(3000, 0)));
+    EXPECT_FALSE(cell->Contains(Mover(1500, -1)));
+}
+
+TEST_F(UpdateGridTest, RemovalOfAMovedObjectWaitsForTheUpdate) {
+    const auto ship = At(100, 100), other = At(200, 200);
+    grid->AddObject(ship);
+    grid->AddObject(other);
+    grid->RemoveObject(other); // found where it is: gone at once
+    EXPECT_EQ(InCell(0, 0), std::vector<const UpdateObject*>{ship.get()});
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 0);
+
+    ship->X = 1600;
+    grid->RemoveObject(ship); // not in the cell under its new position
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 1);
+    EXPECT_EQ(InCell(0, 0).size(), 1u);
+    grid->Update();
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 0);
+    EXPECT_TRUE(InCell(0, 0).empty());
+    EXPECT_TRUE(InCell(1, 0).empty()); // removed, not re-added
+}
+
+TEST_F(UpdateGridTest, PendingRemovalDropsAnObjectAddedAgain) {
+    // Removed while away from its cell, then added again before the update:
+    // the pending entry drops it from the cell that holds it.
+    const auto ship = At(100, 100);
+    grid->AddObject(ship);
+    ship->X = 1600;
+    grid->RemoveObject(ship);
+    grid->AddObject(ship); // now also in cell (1, 0)
+    grid->Update();
+    const size_t left = InCell(0, 0).size() + InCell(1, 0).size();
+    EXPECT_EQ(left, 1u); // one of its two entries was dropped
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 0);
+
+    // A removal of an object that is in no cell stays pending.
+    const auto ghost = At(0, 0);
+    grid->RemoveObject(ghost);
+    grid->Update();
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 1);
+    grid->Clear();
+    EXPECT_EQ(grid->PendingRemovals.ItemCount, 1);
+}
+
+TEST_F(UpdateGridTest, RectangleQueries) {
+    EXPECT_EQ(grid->QueryRect(0, 0, 100, 100), nullptr); // no cells at all
+    const auto a = At(100, 100), b = At(1400, 1400), c = At(1600, 100), far = At(9000, 9000);
+    for (const auto& o : {a, b, c, far})
+        grid->AddObject(o);
+
+    const struct {
+        int32_t x, y, w, h;
+        std::set<const UpdateObject*> found;
+    } cases[] = {
+        {0, 0, 10, 10, {a.get(), b.get()}}, // the whole cell, also b outside the rectangle
+        {0, 0, 1500, 10, {a.get(), b.get(), c.get()}},
+        {100, 10, -100, 10, {a.get(), b.get()}},             // negative width covers 0..100
+        {3000, 20, -1600, -10, {a.get(), b.get(), c.get()}}, // both negative: 1400..3000 by 10..20
+        {-50000, -50000, 100000, 100000, {a.get(), b.get(), c.get(), far.get()}}, // beyond the range
+        {-5000, -5000, 100, 100, {}},                                             // outside every cell
+        {3000, 3000, 10, 10, {}},                                                 // inside the range, no cell
+    };
+    for (const auto& q : cases)
+        EXPECT_EQ(Query(q.x, q.y, q.w, q.h), q.found) << q.x << "," << q.w;
+    EXPECT_EQ(grid->QueryRect(-5000, -5000, 100, 100), nullptr);
+    EXPECT_EQ(grid->QueryRect(3000, 3000, 10, 10), nullptr);
+    EXPECT_EQ(grid->QueryRect(0, 0, 1500, 10)->GrowStep, 12);
+}
+
+TEST_F(UpdateGridTest, ClearStartsOverAndABrokenCellSizeStillWorks) {
+    grid->AddObject(At(100, 100));
+    grid->AddObject(At(-9000, 100));
+    grid->Clear();
+    EXPECT_EQ(grid->Sectors.Width, 1);
+    EXPECT_EQ(grid->QueryRect(-10000, -10000, 20000, 20000), nullptr);
+    grid->AddObject(At(30000, 30000)); // re-based again, no larger array
+    EXPECT_EQ(grid->Sectors.Width, 1);
+
+    auto broken = UpdateGrid::Create(0, 0);
+    const auto a = At(-70000, 5), b = At(70000, 5);
+    broken->AddObject(a);
+    broken->AddObject(b);
+    broken->Update();
+    const auto all = broken->QueryRect(0, 0, 1, 1);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->ItemCount, 2);
+}
