@@ -13,14 +13,16 @@
 
 namespace {
 
+// Never destroyed: the log's exit handler may still write through the sink, and
+// exit handlers can run after the statics of this file were torn down.
 std::string& GameFolderStorage() {
-    static std::string folder;
-    return folder;
+    static auto* folder = new std::string;
+    return *folder;
 }
 
 std::function<void(std::string_view)>& LogSink() {
-    static std::function<void(std::string_view)> sink;
-    return sink;
+    static auto* sink = new std::function<void(std::string_view)>;
+    return *sink;
 }
 
 // Without a log yet (start-up before the log opens) refusals still reach the player's terminal.

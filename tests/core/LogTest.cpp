@@ -3,6 +3,7 @@
 #include "loading/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,21 @@ TEST_F(LogTest, PlatformReportsReachTheLog) {
     EXPECT_FALSE(ResolveGamePath("../elsewhere"));
     std::string bytes = LogBytes();
     EXPECT_NE(bytes.find("'../elsewhere'\r\n"), std::string::npos) << bytes;
+}
+
+TEST_F(LogTest, EndingTheProcessClosesTheLogWithEveryLine) {
+    EXPECT_EXIT(
+        {
+            RegisterExitHandler(&CloseLog);
+            OpenLog();
+            WriteLog("last words");
+            ResolveGamePath("../refused");
+            ExitProcess();
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::string bytes = LogBytes();
+    EXPECT_EQ(bytes.rfind("######### LOG #########\r\nlast words\r\n", 0), 0u) << bytes;
+    EXPECT_NE(bytes.find("'../refused'\r\n"), std::string::npos) << bytes;
 }
 
 // The clock the timing reads; every read of the clock answers now.
