@@ -41,314 +41,306 @@ constexpr uint8_t kKeyEscape = 27;
 constexpr int kKeyF12 = 123;
 
 // The three lines every enter handler opens its state with.
-void LogStateBanner(const std::string &name) {
-  WriteLog(" ");
-  WriteLog("################## " + name + " ##################");
-  WriteLog("Memory: " + std::to_string(HeapBytesInUse()) + " bytes allocated");
+void LogStateBanner(const std::string& name) {
+    WriteLog(" ");
+    WriteLog("################## " + name + " ##################");
+    WriteLog("Memory: " + std::to_string(HeapBytesInUse()) + " bytes allocated");
 }
 
 void LogStateEnd(int hashes) {
-  WriteLog(std::string(static_cast<size_t>(hashes), '#'));
+    WriteLog(std::string(static_cast<size_t>(hashes), '#'));
 }
 
 int RunEnter(uint8_t state) {
-  switch (state) {
-  case GameState::Start:
-    return GameState::EnterStart();
-  case GameState::Game:
-    return GameState::EnterGame();
-  case GameState::Loading:
-    return GameState::EnterLoading();
-  case GameState::MainMenu:
-    return GameState::EnterMainMenu();
-  case GameState::IngameMenu:
-    return GameState::EnterIngameMenu();
-  case GameState::CutsceneState:
-    return GameState::EnterCutscene();
-  default:
-    return 1;
-  }
+    switch (state) {
+    case GameState::Start:
+        return GameState::EnterStart();
+    case GameState::Game:
+        return GameState::EnterGame();
+    case GameState::Loading:
+        return GameState::EnterLoading();
+    case GameState::MainMenu:
+        return GameState::EnterMainMenu();
+    case GameState::IngameMenu:
+        return GameState::EnterIngameMenu();
+    case GameState::CutsceneState:
+        return GameState::EnterCutscene();
+    default:
+        return 1;
+    }
 }
 
 int RunLeave(uint8_t state) {
-  switch (state) {
-  case GameState::Game:
-    return GameState::LeaveGame();
-  case GameState::Loading:
-    return GameState::LeaveLoading();
-  case GameState::MainMenu:
-    return GameState::LeaveMainMenu();
-  case GameState::IngameMenu:
-    return GameState::LeaveIngameMenu();
-  case GameState::CutsceneState:
-    return GameState::LeaveCutscene();
-  default:
-    return 1;
-  }
+    switch (state) {
+    case GameState::Game:
+        return GameState::LeaveGame();
+    case GameState::Loading:
+        return GameState::LeaveLoading();
+    case GameState::MainMenu:
+        return GameState::LeaveMainMenu();
+    case GameState::IngameMenu:
+        return GameState::LeaveIngameMenu();
+    case GameState::CutsceneState:
+        return GameState::LeaveCutscene();
+    default:
+        return 1;
+    }
 }
 
 void TakeScreenshot() {
-  const std::string name = NextScreenshotName();
-  TPixmap shot = GrabDisplay();
-  // A shot that could not be written must not be reported as saved.
-  if (shot.Width > 0 && SavePixmapPNG(shot, name))
-    WriteLog("Screenshot saved: " + name);
-  else
-    WriteLog("Screenshot failed: " + name);
-  ResetFrameTimer();
+    const std::string name = NextScreenshotName();
+    TPixmap shot = GrabDisplay();
+    // A shot that could not be written must not be reported as saved.
+    if (shot.Width > 0 && SavePixmapPNG(shot, name))
+        WriteLog("Screenshot saved: " + name);
+    else
+        WriteLog("Screenshot failed: " + name);
+    ResetFrameTimer();
 }
 
 } // namespace
 
 uint8_t GameState::SetState(int newState) {
-  QuitFlag = 0;
-  const auto s = static_cast<uint8_t>(newState);
-  if (s == CurrentGameState)
+    QuitFlag = 0;
+    const auto s = static_cast<uint8_t>(newState);
+    if (s == CurrentGameState) return CurrentGameState;
+    PreviousGameState = CurrentGameState;
+    CurrentGameState = s;
+    RunLeave(PreviousGameState);
+    // Read again: a leave handler that changed the state decides which enter
+    // handler runs.
+    RunEnter(CurrentGameState);
     return CurrentGameState;
-  PreviousGameState = CurrentGameState;
-  CurrentGameState = s;
-  RunLeave(PreviousGameState);
-  // Read again: a leave handler that changed the state decides which enter
-  // handler runs.
-  RunEnter(CurrentGameState);
-  return CurrentGameState;
 }
 
 int GameState::EnterStart() {
-  SetImageFont(Style.DefaultFont);
-  SetColor(255, 255, 255);
-  SetAlpha(1.0f);
-  SetBlend(BlendMode::Mask);
-  SetLineWidth(1.0f);
-  SetState(MainMenu);
-  if (General.MenuIntro != 0)
-    Cutscene::Start(General.MenuIntro - 1);
-  return 1;
+    SetImageFont(Style.DefaultFont);
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+    SetBlend(BlendMode::Mask);
+    SetLineWidth(1.0f);
+    SetState(MainMenu);
+    if (General.MenuIntro != 0) Cutscene::Start(General.MenuIntro - 1);
+    return 1;
 }
 
 int GameState::PrepareWorld() {
-  SetupBackgroundLayers(General.StarCount);
-  Ship::ResetPopulationTimers();
-  Station::InitAverageCommodityStats();
-  WorldPrepared = 1;
-  if (General.StartMsgFTType != 0) {
-    const std::string &text = Language::Text[192]; // "Message:Start"
-    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-      const std::shared_ptr<Camera> &cam =
-          Camera::CameraList.Items[static_cast<size_t>(i)];
-      if (!cam)
-        continue;
-      cam->AddFloatText(General.StartMsgFTType - 1,
-                        cam->RenderX + cam->RenderWidth / 2,
-                        cam->RenderY + cam->RenderHeight / 2, 1, text);
+    SetupBackgroundLayers(General.StarCount);
+    Ship::ResetPopulationTimers();
+    Station::InitAverageCommodityStats();
+    WorldPrepared = 1;
+    if (General.StartMsgFTType != 0) {
+        const std::string& text = Language::Text[192]; // "Message:Start"
+        for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+            const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
+            if (!cam) continue;
+            cam->AddFloatText(General.StartMsgFTType - 1, cam->RenderX + cam->RenderWidth / 2,
+                              cam->RenderY + cam->RenderHeight / 2, 1, text);
+        }
     }
-  }
-  return 1;
+    return 1;
 }
 
 int GameState::LeaveGame() {
-  LogStateEnd(42);
-  return 1;
+    LogStateEnd(42);
+    return 1;
 }
 
 int GameState::LeaveLoading() {
-  WriteLog("###");
-  WriteLog(std::to_string(GamedataLinesInterpreted) + " lines interpreted.");
-  LogStateEnd(45);
-  ResetFrameTimer();
-  WorldPrepared = 0;
-  return 1;
+    WriteLog("###");
+    WriteLog(std::to_string(GamedataLinesInterpreted) + " lines interpreted.");
+    LogStateEnd(45);
+    ResetFrameTimer();
+    WorldPrepared = 0;
+    return 1;
 }
 
 int GameState::LeaveMainMenu() {
-  LogStateEnd(46);
-  return 1;
+    LogStateEnd(46);
+    return 1;
 }
 
 int GameState::LeaveIngameMenu() {
-  LogStateEnd(48);
-  return 1;
+    LogStateEnd(48);
+    return 1;
 }
 
 int GameState::LeaveCutscene() {
-  LogStateEnd(43);
-  // Left by somebody else than the cutscene's own end: end it without a
-  // second change of state (its SetState then finds the new state current).
-  if (Cutscene::Current != -1) {
-    PreviousGameState = CurrentGameState;
-    Cutscene::End();
-  }
-  return 1;
+    LogStateEnd(43);
+    // Left by somebody else than the cutscene's own end: end it without a
+    // second change of state (its SetState then finds the new state current).
+    if (Cutscene::Current != -1) {
+        PreviousGameState = CurrentGameState;
+        Cutscene::End();
+    }
+    return 1;
 }
 
 int GameState::EnterGame() {
-  LogStateBanner("Game");
-  if (WorldPrepared == 0)
-    PrepareWorld();
-  ResetFrameTimer();
-  return 1;
+    LogStateBanner("Game");
+    if (WorldPrepared == 0) PrepareWorld();
+    ResetFrameTimer();
+    return 1;
 }
 
 int GameState::EnterLoading() {
-  LogStateBanner("Loading");
-  GamedataLinesDone = 0;
-  GamedataLinesTotal = 0;
-  GamedataLinesInterpreted = 0;
-  ScenInfo::Unload();
-  return 1;
+    LogStateBanner("Loading");
+    GamedataLinesDone = 0;
+    GamedataLinesTotal = 0;
+    GamedataLinesInterpreted = 0;
+    ScenInfo::Unload();
+    return 1;
 }
 
 int GameState::EnterMainMenu() {
-  LogStateBanner("MainMenu");
-  ScenInfo::Unload();
-  return 1;
+    LogStateBanner("MainMenu");
+    ScenInfo::Unload();
+    return 1;
 }
 
 int GameState::EnterIngameMenu() {
-  LogStateBanner("IngameMenu");
-  return 1;
+    LogStateBanner("IngameMenu");
+    return 1;
 }
 
 int GameState::EnterCutscene() {
-  std::string id;
-  if (Cutscene::HasRow(Cutscene::Current))
-    id = Cutscene::TypeID(Cutscene::Current);
-  LogStateBanner("Cutscene: " + id);
-  return 1;
+    std::string id;
+    if (Cutscene::HasRow(Cutscene::Current)) id = Cutscene::TypeID(Cutscene::Current);
+    LogStateBanner("Cutscene: " + id);
+    return 1;
 }
 
 uint8_t GameState::Run() {
-  UpdateKeyHits();
-  UpdateMouseHits();
-  switch (CurrentGameState) {
-  case Game:
-    GameFrame();
-    break;
-  case Loading:
-    LoadingFrame();
-    break;
-  case MainMenu:
-    MainMenuFrame();
-    break;
-  case IngameMenu:
-    IngameMenuFrame();
-    break;
-  case CutsceneState:
-    CutsceneFrame();
-    break;
-  default:
-    break;
-  }
-  UpdateFrameTiming();
-  // Read from the platform, not the snapshot: only presses since this
-  // iteration's snapshot count.
-  if (TakeKeyHits(kKeyF12) != 0)
-    TakeScreenshot();
-  if (CurrentGameState != CutsceneState && Cutscene::GetQueued() != -1) {
-    Cutscene::Start(Cutscene::GetQueued());
-    Cutscene::SetQueued(-1);
-  }
-  return CurrentGameState;
+    UpdateKeyHits();
+    UpdateMouseHits();
+    switch (CurrentGameState) {
+    case Game:
+        GameFrame();
+        break;
+    case Loading:
+        LoadingFrame();
+        break;
+    case MainMenu:
+        MainMenuFrame();
+        break;
+    case IngameMenu:
+        IngameMenuFrame();
+        break;
+    case CutsceneState:
+        CutsceneFrame();
+        break;
+    default:
+        break;
+    }
+    UpdateFrameTiming();
+    // The window's events are counted here, after the frame, as the platform
+    // would while presenting: the next snapshot sees them, and F12 is read from
+    // the platform's own count, so only presses since this snapshot count.
+    PumpEvents();
+    if (TakeKeyHits(kKeyF12) != 0) TakeScreenshot();
+    if (CurrentGameState != CutsceneState && Cutscene::GetQueued() != -1) {
+        Cutscene::Start(Cutscene::GetQueued());
+        Cutscene::SetQueued(-1);
+    }
+    return CurrentGameState;
 }
 
 int GameState::GameFrame() {
-  if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
-    SetKeyHit(kKeyEscape, 0);
-    SetState(IngameMenu);
+    if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
+        SetKeyHit(kKeyEscape, 0);
+        SetState(IngameMenu);
+        return 1;
+    }
+    Cls();
+    Player::UpdateAll();
+    GameObject::UpdateAll();
+    FxObject::UpdateAll();
+    Camera::UpdateAll();
+    Flip(System.GlobalFlipMode);
     return 1;
-  }
-  Cls();
-  Player::UpdateAll();
-  GameObject::UpdateAll();
-  FxObject::UpdateAll();
-  Camera::UpdateAll();
-  Flip(System.GlobalFlipMode);
-  return 1;
 }
 
 int GameState::LoadingFrame() {
-  // Drawn only when the progress moved by a per mille: the loader runs this
-  // frame once per data line.
-  int32_t permille = 0;
-  if (GamedataLinesTotal != 0) {
-    const float quotient =
-        static_cast<float>(static_cast<double>(GamedataLinesDone) * 1000.0 /
-                           static_cast<double>(GamedataLinesTotal));
-    permille = Round(quotient);
-  }
-  if (permille == LoadingDrawnPermille)
+    // Drawn only when the progress moved by a per mille: the loader runs this
+    // frame once per data line.
+    int32_t permille = 0;
+    if (GamedataLinesTotal != 0) {
+        const float quotient = static_cast<float>(static_cast<double>(GamedataLinesDone) * 1000.0 /
+                                                  static_cast<double>(GamedataLinesTotal));
+        permille = Round(quotient);
+    }
+    if (permille == LoadingDrawnPermille) return 1;
+    LoadingDrawnPermille = permille;
+    Cls();
+    Flip(0);
     return 1;
-  LoadingDrawnPermille = permille;
-  Cls();
-  Flip(0);
-  return 1;
 }
 
 int GameState::MainMenuFrame() {
-  Cls();
-  Flip(System.GlobalFlipMode);
-  return 1;
+    Cls();
+    Flip(System.GlobalFlipMode);
+    return 1;
 }
 
 int GameState::IngameMenuFrame() {
-  if (GetKeyHit(kKeyEscape) != 0) {
-    SetKeyHit(kKeyEscape, 0);
-    SetState(Game);
+    if (GetKeyHit(kKeyEscape) != 0) {
+        SetKeyHit(kKeyEscape, 0);
+        SetState(Game);
+        return 1;
+    }
+    Cls();
+    Flip(System.GlobalFlipMode);
     return 1;
-  }
-  Cls();
-  Flip(System.GlobalFlipMode);
-  return 1;
 }
 
 int GameState::CutsceneFrame() {
-  Cls();
-  Cutscene::Update();
-  Flip(System.GlobalFlipMode);
-  return 1;
+    Cls();
+    Cutscene::Update();
+    Flip(System.GlobalFlipMode);
+    return 1;
 }
 
-bool GameState::QuitRequested() { return QuitFlag != 0; }
-void GameState::RequestQuit() { QuitFlag = 1; }
+bool GameState::QuitRequested() {
+    return QuitFlag != 0;
+}
+void GameState::RequestQuit() {
+    QuitFlag = 1;
+}
 
 void GameState::ResetMachine() {
-  CurrentGameState = 0;
-  PreviousGameState = 0;
-  QuitFlag = 0;
-  WorldPrepared = 0;
-  LoadingDrawnPermille = 0;
+    CurrentGameState = 0;
+    PreviousGameState = 0;
+    QuitFlag = 0;
+    WorldPrepared = 0;
+    LoadingDrawnPermille = 0;
 }
 
 std::string NextScreenshotName() {
-  for (int32_t i = 1;; ++i) {
-    std::string name = "Screenshot" + std::to_string(i) + ".png";
-    if (GetFileType(name) == FileType::None)
-      return name;
-  }
+    for (int32_t i = 1;; ++i) {
+        std::string name = "Screenshot" + std::to_string(i) + ".png";
+        if (GetFileType(name) == FileType::None) return name;
+    }
 }
 
 void RemoveAllPlayersAndCameras() {
-  // Each removal takes the object out of the list being walked; a slot that
-  // stays (a null entry) is dropped so the walk always ends.
-  while (Player::PlayerList.ItemCount > 0) {
-    std::shared_ptr<Player> player = Player::PlayerList.Items[0];
-    if (player)
-      player->Remove();
-    if (Player::PlayerList.ItemCount > 0 &&
-        Player::PlayerList.Items[0] == player)
-      Player::PlayerList.RemoveAt(0, 0);
-  }
-  while (Camera::CameraList.ItemCount > 0) {
-    std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
-    if (cam)
-      cam->Remove();
-    if (Camera::CameraList.ItemCount > 0 && Camera::CameraList.Items[0] == cam)
-      Camera::CameraList.RemoveAt(0, 0);
-  }
-  Camera::CameraCount = 0;
+    // Each removal takes the object out of the list being walked; a slot that
+    // stays (a null entry) is dropped so the walk always ends.
+    while (Player::PlayerList.ItemCount > 0) {
+        std::shared_ptr<Player> player = Player::PlayerList.Items[0];
+        if (player) player->Remove();
+        if (Player::PlayerList.ItemCount > 0 && Player::PlayerList.Items[0] == player)
+            Player::PlayerList.RemoveAt(0, 0);
+    }
+    while (Camera::CameraList.ItemCount > 0) {
+        std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+        if (cam) cam->Remove();
+        if (Camera::CameraList.ItemCount > 0 && Camera::CameraList.Items[0] == cam)
+            Camera::CameraList.RemoveAt(0, 0);
+    }
+    Camera::CameraCount = 0;
 }
 
 void ClearWorldAndData() {
-  ScenInfo::Unload();
-  ResetData();
+    ScenInfo::Unload();
+    ResetData();
 }

@@ -7,55 +7,48 @@
 #include <string>
 
 class GameState {
-public:
-  enum : uint8_t {
-    Start = 0,
-    Game = 1,
-    Loading = 2,
-    MainMenu = 3,
-    IngameMenu = 4,
-    CutsceneState = 5
-  };
+  public:
+    enum : uint8_t { Start = 0, Game = 1, Loading = 2, MainMenu = 3, IngameMenu = 4, CutsceneState = 5 };
 
-  // Changes the state: clears the quit flag on every call, runs the old
-  // state's leave handler and then the enter handler of whatever state is
-  // current after it. Handlers may change the state again (nested changes).
-  // Returns the state current when the call ends.
-  static uint8_t SetState(int newState);
+    // Changes the state: clears the quit flag on every call, runs the old
+    // state's leave handler and then the enter handler of whatever state is
+    // current after it. Handlers may change the state again (nested changes).
+    // Returns the state current when the call ends.
+    static uint8_t SetState(int newState);
 
-  static int EnterStart();
-  // Readies the world of a new game once per loading (background, populations,
-  // prices).
-  static int PrepareWorld();
-  static int LeaveGame();
-  static int LeaveLoading();
-  static int LeaveMainMenu();
-  static int LeaveIngameMenu();
-  static int LeaveCutscene();
-  static int EnterGame();
-  static int EnterLoading();
-  static int EnterMainMenu();
-  static int EnterIngameMenu();
-  static int EnterCutscene();
+    static int EnterStart();
+    // Readies the world of a new game once per loading (background, populations,
+    // prices).
+    static int PrepareWorld();
+    static int LeaveGame();
+    static int LeaveLoading();
+    static int LeaveMainMenu();
+    static int LeaveIngameMenu();
+    static int LeaveCutscene();
+    static int EnterGame();
+    static int EnterLoading();
+    static int EnterMainMenu();
+    static int EnterIngameMenu();
+    static int EnterCutscene();
 
-  // One main-loop iteration: input snapshot, the current state's frame,
-  // frame timing, the F12 screenshot, a queued cutscene. Returns the state.
-  static uint8_t Run();
+    // One main-loop iteration: input snapshot, the current state's frame,
+    // frame timing, the F12 screenshot, a queued cutscene. Returns the state.
+    static uint8_t Run();
 
-  static int GameFrame();
-  static int LoadingFrame();
-  static int MainMenuFrame();
-  static int IngameMenuFrame();
-  static int CutsceneFrame();
+    static int GameFrame();
+    static int LoadingFrame();
+    static int MainMenuFrame();
+    static int IngameMenuFrame();
+    static int CutsceneFrame();
 
-  // True once a quit confirmation asked the main loop to end.
-  static bool QuitRequested();
-  // Set by the quit confirmations of the two menus; the next SetState clears
-  // it.
-  static void RequestQuit();
+    // True once a quit confirmation asked the main loop to end.
+    static bool QuitRequested();
+    // Set by the quit confirmations of the two menus; the next SetState clears
+    // it.
+    static void RequestQuit();
 
-  // Back to state 0 with nothing run and no loading drawn, for a fresh start.
-  static void ResetMachine();
+    // Back to state 0 with nothing run and no loading drawn, for a fresh start.
+    static void ResetMachine();
 };
 
 extern uint8_t CurrentGameState;

@@ -11,24 +11,24 @@
 class GameObject;
 
 class Sector : public std::enable_shared_from_this<Sector> {
-public:
-  int32_t Column = 0, Row = 0;
-  std::string Name;
-  TListArray<GameObject> AllObjects{20};
-  TListArray<GameObject> ControlledObjects{5};
-  TListArray<GameObject> Stations{5};
-  TListArray<GameObject> Areas{5};
-  TListArray<GameObject> NewArrivals{10};
-  // All bits set means "not given": the music manager then ignores them.
-  uint64_t CustomMusicFlags = ~0ULL;
-  uint64_t CustomMusicFlags2 = ~0ULL;
-  uint8_t Destroyed = 0;
+  public:
+    int32_t Column = 0, Row = 0;
+    std::string Name;
+    TListArray<GameObject> AllObjects{20};
+    TListArray<GameObject> ControlledObjects{5};
+    TListArray<GameObject> Stations{5};
+    TListArray<GameObject> Areas{5};
+    TListArray<GameObject> NewArrivals{10};
+    // All bits set means "not given": the music manager then ignores them.
+    uint64_t CustomMusicFlags = ~0ULL;
+    uint64_t CustomMusicFlags2 = ~0ULL;
+    uint8_t Destroyed = 0;
 
-  // 0 when the object is removed or already here; otherwise the object now
-  // belongs to this sector (and, with flag 0, counts as a new arrival).
-  uint8_t AddObject(const std::shared_ptr<GameObject> &obj, uint8_t flag);
-  // The fraction that dominates the sector; -1 when none does.
-  int32_t GetDominatingFraction() const;
+    // 0 when the object is removed or already here; otherwise the object now
+    // belongs to this sector (and, with flag 0, counts as a new arrival).
+    uint8_t AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag);
+    // The fraction that dominates the sector; -1 when none does.
+    int32_t GetDominatingFraction() const;
 };
 
 // Every sector of the grid, row by row; the order of every pass over all

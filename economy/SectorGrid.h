@@ -9,23 +9,23 @@
 class Sector;
 
 class SectorGrid {
-public:
-  // Creates the grid with one sector per cell; 0 without effect when the
-  // simulation is off, the grid exists, or a size is below 1.
-  static uint8_t Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
-                      int32_t sectorSize, int32_t defaultObjectNum);
-  static bool IsInitialized();
-  // Destroys every sector and the grid; 0 when there is none.
-  static uint8_t Clear();
-  // The sector of a cell; none outside the grid or without one.
-  static std::shared_ptr<Sector> GetSector(int32_t column, int32_t row);
+  public:
+    // Creates the grid with one sector per cell; 0 without effect when the
+    // simulation is off, the grid exists, or a size is below 1.
+    static uint8_t Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows, int32_t sectorSize,
+                        int32_t defaultObjectNum);
+    static bool IsInitialized();
+    // Destroys every sector and the grid; 0 when there is none.
+    static uint8_t Clear();
+    // The sector of a cell; none outside the grid or without one.
+    static std::shared_ptr<Sector> GetSector(int32_t column, int32_t row);
 
-private:
-  static std::vector<std::shared_ptr<Sector>> Cells;
-  static bool Exists;
+  private:
+    static std::vector<std::shared_ptr<Sector>> Cells;
+    static bool Exists;
 };
 
 // World x and y of the corner of sector (0, 0); columns and rows; edge length;
 // the grow step of every sector's object lists. Kept after Clear.
-extern int32_t SectorGridMinX, SectorGridMinY, SectorGridXNum, SectorGridYNum,
-    SectorGridSize, SectorGridDefaultObjectNum;
+extern int32_t SectorGridMinX, SectorGridMinY, SectorGridXNum, SectorGridYNum, SectorGridSize,
+    SectorGridDefaultObjectNum;

@@ -13,28 +13,28 @@
 class Turret;
 
 class Ship : public GameObject, public ShipTypes {
-public:
-  // The ship's AI bit mask.
-  int32_t HasAI = 0;
-  // The ship's turrets (not in the world lists).
-  TListArray<Turret> TurretList{5};
+  public:
+    // The ship's AI bit mask.
+    int32_t HasAI = 0;
+    // The ship's turrets (not in the world lists).
+    TListArray<Turret> TurretList{5};
 
-  // A ship of that type at (x, y), in the world lists and ShipList.
-  static std::shared_ptr<Ship> Create(int32_t typeIndex, float x, float y);
-  uint8_t Remove() override;
-  uint8_t SetActive(uint8_t flag) override;
+    // A ship of that type at (x, y), in the world lists and ShipList.
+    static std::shared_ptr<Ship> Create(int32_t typeIndex, float x, float y);
+    uint8_t Remove() override;
+    uint8_t SetActive(uint8_t flag) override;
 
-  // Replaces the ship update grid by a new empty one. Always 1.
-  static uint8_t InitGrid(int32_t cellSize, int32_t listStep);
-  // Forces a recount of the ship populations at their next query.
-  static void ResetPopulationTimers();
-  // Forgets every ship and the grid (the world reset).
-  static void ClearLists();
+    // Replaces the ship update grid by a new empty one. Always 1.
+    static uint8_t InitGrid(int32_t cellSize, int32_t listStep);
+    // Forces a recount of the ship populations at their next query.
+    static void ResetPopulationTimers();
+    // Forgets every ship and the grid (the world reset).
+    static void ClearLists();
 
-  // Ships in space; landed ships are in neither list.
-  static TListArray<Ship> ShipList;
-  static TListArray<Ship> ActiveShipList;
-  static std::shared_ptr<UpdateGrid> ShipGrid;
-  // 1 when the populations must be counted again.
-  static uint8_t PopulationRecountPending;
+    // Ships in space; landed ships are in neither list.
+    static TListArray<Ship> ShipList;
+    static TListArray<Ship> ActiveShipList;
+    static std::shared_ptr<UpdateGrid> ShipGrid;
+    // 1 when the populations must be counted again.
+    static uint8_t PopulationRecountPending;
 };

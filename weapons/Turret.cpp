@@ -3,11 +3,10 @@
 #include "ships/Ship.h"
 
 uint8_t Turret::Remove() {
-  if (Removed == 0) {
-    if (std::shared_ptr<Ship> ship = OwnerShip.lock())
-      ship->TurretList.Remove(
-          std::static_pointer_cast<Turret>(shared_from_this()), false, 0);
-    OwnerShip.reset();
-  }
-  return GameObject::Remove();
+    if (Removed == 0) {
+        if (std::shared_ptr<Ship> ship = OwnerShip.lock())
+            ship->TurretList.Remove(std::static_pointer_cast<Turret>(shared_from_this()), false, 0);
+        OwnerShip.reset();
+    }
+    return GameObject::Remove();
 }

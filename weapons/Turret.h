@@ -13,17 +13,17 @@
 class Ship;
 
 class Turret : public GameObject, public TurretTypes {
-public:
-  // The turret node of the owner ship's type; 0 = none.
-  int32_t IniNum = 0;
-  std::shared_ptr<GameObject> ScannerSelect;
-  std::string ScannerSelectID;
-  // The ship that carries it (the ship owns its turrets).
-  std::weak_ptr<Ship> OwnerShip;
+  public:
+    // The turret node of the owner ship's type; 0 = none.
+    int32_t IniNum = 0;
+    std::shared_ptr<GameObject> ScannerSelect;
+    std::string ScannerSelectID;
+    // The ship that carries it (the ship owns its turrets).
+    std::weak_ptr<Ship> OwnerShip;
 
-  // Once: leaves its ship's turret list, then the base removal.
-  uint8_t Remove() override;
+    // Once: leaves its ship's turret list, then the base removal.
+    uint8_t Remove() override;
 
-protected:
-  bool InWorldLists() const override { return false; }
+  protected:
+    bool InWorldLists() const override { return false; }
 };

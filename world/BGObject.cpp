@@ -4,9 +4,9 @@ TListArray<GameObject> AllBGObjectList(50);
 TListArray<GameObject> BGObjectDrawList(50);
 
 uint8_t BGObject::Remove() {
-  if (Removed == 0) {
-    BGObjectDrawList.Remove(this, false, 0);
-    AllBGObjectList.Remove(this, false, 0);
-  }
-  return GameObject::Remove();
+    if (Removed == 0) {
+        BGObjectDrawList.Remove(this, false, 0);
+        AllBGObjectList.Remove(this, false, 0);
+    }
+    return GameObject::Remove();
 }

@@ -7,15 +7,15 @@
 #include "world/GameObject.h"
 
 class BGObject : public GameObject, public BGObjectTypes {
-public:
-  float GetAlpha() override { return Alpha; }
-  float GetParallax() override { return Parallax; }
-  // Leaves the draw list and the list of all background objects, then the
-  // world.
-  uint8_t Remove() override;
+  public:
+    float GetAlpha() override { return Alpha; }
+    float GetParallax() override { return Parallax; }
+    // Leaves the draw list and the list of all background objects, then the
+    // world.
+    uint8_t Remove() override;
 
-  float Alpha = 1.0f;
-  float Parallax = 1.0f;
+    float Alpha = 1.0f;
+    float Parallax = 1.0f;
 };
 
 // Every background object, and the ones in the draw list.

@@ -8,10 +8,10 @@
 #include "types/FloatTextTypes.h"
 
 class FloatText : public FloatTextTypes {
-public:
-  int32_t Type = 0;
-  float X = 0, Y = 0;
-  int32_t Group = 0;
-  std::string Text;
-  uint8_t Removed = 0;
+  public:
+    int32_t Type = 0;
+    float X = 0, Y = 0;
+    int32_t Group = 0;
+    std::string Text;
+    uint8_t Removed = 0;
 };

@@ -9,13 +9,13 @@
 #include "world/GameObject.h"
 
 class SpecialArea : public GameObject {
-public:
-  // The object IDs of the MAP block's "ObjectList" until the links are
-  // resolved.
-  std::vector<std::string> ObjectListIDs;
-  TListArray<GameObject> ObjectList{10};
+  public:
+    // The object IDs of the MAP block's "ObjectList" until the links are
+    // resolved.
+    std::vector<std::string> ObjectListIDs;
+    TListArray<GameObject> ObjectList{10};
 
-  uint8_t Remove() override;
+    uint8_t Remove() override;
 };
 
 // Every special area.

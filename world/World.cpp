@@ -14,42 +14,40 @@
 int32_t BackgroundStarCount = 0;
 
 void ClearWorld() {
-  // Remove from a copy: every Remove takes the object out of the lists being
-  // walked.
-  std::vector<std::shared_ptr<GameObject>> all(
-      GameObject::AllObjectList.Items.begin(),
-      GameObject::AllObjectList.Items.begin() +
-          GameObject::AllObjectList.ItemCount);
-  for (const std::shared_ptr<GameObject> &obj : all)
-    if (obj)
-      obj->Remove();
-  GameObject::ResetLists();
-  AllBGObjectList.Clear();
-  BGObjectDrawList.Clear();
-  AllAreaList.Clear();
-  FxObject::ClearAll();
-  Ship::ClearLists();
-  Station::ClearLists();
-  Commodity::ClearLists();
-  Projectile::ClearLists();
+    // Remove from a copy: every Remove takes the object out of the lists being
+    // walked.
+    std::vector<std::shared_ptr<GameObject>> all(GameObject::AllObjectList.Items.begin(),
+                                                 GameObject::AllObjectList.Items.begin() +
+                                                     GameObject::AllObjectList.ItemCount);
+    for (const std::shared_ptr<GameObject>& obj : all)
+        if (obj) obj->Remove();
+    GameObject::ResetLists();
+    AllBGObjectList.Clear();
+    BGObjectDrawList.Clear();
+    AllAreaList.Clear();
+    FxObject::ClearAll();
+    Ship::ClearLists();
+    Station::ClearLists();
+    Commodity::ClearLists();
+    Projectile::ClearLists();
 }
 
 void SetupBackgroundLayers(int32_t starCount) {
-  // The layers themselves (parallax images and stars) are built by the
-  // background objects; until then the world only remembers the star budget.
-  BackgroundStarCount = starCount;
+    // The layers themselves (parallax images and stars) are built by the
+    // background objects; until then the world only remembers the star budget.
+    BackgroundStarCount = starCount;
 }
 
 WorldCounts GetWorldCounts() {
-  WorldCounts c;
-  c.ActiveObjects = GameObject::ActiveObjectCount;
-  c.AllObjects = GameObject::AllObjectCount;
-  c.DrawnBGObjects = BGObjectDrawList.ItemCount;
-  c.AllBGObjects = AllBGObjectList.ItemCount;
-  c.ActiveFx = FxObject::ActiveFxList.ItemCount;
-  c.AllFx = FxObject::AllFxList.ItemCount;
-  c.ActiveEmitters = FxObject::ActiveEmitterCount;
-  c.AllEmitters = FxObject::AllEmitterCount;
-  c.LiveParticles = FxObject::LiveParticleCount;
-  return c;
+    WorldCounts c;
+    c.ActiveObjects = GameObject::ActiveObjectCount;
+    c.AllObjects = GameObject::AllObjectCount;
+    c.DrawnBGObjects = BGObjectDrawList.ItemCount;
+    c.AllBGObjects = AllBGObjectList.ItemCount;
+    c.ActiveFx = FxObject::ActiveFxList.ItemCount;
+    c.AllFx = FxObject::AllFxList.ItemCount;
+    c.ActiveEmitters = FxObject::ActiveEmitterCount;
+    c.AllEmitters = FxObject::AllEmitterCount;
+    c.LiveParticles = FxObject::LiveParticleCount;
+    return c;
 }

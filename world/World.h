@@ -19,10 +19,10 @@ void SetupBackgroundLayers(int32_t starCount);
 
 // What the debug overlay shows of the world.
 struct WorldCounts {
-  int32_t ActiveObjects = 0, AllObjects = 0;
-  int32_t DrawnBGObjects = 0, AllBGObjects = 0;
-  int32_t ActiveFx = 0, AllFx = 0;
-  int32_t ActiveEmitters = 0, AllEmitters = 0;
-  int32_t LiveParticles = 0;
+    int32_t ActiveObjects = 0, AllObjects = 0;
+    int32_t DrawnBGObjects = 0, AllBGObjects = 0;
+    int32_t ActiveFx = 0, AllFx = 0;
+    int32_t ActiveEmitters = 0, AllEmitters = 0;
+    int32_t LiveParticles = 0;
 };
 WorldCounts GetWorldCounts();
