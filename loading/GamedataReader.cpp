@@ -10,6 +10,7 @@
 #include "core/Text.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
+#include "loading/StyleBlock.h"
 #include "maps/MapInterpreter.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -62,7 +63,8 @@ const GamedataBlockKind kBlockKinds[] = {
      nullptr},
     {"COMTYPE", 4, "Loading Commoditytype: ", "Commoditytype", &kOps<CommodityTypes>, nullptr, nullptr,
      nullptr},
-    {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, &ParseStyleLine,
+     &StyleBlockEndCheck},
     {"FRACTION", 6, "Loading Fraction: ", "Fraction", &kOps<FractionTypes>, nullptr, nullptr, nullptr},
     {"LANGUAGE", StateLanguage, "Loading language settings", nullptr, nullptr, nullptr, nullptr, nullptr},
     {"MAP", StateMap, "Loading map: ", nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -134,6 +136,14 @@ void RunMainLoopIteration() {
     GameState::Run();
 }
 GamedataLineHook lineHook = &RunMainLoopIteration;
+
+// A reload is a quiet activation of the current mod's menu (0) or game (1) data,
+// after which the loading state is entered again.
+void ReloadCurrentMod(uint8_t phase) {
+    ModInfo::Load(CurrentMod, 0, phase, 0, 0, 1);
+    GameState::SetState(GameState::Loading);
+}
+GamedataReloadHook reloadHook = &ReloadCurrentMod;
 
 // The files being read by the current activation, outermost first. An include of a
 // file already in the chain would recurse without end; a reload starts its own chain.
@@ -307,10 +317,9 @@ void RunReload(int phase, int32_t depth) {
     GamedataLinesTotal = 0;
     reloadRunning[phase] = true;
     std::vector<std::string> outerChain = std::exchange(openFiles, {});
-    ModInfo::Load(CurrentMod, 0, static_cast<uint8_t>(phase), 0, 0, 1);
+    reloadHook(static_cast<uint8_t>(phase));
     openFiles = std::move(outerChain);
     reloadRunning[phase] = false;
-    GameState::SetState(GameState::Loading);
 }
 
 bool ReadsAsNumber(const std::string& id) {
@@ -354,6 +363,10 @@ void ResizeAllCrossTables() {
 
 void SetGamedataLineHook(GamedataLineHook hook) {
     lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
+}
+
+void SetGamedataReloadHook(GamedataReloadHook hook) {
+    reloadHook = hook != nullptr ? hook : &ReloadCurrentMod;
 }
 
 const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {

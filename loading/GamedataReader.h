@@ -42,6 +42,12 @@ uint8_t GamedataError();
 using GamedataLineHook = void (*)();
 void SetGamedataLineHook(GamedataLineHook hook);
 
+// "RELOADMENUDATA" (phase 0) and "RELOADGAMEDATA" (phase 1) run a quiet activation
+// of the current mod and then enter the loading state. Tests and the fuzzer put
+// their own step here; nullptr restores the activation.
+using GamedataReloadHook = void (*)(uint8_t phase);
+void SetGamedataReloadHook(GamedataReloadHook hook);
+
 // The end-of-block check of one block kind, run after its parser saw the end line.
 using EndOfBlockCheck = void (*)(int32_t row, int32_t depth, const KeySeenFlags& keySeen);
 // The parser of a settings block (GENERAL, STYLE, LANGUAGE): no row.

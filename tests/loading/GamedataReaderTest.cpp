@@ -265,3 +265,36 @@ TEST_F(GamedataReaderTest, OkInTheBoxEndsTheProcessWithTheLogClosed) {
 }
 
 } // namespace
+
+// A reload re-reads data that may hold the same reload command: the inner one is
+// ignored, and the reloaded file is no include cycle of the file that asked for it.
+class GamedataReloadTest : public GamedataReaderTest {
+  protected:
+    static inline std::vector<int> Phases;
+    static void ReloadByReadingAgain(uint8_t phase) {
+        Phases.push_back(phase);
+        PreLoadGameData("Reload.ini", 2, 0);
+    }
+    void SetUp() override {
+        GamedataReaderTest::SetUp();
+        Phases.clear();
+        SetGamedataReloadHook(&ReloadByReadingAgain);
+    }
+    void TearDown() override {
+        SetGamedataReloadHook(nullptr);
+        GamedataReaderTest::TearDown();
+    }
+};
+
+TEST_F(GamedataReloadTest, ReloadInsideItsOwnReloadIsIgnored) {
+    WriteGameFile("Gamedata/Reload.ini", "[SHIPCLASS=Before]\nReloadMenuData\n[SHIPCLASS=After]\n");
+    GamedataLinesDone = 5;
+    EXPECT_EQ(PreLoadGameData("Reload.ini", 2, 0), 1);
+    EXPECT_THAT(Phases, ElementsAre(0));
+    EXPECT_THAT(TakeLogLines(),
+                ElementsAre("   ShipClass added: Before", " ", "   Reloading MenuData...", " ",
+                            "   Ignoring RELOADMENUDATA: MenuData is being reloaded already.",
+                            "   ShipClass added: After"));
+    EXPECT_EQ(GamedataLinesDone, 0);
+    EXPECT_EQ(GamedataLinesTotal, 4) << "three lines of the reload, then the last line of the outer file";
+}
