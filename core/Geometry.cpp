@@ -1,6 +1,7 @@
 #include "core/Geometry.h"
 
 #include "core/Text.h"
+#include "platform/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,6 +99,14 @@ int32_t GetRotatedWidth(int32_t width, int32_t height, float angle) {
 
 int32_t GetRotatedHeight(int32_t width, int32_t height, float angle) {
     return Round(height * std::fabs(CosDeg(angle)) + width * std::fabs(SinDeg(angle)));
+}
+
+int32_t GetRotatedWidth(const TImage* image, float angle) {
+    return image ? GetRotatedWidth(image->Width(), image->Height(), angle) : 0;
+}
+
+int32_t GetRotatedHeight(const TImage* image, float angle) {
+    return image ? GetRotatedHeight(image->Width(), image->Height(), angle) : 0;
 }
 
 bool RotatePointAround(float& x, float& y, float deltaAngle, float cx, float cy, float distMult) {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class TImage;
 
 // Bits: the bit number is taken modulo 32.
 int32_t GetBit(int32_t flags, int32_t bit);
@@ -32,6 +35,15 @@ float GetAngleInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The size of the bounding box of a width x height image drawn at angle.
 int32_t GetRotatedWidth(int32_t width, int32_t height, float angle);
 int32_t GetRotatedHeight(int32_t width, int32_t height, float angle);
+// The same for an image; 0 when there is no image.
+int32_t GetRotatedWidth(const TImage* image, float angle);
+int32_t GetRotatedHeight(const TImage* image, float angle);
+inline int32_t GetRotatedWidth(const std::shared_ptr<TImage>& image, float angle) {
+    return GetRotatedWidth(image.get(), angle);
+}
+inline int32_t GetRotatedHeight(const std::shared_ptr<TImage>& image, float angle) {
+    return GetRotatedHeight(image.get(), angle);
+}
 
 // Turns (x, y) about (cx, cy) by deltaAngle and scales its distance by distMult.
 bool RotatePointAround(float& x, float& y, float deltaAngle, float cx, float cy, float distMult);

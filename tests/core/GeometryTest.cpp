@@ -1,5 +1,7 @@
 #include "core/Geometry.h"
 
+#include "platform/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,6 +117,12 @@ TEST(GeometryTest, RotatedImageSizeAndRotation) {
     EXPECT_EQ(GetRotatedHeight(100, 50, 0), 50);
     EXPECT_EQ(GetRotatedWidth(100, 50, 90), 50);
     EXPECT_EQ(GetRotatedWidth(100, 100, 45), 141);
+    const ImagePtr image = TImage::FromPixmaps({TPixmap::Filled(100, 50, 0, 0, 0)});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(GetRotatedWidth(image, 90), 50);
+    EXPECT_EQ(GetRotatedHeight(image, 90), 100);
+    EXPECT_EQ(GetRotatedWidth(nullptr, 30), 0);
+    EXPECT_EQ(GetRotatedHeight(ImagePtr{}, 30), 0);
 
     float x = 10, y = 0; // at heading 90 from the centre, 10 away
     EXPECT_TRUE(RotatePointAround(x, y, 90, 0, 0, 2));
