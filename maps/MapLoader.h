@@ -1,0 +1,19 @@
+// Loading map files and savegames: both are files of the gamedata dialect with
+// a MAP block, read in the registration pass and then the content pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The registration pass over a map file. With absolute 0 the name is below the
+// current mod's folder and GamedataPath. 1 when the file was read; a missing
+// file is logged as a warning and gives 0.
+uint8_t PreLoadMap(const std::string& file, int32_t depth, uint8_t absolute);
+// The content pass over a map file, as PreLoadMap; resets the frame timer after a successful read.
+uint8_t LoadMap(const std::string& file, int32_t depth, uint8_t absolute);
+// Loads a savegame of the current mod's SaveGameFolder inside the loading state
+// and enters the game state; the result of the registration pass.
+uint8_t LoadGame(const std::string& file, int32_t depth);
+// The title of a savegame: the value of its "[SAVEGAME=...]" header, "Unnamed"
+// without one, "" when the file cannot be read. flag changes nothing.
+std::string GetSaveGameName(const std::string& path, uint8_t flag);

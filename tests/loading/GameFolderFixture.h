@@ -1,0 +1,57 @@
+// A fresh game folder in a temporary directory with its own "logfile.txt", for
+// the tests of settings files, mods, scenarios and activation.
+#pragma once
+
+#include "core/Log.h"
+#include "loading/Settings.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class GameFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousFolder_ = GetGameFolder();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        SetGameFolder(root_);
+        System.StrictIni = 0; // no questions: these tests read the log, not boxes
+        ASSERT_TRUE(OpenLog());
+    }
+    void TearDown() override {
+        CloseLog();
+        SetGameFolder(previousFolder_);
+        std::filesystem::remove_all(root_);
+    }
+
+    // Writes a file below the game folder, creating its folders; the text is written as given.
+    void Write(const std::string& path, const std::string& text) {
+        const std::filesystem::path full = std::filesystem::path(root_) / path;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& path) {
+        std::string bytes;
+        ReadFileBytes(path, bytes);
+        return bytes;
+    }
+    // The log lines after the "######### LOG #########" header.
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        ReadTextFileLines("logfile.txt", lines);
+        if (!lines.empty()) lines.erase(lines.begin());
+        if (!lines.empty() && lines.back().empty()) lines.pop_back();
+        return lines;
+    }
+    std::string root_;
+
+  private:
+    std::string previousFolder_;
+};
