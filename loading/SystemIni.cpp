@@ -1,5 +1,6 @@
 #include "loading/SystemIni.h"
 
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "loading/IniLine.h"
@@ -14,8 +15,6 @@ uint8_t SetDefaultSettings() {
         ApplyDefault(entry);
     for (const SettingEntry& entry : GeneralCatalogue())
         ApplyDefault(entry);
-    Style.ClrImageMask = RGBColour{};
-    Style.DefaultFont.reset();
     SetStyleDefaults();
     LanguageUnits = LanguageUnitSettings{};
     TotalVolumeMult = 1.0f;
@@ -25,6 +24,7 @@ uint8_t SetDefaultSettings() {
     ScannerLineValues = {-121.0f, 0.0f, -30.0f, 193.0f, 121.0f, 121.0f, -60.0f};
     CollisionSoundInstance.reset();
     Language::Init();
+    InitKeyBindings();
     return 1;
 }
 
