@@ -51,7 +51,13 @@ bool OpenDisplay(int width, int height, int depth, int refresh) {
     CloseDisplay();
     DisplayState& s = State();
     if (width <= 0 || height <= 0) return false;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // Held for the whole run: SDL would otherwise unload the GL library with
+        // the last window and load it again for the next, and every load of it
+        // costs memory that the driver never gives back.
+        SDL_GL_LoadLibrary(nullptr);
+    }
 
     // Naming a driver switches SDL's draw batching off unless asked for.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -101,7 +107,12 @@ bool OpenDisplay(int width, int height, int depth, int refresh) {
 
 void CloseDisplay() {
     DisplayState& s = State();
-    if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer); // takes every texture with it
+    if (s.renderer != nullptr) {
+        // SDL leaks a little when a renderer goes while a texture is its target.
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        if (s.frame != nullptr) SDL_DestroyTexture(s.frame);
+        SDL_DestroyRenderer(s.renderer); // takes every other texture with it
+    }
     if (s.window != nullptr) SDL_DestroyWindow(s.window);
     if (s.renderer != nullptr || s.window != nullptr) ++s.generation;
     s.renderer = nullptr;

@@ -144,13 +144,11 @@ FontPtr TImageFont::FromBytes(std::string_view bytes, int size, int style) {
     for (int c = 0; c < 256; ++c) {
         const TPixmap& picture = pictures[static_cast<size_t>(c)];
         const Glyph& glyph = font->glyphs_[static_cast<size_t>(c)];
-        for (int py = 0; py < glyph.H; ++py)
-            for (int px = 0; px < glyph.W; ++px) {
-                uint32_t p = picture.Pixel(px, py);
-                sheet.SetPixel(glyph.X + px, glyph.Y + py, static_cast<uint8_t>(p >> 24),
-                               static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                               static_cast<uint8_t>(p));
-            }
+        for (int py = 0; py < glyph.H; ++py) {
+            auto from = picture.Pixels.begin() + static_cast<ptrdiff_t>(py) * picture.Width * 4;
+            std::copy(from, from + glyph.W * 4,
+                      sheet.Pixels.begin() + (static_cast<ptrdiff_t>(glyph.Y + py) * kSheetWidth + glyph.X) * 4);
+        }
     }
     std::vector<TPixmap> frames;
     frames.push_back(std::move(sheet));
