@@ -1,0 +1,249 @@
+#include "GameFolderFixture.h"
+
+#include "core/AudioDriver.h"
+#include "core/GameState.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
+#include "loading/ScenInfo.h"
+#include "loading/SystemIni.h"
+#include "platform/Display.h"
+#include "platform/Image.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+
+namespace {
+
+// A small window keeps the display quick to open.
+constexpr const char* kSystemIni = "StrictIni=0\nAudioDriver=None\nGfxWidth=320\nGfxHeight=240\n"
+                                   "GfxVirtualWidth=320\nGfxVirtualHeight=240\n";
+
+class ActivationTest : public GameFolderTest {
+  protected:
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        SetGamedataLineHook([] {});
+        ScriptMessageBoxAnswers({});
+        System.GfxWidth = System.GfxHeight = 0;
+        Write("system.ini", kSystemIni);
+    }
+    void TearDown() override {
+        SetGamedataLineHook(nullptr);
+        ModList.clear();
+        CurrentMod.reset();
+        ScenInfo::ForgetCurrent();
+        GameFolderTest::TearDown();
+    }
+    // Start-up as the main program does it: defaults, "system.ini", the scan.
+    void Scan() {
+        SetDefaultSettings();
+        LoadSystemIni();
+        ModInfo::ScanMods();
+    }
+    void Activate(const char* name, uint8_t phase = 0, uint8_t quiet = 0) {
+        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod(name), 0, phase, 0, 0, quiet), 1);
+    }
+    // The log lines that start with one of the prefixes, in order.
+    std::vector<std::string> LogLinesStarting(std::initializer_list<const char*> prefixes) {
+        std::vector<std::string> picked;
+        for (const std::string& line : LogLines())
+            for (const char* p : prefixes)
+                if (line.rfind(p, 0) == 0) {
+                    picked.push_back(line);
+                    break;
+                }
+        return picked;
+    }
+};
+
+TEST_F(ActivationTest, NoModMeansNothingToActivate) {
+    Scan();
+    EXPECT_EQ(ModInfo::Load(nullptr, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(CurrentGameState, GameState::Start);
+}
+
+TEST_F(ActivationTest, BaseModsAreReadFirstInEachPass) {
+    Write("MODS/a/modinfo.ini", "ModName=A\n");
+    Write("MODS/a/menudata.ini", "; base menus\n");
+    Write("MODS/b/modinfo.ini", "ModName=B\nModBase=A\n");
+    Write("MODS/m/modinfo.ini", "ModName=M\nModBase=B\nGamedataPath=Data\n");
+    Write("MODS/m/Data/menudata.ini", "; own menus\n");
+    Scan();
+    Activate("m");
+    EXPECT_EQ(LogLinesStarting({"PreLoadGameData(", "LoadGameData(", "'"}),
+              (std::vector<std::string>{
+                  "PreLoadGameData(MODS/a/menudata.ini)",
+                  "PreLoadGameData(MODS/b/menudata.ini)",
+                  "'MODS/b/menudata.ini' not found. No Menudata loaded.",
+                  "PreLoadGameData(MODS/m/Data/menudata.ini)",
+                  "LoadGameData(MODS/a/menudata.ini)",
+                  "LoadGameData(MODS/b/menudata.ini)",
+                  "'MODS/b/menudata.ini' not found. No Menudata loaded.",
+                  "LoadGameData(MODS/m/Data/menudata.ini)",
+              }));
+    EXPECT_EQ(CurrentMod, ModInfo::FindMod("M"));
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
+    EXPECT_EQ(LoadingCaption, "Loading MenuData");
+}
+
+TEST_F(ActivationTest, ABaseNamedTwiceIsReadTwice) {
+    Write("MODS/a/modinfo.ini", "ModName=A\n");
+    Write("MODS/m/modinfo.ini", "ModName=M\nModBase=A,A\n");
+    Scan();
+    Activate("M");
+    EXPECT_EQ(LogLinesStarting({"PreLoadGameData("}),
+              (std::vector<std::string>{"PreLoadGameData(MODS/a/menudata.ini)",
+                                        "PreLoadGameData(MODS/a/menudata.ini)",
+                                        "PreLoadGameData(MODS/m/menudata.ini)"}));
+}
+
+TEST_F(ActivationTest, MissingAndCircularBasesAreReportedInEveryPass) {
+    Write("MODS/x/modinfo.ini", "ModName=X\nModBase=Y,Ghost\n");
+    Write("MODS/y/modinfo.ini", "ModName=Y\nModBase=X\n");
+    Scan();
+    Activate("X");
+    const std::string yLacksX =
+        "One of the modifications needed to load 'Y' isn't available. 'X' is missing or "
+        "not installed correctly. This may cause errors.";
+    const std::string xLacksGhost = "One of the modifications needed to load 'X' isn't available. 'Ghost' is "
+                                    "missing or not installed correctly. This may cause errors.";
+    EXPECT_EQ(ShownMessageBoxTexts(), (std::vector<std::string>{yLacksX, xLacksGhost, yLacksX, xLacksGhost}));
+    const auto log = LogLines();
+    const auto at = std::find(log.begin(), log.end(), "WARNING: One of the modifications needed to load 'X'");
+    ASSERT_NE(at, log.end());
+    ASSERT_GE(log.end() - at, 3);
+    EXPECT_EQ(at[1], "         isn't available. 'Ghost' is missing or");
+    EXPECT_EQ(at[2], "         not installed correctly. This may cause errors.");
+    EXPECT_EQ(LogLinesStarting({"PreLoadGameData("}),
+              (std::vector<std::string>{"PreLoadGameData(MODS/y/menudata.ini)",
+                                        "PreLoadGameData(MODS/x/menudata.ini)"}));
+    EXPECT_EQ(CurrentMod, ModInfo::FindMod("X"));
+}
+
+TEST_F(ActivationTest, TheDisplayReopensOnlyWhenTheModeChanges) {
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Write("MODS/v/modinfo.ini", "ModName=V\nGfxVirtualWidth=400\nGfxVirtualHeight=300\nDeacFiltering=1\n");
+    Scan();
+    Activate("M");
+    ASSERT_TRUE(DisplayIsOpen());
+    EXPECT_EQ(DisplayWidth(), 320);
+    EXPECT_EQ(DisplayHeight(), 240);
+    EXPECT_EQ(GetAutoImageFlags(), MaskedImage | FilteredImage);
+    const uint32_t opened = DisplayGeneration();
+
+    Activate("M");
+    EXPECT_EQ(DisplayGeneration(), opened) << "the same mode keeps the display";
+
+    // Another width in "system.ini" is a new mode, but the mod read its
+    // width at scan time, so it must be rescanned to see it.
+    Write("system.ini", std::string(kSystemIni) + "GfxWidth=400\n");
+    ModList.clear();
+    Scan();
+    Activate("M");
+    EXPECT_EQ(DisplayWidth(), 400);
+    EXPECT_NE(DisplayGeneration(), opened);
+
+    // A virtual size of the mod's own differs from "system.ini"'s at every activation.
+    const uint32_t before = DisplayGeneration();
+    Activate("V");
+    const uint32_t first = DisplayGeneration();
+    Activate("V");
+    EXPECT_NE(first, before);
+    EXPECT_NE(DisplayGeneration(), first);
+    EXPECT_EQ(System.GfxVirtualWidth, 400);
+    EXPECT_EQ(GetAutoImageFlags(), MaskedImage);
+}
+
+TEST_F(ActivationTest, WithoutAWindowSizeTheDisplayTakesTheVirtualSize) {
+    Write("system.ini", "StrictIni=0\nAudioDriver=None\nGfxVirtualWidth=352\nGfxVirtualHeight=288\n");
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Scan();
+    Activate("M");
+    EXPECT_EQ(DisplayWidth(), 352);
+    EXPECT_EQ(DisplayHeight(), 288);
+    EXPECT_EQ(System.GfxWidth, 0);
+    EXPECT_EQ(LogLinesStarting({"GfxWidth and GfxHeight"}),
+              (std::vector<std::string>{
+                  "GfxWidth and GfxHeight not set: the display opens at the virtual size 352x288"}));
+    const uint32_t opened = DisplayGeneration();
+    Activate("M");
+    EXPECT_EQ(DisplayGeneration(), opened);
+}
+
+TEST_F(ActivationTest, TheAudioDriverIsSetWhenItChanges) {
+    CustomAudioDriver::SetDriver("None", {});
+    Write("system.ini", std::string(kSystemIni) + "AudioDriver=Sonomix\n");
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Write("MODS/n/modinfo.ini", "ModName=N\nAudioDriver=Nope\n");
+    Write("MODS/f/modinfo.ini", "ModName=F\nAudioDriver=None,9,1\n");
+    Scan();
+    Activate("M");
+    Activate("M"); // same driver, already running: not set again
+    Activate("N");
+    Activate("F");
+    EXPECT_EQ(LogLinesStarting({"AudioDriver:", "ERROR: Can't set AudioDriver", "Deactivating"}),
+              (std::vector<std::string>{"Deactivating Audio...", "AudioDriver: sonomix",
+                                        "ERROR: Can't set AudioDriver 'Nope'! AudioDriver does not exist!",
+                                        "Deactivating Audio..."}));
+    EXPECT_EQ(System.AudioDriver, "None");
+    EXPECT_EQ(System.AudioDriverParams, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(AudioMode, 0);
+}
+
+TEST_F(ActivationTest, OptionsAreReadAfterTheMenusAndStartFromTheDefaults) {
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Write("MODS/m/options.ini", "TotalVolumeMult=0.5\nSoundVolumeMult=0.25\nMusicVolumeMult=0\n");
+    Write("MODS/q/modinfo.ini", "ModName=Q\n");
+    Scan();
+    Activate("M");
+    EXPECT_FLOAT_EQ(TotalVolumeMult, 0.5f);
+    EXPECT_FLOAT_EQ(SoundVolumeMult, 0.25f);
+    EXPECT_FLOAT_EQ(MusicVolumeMult, 0.0f);
+    const auto log = LogLines();
+    ASSERT_NE(std::find(log.begin(), log.end(), "Loading Options: 'MODS/m/options.ini'"), log.end());
+    Activate("Q");
+    EXPECT_FLOAT_EQ(TotalVolumeMult, 1.0f);
+    EXPECT_FLOAT_EQ(MusicVolumeMult, 1.0f);
+}
+
+TEST_F(ActivationTest, AQuietActivationChangesNoStateAndNoDisplay) {
+    Write("MODS/m/modinfo.ini", "ModName=M\nGfxVirtualWidth=400\nGfxVirtualHeight=300\n");
+    Scan();
+    Activate("M");
+    const uint32_t opened = DisplayGeneration();
+    GameState::SetState(GameState::Loading);
+    Activate("M", 0, 1);
+    EXPECT_EQ(DisplayGeneration(), opened);
+    EXPECT_EQ(CurrentGameState, GameState::Loading);
+    EXPECT_EQ(System.GfxVirtualWidth, 320) << "the mod's own values are not copied";
+}
+
+TEST_F(ActivationTest, TheGamePhaseReadsGameDataThenTheStartScenario) {
+    Write("MODS/a/modinfo.ini", "ModName=A\n");
+    Write("MODS/m/modinfo.ini", "ModName=M\nModBase=A\n");
+    Write("MODS/m/gamedata.ini", "; no blocks\n");
+    Write("MODS/m/S/sceninfo.ini", "ScenName=Start\nScenFile=map.ini\n");
+    Write("MODS/m/S/map.ini", "; empty\n");
+    Scan();
+    Activate("M");
+    Activate("M", 1);
+    const char* styleWarning =
+        "...WARNING: Absolutely no STYLE-block loaded. I wonder, if it is even possible to "
+        "run Kelvarine without one.";
+    const auto picked = LogLinesStarting({"PreLoadGameData(", "LoadGameData(", "PreLoading Scenario",
+                                          "Loading Scenario", "...WARNING: Absolutely"});
+    EXPECT_EQ(picked, (std::vector<std::string>{
+                          "PreLoadGameData(MODS/a/menudata.ini)", "PreLoadGameData(MODS/m/menudata.ini)",
+                          "LoadGameData(MODS/a/menudata.ini)", "LoadGameData(MODS/m/menudata.ini)",
+                          "PreLoadGameData(MODS/a/gamedata.ini)", "PreLoadGameData(MODS/m/gamedata.ini)",
+                          "PreLoading Scenario: Start", "LoadGameData(MODS/a/gamedata.ini)", styleWarning,
+                          "LoadGameData(MODS/m/gamedata.ini)", styleWarning, "Loading Scenario: Start"}));
+    EXPECT_EQ(LoadingCaption, "Loading Map 'MODS/m/S/map.ini'");
+    EXPECT_EQ(CurrentScenario, ModInfo::FindMod("M")->ScenarioList[0]);
+    EXPECT_EQ(CurrentGameState, GameState::Game);
+}
+
+} // namespace
