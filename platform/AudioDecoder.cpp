@@ -8,6 +8,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -48,7 +49,7 @@ class WavDecoder : public AudioDecoder {
             return false;
         }
         std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-        std::memcpy(work.data(), buffer, length);
+        if (length > 0) std::memcpy(work.data(), buffer, length);
         SDL_FreeWAV(buffer);
         cvt.buf = work.data();
         cvt.len = static_cast<int>(length);
@@ -58,7 +59,7 @@ class WavDecoder : public AudioDecoder {
         }
         const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
         samples.resize(outBytes / sizeof(int16_t));
-        std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
+        if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * sizeof(int16_t));
         frequency = spec.freq;
         channels = outChannels;
         format = Format::Wav;
@@ -72,6 +73,7 @@ class WavDecoder : public AudioDecoder {
     size_t Read(int16_t* out, size_t frames) override {
         const size_t total = samples.size() / static_cast<size_t>(channels);
         const size_t count = std::min(frames, total - position);
+        if (count == 0) return 0;
         std::memcpy(out, samples.data() + position * channels, count * channels * sizeof(int16_t));
         position += count;
         return count;
@@ -95,8 +97,9 @@ class VorbisDecoder : public AudioDecoder {
 
     bool Open(std::string data, std::string& reason) {
         bytes = std::move(data);
-        ov_callbacks callbacks{&ReadCallback, &SeekCallback, nullptr, &TellCallback};
-        if (ov_open_callbacks(this, &file, nullptr, 0, callbacks) != 0) {
+        // Read straight through, never searched: a cut-off file then plays
+        // whatever it holds instead of nothing.
+        if (!Start()) {
             reason = "unreadable Ogg Vorbis file";
             return false;
         }
@@ -139,9 +142,21 @@ class VorbisDecoder : public AudioDecoder {
         return done;
     }
 
-    bool Rewind() override { return ov_raw_seek(&file, 0) == 0; }
+    bool Rewind() override {
+        ov_clear(&file);
+        opened = false;
+        return Start();
+    }
 
   private:
+    bool Start() {
+        offset = 0;
+        ov_callbacks callbacks{&ReadCallback, nullptr, nullptr, nullptr};
+        if (ov_open_callbacks(this, &file, nullptr, 0, callbacks) != 0) return false;
+        opened = true;
+        return true;
+    }
+
     static size_t ReadCallback(void* ptr, size_t size, size_t count, void* source) {
         auto* self = static_cast<VorbisDecoder*>(source);
         if (size == 0) return 0;
@@ -151,22 +166,6 @@ class VorbisDecoder : public AudioDecoder {
         self->offset += items * size;
         return items;
     }
-    static int SeekCallback(void* source, ogg_int64_t offset, int whence) {
-        auto* self = static_cast<VorbisDecoder*>(source);
-        ogg_int64_t base = 0;
-        if (whence == SEEK_CUR)
-            base = static_cast<ogg_int64_t>(self->offset);
-        else if (whence == SEEK_END)
-            base = static_cast<ogg_int64_t>(self->bytes.size());
-        const ogg_int64_t target = base + offset;
-        if (target < 0 || target > static_cast<ogg_int64_t>(self->bytes.size())) return -1;
-        self->offset = static_cast<size_t>(target);
-        return 0;
-    }
-    static long TellCallback(void* source) {
-        return static_cast<long>(static_cast<VorbisDecoder*>(source)->offset);
-    }
-
     std::string bytes;
     size_t offset = 0;
     OggVorbis_File file{};
@@ -181,7 +180,8 @@ class ModuleDecoder : public AudioDecoder {
         if (module) openmpt_module_destroy(module);
     }
 
-    bool Open(const std::string& bytes, std::string& reason) {
+    bool Open(const std::string& data, std::string& reason) {
+        bytes = data;
         int error = 0;
         const char* message = nullptr;
         module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), &openmpt_log_func_silent,
@@ -201,17 +201,35 @@ class ModuleDecoder : public AudioDecoder {
         return true;
     }
 
+    // Rendered as floats and converted here: libopenmpt's own 16-bit output is
+    // dithered with noise, so the same song would never decode the same twice.
     size_t Read(int16_t* out, size_t frames) override {
-        return openmpt_module_read_interleaved_stereo(module, frequency, frames, out);
+        floats.resize(frames * 2);
+        const size_t got =
+            openmpt_module_read_interleaved_float_stereo(module, frequency, frames, floats.data());
+        for (size_t i = 0; i < got * 2; ++i)
+            out[i] = static_cast<int16_t>(std::lround(std::clamp(floats[i], -1.0f, 1.0f) * 32767.0f));
+        return got;
     }
+    // Loaded anew: seeking to the start would keep the mixer's state of the end.
     bool Rewind() override {
-        openmpt_module_set_position_seconds(module, 0.0);
+        openmpt_module_destroy(module);
+        module = nullptr;
+        std::string ignored;
+        if (!Open(std::string(bytes), ignored)) return false;
+        openmpt_module_set_repeat_count(module, repeatCount);
         return true;
     }
-    void SetRepeatCount(int count) override { openmpt_module_set_repeat_count(module, count); }
+    void SetRepeatCount(int count) override {
+        repeatCount = count;
+        openmpt_module_set_repeat_count(module, count);
+    }
 
   private:
+    std::string bytes;
+    std::vector<float> floats;
     openmpt_module* module = nullptr;
+    int repeatCount = 0;
 };
 
 // MPEG audio (layers 1 to 3) through libmpg123, fed the whole file at once.
