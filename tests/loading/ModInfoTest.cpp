@@ -3,6 +3,7 @@
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
+#include "platform/Image.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -165,6 +166,24 @@ TEST_F(ModInfoTest, ImportedScenariosFollowTheOwnOnesOnce) {
     // The same record, not a copy.
     EXPECT_EQ(ModInfo::FindMod("C")->ScenarioList[2], ModInfo::FindMod("A")->ScenarioList[0]);
     EXPECT_EQ(ModInfo::AppendScenariosOf(*ModList[0], nullptr), 0);
+}
+
+TEST_F(ModInfoTest, TitleImagesLoadBesideTheirFilesWithTheHandleInTheMiddle) {
+    Write("MODS/m/modinfo.ini", "ModName=M\nTitleImage=title.png\n");
+    Write("MODS/m/title.png", EncodePNG(TPixmap::Filled(5, 3, 10, 20, 30)));
+    Write("MODS/m/S/sceninfo.ini", "ScenName=S\nTitleImage=shot.png\n");
+    Write("MODS/m/S/shot.png", EncodePNG(TPixmap::Filled(4, 4, 10, 20, 30)));
+    Write("MODS/n/modinfo.ini", "ModName=N\nTitleImage=missing.png\n");
+    ModInfo::ScanMods();
+    const ImageRef& title = ModInfo::FindMod("M")->TitleImage;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Width(), 5);
+    EXPECT_FLOAT_EQ(title->HandleX(), 2.0f);
+    EXPECT_FLOAT_EQ(title->HandleY(), 1.0f);
+    const ImageRef& shot = ModInfo::FindMod("M")->ScenarioList.at(0)->TitleImage;
+    ASSERT_NE(shot, nullptr);
+    EXPECT_FLOAT_EQ(shot->HandleX(), 2.0f);
+    EXPECT_EQ(ModInfo::FindMod("N")->TitleImage, nullptr);
 }
 
 class OptionsTest : public ModInfoTest {

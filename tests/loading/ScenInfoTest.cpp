@@ -6,6 +6,8 @@
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 
+#include <algorithm>
+
 namespace {
 
 class ScenInfoTest : public GameFolderTest {
@@ -113,6 +115,30 @@ TEST_F(ScenInfoTest, ALoadedMapMakesItsScenarioCurrent) {
     EXPECT_EQ(ScenInfo::ForgetCurrent(), 1);
     EXPECT_EQ(CurrentScenario, nullptr);
     EXPECT_EQ(CurrentMapFile, "");
+}
+
+TEST_F(ScenInfoTest, ReloadsRebuildTheWorldOfTheRememberedScenario) {
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Write("MODS/m/A/sceninfo.ini", "ScenName=Alpha\nScenFile=map.ini\n");
+    Write("MODS/m/A/map.ini", "; empty\n");
+    Write("MODS/m/B/sceninfo.ini", "ScenName=Beta\nScenFile=map.ini\n");
+    Write("MODS/m/B/map.ini", "; empty\n");
+    ModInfo::ScanMods();
+    CurrentMod = ModList[0];
+    GameState::ResetMachine();
+    ASSERT_EQ(ScenInfo::LoadScenario(ScenInfo::Find("beta", nullptr)), 1);
+    // The loading state forgets the current scenario; the reload still knows it.
+    EXPECT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    EXPECT_EQ(CurrentScenario, CurrentMod->ScenarioList[1]);
+    EXPECT_EQ(CurrentGameState, GameState::Game);
+    General.StartScenario = "ALPHA";
+    EXPECT_EQ(ScenInfo::ReloadStartScenario(), 1);
+    EXPECT_EQ(CurrentScenario, CurrentMod->ScenarioList[0]);
+    const auto log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "ReloadCurrentScenario"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "ReloadStartScenario"), log.end());
+    General.StartScenario = "Gamma";
+    EXPECT_EQ(ScenInfo::ReloadStartScenario(), 0);
 }
 
 TEST_F(ScenInfoTest, NoScenarioToLoad) {

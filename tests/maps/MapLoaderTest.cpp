@@ -6,6 +6,8 @@
 #include "loading/ScenInfo.h"
 #include "maps/MapLoader.h"
 
+#include <algorithm>
+
 namespace {
 
 class MapLoaderTest : public GameFolderTest {
@@ -77,6 +79,21 @@ TEST_F(MapLoaderTest, MapsAreReadBelowTheModsDataFolder) {
     EXPECT_EQ(PreLoadMap("Maps/one.ini", 2, 0), 1);
     EXPECT_EQ(LoadMap("Maps/one.ini", 2, 0), 1);
     EXPECT_EQ(CurrentMapFile, "MODS/m/Data/Maps/one.ini");
+}
+
+TEST_F(MapLoaderTest, LoadGameEntersTheGameWhateverTheSaveHeld) {
+    GameState::ResetMachine();
+    Write("MODS/m/Data/Savegames/savegame1.ini", "[SAVEGAME=One]\n");
+    EXPECT_EQ(LoadGame("savegame1.ini", 0), 1);
+    EXPECT_EQ(CurrentGameState, GameState::Game);
+    EXPECT_EQ(CurrentMapFile, "MODS/m/Data/Savegames/savegame1.ini");
+    EXPECT_EQ(LoadGame("savegame2.ini", 1), 0);
+    EXPECT_EQ(CurrentGameState, GameState::Game);
+    const auto log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), "LoadGame(MODS/m/Data/Savegames/savegame1.ini)"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), " LoadGame(MODS/m/Data/Savegames/savegame2.ini)"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "....WARNING: Can't preload Map. File not found."),
+              log.end());
 }
 
 } // namespace
