@@ -8,6 +8,7 @@
 #include "core/GameState.h"
 #include "core/Log.h"
 #include "core/Text.h"
+#include "loading/GeneralBlock.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
 #include "loading/StyleBlock.h"
@@ -58,7 +59,8 @@ enum : uint8_t { StateGeneral = 2, StateStyle = 5, StateLanguage = 7, StateMap =
 // the GENERAL, STYLE and LANGUAGE parsers join theirs with the settings blocks.
 const GamedataBlockKind kBlockKinds[] = {
     {"SHIPTYPE", 1, "Loading Shiptype: ", "Shiptype", &kOps<ShipTypes>, nullptr, nullptr, nullptr},
-    {"GENERAL", StateGeneral, "Loading general settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"GENERAL", StateGeneral, "Loading general settings", nullptr, nullptr, nullptr, &ParseGeneralLine,
+     &GeneralBlockEndCheck},
     {"STATIONTYPE", 3, "Loading Stationtype: ", "Stationtype", &kOps<StationTypes>, nullptr, nullptr,
      nullptr},
     {"COMTYPE", 4, "Loading Commoditytype: ", "Commoditytype", &kOps<CommodityTypes>, nullptr, nullptr,

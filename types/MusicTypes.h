@@ -4,7 +4,11 @@
 
 #include "types/TypeTable.h"
 
-struct MusicRow : TypeRow {};
+struct MusicRow : TypeRow {
+    // The GENERAL block's default song choice: -1 leaves the song out, any
+    // other value admits it and is its transition value.
+    int32_t DefaultSongList = -1;
+};
 
 class MusicTypes : public TypeTable<MusicRow> {
   public:
