@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "loading/GeneralBlock.h"
+#include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
 #include "loading/StyleBlock.h"
@@ -68,7 +69,8 @@ const GamedataBlockKind kBlockKinds[] = {
     {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, &ParseStyleLine,
      &StyleBlockEndCheck},
     {"FRACTION", 6, "Loading Fraction: ", "Fraction", &kOps<FractionTypes>, nullptr, nullptr, nullptr},
-    {"LANGUAGE", StateLanguage, "Loading language settings", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"LANGUAGE", StateLanguage, "Loading language settings", nullptr, nullptr, nullptr, &ParseLanguageLine,
+     nullptr},
     {"MAP", StateMap, "Loading map: ", nullptr, nullptr, nullptr, nullptr, nullptr},
     {"ITEMCATEGORY", 9, "Loading ItemCategory: ", "ItemCategory", &kOps<ItemCategoryTypes>,
      &ParseItemCategoryLine, nullptr, nullptr},
