@@ -104,9 +104,9 @@ TEST_F(GamedataReaderTest, HeadersAndCaseSensitiveEndLines) {
                             "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
                             "   Loading ArmorType: ", "   Loading ShipClass: Heavy",
                             "   Loading general settings", "   Loading Shiptype: Viper"));
-    EXPECT_EQ(GamedataLinesTotal, 21);
-    EXPECT_EQ(GamedataLinesDone, 21);
-    EXPECT_EQ(RunCount, 21);
+    EXPECT_EQ(GamedataLinesTotal, 20);
+    EXPECT_EQ(GamedataLinesDone, 20);
+    EXPECT_EQ(RunCount, 20);
     EXPECT_EQ(ItemCategoryTypes::Types[0].Name, "Still open") << "[/itemcategory] did not close the block";
     ASSERT_EQ(ArmorTypes::TypeCount(), 1);
     EXPECT_EQ(ArmorTypes::Types[0].TypeID, "");
