@@ -26,7 +26,8 @@ struct DeviceState {
 };
 
 DeviceState& State() {
-    static DeviceState state;
+    // Never destroyed: resources held by globals may be freed during exit.
+    static DeviceState& state = *new DeviceState;
     return state;
 }
 

@@ -70,7 +70,8 @@ struct FmodState {
 };
 
 FmodState& S() {
-    static FmodState state;
+    // Never destroyed: resources held by globals may be freed during exit.
+    static FmodState& state = *new FmodState;
     return state;
 }
 

@@ -12,7 +12,8 @@ struct SonomixState {
 };
 
 SonomixState& S() {
-    static SonomixState state;
+    // Never destroyed: resources held by globals may be freed during exit.
+    static SonomixState& state = *new SonomixState;
     return state;
 }
 
