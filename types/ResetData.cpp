@@ -1,5 +1,9 @@
 #include "types/ResetData.h"
 
+#include "core/CustomSound.h"
+#include "core/FontCache.h"
+#include "core/Gfx.h"
+#include "core/Input.h"
 #include "loading/GamedataReader.h"
 #include "loading/Language.h"
 #include "types/ArmorTypes.h"
@@ -43,6 +47,7 @@ uint8_t ResetData() {
     // The song and every effect instance must be gone before the sound caches
     // forget the sounds they play.
     MusicTypes::SetTypeCount(0, 0);
+    CustomSound::ClearCaches();
 
     ArmorTypes::SetTypeCount(0, 0);
     HitTypes::SetTypeCount(0, 0);
@@ -51,7 +56,11 @@ uint8_t ResetData() {
     EquipSlotTypes::SetTypeCount(0, 0);
     CutsceneTypes::SetTypeCount(0, 0);
 
+    Font::Resize(0, false);
+    Gfx::Resize(0, false);
+
     Language::Init();
+    InitKeyBindings();
 
     StationTypes::ResizeCrossTables();
     ShipTypes::ResizeCrossTables();
