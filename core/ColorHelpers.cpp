@@ -22,7 +22,7 @@ void HSVToRGB(float h, float s, float v, uint8_t& r, uint8_t& g, uint8_t& b) {
     float q = v * (1 - s * f);
     float t = v * (1 - s * (1 - f));
     float red = v, green = p, blue = q; // any sector outside 0..4 (h outside 0..360) reads as the sixth
-    switch (static_cast<int>(i)) {
+    switch (std::isfinite(i) ? static_cast<int>(std::clamp(i, -1.0f, 6.0f)) : -1) {
     case 0:
         red = v, green = t, blue = p;
         break;

@@ -79,8 +79,13 @@ SDL_Renderer* Target() {
     return DisplayRenderer();
 }
 
+// The drawing alpha within 0..1 (a NaN from a broken calculation draws as 0).
+float DrawAlpha() {
+    return S().alpha >= 0 ? std::min(S().alpha, 1.0f) : 0.0f;
+}
+
 uint8_t AlphaByte() {
-    float alpha = std::clamp(S().alpha, 0.0f, 1.0f);
+    float alpha = DrawAlpha();
     return static_cast<uint8_t>(std::lround(alpha * 255.0f));
 }
 
@@ -94,6 +99,20 @@ void SetVertexAlpha(std::vector<SDL_Vertex>& vertices, uint8_t alpha) {
         v.color.a = alpha;
 }
 
+// The vertices and triangles of one primitive; kept between primitives so
+// drawing does not allocate once the buffers have grown.
+struct Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+};
+
+Batch& NewBatch() {
+    static Batch batch;
+    batch.vertices.clear();
+    batch.indices.clear();
+    return batch;
+}
+
 // Untextured triangles in the current blend mode.
 void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     SDL_Renderer* renderer = Target();
@@ -103,7 +122,7 @@ void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indi
     switch (S().blend) {
     case BlendMode::Mask:
         // The mask test passes a shape whole or not at all.
-        if (S().alpha < 0.5f) return;
+        if (DrawAlpha() < 0.5f) return;
         mode = SDL_BLENDMODE_NONE;
         alpha = 255;
         break;
@@ -138,7 +157,7 @@ void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
     case BlendMode::Mask: {
         // A pixel passes when its opacity times the drawing alpha reaches one half;
         // a copy of the texture with that cut made in its alpha gives the same.
-        float drawAlpha = std::clamp(S().alpha, 0.0f, 1.0f);
+        float drawAlpha = DrawAlpha();
         if (drawAlpha <= 0) return;
         double cut = std::ceil(127.5 / drawAlpha);
         if (cut > 255) return;
@@ -184,11 +203,10 @@ void AddTransformedQuad(std::vector<SDL_Vertex>& vertices, std::vector<int>& ind
 }
 
 // A convex outline filled as a fan around its first point.
-void SubmitFan(std::vector<SDL_Vertex>& vertices) {
-    std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i)
-        indices.insert(indices.end(), {0, i, i + 1});
-    SubmitShape(vertices, indices);
+void SubmitFan(Batch& batch) {
+    for (int i = 1; i + 1 < static_cast<int>(batch.vertices.size()); ++i)
+        batch.indices.insert(batch.indices.end(), {0, i, i + 1});
+    SubmitShape(batch.vertices, batch.indices);
 }
 
 } // namespace
@@ -381,8 +399,9 @@ void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
     SDL_FPoint start{a.x + 0.5f - ux * 0.5f, a.y + 0.5f - uy * 0.5f};
     SDL_FPoint end{b.x + 0.5f + ux * endExtra, b.y + 0.5f + uy * endExtra};
     float px = -uy * half, py = ux * half;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    Batch& batch = NewBatch();
+    std::vector<SDL_Vertex>& vertices = batch.vertices;
+    std::vector<int>& indices = batch.indices;
     AddQuad(vertices, indices, Vertex({start.x + px, start.y + py}), Vertex({end.x + px, end.y + py}),
             Vertex({end.x - px, end.y - py}), Vertex({start.x - px, start.y - py}));
     SubmitShape(vertices, indices);
@@ -397,8 +416,9 @@ void DrawRect(float x, float y, float width, float height) {
     DrawRecorder::Add(std::move(call));
     if (Target() == nullptr) return;
     const DrawState& s = S();
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    Batch& batch = NewBatch();
+    std::vector<SDL_Vertex>& vertices = batch.vertices;
+    std::vector<int>& indices = batch.indices;
     AddTransformedQuad(vertices, indices, x, y, -s.handleX, -s.handleY, width - s.handleX,
                        height - s.handleY);
     SubmitShape(vertices, indices);
@@ -417,15 +437,14 @@ void DrawOval(float x, float y, float width, float height) {
     float cx = rx - s.handleX, cy = ry - s.handleY;
     // Enough segments that no edge of the outline is longer than about a pixel's worth.
     double pixels = std::abs(rx * s.scaleX * s.unitX) + std::abs(ry * s.scaleY * s.unitY);
-    int segments = std::clamp(static_cast<int>(pixels), 12, 1024) & ~3;
-    std::vector<SDL_Vertex> vertices;
-    vertices.reserve(static_cast<size_t>(segments) + 1);
+    int segments = static_cast<int>(std::clamp(pixels, 12.0, 1024.0)) & ~3;
+    Batch& batch = NewBatch();
     for (int i = 0; i < segments; ++i) {
         double t = 2.0 * M_PI * i / segments;
-        vertices.push_back(Vertex(ToPixel(cx + static_cast<float>(std::cos(t)) * rx,
-                                          cy + static_cast<float>(std::sin(t)) * ry, x, y)));
+        batch.vertices.push_back(Vertex(ToPixel(cx + static_cast<float>(std::cos(t)) * rx,
+                                                cy + static_cast<float>(std::sin(t)) * ry, x, y)));
     }
-    SubmitFan(vertices);
+    SubmitFan(batch);
 }
 
 void DrawPoly(const std::vector<float>& xy) {
@@ -434,10 +453,10 @@ void DrawPoly(const std::vector<float>& xy) {
     DrawRecorder::Add(std::move(call));
     if (Target() == nullptr || xy.size() < 6) return;
     const DrawState& s = S();
-    std::vector<SDL_Vertex> vertices;
+    Batch& batch = NewBatch();
     for (size_t i = 0; i + 1 < xy.size(); i += 2)
-        vertices.push_back(Vertex(ToPixel(xy[i] - s.handleX, xy[i + 1] - s.handleY, 0, 0)));
-    SubmitFan(vertices);
+        batch.vertices.push_back(Vertex(ToPixel(xy[i] - s.handleX, xy[i + 1] - s.handleY, 0, 0)));
+    SubmitFan(batch);
 }
 
 void DrawImage(const ImagePtr& image, float x, float y, int frame) {
@@ -450,8 +469,9 @@ void DrawImage(const ImagePtr& image, float x, float y, int frame) {
     DrawRecorder::Add(std::move(call));
     if (Target() == nullptr || frame < 0 || frame >= image->Frames()) return;
     float u0 = -image->HandleX(), v0 = -image->HandleY();
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    Batch& batch = NewBatch();
+    std::vector<SDL_Vertex>& vertices = batch.vertices;
+    std::vector<int>& indices = batch.indices;
     AddTransformedQuad(vertices, indices, x, y, u0, v0, u0 + image->Width(), v0 + image->Height());
     SubmitTextured(*image, frame, vertices, indices);
 }
@@ -479,8 +499,9 @@ void TileImage(const ImagePtr& image, float x, float y, int frame) {
     double anchorY = (y + s.originY - image->HandleY() * s.scaleY) * s.unitY;
     double startX = anchorX - std::ceil((anchorX - left) / tileW) * tileW;
     double startY = anchorY - std::ceil((anchorY - top) / tileH) * tileH;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    Batch& batch = NewBatch();
+    std::vector<SDL_Vertex>& vertices = batch.vertices;
+    std::vector<int>& indices = batch.indices;
     for (double ty = startY; ty < bottom; ty += tileH)
         for (double tx = startX; tx < right; tx += tileW) {
             float x0 = static_cast<float>(tx), y0 = static_cast<float>(ty);
@@ -503,8 +524,9 @@ void DrawText(std::string_view text, float x, float y) {
     const DrawState& s = S();
     const TImage& sheet = *font->Sheet();
     float sheetW = static_cast<float>(sheet.Width()), sheetH = static_cast<float>(sheet.Height());
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    Batch& batch = NewBatch();
+    std::vector<SDL_Vertex>& vertices = batch.vertices;
+    std::vector<int>& indices = batch.indices;
     float pen = 0;
     for (char c : text) {
         const TImageFont::Glyph& glyph = font->GetGlyph(static_cast<unsigned char>(c));
