@@ -94,6 +94,32 @@ int32_t StrToInt(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
+int64_t StrToInt64(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    unsigned base = 10;
+    if (i < text.size() && text[i] == '%') {
+        base = 2;
+        ++i;
+    } else if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    uint64_t value = 0; // unsigned: wraps in 64 bits
+    for (; i < text.size(); ++i) {
+        const char c = LowerAscii(text[i]);
+        unsigned d = 16;
+        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        if (d >= base) break;
+        value = value * base + d;
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int64_t>(value);
+}
+
 double StrToReal(std::string_view text) {
     std::string s(text); // strtod needs a terminator
     return std::strtod(s.c_str(), nullptr);

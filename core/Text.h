@@ -30,6 +30,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // digits, "$" and hexadecimal digits, or decimal digits, stopping at the first
 // other character; no digits gives 0. Wraps in 32 bits like the data's integers.
 int32_t StrToInt(std::string_view text);
+// The same rules in 64 bits (bit masks such as music flags).
+int64_t StrToInt64(std::string_view text);
 
 // Text to real with the C library's rules (leading blanks, partial parses); 0 when nothing parses.
 double StrToReal(std::string_view text);

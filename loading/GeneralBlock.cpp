@@ -22,35 +22,6 @@ using F = SettingForm;
 // The largest range whose square still fits a signed 32-bit integer.
 constexpr int32_t kMaxRadarRange = 46340;
 
-// A 64-bit integer by the rules of the data's integers ("%" binary, "$" hex,
-// decimal, an optional sign), wrapping in 64 bits.
-int64_t ReadInt64(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32)
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    unsigned base = 10;
-    if (i < text.size() && text[i] == '%')
-        base = 2, ++i;
-    else if (i < text.size() && text[i] == '$')
-        base = 16, ++i;
-    uint64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        unsigned digit = 99;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        if (digit >= base) break;
-        value = value * base + digit;
-    }
-    return static_cast<int64_t>(negative ? ~value + 1 : value);
-}
-
 std::string Entry(std::string_view text, int n) {
     return Trim(GetField(text, n, ","));
 }
@@ -196,7 +167,7 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         break;
     }
     case F::Int64:
-        *std::get<int64_t*>(entry.Target) = ReadInt64(value);
+        *std::get<int64_t*>(entry.Target) = StrToInt64(value);
         break;
     case F::SongList:
         if (EqualsNoCase(value, "New")) {

@@ -1,22 +1,75 @@
-// Fractions: who attacks whom, radar colours, ranks and the music of a dominated sector.
+// Fractions: the sides of the game. The table says who attacks whom (the one
+// hostility rule every target choice reads), which ranks a player earns from
+// reputation values, what kills are worth, and how a fraction's objects look
+// on the radar.
 #pragma once
 
 #include "types/TypeTable.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using RadarColour = std::array<uint8_t, 4>; // red, green, blue, alpha
+
 struct FractionRow : TypeRow {
-    // Radar colours (red, green, blue, alpha), zero in a new row.
-    std::array<uint8_t, 4> ClrRadarShip{}, ClrRadarStat{}, ClrRadarCom{}, ClrRadarProj{};
-    std::array<uint8_t, 4> ClrRadarShipFlicker{}, ClrRadarStatFlicker{}, ClrRadarComFlicker{},
-        ClrRadarProjFlicker{};
+    std::string MemberName;
+    // One entry per fraction: 1 when this fraction attacks that one.
+    std::vector<uint8_t> Attacks;
+    // Radar colours; an all-zero colour takes the STYLE default at the block's end.
+    RadarColour ClrRadarShip{}, ClrRadarStat{}, ClrRadarCom{}, ClrRadarProj{};
+    RadarColour ClrRadarShipFlicker{}, ClrRadarStatFlicker{}, ClrRadarComFlicker{}, ClrRadarProjFlicker{};
+    // Rank records: a name, and per reputation type the bounds of the player's
+    // value and the type that must stand at each place when the values are
+    // sorted from highest to lowest (-1: any).
+    int32_t RankCount = 0;
+    std::vector<std::string> RankName;
+    std::vector<std::vector<int32_t>> MinReputation;
+    std::vector<std::vector<int32_t>> MaxReputation;
+    std::vector<std::vector<int32_t>> ReputationOrder;
+    // [victim fraction][victim ship type]: money this fraction pays for the kill.
+    std::vector<std::vector<int32_t>> KillBounty;
+    float IdealPopulation = 0.0f;
+    float PopulationBalanceActivity = 0.0f;
+    int32_t SectorEnterFTTypeOverride = 0; // float-text type index + 1, 0 = none
     // Music flags of a sector this fraction dominates; all bits set means none.
     uint64_t SectorDominationMusicFlags = ~uint64_t{0};
 };
 
 class FractionTypes : public TypeTable<FractionRow> {
   public:
-    // Brings the columns indexed by other tables' counts to the current counts.
+    // Bounds a new rank starts with: every reputation value applies.
+    static constexpr int32_t kAnyMinReputation = -2147483647;
+    static constexpr int32_t kAnyMaxReputation = 2147483647;
+
+    // The table's resize, with every row's Attacks and KillBounty following
+    // the fraction count.
+    static uint8_t SetTypeCount(int32_t count, uint8_t clearFirst);
+    // Registers a new ID (the registration pass); the matrices grow with it.
+    static void AddType(const std::string& id);
+    // Resizes one fraction's rank records; entries new to a rank's
+    // per-reputation rows take the "any" bounds and order. Always 1.
+    static uint8_t SetRankCount(int32_t fraction, int32_t count);
+    // Brings KillBounty to the ship type count and the rank rows to the
+    // reputation type count. Always 1.
     static uint8_t ResizeCrossTables();
+
+    // The hostility rule: 1 when fraction a attacks fraction b; 0 for an index
+    // that is not a fraction.
+    static uint8_t AttacksFraction(int32_t a, int32_t b);
+    // What fraction payer pays for a kill of that fraction's ship type; 0 outside the table.
+    static int32_t GetKillBounty(int32_t payer, int32_t victimFraction, int32_t victimShipType);
 };
 
 // A table without instances: the class answers to its own name.
 using Fraction = FractionTypes;
+
+// Handles one line of a FRACTION block, the closing "[/FRACTION]" included.
+// List states: 0 the fraction, 1 a rank record (inner 1 MinReputation,
+// 2 MaxReputation, 3 ReputationOrder), 3 the kill bounty list. Always 1.
+uint8_t ParseFractionLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen);
+
+// The end of a FRACTION block: radar colours left all zero take the STYLE
+// defaults, and blink colours left all zero take the base colours.
+void FractionBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen);
