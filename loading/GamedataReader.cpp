@@ -1,7 +1,6 @@
 #include "loading/GamedataReader.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -68,7 +67,8 @@ const GamedataBlockKind kBlockKinds[] = {
      nullptr},
     {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, &ParseStyleLine,
      &StyleBlockEndCheck},
-    {"FRACTION", 6, "Loading Fraction: ", "Fraction", &kOps<FractionTypes>, nullptr, nullptr, nullptr},
+    {"FRACTION", 6, "Loading Fraction: ", "Fraction", &kOps<FractionTypes>, &ParseFractionLine, nullptr,
+     &FractionBlockEndCheck},
     {"LANGUAGE", StateLanguage, "Loading language settings", nullptr, nullptr, nullptr, &ParseLanguageLine,
      nullptr},
     {"MAP", StateMap, "Loading map: ", nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -95,8 +95,8 @@ const GamedataBlockKind kBlockKinds[] = {
     {"SHIPTRADEOFFER", 20, "Loading ShipTradeOffer: ", "ShipTradeOffer", &kOps<ShipTradeOfferTypes>, nullptr,
      nullptr, nullptr},
     {"MUSIC", 21, "Loading Music: ", "Music", &kOps<MusicTypes>, nullptr, nullptr, nullptr},
-    {"REPUTATION", 22, "Loading Reputation: ", "Reputation", &kOps<ReputationTypes>, nullptr, nullptr,
-     nullptr},
+    {"REPUTATION", 22, "Loading Reputation: ", "Reputation", &kOps<ReputationTypes>, &ParseReputationLine,
+     nullptr, nullptr},
     {"FLOATTEXTTYPE", 23, "Loading FloatText-Type: ", "FloatText", &kOps<FloatTextTypes>, nullptr, nullptr,
      nullptr},
     {"TURRETTYPE", 24, "Loading Turret-Type: ", "Turret", &kOps<TurretTypes>, nullptr, nullptr, nullptr},
@@ -169,11 +169,13 @@ std::string GamedataFilePath(const std::string& file) {
     return CurrentMod->ModFolder + CurrentMod->GamedataPath + file;
 }
 
-// A file's identity in the chain: the host path it resolves to, so two spellings
-// of one file (case, "\" or "/") are one file.
+// A file's identity in the chain: its game path without regard to case and with
+// backslashes read as "/", as the platform finds files. A cycle spelt another way each time
+// still repeats its own spelling one round later, where it is caught.
 std::string FileIdentity(const std::string& gamePath) {
-    const std::optional<std::string> host = ResolveGamePath(gamePath);
-    return host ? *host : ToLower(gamePath);
+    std::string id = ToLower(gamePath);
+    std::replace(id.begin(), id.end(), '\\', '/');
+    return id;
 }
 
 bool IsOpenFile(const std::string& gamePath) {
