@@ -136,6 +136,20 @@ TEST_F(AudioDriverTest, AnUnknownNameChangesNothing) {
     EXPECT_EQ(AudioParams, (std::vector<int32_t>{1, 0, 0, 1}));
 }
 
+TEST_F(AudioDriverTest, LeavingFModClosesIt) {
+    for (const char* next : {"Sonomix", "None"}) {
+        SCOPED_TRACE(next);
+        ASSERT_EQ(CustomAudioDriver::SetDriver("FMod", {}), 1);
+        FmodClearRecordedCalls();
+        EXPECT_EQ(CustomAudioDriver::SetDriver(next, {}), 1);
+        EXPECT_EQ(FmodRecordedCalls(), std::vector<std::string>{"FSOUND_Close()"});
+        EXPECT_EQ(AudioMode, std::string(next) == "None" ? 0 : 1);
+    }
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{"Initializing FMod 3.7.5...", "...ready.", "AudioDriver: sonomix",
+                                        "Initializing FMod 3.7.5...", "...ready.", "Deactivating Audio..."}));
+}
+
 TEST_F(AudioDriverTest, WithoutASoundCardThePlatformModeRunsSilentAndTheLogSaysWhy) {
     AudioDevice::UseLoopback(false);
     AudioDevice::SetDeviceName("No Such Sound Card");
