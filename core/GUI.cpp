@@ -1,6 +1,8 @@
 #include "core/GUI.h"
 
+#include "core/GUIObject.h"
+
 int ClearGUI() {
-    // Widgets register here once the widget base exists; nothing is on screen before.
+    GUIObject::RemoveAll();
     return 1;
 }
