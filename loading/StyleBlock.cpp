@@ -1,6 +1,7 @@
 #include "loading/StyleBlock.h"
 
 #include "core/ColorHelpers.h"
+#include "core/CustomSound.h"
 #include "core/FontCache.h"
 #include "core/Gfx.h"
 #include "core/Text.h"
@@ -137,8 +138,7 @@ FontRef LoadSettingsFont(const std::string& path, int32_t size) {
 }
 
 SoundRef LoadSettingsSound(const std::string& path) {
-    (void)path;
-    return nullptr;
+    return CustomSound::Load(path, 0);
 }
 
 int32_t StyleKeySeenIndex(std::string_view key) {

@@ -3,9 +3,12 @@
 // by our own code: two PNG pictures in "Gfx/", a TrueType font, a WAV in "Sfx/".
 #pragma once
 
+#include "core/AudioDriver.h"
+#include "core/CustomSound.h"
 #include "loading/GamedataReaderTestSupport.h"
 #include "loading/SystemIni.h"
 #include "platform/Image.h"
+#include "platform/Sonomix.h"
 #include "support/AudioAssets.h"
 
 #include <filesystem>
@@ -25,6 +28,14 @@ class BlockFolderTest : public GamedataFolderTest {
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                    Root / "Gfx" / "font.ttf");
         WriteGameFile("Sfx/beep.wav", MakeWav(MakeSineTone(440, 22050, 0.1, 1), 22050, 1));
+        ASSERT_EQ(CustomAudioDriver::SetDriver("Sonomix", {}), 1);
+    }
+
+    void TearDown() override {
+        SetDefaultSettings(); // drops the images, fonts and sounds the blocks loaded
+        GamedataFolderTest::TearDown();
+        CustomAudioDriver::SetDriver("None", {});
+        Sonomix::Shutdown();
     }
 
     // Both passes over one file of the mod's "Gamedata/"; the log lines of the

@@ -61,6 +61,7 @@ TEST_F(GeneralBlockTest, ValueFormsAndTheirLogLines) {
     General.GameIntro = 7;
     General.GameIntro2 = 5;
     General.FractionDefault = 1;
+    General.ComCollectSound = CustomSound::Load("Sfx/beep.wav", 0);
     EXPECT_THAT(
         ReadData("GeneralForms.ini"),
         ElementsAre(
@@ -71,7 +72,7 @@ TEST_F(GeneralBlockTest, ValueFormsAndTheirLogLines) {
             "recognized. Set to 0.",
             "....WARNING: Can't set StartScenario - 'Nowhere' does not exist.", "    Gfx loaded: icon.png",
             "    Gfx loaded: bar.png", "    Gfx loaded: icon.png", "----ERROR: Can't load Gfx: missing.png",
-            "    Gfx loaded: bar.png",
+            "    Gfx loaded: bar.png", "    Sfx loaded: beep.wav",
             "....WARNING: Can't understand Line 'Nonsense = 1'. Maybe it's broken?",
             "....WARNING: GlobalMassMult = 0.0. Corrected to 0.000001.",
             "....WARNING: Not as many 'StarParallaxLayerZValues as 'StarParallaxLayers. May cause "
@@ -108,6 +109,8 @@ TEST_F(GeneralBlockTest, ValueFormsAndTheirLogLines) {
 
     EXPECT_EQ(General.SaveGameFolder, "Saves/");
     EXPECT_EQ(General.StartScenario, "");
+    ASSERT_NE(General.CollisionSound, nullptr);
+    EXPECT_EQ(General.ComCollectSound, nullptr);
     ASSERT_NE(General.IngameQuickHelpImage, nullptr);
     EXPECT_FLOAT_EQ(General.IngameQuickHelpImage->HandleX(), 3.0f);
     // The second line replaced the second layer only; layers load unique and keep their handle.

@@ -94,6 +94,7 @@ TEST_F(StyleBlockTest, ValueFormsAndTheirLogLines) {
     Style.OptionsbarStep = 0;
     Style.LoadingBG = Gfx::Load("Gfx/icon.png");
     Style.HUDRadarBG = Gfx::Load("Gfx/icon.png");
+    Style.LMMenuClickSound = CustomSound::Load("Sfx/beep.wav", 0);
     const std::vector<std::string> log = ReadData("StyleForms.ini");
 
     EXPECT_THAT(
@@ -101,6 +102,7 @@ TEST_F(StyleBlockTest, ValueFormsAndTheirLogLines) {
                  Join({"   Loading style settings", "    Font loaded: font.ttf, 12",
                        "    Gfx loaded: bar.png", "    Gfx loaded: bar.png",
                        "----ERROR: Can't load Gfx: missing.png", "----ERROR: Can't load Font: nofont.ttf,10",
+                       "    Sfx loaded: beep.wav", "----ERROR: Can't load Sfx: nothing.wav",
                        "....WARNING: Can't understand Line 'Unknown = 3'. Maybe it's broken?"},
                       NotLoadedWarnings({"HUDRadarBG", "HUDSpeedbarImg", "AutoUseModeImage"})),
                  {"....WARNING: HUDSpeedbarStep = 0. Corrected to 1.",
@@ -136,6 +138,10 @@ TEST_F(StyleBlockTest, ValueFormsAndTheirLogLines) {
     for (const NumberCase& c : numbers)
         EXPECT_DOUBLE_EQ(c.actual, c.expected) << c.key;
 
+    ASSERT_NE(Style.CargoDragSound, nullptr);
+    EXPECT_EQ(Style.CargoDragSound->FileName, "Sfx/beep.wav");
+    EXPECT_EQ(Style.CargoDropSound, nullptr);
+    EXPECT_EQ(Style.LMMenuClickSound, nullptr);
     ASSERT_NE(Style.ButtonFont, nullptr);
     EXPECT_EQ(Style.ButtonFont->Size(), 12);
     EXPECT_EQ(Style.WindowCaptionFont, nullptr)
@@ -181,7 +187,6 @@ TEST_F(StyleBlockTest, ACompleteBlockEndsSilentlyAndFillsTheFallbacks) {
     EXPECT_EQ(Style.EMEquipSlotBGHL, Style.EMEquipSlotBG);
     EXPECT_EQ(Style.EMEquipSlotBGHL2, Style.EMEquipSlotBG);
     EXPECT_EQ(Style.OptionsbarStep, 2);
-
 }
 
 } // namespace
