@@ -147,7 +147,8 @@ FontPtr TImageFont::FromBytes(std::string_view bytes, int size, int style) {
         for (int py = 0; py < glyph.H; ++py) {
             auto from = picture.Pixels.begin() + static_cast<ptrdiff_t>(py) * picture.Width * 4;
             std::copy(from, from + glyph.W * 4,
-                      sheet.Pixels.begin() + (static_cast<ptrdiff_t>(glyph.Y + py) * kSheetWidth + glyph.X) * 4);
+                      sheet.Pixels.begin() +
+                          (static_cast<ptrdiff_t>(glyph.Y + py) * kSheetWidth + glyph.X) * 4);
         }
     }
     std::vector<TPixmap> frames;
