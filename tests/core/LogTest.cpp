@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -71,8 +72,17 @@ TEST_F(LogTest, PlatformReportsReachTheLog) {
 }
 
 TEST_F(LogTest, EndingTheProcessClosesTheLogWithEveryLine) {
+    // A fresh process, so what earlier tests left (a display, audio) plays no part
+    // in its exit. It runs this test again from the start: the environment tells
+    // it which folder the parent looks at.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (std::getenv("KV_LOG_EXIT_FOLDER") == nullptr) setenv("KV_LOG_EXIT_FOLDER", root_.c_str(), 1);
+    const fs::path folder = std::getenv("KV_LOG_EXIT_FOLDER");
     EXPECT_EXIT(
         {
+            if (folder != root_) fs::remove_all(root_);
+            SetGameFolder(folder.string());
             RegisterExitHandler(&CloseLog);
             OpenLog();
             WriteLog("last words");
@@ -80,6 +90,8 @@ TEST_F(LogTest, EndingTheProcessClosesTheLogWithEveryLine) {
             ExitProcess();
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    unsetenv("KV_LOG_EXIT_FOLDER");
     std::string bytes = LogBytes();
     EXPECT_EQ(bytes.rfind("######### LOG #########\r\nlast words\r\n", 0), 0u) << bytes;
     EXPECT_NE(bytes.find("'../refused'\r\n"), std::string::npos) << bytes;
