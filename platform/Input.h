@@ -14,10 +14,10 @@ constexpr int kKeyCodeCount = 256;
 constexpr int kMouseButtonCount = 8;
 
 // Moves SDL's pending events into the key, button, mouse and close tables.
-// Does nothing while SDL's video is not initialised. The display calls it when
-// it presents a frame: the main loop takes its snapshot at the start of an
-// iteration and reads F12 straight from the platform after the frame, so F12
-// only ever sees presses pumped between the two.
+// Does nothing while SDL's video is not initialised. The main loop pumps once
+// per iteration, after the frame and before it reads F12 straight from here:
+// the snapshot at the iteration's start has emptied every count, so F12 sees
+// only presses pumped since then.
 void PumpEvents();
 // Every other event seen by PumpEvents (window events for the display) goes to this hook.
 void SetEventHook(std::function<void(const SDL_Event&)> hook);
