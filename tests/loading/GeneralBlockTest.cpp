@@ -186,3 +186,76 @@ TEST_F(GeneralBlockTest, SaveGameFolderStaysInsideTheGameFolder) {
 }
 
 } // namespace
+
+#include "GameFolderFixture.h"
+
+#include "core/GameState.h"
+#include "loading/Language.h"
+#include "loading/ModInfo.h"
+#include "types/FractionTypes.h"
+#include "types/ReputationTypes.h"
+
+namespace {
+
+// The settings blocks read by two real activations of one mod: what each block
+// sets arrives, end checks see the settings as they stand when their block
+// ends, and the settings without a default outlive the second activation.
+class SettingsBlocksActivationTest : public GameFolderTest {
+  protected:
+    void SetUp() override {
+        GameFolderTest::SetUp();
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        SetGamedataLineHook([] {});
+        ScriptMessageBoxAnswers({});
+        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "loading" / "fixtures" / "blocks-mod",
+                              root_, std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(std::filesystem::path(root_) / "MODS/m/Gfx");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   std::filesystem::path(root_) / "MODS/m/Gfx/font.ttf");
+        Write("system.ini", "StrictIni=0\nAudioDriver=None\nGfxWidth=320\nGfxHeight=240\n"
+                            "GfxVirtualWidth=320\nGfxVirtualHeight=240\n");
+        SetDefaultSettings();
+        LoadSystemIni();
+        ModInfo::ScanMods();
+    }
+    void TearDown() override {
+        SetDefaultSettings();
+        SetGamedataLineHook(nullptr);
+        ModList.clear();
+        CurrentMod.reset();
+        ScenInfo::ForgetCurrent();
+        GameFolderTest::TearDown();
+    }
+    void Activate() { ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("m"), 0, 0, 0, 0, 0), 1); }
+};
+
+TEST_F(SettingsBlocksActivationTest, BlocksArriveAndSettingsWithoutDefaultKeepTheirValue) {
+    Style.OptionsbarStep = 0;
+    Activate();
+    EXPECT_EQ(General.GameSpeed, 0.5f);
+    EXPECT_EQ(General.FractionDefault, 1);
+    ASSERT_NE(Style.DefaultFont, nullptr);
+    EXPECT_EQ(Language::Text[148], " Go");
+    ASSERT_EQ(Fraction::TypeCount(), 2);
+    EXPECT_EQ(Fraction::Types[0].ClrRadarShip, (RadarColour{0, 0, 0, 0})) << "ended before the STYLE block";
+    EXPECT_EQ(Fraction::Types[1].ClrRadarShip, (RadarColour{1, 2, 3, 4}));
+    EXPECT_EQ(Reputation::Types[0].MaxValue, 5);
+
+    std::filesystem::rename(std::filesystem::path(root_) / "MODS/m/Data/menudata2.ini",
+                            std::filesystem::path(root_) / "MODS/m/Data/menudata.ini");
+    Activate();
+    EXPECT_EQ(General.GameSpeed, 0.07f);
+    EXPECT_EQ(Style.DefaultFont, nullptr);
+    EXPECT_EQ(Language::Text[148], "");
+    EXPECT_EQ(Fraction::TypeCount(), 0);
+    // No defaults: the values of the first activation stay.
+    EXPECT_EQ(General.FractionDefault, 1);
+    EXPECT_EQ(General.PriceMode, 1);
+    EXPECT_EQ(General.PriceStepDelay, 2.0f);
+    EXPECT_EQ(Style.OptionsbarStep, 3);
+    EXPECT_EQ(Style.IngameMenuBGStretch, 1);
+}
+
+} // namespace
