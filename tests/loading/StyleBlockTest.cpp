@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 using ::testing::ElementsAreArray;
 
 namespace {
@@ -95,6 +97,8 @@ TEST_F(StyleBlockTest, ValueFormsAndTheirLogLines) {
     Style.LoadingBG = Gfx::Load("Gfx/icon.png");
     Style.HUDRadarBG = Gfx::Load("Gfx/icon.png");
     Style.LMMenuClickSound = CustomSound::Load("Sfx/beep.wav", 0);
+    // "0" empties the default font without counting as given: it still warns.
+    Style.DefaultFont = Font::Load("Gfx/font.ttf", 9);
     const std::vector<std::string> log = ReadData("StyleForms.ini");
 
     EXPECT_THAT(
@@ -156,6 +160,22 @@ TEST_F(StyleBlockTest, ValueFormsAndTheirLogLines) {
     EXPECT_FLOAT_EQ(Style.HUDSpeedbarImg->HandleX(), 4.0f);
     EXPECT_FLOAT_EQ(Style.AutoUseModeImage->HandleX(), 0.0f);
     EXPECT_EQ(Gfx::Find("Gfx/BAR.png"), Style.HUDSpeedbarImg);
+}
+
+TEST(StyleCatalogueTest, EveryKeyOnceAndEveryFlaggedKeyAnImageOrTheDefaultFont) {
+    std::set<std::string> keys;
+    for (const StyleEntry& entry : StyleCatalogue())
+        EXPECT_TRUE(keys.insert(ToLower(entry.Key)).second) << entry.Key;
+    int flagged = 0;
+    for (const StyleEntry& entry : StyleCatalogue()) {
+        const int32_t seen = StyleKeySeenIndex(entry.Key);
+        if (seen < 0) continue;
+        ++flagged;
+        EXPECT_TRUE(entry.Form == StyleForm::Image || entry.Form == StyleForm::UniqueImage ||
+                    entry.Key == "DefaultFont")
+            << entry.Key;
+    }
+    EXPECT_EQ(flagged, 29);
 }
 
 TEST_F(StyleBlockTest, AnEmptyBlockAfterTheDefaultsWarnsOfEveryRequiredSetting) {
