@@ -236,6 +236,16 @@ TEST_F(OptionsTest, NoOptionsFileNameMeansNoFile) {
     EXPECT_EQ(ModInfo::SaveOptions(), 0);
 }
 
+TEST_F(OptionsTest, AnOptionsFileOutsideTheGameFolderIsRefused) {
+    CurrentMod->OptionsFile = "../../../escaped.ini";
+    EXPECT_EQ(ModInfo::SaveOptions(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root_).parent_path() / "escaped.ini"));
+    // Going up stays allowed while it stays inside: mods may share the base game's files.
+    CurrentMod->OptionsFile = "../../shared.ini";
+    EXPECT_EQ(ModInfo::SaveOptions(), 1);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root_) / "shared.ini"));
+}
+
 TEST_F(OptionsTest, AFailedSaveKeepsTheOldFile) {
     const std::string old = "TotalVolumeMult=0.3\nSoundVolumeMult=0.2\nMusicVolumeMult=0.1\n";
     Write("MODS/m/options.ini", old);

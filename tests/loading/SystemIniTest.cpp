@@ -53,6 +53,10 @@ struct AudioCase {
     std::vector<int32_t> params;
 };
 
+void PrintTo(const AudioCase& c, std::ostream* os) {
+    *os << '"' << c.value << "\" from field " << c.firstField;
+}
+
 class AudioDriverValueTest : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudioDriverValueTest, NameThenParameters) {

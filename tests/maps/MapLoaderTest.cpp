@@ -32,6 +32,10 @@ struct SaveNameCase {
     const char* name;
 };
 
+void PrintTo(const SaveNameCase& c, std::ostream* os) {
+    *os << '"' << c.name << '"';
+}
+
 class SaveGameNameTest : public MapLoaderTest, public ::testing::WithParamInterface<SaveNameCase> {};
 
 TEST_P(SaveGameNameTest, TitleOfTheHeader) {
