@@ -243,8 +243,8 @@ TImage::~TImage() {
     for (Frame& frame : frames_) {
         if (frame.texture != nullptr && frame.textureGeneration == generation)
             SDL_DestroyTexture(frame.texture);
-        if (frame.maskTexture != nullptr && frame.maskGeneration == generation)
-            SDL_DestroyTexture(frame.maskTexture);
+        for (MaskCopy& mask : frame.masks)
+            if (mask.texture != nullptr && mask.generation == generation) SDL_DestroyTexture(mask.texture);
     }
 }
 
@@ -282,14 +282,24 @@ SDL_Texture* TImage::FrameTexture(int frame, uint8_t maskThreshold) {
         }
         return f.texture;
     }
-    if (f.maskTexture != nullptr && f.maskGeneration == generation && f.maskThreshold == maskThreshold)
-        return f.maskTexture;
-    if (f.maskTexture != nullptr && f.maskGeneration == generation) SDL_DestroyTexture(f.maskTexture);
+    ++useCounter_;
+    MaskCopy* slot = &f.masks[0];
+    for (MaskCopy& mask : f.masks) {
+        if (mask.texture != nullptr && mask.generation == generation && mask.threshold == maskThreshold) {
+            mask.lastUse = useCounter_;
+            return mask.texture;
+        }
+        bool stale = mask.texture == nullptr || mask.generation != generation;
+        bool slotStale = slot->texture == nullptr || slot->generation != generation;
+        if (!slotStale && (stale || mask.lastUse < slot->lastUse)) slot = &mask;
+    }
+    if (slot->texture != nullptr && slot->generation == generation) SDL_DestroyTexture(slot->texture);
     TPixmap cut = f.pixels;
     for (size_t i = 3; i < cut.Pixels.size(); i += 4)
         cut.Pixels[i] = cut.Pixels[i] >= maskThreshold ? 255 : 0;
-    f.maskTexture = MakeTexture(cut, filtered);
-    f.maskGeneration = generation;
-    f.maskThreshold = maskThreshold;
-    return f.maskTexture;
+    slot->texture = MakeTexture(cut, filtered);
+    slot->generation = generation;
+    slot->threshold = maskThreshold;
+    slot->lastUse = useCounter_;
+    return slot->texture;
 }

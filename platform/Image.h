@@ -3,6 +3,7 @@
 // are shared and mutable: a handle set through one holder is seen by all.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,13 +91,18 @@ class TImage {
     SDL_Texture* FrameTexture(int frame, uint8_t maskThreshold = 0);
 
   private:
+    struct MaskCopy {
+        SDL_Texture* texture = nullptr;
+        uint32_t generation = 0;
+        uint8_t threshold = 0;
+        uint32_t lastUse = 0;
+    };
     struct Frame {
         TPixmap pixels;
         SDL_Texture* texture = nullptr;
         uint32_t textureGeneration = 0;
-        SDL_Texture* maskTexture = nullptr;
-        uint32_t maskGeneration = 0;
-        uint8_t maskThreshold = 0;
+        // A few cut copies, since text drawn at different alphas asks for different cuts.
+        std::array<MaskCopy, 4> masks{};
     };
     TImage() = default;
     static ImagePtr Make(std::vector<TPixmap> frames, int flags, bool hasAlpha);
@@ -107,4 +113,5 @@ class TImage {
     int flags_ = 0;
     float handleX_ = 0;
     float handleY_ = 0;
+    uint32_t useCounter_ = 0;
 };

@@ -161,6 +161,30 @@ TEST_F(DrawPicture, BlendModes) {
     EXPECT_EQ(Rgb(frame, 124, 14), 0x0000ffu);
 }
 
+TEST_F(DrawPicture, MaskCutFollowsTheDrawingAlpha) {
+    // Under the mask a pixel passes when its opacity times the drawing alpha reaches one half.
+    ImagePtr strip = Strip({0xffffffff, 0xffffffc0, 0xffffff80});
+    struct Case {
+        float alpha;
+        bool passes[3];
+    };
+    const Case cases[] = {{1, {true, true, true}},       {0.6f, {true, false, false}},
+                          {0.4f, {false, false, false}}, {0.7f, {true, true, false}},
+                          {0.55f, {true, false, false}}, {0.9f, {true, true, false}},
+                          {1, {true, true, true}}};
+    SetScale(4, 4);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SetAlpha(cases[i].alpha);
+        DrawImage(strip, 10, 10 + 8 * static_cast<float>(i));
+    }
+    TPixmap frame = GrabDisplay();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(Rgb(frame, 12 + 4 * p, 12 + 8 * static_cast<int>(i)),
+                      cases[i].passes[p] ? 0xffffffu : kBackground)
+                << "alpha " << cases[i].alpha << " pixel " << p;
+}
+
 TEST_F(DrawPicture, MaskColourOfAMaskedImageStaysTransparent) {
     TempGameFolder folder;
     TPixmap p = TPixmap::Filled(3, 1, 255, 255, 0);
