@@ -1,6 +1,7 @@
 #include "GameFolderFixture.h"
 
 #include "core/GameState.h"
+#include "economy/SectorGrid.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
@@ -139,6 +140,24 @@ TEST_F(ScenInfoTest, ReloadsRebuildTheWorldOfTheRememberedScenario) {
     EXPECT_NE(std::find(log.begin(), log.end(), "ReloadStartScenario"), log.end());
     General.StartScenario = "Gamma";
     EXPECT_EQ(ScenInfo::ReloadStartScenario(), 0);
+}
+
+TEST_F(ScenInfoTest, WithSectorsTheGridIsMadeWhenTheMapMadeNone) {
+    Write("MODS/m/modinfo.ini", "ModName=M\n");
+    Write("MODS/m/S/sceninfo.ini", "ScenName=Here\nScenFile=map.ini\n");
+    Write("MODS/m/S/map.ini", "; no sectors of its own\n");
+    ModInfo::ScanMods();
+    CurrentMod = ModList[0];
+    General.SectorsActive = 1;
+    EXPECT_EQ(ScenInfo::LoadScenario(nullptr), 1);
+    EXPECT_TRUE(SectorGrid::IsInitialized());
+    General.SectorSize = 0;
+    EXPECT_EQ(ScenInfo::LoadScenario(nullptr), 1); // cleared first, then it cannot be made
+    EXPECT_FALSE(SectorGrid::IsInitialized());
+    EXPECT_EQ(LogLines().back(),
+              "...WARNING: SectorGrid-Init failed. Check SectorSize, SectorDefaultObjectNum, "
+              "SectorXNum and SectorYNum.");
+    SetDefaultSettings();
 }
 
 TEST_F(ScenInfoTest, NoScenarioToLoad) {
