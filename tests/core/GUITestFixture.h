@@ -72,36 +72,49 @@ class GUITest : public ::testing::Test {
 };
 
 // DejaVu Sans Mono in a game folder of its own, loaded through the font
-// cache, so layouts are measured with a real font's metrics.
+// cache once per test suite (loading costs a fifth of a second per size), so
+// layouts are measured with a real font's metrics.
 class GUIFontTest : public GUITest {
   protected:
+    static void SetUpTestSuite() {
+        previousFolder() = GetGameFolder();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv_gui_XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        folder() = pattern;
+        std::filesystem::create_directories(folder() / "Fonts");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                   folder() / "Fonts" / "mono.ttf");
+        SetGameFolder(folder().string());
+        Font::Resize(0, true);
+        for (int size : {8, 10, 12, 13, 14, 20})
+            Font::Load("Fonts/mono.ttf", size);
+    }
+    static void TearDownTestSuite() {
+        Font::Resize(0, true);
+        SetGameFolder(previousFolder());
+        std::error_code ignored;
+        std::filesystem::remove_all(folder(), ignored);
+    }
     void SetUp() override {
         GUITest::SetUp();
-        previousFolder = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv_gui_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        std::filesystem::create_directories(folder / "Fonts");
-        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-                                   folder / "Fonts" / "mono.ttf");
-        SetGameFolder(folder.string());
-        Font::Resize(0, true);
-        Style.DefaultFont = Font::Load("Fonts/mono.ttf", 12);
-        Style.ButtonFont = Font::Load("Fonts/mono.ttf", 14);
-        Style.WindowCaptionFont = Font::Load("Fonts/mono.ttf", 13);
-        Style.TextAreaFont = Font::Load("Fonts/mono.ttf", 10);
-        Style.TextAreaFontBig = Font::Load("Fonts/mono.ttf", 20);
-        Style.MouseOverSmallFont = Font::Load("Fonts/mono.ttf", 8);
-        ASSERT_TRUE(Style.DefaultFont && Style.TextAreaFont && Style.TextAreaFontBig);
+        Style.DefaultFont = Font::Find("Fonts/mono.ttf", 12);
+        Style.ButtonFont = Font::Find("Fonts/mono.ttf", 14);
+        Style.WindowCaptionFont = Font::Find("Fonts/mono.ttf", 13);
+        Style.TextAreaFont = Font::Find("Fonts/mono.ttf", 10);
+        Style.TextAreaFontBig = Font::Find("Fonts/mono.ttf", 20);
+        Style.MouseOverSmallFont = Font::Find("Fonts/mono.ttf", 8);
+        ASSERT_TRUE(Style.DefaultFont && Style.TextAreaFont && Style.TextAreaFontBig &&
+                    Style.MouseOverSmallFont);
         SetImageFont(Style.DefaultFont);
     }
-    void TearDown() override {
-        GUITest::TearDown();
-        Font::Resize(0, true);
-        SetGameFolder(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+
+  private:
+    static std::string& previousFolder() {
+        static std::string value;
+        return value;
     }
-    std::string previousFolder;
-    std::filesystem::path folder;
+    static std::filesystem::path& folder() {
+        static std::filesystem::path value;
+        return value;
+    }
 };
