@@ -21,6 +21,7 @@ class TVirtualGraphics {
     static int32_t MouseY();
 };
 
+// The mouse position in virtual units; every reader of the mouse position uses these.
 int32_t VirtualMouseX();
 int32_t VirtualMouseY();
 

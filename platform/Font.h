@@ -32,11 +32,13 @@ class TImageFont {
     // The same from the font file's bytes.
     static FontPtr FromBytes(std::string_view bytes, int size, int style = SmoothFont);
 
+    // The pixel size the font was loaded at.
     int Size() const { return size_; }
     // The height of a line of text in pixels (the same for every text).
     int Height() const { return height_; }
     // The width of text in pixels: the sum of its characters' advances.
     int TextWidth(std::string_view text) const;
+    // Where a character's picture is on the sheet and how far it moves the pen.
     const Glyph& GetGlyph(unsigned char c) const { return glyphs_[c]; }
     // The sheet holding every glyph, white on transparent.
     const ImagePtr& Sheet() const { return sheet_; }

@@ -69,6 +69,7 @@ class TImage {
     TImage& operator=(const TImage&) = delete;
     ~TImage();
 
+    // Size of every frame in pixels, the number of frames, and the flags it was loaded with.
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Frames() const { return static_cast<int>(frames_.size()); }
