@@ -1,11 +1,15 @@
 #include "platform/Sonomix.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 
 namespace {
 
 struct SonomixState {
     bool active = false;
+    // Half a minute decoded whole is about 5 MB; songs beyond that stream.
+    double streamingThreshold = 30.0;
     std::string driver;
     std::string lastError;
     std::vector<std::weak_ptr<SonomixChannel>> channels;
@@ -88,25 +92,59 @@ std::shared_ptr<SonomixSound> Sonomix::LoadSound(std::string_view gamePath, int 
         s.lastError = "no audio driver is selected";
         return nullptr;
     }
-    PcmSound pcm;
-    std::string reason;
-    if (!AudioDecoder::DecodeFile(gamePath, pcm, reason)) {
-        s.lastError = std::string(gamePath) + ": " + reason;
+    const std::string name(gamePath);
+    std::string bytes;
+    if (!ReadFileBytes(gamePath, bytes)) {
+        s.lastError = name + ": file not found";
         return nullptr;
     }
-    if (pcm.Frames() == 0) {
-        s.lastError = std::string(gamePath) + ": the file holds no sound";
+    std::string reason;
+    auto decoder = AudioDecoder::Open(bytes, reason);
+    if (!decoder) {
+        s.lastError = name + ": " + reason;
+        return nullptr;
+    }
+    // Decoded up to the threshold; a sound that goes on beyond it streams.
+    PcmSound pcm;
+    pcm.Frequency = decoder->Frequency();
+    pcm.Channels = decoder->Channels();
+    const size_t limit = static_cast<size_t>(s.streamingThreshold * pcm.Frequency) + 1;
+    size_t frames = 0;
+    while (frames < limit) {
+        const size_t piece = std::min<size_t>(16384, limit - frames);
+        pcm.Samples.resize((frames + piece) * pcm.Channels);
+        const size_t got = decoder->Read(pcm.Samples.data() + frames * pcm.Channels, piece);
+        frames += got;
+        if (got == 0) break;
+    }
+    pcm.Samples.resize(frames * pcm.Channels);
+    if (frames == 0) {
+        s.lastError = name + ": the file holds no sound";
         return nullptr;
     }
     auto sound = std::make_shared<SonomixSound>();
-    sound->buffer = AudioBuffer::Create(pcm);
-    if (!sound->buffer) {
-        s.lastError = std::string(gamePath) + ": the sound device did not take the sound";
-        return nullptr;
+    sound->frequency = pcm.Frequency;
+    sound->channels = pcm.Channels;
+    sound->generation = AudioDevice::Generation();
+    if (frames >= limit) {
+        sound->bytes = std::make_shared<const std::string>(std::move(bytes));
+    } else {
+        sound->buffer = AudioBuffer::Create(pcm);
+        if (!sound->buffer) {
+            s.lastError = name + ": the sound device did not take the sound";
+            return nullptr;
+        }
     }
     sound->loop = (flags & Loop) != 0;
-    sound->fileName = std::string(gamePath);
+    sound->fileName = name;
     return sound;
+}
+
+double Sonomix::StreamingThreshold() {
+    return S().streamingThreshold;
+}
+void Sonomix::SetStreamingThreshold(double seconds) {
+    S().streamingThreshold = std::max(seconds, 0.0);
 }
 
 int Sonomix::PlayingChannels() {
@@ -121,12 +159,23 @@ int Sonomix::PlayingChannels() {
 
 std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixSound>& sound) {
     SonomixState& s = S();
-    if (!s.active || !sound || !sound->buffer || !sound->buffer->IsAlive()) return nullptr;
+    // A sound of an earlier opening of the device plays nothing on this one.
+    if (!s.active || !sound || sound->generation != AudioDevice::Generation()) return nullptr;
+    if (sound->buffer && !sound->buffer->IsAlive()) return nullptr;
     if (PlayingChannels() >= MaxChannels) return nullptr;
+    std::unique_ptr<AudioDecoder> decoder;
+    if (sound->bytes) {
+        std::string reason;
+        decoder = AudioDecoder::Open(*sound->bytes, reason);
+        if (!decoder) return nullptr;
+    }
     auto channel = std::make_shared<SonomixChannel>();
     channel->voice = AudioVoice::Create();
     if (!channel->voice) return nullptr;
-    channel->voice->Cue(sound->buffer, sound->loop);
+    if (decoder)
+        channel->voice->CueStream(std::move(decoder), sound->loop);
+    else
+        channel->voice->Cue(sound->buffer, sound->loop);
     s.channels.push_back(channel);
     return channel;
 }

@@ -40,29 +40,40 @@ class Sonomix {
     // Why the last selection or load failed, in words for the log.
     static const std::string& LastError();
 
-    // A whole sound from a file of the game folder; null on failure (LastError says why).
+    // A sound from a file of the game folder; null on failure (LastError says
+    // why). Sounds up to StreamingThreshold() seconds are decoded whole; longer
+    // ones (songs) keep their file and are decoded while they play.
     static std::shared_ptr<SonomixSound> LoadSound(std::string_view gamePath, int flags);
+    static double StreamingThreshold();
+    // Tests: a shorter threshold makes small files stream.
+    static void SetStreamingThreshold(double seconds);
     // A new channel holding the sound, paused before its first frame; null when
     // no channel is free, no driver runs or the sound is null or dead.
     static std::shared_ptr<SonomixChannel> CueSound(const std::shared_ptr<SonomixSound>& sound);
     // Channels that are playing (or paused) now.
     static int PlayingChannels();
-    // Once per frame: frees the voices of channels whose sound has ended.
+    // Once per frame: feeds streamed sounds and frees the voices of channels whose sound has ended.
     static void Update();
 };
 
 // A loaded sound.
 class SonomixSound {
   public:
-    int Frequency() const { return buffer ? buffer->Frequency() : 0; }
-    int Channels() const { return buffer ? buffer->Channels() : 0; }
+    int Frequency() const { return frequency; }
+    int Channels() const { return channels; }
+    // Frames of a sound decoded whole; 0 for a streamed one.
     size_t Frames() const { return buffer ? buffer->Frames() : 0; }
+    bool Streamed() const { return bytes != nullptr; }
     bool Loops() const { return loop; }
     const std::string& FileName() const { return fileName; }
 
   private:
     friend class Sonomix;
     std::shared_ptr<AudioBuffer> buffer;
+    std::shared_ptr<const std::string> bytes; // the file of a streamed sound
+    uint32_t generation = 0;                  // the device opening it was loaded on
+    int frequency = 0;
+    int channels = 0;
     bool loop = false;
     std::string fileName;
 };

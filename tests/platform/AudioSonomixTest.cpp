@@ -19,6 +19,7 @@ class AudioSonomixTest : public ::testing::Test {
         AudioDevice::UseLoopback(true);
     }
     void TearDown() override {
+        Sonomix::SetStreamingThreshold(30.0);
         Sonomix::Shutdown();
         AudioDevice::UseLoopback(false);
         AudioDevice::SetDeviceName("");
@@ -92,6 +93,34 @@ TEST_F(AudioSonomixTest, ChannelsStartPausedLoopWhenAskedAndEndWhenStopped) {
     EXPECT_FALSE(looping->IsPlaying());
     looping->Resume();
     EXPECT_FALSE(looping->IsPlaying()) << "a stopped channel stays stopped";
+}
+
+TEST_F(AudioSonomixTest, LongSoundsStreamWithTheSamePitchLengthAndLooping) {
+    folder.Put("music/song.ogg", MakeOggVorbis(MakeSineTone(550, 44100, 1.0, 2), 44100, 2));
+    Sonomix::SetStreamingThreshold(0.25);
+    ASSERT_TRUE(Sonomix::SelectDriver("Sonomix"));
+    auto once = Sonomix::LoadSound("music/song.ogg", Sonomix::Once);
+    auto looped = Sonomix::LoadSound("music/song.ogg", Sonomix::Loop);
+    ASSERT_NE(once, nullptr);
+    EXPECT_TRUE(once->Streamed());
+    EXPECT_EQ(once->Frames(), 0u);
+    EXPECT_EQ(once->Frequency(), 44100);
+    EXPECT_FALSE(Sonomix::LoadSound("sfx/beep.wav", Sonomix::Once)->Streamed()) << "0.2 s stays whole";
+
+    auto channel = Sonomix::CueSound(once);
+    channel->SetRate(2.0f);
+    channel->Resume();
+    const std::vector<float> out = RenderLoopback(44100, [] { Sonomix::Update(); });
+    EXPECT_NEAR(static_cast<double>(AudibleFrames(out)) / 44100, 0.5, 0.05);
+    EXPECT_NEAR(EstimateFrequency(out, 44100), 1100, 15);
+    EXPECT_FALSE(channel->IsPlaying());
+
+    auto looping = Sonomix::CueSound(looped);
+    looping->Resume();
+    const std::vector<float> longer = RenderLoopback(
+        44100 * 5 / 2, [] { Sonomix::Update(); }, 4410);
+    EXPECT_TRUE(looping->IsPlaying());
+    EXPECT_GT(static_cast<double>(AudibleFrames(longer)) / 44100, 2.4);
 }
 
 TEST_F(AudioSonomixTest, NoChannelIsCuedWhenAllArePlaying) {
