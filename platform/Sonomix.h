@@ -1,5 +1,5 @@
-// The platform's own audio module: drivers chosen by name, whole sounds loaded
-// from files (WAV, Ogg Vorbis, and whatever else the decoders read), and
+// The platform's own audio module: drivers chosen by name, sounds loaded from
+// files (WAV, Ogg Vorbis, and whatever else the decoders read), and
 // channels that play one sound each with a volume, a pan and a rate. Its one
 // driver, "Sonomix", mixes on the game's sound device. Sounds and channels are
 // shared references: one that outlives its driver (or the device) goes silent
