@@ -53,6 +53,9 @@ TEST(AudioDecoderTest, EachFileDecodesToItsRateChannelsAndLength) {
 TEST(AudioDecoderTest, BrokenFilesAreRefusedWithAReason) {
     const std::string ogg = MakeOggVorbis(MakeSineTone(440, 44100, 0.5, 1), 44100, 1);
     const std::string wav = MakeWav(MakeSineTone(440, 22050, 0.5, 1), 22050, 1);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i)
+        noise.push_back(static_cast<char>((i * 7919 + 13) % 251));
     struct Case {
         const char* name;
         std::string bytes;
@@ -64,6 +67,9 @@ TEST(AudioDecoderTest, BrokenFilesAreRefusedWithAReason) {
         {"wav header only", wav.substr(0, 20)},
         {"ogg cut in its headers", ogg.substr(0, 80)},
         {"riff without wave data", "RIFF\x04\x00\x00\x00WAVE"},
+        {"ogg magic, then noise", "OggS" + noise},
+        {"mpeg frame sync, then noise", "\xFF\xFB" + noise},
+        {"id3 tag, then nothing", std::string("ID3\x03\x00\x00\x00\x00\x00\x0A", 10) + std::string(10, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
