@@ -1,0 +1,201 @@
+// The empty world the loaders and the state machine drive: the world lists,
+// their reset, cameras and players, the sector grid.
+#include "world/World.h"
+#include "core/GameState.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "loading/Settings.h"
+#include "loading/SystemIni.h"
+#include "ships/Ship.h"
+#include "world/Camera.h"
+#include "world/GameObject.h"
+#include "world/Player.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetDefaultSettings();
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        SectorGrid::Clear();
+    }
+    void TearDown() override {
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        SectorGrid::Clear();
+    }
+};
+
+TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
+    std::shared_ptr<Ship> a = Ship::Create(0, 10.9f, -3.7f);
+    std::shared_ptr<Station> b = Station::Create(0, 0, 0);
+    EXPECT_EQ(GameObject::AllObjectCount, 2);
+    EXPECT_EQ(a->iCreateNum, 0);
+    EXPECT_EQ(b->iCreateNum, 1);
+    EXPECT_EQ(a->GetX(), 10);
+    EXPECT_EQ(a->GetY(), -3); // truncated toward zero
+
+    EXPECT_EQ(a->SetActive(1), 1);
+    EXPECT_EQ(a->SetActive(1), 0);
+    EXPECT_EQ(GameObject::ActiveObjectCount, 1);
+    EXPECT_EQ(Ship::ActiveShipList.ItemCount, 1);
+
+    EXPECT_EQ(a->Remove(), 1);
+    EXPECT_EQ(a->Remove(), 1); // harmless
+    EXPECT_EQ(GameObject::AllObjectCount, 1);
+    EXPECT_EQ(GameObject::ActiveObjectCount, 0);
+    EXPECT_EQ(Ship::ShipList.ItemCount, 0);
+    EXPECT_EQ(a->SetActive(1), 0) << "a removed object never becomes active again";
+
+    std::shared_ptr<GameObject> held = a;
+    std::shared_ptr<GameObject> live = b;
+    std::shared_ptr<GameObject> none;
+    EXPECT_EQ(GameObject::ClearIfRemoved(held), 1);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(GameObject::ClearIfRemoved(live), 1);
+    EXPECT_EQ(live, b);
+    EXPECT_EQ(GameObject::ClearIfRemoved(none), 0);
+}
+
+TEST_F(WorldTest, ClearWorldEmptiesEveryListAndRestartsTheCreationNumbers) {
+    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    ship->SetActive(1);
+    Station::Create(0, 0, 0)->SetActive(1);
+    ClearWorld();
+    EXPECT_EQ(ship->Removed, 1);
+    const WorldCounts counts = GetWorldCounts();
+    EXPECT_EQ(counts.AllObjects, 0);
+    EXPECT_EQ(counts.ActiveObjects, 0);
+    EXPECT_EQ(Ship::ShipList.ItemCount, 0);
+    EXPECT_EQ(Station::AllStationList.ItemCount, 0);
+    EXPECT_EQ(Ship::Create(0, 0, 0)->iCreateNum, 0);
+}
+
+TEST_F(WorldTest, ArmorNeverGoesNegativeAndControlIsExclusive) {
+    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    ship->Armor = 5;
+    ship->AddArmor(-8);
+    EXPECT_EQ(ship->Armor, 0.0f);
+
+    std::shared_ptr<Player> one = Player::Create();
+    std::shared_ptr<Player> two = Player::Create();
+    one->SetControlObject(ship);
+    EXPECT_EQ(ship->GetControllingPlayer(), one);
+    EXPECT_EQ(ship->SetControllingPlayer(one), 0) << "refused while controlled, the same player too";
+    two->SetControlObject(ship);
+    EXPECT_EQ(two->ControlObject, nullptr);
+    one->SetControlObject(nullptr);
+    two->SetControlObject(ship);
+    EXPECT_EQ(ship->GetControllingPlayer(), two);
+    // A removed object lets its player go.
+    ship->Remove();
+    EXPECT_EQ(two->ControlObject, nullptr);
+}
+
+TEST_F(WorldTest, NearestCameraWeighsGuiOnlyCamerasForSound) {
+    struct Case {
+        uint8_t soundVolMethod;
+        uint8_t viewMode;
+        int expectedCamera; // index into the cameras, -1 for none
+        int expectedDist;
+    };
+    // Camera 0 at distance 100 shows only the landing menu; camera 1 at 150 shows the world.
+    const std::vector<Case> cases = {
+        {1, 255, 0, 100}, // every camera, unweighted
+        {1, 254, 1, 150}, // 100^2 * 2.5 = 25000 loses to 150^2 = 22500
+        {0, 254, 1, 150}, // 100^2 * 6.25 = 62500 > 22500
+        {1, 1, 0, 100},   // only cameras in view mode 1
+        {1, 2, -1, 0},    // none in view mode 2
+    };
+    std::shared_ptr<Camera> guiOnly = Camera::Create(100, 0, 0, 0, 0, 0, 0);
+    guiOnly->ViewMode = 1;
+    std::shared_ptr<Camera> world = Camera::Create(0, 150, 0, 0, 0, 0, 0);
+    const std::shared_ptr<Camera> cams[] = {guiOnly, world};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.viewMode));
+        General.SoundVolMethod = c.soundVolMethod;
+        int32_t dist = -7;
+        std::shared_ptr<Camera> got = Camera::GetNearest(0, 0, dist, c.viewMode, nullptr, 0);
+        if (c.expectedCamera == -1) {
+            EXPECT_EQ(got, nullptr);
+        } else {
+            EXPECT_EQ(got, cams[c.expectedCamera]);
+            EXPECT_EQ(dist, c.expectedDist) << "the real distance, not the weighed one";
+        }
+    }
+}
+
+TEST_F(WorldTest, ASingleCameraIsHeardAtAnyDistanceUnlessTheObjectFilterRefusesIt) {
+    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    std::shared_ptr<Camera> cam = Camera::Create(3000, 4000, 0, 0, 0, 0, 0);
+    cam->ViewMode = 1;
+    int32_t dist = 0;
+    EXPECT_EQ(Camera::GetNearest(0, 0, dist, 254, nullptr, 0), cam);
+    EXPECT_EQ(dist, 5000);
+    EXPECT_EQ(Camera::GetNearest(0, 0, dist, 254, ship.get(), 0), nullptr) << "follows another object";
+    EXPECT_EQ(Camera::GetNearest(0, 0, dist, 254, ship.get(), 1), cam);
+    cam->SetFollowObject(ship);
+    EXPECT_EQ(Camera::GetNearest(0, 0, dist, 254, ship.get(), 0), cam);
+    EXPECT_EQ(ship->GetCamera(), cam);
+}
+
+TEST_F(WorldTest, CameraOfZeroSizeCoversTheVirtualScreenAndLeavesItsListOnce) {
+    System.GfxVirtualWidth = 1024;
+    System.GfxVirtualHeight = 768;
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(cam->RenderWidth, 1024);
+    EXPECT_EQ(cam->RenderHeight, 768);
+    std::shared_ptr<Camera> kept = cam;
+    cam->Remove();
+    cam->Remove();
+    EXPECT_EQ(Camera::CameraList.ItemCount, 0);
+    EXPECT_EQ(Camera::FreeIfRemoved(kept), 1);
+    EXPECT_EQ(kept, nullptr);
+}
+
+TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) {
+    struct Case {
+        uint8_t sectorsActive;
+        int32_t columns, rows, size, objectNum;
+        uint8_t expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 3, 3, 30000, 200, 0}, {1, 0, 3, 30000, 200, 0}, {1, 3, 0, 30000, 200, 0},
+        {1, 3, 3, 0, 200, 0},     {1, 3, 3, 30000, 0, 0},   {1, 3, 2, 30000, 200, 1},
+    };
+    for (const Case& c : cases) {
+        General.SectorsActive = c.sectorsActive;
+        EXPECT_EQ(SectorGrid::Init(-45000, -45000, c.columns, c.rows, c.size, c.objectNum), c.expected);
+        EXPECT_EQ(SectorGrid::IsInitialized(), c.expected == 1);
+    }
+    EXPECT_EQ(SectorGrid::Init(0, 0, 1, 1, 1, 1), 0) << "the grid exists already";
+    EXPECT_EQ(AllSectorList.ItemCount, 6);
+    std::shared_ptr<Sector> s = SectorGrid::GetSector(2, 1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Column, 2);
+    EXPECT_EQ(s->Row, 1);
+    EXPECT_EQ(AllSectorList.Items[5], s) << "row by row";
+    EXPECT_EQ(SectorGrid::GetSector(3, 0), nullptr);
+    EXPECT_EQ(SectorGrid::GetSector(0, -1), nullptr);
+
+    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    EXPECT_EQ(s->AddObject(ship, 0), 1);
+    EXPECT_EQ(s->AddObject(ship, 0), 0) << "already in this sector";
+    EXPECT_EQ(ship->ParentSector.lock(), s);
+    EXPECT_EQ(s->NewArrivals.ItemCount, 1);
+    EXPECT_EQ(s->GetDominatingFraction(), -1);
+
+    EXPECT_EQ(SectorGrid::Clear(), 1);
+    EXPECT_EQ(SectorGrid::Clear(), 0);
+    EXPECT_EQ(SectorGrid::GetSector(2, 1), nullptr);
+}
+
+} // namespace
