@@ -1,6 +1,9 @@
 #include "world/Camera.h"
 
+#include "core/GUIObject.h"
+#include "core/GUIOverlay.h"
 #include "core/Text.h"
+#include "core/VirtualGraphics.h"
 #include "loading/Settings.h"
 #include "world/FloatText.h"
 #include "world/GameObject.h"
@@ -100,6 +103,8 @@ uint8_t Camera::Update() {
         XSpeed = 0;
         YSpeed = 0;
     }
+    // Every frame, landed or not: the camera's widgets take this frame's mouse.
+    GUIObject::UpdateAll(shared_from_this());
     return 1;
 }
 
@@ -108,6 +113,16 @@ uint8_t Camera::Render() {
     // their subsystems arrive; an empty world draws nothing.
     CameraOffsetX = 0;
     CameraOffsetY = 0;
+    if (ViewMode != 2) {
+        GUIObject::DrawAll(shared_from_this());
+        const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
+        // A request while the mouse is elsewhere waits for a frame with the mouse inside.
+        if (OverlayRequested != 0 && mx >= RenderX && mx <= RenderX + RenderWidth && my >= RenderY &&
+            my <= RenderY + RenderHeight) {
+            DrawGUIOverlay(GUIColorShift[0], GUIColorShift[1], GUIColorShift[2], GUIColorShift[3]);
+            OverlayRequested = 0;
+        }
+    }
     return 1;
 }
 

@@ -1,12 +1,14 @@
 #include "GUITestFixture.h"
 
 #include "core/GUIOverlay.h"
+#include "core/GUI_Common.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "hud/DragState.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "ships/Ship.h"
+#include "world/Camera.h"
 
 #include <string>
 #include <vector>
@@ -121,6 +123,34 @@ TEST_F(GUIOverlayTest, TallTooltipsUseTheSmallFont) {
             EXPECT_EQ(call.Font, Style.MouseOverSmallFont);
         }
     EXPECT_EQ(GetImageFont(), Style.DefaultFont);
+}
+
+TEST_F(GUIOverlayTest, ACameraDrawsARequestedOverlayOnlyWithTheMouseInside) {
+    auto camera = Camera::Create(0, 0, 0, 100, 100, 200, 100);
+    auto panel = GUI_Common::Create(50, 50, 10, 10, nullptr, camera); // 20 x 10 around (200, 150)
+    auto lines = [&] {
+        DrawRecorder::Start();
+        camera->Render();
+        DrawRecorder::Stop();
+        return DrawRecorder::Calls().size();
+    };
+    camera->ShowGUIOverlay();
+    Mouse(50, 50);
+    EXPECT_EQ(lines(), 0u);
+    EXPECT_EQ(camera->OverlayRequested, 1);
+    camera->ViewMode = 2;
+    Mouse(300, 200); // the bottom right corner counts as inside
+    EXPECT_EQ(lines(), 0u);
+    EXPECT_EQ(camera->OverlayRequested, 1);
+    camera->ViewMode = 0;
+    EXPECT_EQ(lines(), 2u); // the pointer cross
+    EXPECT_EQ(camera->OverlayRequested, 0);
+
+    Mouse(200, 150);
+    UpdateMouseHits();
+    camera->Update();
+    EXPECT_EQ(panel->IsHovered(), 1);
+    camera->Remove();
 }
 
 // A launcher (type 0), two rocket kinds of one category (types 1, 2) and a mine (3).
