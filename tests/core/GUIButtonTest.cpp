@@ -1,6 +1,10 @@
 #include "GUITestFixture.h"
 
+#include "core/ColorHelpers.h"
 #include "core/GUI_Common.h"
+#include "core/GUI_Statusbar.h"
+#include "core/GUI_TextArea.h"
+#include "core/GUI_Window.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "world/GameObject.h"
@@ -241,6 +245,90 @@ TEST_F(GUIButtonTest, PanelsDrawTheirImageAndCallBack) {
     EXPECT_EQ(calls[1][2] + calls[1][3], 0);
     EXPECT_EQ(objects, (std::vector<bool>{true, false}));
     EXPECT_EQ(panel->DrawCallbackObject, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class GUIButtonLayoutTest : public GUIFontTest {};
+
+TEST_F(GUIButtonLayoutTest, ImageLayoutsPlaceTheImageAroundTheCaption) {
+    auto image = TImage::FromPixmaps({TPixmap::Filled(20, 20, 255, 255, 255)}, 0);
+    MidHandle(image);
+    auto button = GUI_Button::Create(50, 50, 12.5f, 10, "Go", image, nullptr); // 100 x 60
+    SetImageFont(Style.ButtonFont);
+    const float textW = static_cast<float>(TextWidth("Go")), textH = static_cast<float>(TextHeight("Go"));
+    struct LayoutCase {
+        uint8_t Layout;
+        int Dx, Dy; // sign of image centre minus caption centre
+    };
+    for (const LayoutCase& c : std::vector<LayoutCase>{{0, 0, -1}, {1, -1, 0}, {2, 0, 1}, {3, 1, 0}}) {
+        button->ImageLayout = c.Layout;
+        DrawRecorder::Start();
+        button->Draw(nullptr);
+        DrawRecorder::Stop();
+        const auto& calls = DrawRecorder::Calls();
+        ASSERT_EQ(calls.size(), 7u);
+        const DrawCall& caption = calls[5];
+        const DrawCall& picture = calls[6];
+        ASSERT_EQ(caption.Op, DrawOp::Text);
+        ASSERT_EQ(picture.Op, DrawOp::Image);
+        const float dx = picture.X - (caption.X + textW / 2), dy = picture.Y - (caption.Y + textH / 2);
+        auto sign = [](float v) { return v > 3 ? 1 : v < -3 ? -1 : 0; };
+        EXPECT_EQ(sign(dx), c.Dx) << int(c.Layout) << " dx " << dx;
+        EXPECT_EQ(sign(dy), c.Dy) << int(c.Layout) << " dy " << dy;
+    }
+    button->ImageLayout = 7; // no such layout: the frame only
+    DrawRecorder::Start();
+    button->Draw(nullptr);
+    DrawRecorder::Stop();
+    EXPECT_EQ(DrawRecorder::Calls().size(), 5u);
+    EXPECT_EQ(GetImageFont(), Style.DefaultFont);
+}
+
+} // namespace
+
+namespace {
+
+class GUIDrawStateTest : public GUIFontTest {};
+
+TEST_F(GUIDrawStateTest, EveryWidgetLeavesTheDefaultDrawingState) {
+    SetViewport(0, 0, 800, 600);
+    Style.AllowFontAlpha = 1;
+    Style.ClrWindowText = {9, 9, 9, 100};
+    Style.TextAreaScrollUp = TImage::FromPixmaps({TPixmap::Filled(4, 4, 1, 1, 1)}, 0);
+    Style.TextAreaScrollDown = Style.TextAreaScrollUp;
+    auto bar = TImage::FromPixmaps({TPixmap::Filled(10, 40, 1, 1, 1)}, 0);
+    auto window = GUI_Window::Create(50, 50, 50, 50, "Title", nullptr);
+    auto area = GUI_TextArea::Create(50, 50, 5, 2, "a long text that needs scrolling", 0, 1, 1, nullptr);
+    auto status = GUI_Statusbar::Create(50, 50, 10, 10, bar, bar, nullptr);
+    status->ShowPercent = 1;
+    auto missing = GUI_Statusbar::Create(50, 50, 10, 10, bar, nullptr, nullptr);
+    auto button = GUI_Button::Create(50, 50, 10, 10, "OK", bar, nullptr);
+    auto panel = GUI_Common::Create(50, 50, 10, 10, bar, nullptr);
+    panel->Tinted = 1;
+    panel->DrawCallback = [](int32_t, int32_t, int32_t, int32_t, const std::shared_ptr<GameObject>&, int32_t,
+                             GUI_Common&) {
+        SetImageFont(nullptr);
+        SetAlpha(0.5f);
+    };
+    const std::vector<std::pair<std::string, GUIObjectPtr>> widgets = {
+        {"window", window},         {"text area", area}, {"status bar", status},
+        {"missing image", missing}, {"button", button},  {"panel", panel}};
+    for (const auto& [name, widget] : widgets) {
+        SetImageFont(Style.ButtonFont);
+        SetBlend(BlendMode::Light);
+        SetColor(1, 2, 3);
+        SetAlpha(0.3f);
+        EXPECT_TRUE(widget->Draw(nullptr)) << name;
+        int r = 0, g = 0, b = 0;
+        GetColor(r, g, b);
+        EXPECT_EQ(GetImageFont(), Style.DefaultFont) << name;
+        EXPECT_EQ(GetBlend(), BlendMode::Mask) << name;
+        EXPECT_EQ(r + g + b, 3 * 255) << name;
+        EXPECT_EQ(GetAlpha(), 1.0f) << name;
+    }
 }
 
 } // namespace
