@@ -2,4 +2,6 @@
 
 std::vector<std::string> Language::Text(Language::TextCount);
 
-void Language::Init() { Text.assign(TextCount, std::string()); }
+void Language::Init() {
+    Text.assign(TextCount, std::string());
+}

@@ -6,7 +6,7 @@
 #include <vector>
 
 class Language {
-public:
+  public:
     // Slots 0 to 192; the LANGUAGE block fills them, an unset slot shows nothing.
     static constexpr int TextCount = 193;
     static std::vector<std::string> Text;
