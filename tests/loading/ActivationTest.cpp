@@ -134,8 +134,14 @@ TEST_F(ActivationTest, TheDisplayReopensOnlyWhenTheModeChanges) {
     EXPECT_EQ(GetAutoImageFlags(), MaskedImage | FilteredImage);
     const uint32_t opened = DisplayGeneration();
 
+    SetMaskColor(255, 0, 255);
+    SetAutoImageFlags(0);
     Activate("M");
     EXPECT_EQ(DisplayGeneration(), opened) << "the same mode keeps the display";
+    int r = -1, g = -1, b = -1;
+    GetMaskColor(r, g, b); // set again all the same, from the default ClrImageMask
+    EXPECT_EQ(r + g + b, 0);
+    EXPECT_EQ(GetAutoImageFlags(), MaskedImage | FilteredImage);
 
     // Another width in "system.ini" is a new mode, but the mod read its
     // width at scan time, so it must be rescanned to see it.
