@@ -90,7 +90,7 @@ bool GUI_TextArea::SetText(const std::string& text) {
     // Every pass places, splits or wraps at least one piece, and the end test
     // stops areas too narrow for a single letter; the cap only guards against
     // fonts whose widths are not what a font's widths should be.
-    size_t passesLeft = 8 * text.size() + 64;
+    size_t passesLeft = 16 * text.size() + 64;
     while (passesLeft-- > 0) {
         const std::string word = GetField(rest, 1, " ");
         std::string piece;
