@@ -28,6 +28,9 @@ class BlockFolderTest : public GamedataFolderTest {
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                    Root / "Gfx" / "font.ttf");
         WriteGameFile("Sfx/beep.wav", MakeWav(MakeSineTone(440, 22050, 0.1, 1), 22050, 1));
+        // Sounds need a device; OpenAL's null device mixes without one. Kept if
+        // the environment already chose a driver.
+        setenv("ALSOFT_DRIVERS", "null", 0);
         ASSERT_EQ(CustomAudioDriver::SetDriver("Sonomix", {}), 1);
     }
 
