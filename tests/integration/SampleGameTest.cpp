@@ -1,0 +1,196 @@
+// The sample game folder as the build assembles it: its data activate through
+// the real loaders without a single warning or error, and every generated
+// asset exists and loads.
+#include "core/GameState.h"
+#include "core/Log.h"
+#include "loading/GamedataReader.h"
+#include "loading/Language.h"
+#include "loading/ModInfo.h"
+#include "loading/ScenInfo.h"
+#include "loading/Settings.h"
+#include "loading/SystemIni.h"
+#include "platform/AudioDecoder.h"
+#include "platform/Files.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/MessageBox.h"
+#include "types/FractionTypes.h"
+#include "types/MusicTypes.h"
+#include "types/ReputationTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuiltGame = fs::path(KV_BINARY_DIR) / "game";
+
+// A private copy of the built game folder, so the log and anything the game
+// writes stay out of the build tree and parallel runs do not meet.
+class SampleGameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_regular_file(kBuiltGame / "modinfo.ini"))
+            << "build the kv_game_folder target first";
+        std::string pattern = (fs::temp_directory_path() / "kv-sample-game-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::copy(kBuiltGame, root_, fs::copy_options::recursive);
+        for (const char* written : {"logfile.txt", "options.ini"})
+            fs::remove(root_ / written);
+        previousFolder_ = GetGameFolder();
+        SetGameFolder(root_.string());
+
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        SetGamedataLineHook([] {});
+        ScriptMessageBoxAnswers({});
+        // Start-up as the main program does it, with the folder's own "system.ini".
+        System.GfxWidth = System.GfxHeight = 0;
+        SetDefaultSettings();
+        LoadSystemIni();
+        ASSERT_TRUE(OpenLog());
+        ModInfo::ScanMods();
+    }
+    void TearDown() override {
+        SetGamedataLineHook(nullptr);
+        ModList.clear();
+        CurrentMod.reset();
+        ScenInfo::ForgetCurrent();
+        CloseLog();
+        SetGameFolder(previousFolder_);
+        fs::remove_all(root_);
+    }
+
+    std::shared_ptr<ModInfo> Kelvarine() { return ModInfo::FindMod("Kelvarine"); }
+
+    // Every log line that reports a warning or an error, wherever its indent puts the word.
+    std::vector<std::string> Complaints() {
+        std::vector<std::string> lines, complaints;
+        ReadTextFileLines("logfile.txt", lines);
+        for (const std::string& line : lines)
+            if (line.find("WARNING: ") != std::string::npos || line.find("ERROR: ") != std::string::npos)
+                complaints.push_back(line);
+        return complaints;
+    }
+
+    bool LogHas(const std::string& text) {
+        std::vector<std::string> lines;
+        ReadTextFileLines("logfile.txt", lines);
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path root_;
+
+  private:
+    std::string previousFolder_;
+};
+
+TEST_F(SampleGameTest, TheGameFolderIsTheFirstModWithItsScenario) {
+    ASSERT_FALSE(ModList.empty());
+    const std::shared_ptr<ModInfo> mod = ModList.front();
+    EXPECT_EQ(mod->ModName, "Kelvarine");
+    EXPECT_NE(mod->TitleImage, nullptr);
+    ASSERT_EQ(mod->ScenarioList.size(), 1u);
+    EXPECT_EQ(mod->ScenarioList[0]->ScenName, "First Light");
+    EXPECT_NE(mod->ScenarioList[0]->TitleImage, nullptr);
+    EXPECT_EQ(System.ForceOpenGL, 1);
+    EXPECT_GT(System.GfxWidth, 0);
+    EXPECT_GT(System.GfxHeight, 0);
+    EXPECT_TRUE(fs::is_directory(root_ / "Data" / "Savegames"));
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(SampleGameTest, MenuDataActivateWithoutWarningsAndFillTheMenus) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
+    // The data really were read, not skipped.
+    EXPECT_TRUE(LogHas("Font loaded: DejaVuSans.ttf,14"));
+    EXPECT_TRUE(LogHas("Gfx loaded: mainmenu-bg.png"));
+    EXPECT_TRUE(LogHas("Sfx loaded: click.wav"));
+
+    // Everything the loading screen and the two menus draw.
+    EXPECT_NE(Style.DefaultFont, nullptr);
+    for (const ImageRef* image :
+         {&Style.MainMenuBG, &Style.IngameMenuBG, &Style.LoadingBG, &Style.LoadingbarImg,
+          &Style.LoadingbarOffImg, &Style.OptionsbarImg, &Style.OptionsbarOffImg, &Style.WindowClose,
+          &Style.TextAreaScrollUp, &Style.TextAreaScrollDown})
+        EXPECT_NE(*image, nullptr);
+    EXPECT_NE(Style.MainMenuDefaultClickSound, nullptr);
+    EXPECT_NE(Style.MainMenuDefaultMouseoverSound, nullptr);
+    EXPECT_GT(Style.OptionsbarStep, 0);
+    // The options bars are drawn turned a quarter: upright images become wide bars.
+    EXPECT_GT(Style.OptionsbarOffImg->Height(), Style.OptionsbarOffImg->Width());
+
+    // Every text of the main and in-game menus (slots 148 to 189) and the start message.
+    for (size_t slot = 148; slot <= 189; ++slot)
+        EXPECT_FALSE(Language::Text.at(slot).empty()) << "slot " << slot;
+    EXPECT_FALSE(Language::Text.at(192).empty());
+    EXPECT_EQ(General.StartScenario, "First Light");
+    EXPECT_EQ(MusicTypes::TypeCount(), 1);
+}
+
+TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(Fraction::TypeCount(), 4);
+    EXPECT_EQ(Reputation::TypeCount(), 2);
+    EXPECT_EQ(General.FractionDefault, Fraction::GetTypeIndex("Independent"));
+    ASSERT_NE(CurrentScenario, nullptr);
+    EXPECT_EQ(CurrentScenario->ScenName, "First Light");
+}
+
+TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
+    struct Case {
+        const char* Path;
+        double MinSeconds;
+        int Channels;
+    };
+    for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+        SCOPED_TRACE(c.Path);
+        PcmSound pcm;
+        std::string reason;
+        ASSERT_TRUE(AudioDecoder::DecodeFile(c.Path, pcm, reason)) << reason;
+        EXPECT_EQ(pcm.Channels, c.Channels);
+        EXPECT_GE(static_cast<double>(pcm.Frames()) / pcm.Frequency, c.MinSeconds);
+        double energy = 0;
+        for (int16_t v : pcm.Samples)
+            energy += static_cast<double>(v) * v;
+        const double rms = std::sqrt(energy / static_cast<double>(pcm.Samples.size())) / 32768.0;
+        EXPECT_GT(rms, 0.01);
+        EXPECT_LT(rms, 0.7); // loud enough to hear, never a clipped wall of noise
+    }
+}
+
+TEST_F(SampleGameTest, EveryGeneratedPictureAndFontLoads) {
+    int pictures = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_)) {
+        const fs::path relative = fs::relative(entry.path(), root_);
+        if (relative.extension() == ".png") {
+            const ImagePtr image = TImage::Load(relative.generic_string());
+            ASSERT_NE(image, nullptr) << relative;
+            EXPECT_GT(image->Width(), 0);
+            ++pictures;
+        } else if (relative.extension() == ".ttf") {
+            EXPECT_NE(TImageFont::Load(relative.generic_string(), 14), nullptr) << relative;
+        }
+    }
+    EXPECT_GE(pictures, 30);
+}
+
+} // namespace
