@@ -1,9 +1,11 @@
 #include "types/ResetData.h"
 
+#include "core/AltSound.h"
 #include "core/CustomSound.h"
 #include "core/FontCache.h"
 #include "core/Gfx.h"
 #include "core/Input.h"
+#include "core/Music.h"
 #include "loading/GamedataReader.h"
 #include "loading/Language.h"
 #include "types/ArmorTypes.h"
@@ -46,7 +48,9 @@ uint8_t ResetData() {
 
     // The song and every effect instance must be gone before the sound caches
     // forget the sounds they play.
-    MusicTypes::SetTypeCount(0, 0);
+    Music::Stop();
+    Music::SetTypeCount(0, 0);
+    AltSound::StopAllSfx();
     CustomSound::ClearCaches();
 
     ArmorTypes::SetTypeCount(0, 0);
