@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "hud/Cutscene.h"
+#include "loading/GamedataReader.h"
 #include "loading/Language.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
@@ -218,6 +219,23 @@ TEST_F(GameStateTest, TheStartMessageFloatsInTheMiddleOfEveryCamera) {
     EXPECT_FLOAT_EQ(a.Y, 150.0f);
     EXPECT_FLOAT_EQ(b.X, 401.0f + 199.0f);
     EXPECT_FLOAT_EQ(b.Y, 11.0f + 144.0f);
+}
+
+TEST_F(GameStateTest, TheLoadingScreenFollowsTheProgressInPerMille) {
+    struct Case {
+        int32_t done, total, permille;
+    };
+    const std::vector<Case> cases = {
+        {1, 3, 333},  {2, 3, 667}, {1, 2000, 1}, {1, 4000, 0}, // a quarter per mille rounds down
+        {3, 3, 1000}, {5, 0, 0},                               // nothing counted yet: nothing to show
+    };
+    GameState::SetState(GameState::Loading);
+    for (const Case& c : cases) {
+        GamedataLinesDone = c.done;
+        GamedataLinesTotal = c.total;
+        GameState::Run();
+        EXPECT_EQ(LoadingDrawnPermille, c.permille) << c.done << "/" << c.total;
+    }
 }
 
 TEST_F(GameStateTest, EscapeInTheGameOpensTheIngameMenu) {
