@@ -1,5 +1,6 @@
 #include "core/GUI_Button.h"
 
+#include "core/AltSound.h"
 #include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
@@ -7,12 +8,13 @@
 #include <algorithm>
 
 ButtonSoundCalls& ButtonSounds() {
-    // Silent until the sound player is wired in: no instance is ever made, so
-    // nothing needs stopping or dropping.
+    // Button sounds are plain effects: heard everywhere, scaled by the sound volume.
     static ButtonSoundCalls calls{
-        [](const std::shared_ptr<CustomSound>&) { return AltSoundPtr(); },
-        [](const AltSoundPtr&) {},
-        [](AltSoundPtr& instance) { return instance != nullptr; },
+        [](const std::shared_ptr<CustomSound>& sound) { return AltSound::Create(sound, 0); },
+        [](const AltSoundPtr& instance) {
+            if (instance) instance->Kill();
+        },
+        [](AltSoundPtr& instance) { return AltSound::FreeIfStopped(instance) == 1; },
     };
     return calls;
 }

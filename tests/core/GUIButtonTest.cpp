@@ -1,6 +1,8 @@
 #include "GUITestFixture.h"
 
+#include "core/AltSound.h"
 #include "core/ColorHelpers.h"
+#include "core/CustomSound.h"
 #include "core/GUI_Common.h"
 #include "core/GUI_Statusbar.h"
 #include "core/GUI_TextArea.h"
@@ -329,6 +331,29 @@ TEST_F(GUIDrawStateTest, EveryWidgetLeavesTheDefaultDrawingState) {
         EXPECT_EQ(r + g + b, 3 * 255) << name;
         EXPECT_EQ(GetAlpha(), 1.0f) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+class GUIButtonSoundTest : public GUITest {};
+
+TEST_F(GUIButtonSoundTest, ButtonSoundsArePlainEffects) {
+    auto sound = std::make_shared<CustomSound>();
+    auto button = GUI_Button::Create(50, 50, 10, 10, "", nullptr, nullptr);
+    button->ClickSound = sound;
+    const int32_t before = AltSound::AltSoundList.ItemCount;
+    Mouse(400, 300, true);
+    Frame();
+    ASSERT_EQ(AltSound::AltSoundList.ItemCount, before + 1);
+    const auto& instance = AltSound::AltSoundList.Items[static_cast<size_t>(before)];
+    EXPECT_EQ(instance->Sound, sound);
+    EXPECT_EQ(instance->Kind, 0);
+    EXPECT_EQ(instance->Positional, 0);
+    instance->Kill();
+    AltSound::UpdateAll();
+    EXPECT_EQ(AltSound::AltSoundList.ItemCount, before);
 }
 
 } // namespace
