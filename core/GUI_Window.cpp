@@ -153,6 +153,8 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
 
 bool GUI_Window::Update() {
     GUIObject::Update();
+    // A window that went with its camera takes no mouse and has no children left to update.
+    if (Removed == 1) return true;
     FreeIfRemoved(CloseButton);
 
     if (GUIGrabbedWindow.get() == this && (MouseDown(1) || MouseDown(2))) {

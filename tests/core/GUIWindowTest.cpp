@@ -173,9 +173,11 @@ TEST_F(GUIWindowTest, ChildrenFollowTheirWindowsView) {
     Frame(camera);
     EXPECT_EQ(child->Owner, camera);
     camera->Remove();
+    Mouse(400, 300);
     Frame(camera);
     EXPECT_EQ(window->Removed, 1);
     EXPECT_EQ(child->Removed, 1);
+    EXPECT_EQ(GUIObject::GUIModalObject, nullptr); // a window gone with its camera takes no mouse
 }
 
 } // namespace
