@@ -1,8 +1,10 @@
 #include "core/GameState.h"
 
+#include "core/AltSound.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Music.h"
 #include "core/Text.h"
 #include "economy/Station.h"
 #include "hud/Cutscene.h"
@@ -143,6 +145,7 @@ int GameState::PrepareWorld() {
 
 int GameState::LeaveGame() {
     LogStateEnd(42);
+    AltSound::StopAllSfx();
     return 1;
 }
 
@@ -180,6 +183,8 @@ int GameState::EnterGame() {
     LogStateBanner("Game");
     if (WorldPrepared == 0) PrepareWorld();
     ResetFrameTimer();
+    // Back from the in-game menu the music simply goes on.
+    if (PreviousGameState != IngameMenu) Music::AddSilence(General.MusicStartupDelay);
     return 1;
 }
 
@@ -256,6 +261,8 @@ int GameState::GameFrame() {
     GameObject::UpdateAll();
     FxObject::UpdateAll();
     Camera::UpdateAll();
+    Music::Update();
+    AltSound::UpdateAll();
     Flip(System.GlobalFlipMode);
     return 1;
 }
@@ -269,6 +276,8 @@ int GameState::LoadingFrame() {
                                                   static_cast<double>(GamedataLinesTotal));
         permille = Round(quotient);
     }
+    Music::Update();
+    AltSound::UpdateAll();
     if (permille == LoadingDrawnPermille) return 1;
     LoadingDrawnPermille = permille;
     Cls();
@@ -278,6 +287,8 @@ int GameState::LoadingFrame() {
 
 int GameState::MainMenuFrame() {
     Cls();
+    Music::Update();
+    AltSound::UpdateAll();
     Flip(System.GlobalFlipMode);
     return 1;
 }
@@ -289,6 +300,8 @@ int GameState::IngameMenuFrame() {
         return 1;
     }
     Cls();
+    Music::Update();
+    AltSound::UpdateAll();
     Flip(System.GlobalFlipMode);
     return 1;
 }
@@ -296,6 +309,8 @@ int GameState::IngameMenuFrame() {
 int GameState::CutsceneFrame() {
     Cls();
     Cutscene::Update();
+    Music::Update();
+    AltSound::UpdateAll();
     Flip(System.GlobalFlipMode);
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "world/World.h"
 
+#include "core/AltSound.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
@@ -30,6 +31,7 @@ void ClearWorld() {
     Station::ClearLists();
     Commodity::ClearLists();
     Projectile::ClearLists();
+    AltSound::StopAllSfx();
 }
 
 void SetupBackgroundLayers(int32_t starCount) {

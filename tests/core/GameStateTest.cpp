@@ -5,6 +5,7 @@
 
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Music.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/Language.h"
@@ -198,6 +199,21 @@ TEST_F(GameStateTest, TheWorldIsPreparedOncePerLoading) {
     GameState::SetState(GameState::Loading);
     GameState::SetState(GameState::Game);
     EXPECT_EQ(BackgroundStarCount, 9);
+}
+
+TEST_F(GameStateTest, EnteringTheGameDelaysTheMusicUnlessComingBackFromTheMenu) {
+    General.MusicStartupDelay = 3000;
+    Music::MusicSilenceTimer = 0;
+    GameState::SetState(GameState::Loading);
+    GameState::SetState(GameState::Game);
+    EXPECT_EQ(Music::MusicSilenceTimer, 3000.0f);
+    GameState::SetState(GameState::IngameMenu);
+    GameState::SetState(GameState::Game);
+    EXPECT_EQ(Music::MusicSilenceTimer, 3000.0f);
+    CutsceneTypes::AddType("Outro");
+    Cutscene::Start(0);
+    Cutscene::End();
+    EXPECT_EQ(Music::MusicSilenceTimer, 6000.0f) << "from a cutscene it waits again";
 }
 
 TEST_F(GameStateTest, TheStartMessageFloatsInTheMiddleOfEveryCamera) {
