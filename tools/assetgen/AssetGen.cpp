@@ -278,8 +278,9 @@ int main(int argc, char** argv) {
     BarPair(gfx, "loadingbar", 20, 400, kCyan);
     BarPair(gfx, "optionsbar", 20, 200, kCyan);
     SmallControls(gfx);
-    TitleCard(gfx / "title-kelvarine.png", 200, 96, 51, *cardFont, "KELVARINE", false);
-    TitleCard(game / "Scenarios" / "first-light" / "title-first-light.png", 200, 96, 63, *cardFont,
+    // 180 wide: the choice windows are 256 virtual pixels wide and keep their arrow buttons at the edges.
+    TitleCard(gfx / "title-kelvarine.png", 180, 84, 51, *cardFont, "KELVARINE", false);
+    TitleCard(game / "Scenarios" / "first-light" / "title-first-light.png", 180, 84, 63, *cardFont,
               "FIRST LIGHT", true);
 
     // The landed-ship screens and the HUD instruments.
