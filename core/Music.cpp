@@ -173,7 +173,9 @@ int32_t Music::SelectNext(uint8_t typeBit, uint64_t flags, const std::vector<int
             Stop();
         else
             FadeOut(kTransitionMs);
-    } else if (MusicNextIndex != -1) {
+    }
+    // After a hard cut the new song starts in the same frame.
+    if (!MusicCurrentSound && MusicNextIndex != -1) {
         if (hardCut)
             Play(MusicNextIndex);
         else
