@@ -2,7 +2,10 @@
 // when a data-error box is answered with OK during the first activation.
 #include "core/MainProgram.h"
 
+#include "core/GameState.h"
+#include "core/Log.h"
 #include "loading/ModInfo.h"
+#include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 
@@ -119,6 +122,23 @@ TEST_F(MainProgramFolderTest, OkInADataErrorBoxEndsTheProcessWithExitCodeZeroBef
     EXPECT_NE(last.find("ERROR: "), std::string::npos) << last;
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("MainMenu"), std::string::npos);
+}
+
+TEST_F(MainProgramFolderTest, CancelInADataErrorBoxGoesOnToTheMainMenu) {
+    Write("modinfo.ini", "ModName=Base Game\r\nGamedataPath=Gamedata\r\n");
+    Write("Gamedata/menudata.ini", "[INCLUDE=NotThere.ini]\r\n");
+    SetDefaultSettings();
+    ASSERT_TRUE(OpenLog());
+    ModList.clear();
+    ModInfo::ScanMods();
+    ScriptMessageBoxAnswers({false, false});
+    ModInfo::Load(SelectStartMod({"kelvarine"}), 0, 0, 0, 0, 0);
+    EXPECT_EQ(ShownMessageBoxTexts().size(), 2u) << "one box per pass";
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
+    CloseLog();
+    ModList.clear();
+    CurrentMod.reset();
+    GameState::ResetMachine();
 }
 
 } // namespace
