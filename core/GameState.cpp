@@ -158,16 +158,6 @@ int GameState::LeaveLoading() {
     return 1;
 }
 
-int GameState::LeaveMainMenu() {
-    LogStateEnd(46);
-    return 1;
-}
-
-int GameState::LeaveIngameMenu() {
-    LogStateEnd(48);
-    return 1;
-}
-
 int GameState::LeaveCutscene() {
     LogStateEnd(43);
     // Left by somebody else than the cutscene's own end: end it without a
@@ -194,17 +184,6 @@ int GameState::EnterLoading() {
     GamedataLinesTotal = 0;
     GamedataLinesInterpreted = 0;
     ScenInfo::Unload();
-    return 1;
-}
-
-int GameState::EnterMainMenu() {
-    LogStateBanner("MainMenu");
-    ScenInfo::Unload();
-    return 1;
-}
-
-int GameState::EnterIngameMenu() {
-    LogStateBanner("IngameMenu");
     return 1;
 }
 
@@ -248,62 +227,6 @@ uint8_t GameState::Run() {
         Cutscene::SetQueued(-1);
     }
     return CurrentGameState;
-}
-
-int GameState::GameFrame() {
-    if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
-        SetKeyHit(kKeyEscape, 0);
-        SetState(IngameMenu);
-        return 1;
-    }
-    Cls();
-    Player::UpdateAll();
-    GameObject::UpdateAll();
-    FxObject::UpdateAll();
-    Camera::UpdateAll();
-    Music::Update();
-    AltSound::UpdateAll();
-    Flip(System.GlobalFlipMode);
-    return 1;
-}
-
-int GameState::LoadingFrame() {
-    // Drawn only when the progress moved by a per mille: the loader runs this
-    // frame once per data line.
-    int32_t permille = 0;
-    if (GamedataLinesTotal != 0) {
-        const float quotient = static_cast<float>(static_cast<double>(GamedataLinesDone) * 1000.0 /
-                                                  static_cast<double>(GamedataLinesTotal));
-        permille = Round(quotient);
-    }
-    Music::Update();
-    AltSound::UpdateAll();
-    if (permille == LoadingDrawnPermille) return 1;
-    LoadingDrawnPermille = permille;
-    Cls();
-    Flip(0);
-    return 1;
-}
-
-int GameState::MainMenuFrame() {
-    Cls();
-    Music::Update();
-    AltSound::UpdateAll();
-    Flip(System.GlobalFlipMode);
-    return 1;
-}
-
-int GameState::IngameMenuFrame() {
-    if (GetKeyHit(kKeyEscape) != 0) {
-        SetKeyHit(kKeyEscape, 0);
-        SetState(Game);
-        return 1;
-    }
-    Cls();
-    Music::Update();
-    AltSound::UpdateAll();
-    Flip(System.GlobalFlipMode);
-    return 1;
 }
 
 int GameState::CutsceneFrame() {

@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class ModInfo;
+class ScenInfo;
 
 class GameState {
   public:
@@ -40,6 +44,22 @@ class GameState {
     static int MainMenuFrame();
     static int IngameMenuFrame();
     static int CutsceneFrame();
+
+    // The main menu's buttons and its mod and scenario choice (core/MainMenu.cpp).
+    static int EnableMainMenu();
+    static int DisableMainMenu();
+    static int SelectMod(const std::shared_ptr<ModInfo>& mod);
+    static std::shared_ptr<ModInfo> GetSelectedMod();
+    static uint8_t SelectNextMod();
+    static uint8_t SelectPreviousMod();
+    // Null selects the first scenario of the current mod.
+    static int SelectScenario(const std::shared_ptr<ScenInfo>& scenario);
+    static std::shared_ptr<ScenInfo> GetSelectedScenario();
+    static uint8_t SelectNextScenario();
+    static uint8_t SelectPreviousScenario();
+    // The in-game menu's six buttons (core/IngameMenu.cpp).
+    static int EnableIngameMenu();
+    static int DisableIngameMenu();
 
     // True once a quit confirmation asked the main loop to end.
     static bool QuitRequested();

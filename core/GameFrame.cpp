@@ -1,0 +1,171 @@
+#include "core/GameFrame.h"
+
+#include "core/AltSound.h"
+#include "core/GUIObject.h"
+#include "core/GUIOverlay.h"
+#include "core/GameState.h"
+#include "core/Geometry.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Music.h"
+#include "core/Text.h"
+#include "core/VirtualGraphics.h"
+#include "economy/Commodity.h"
+#include "economy/Station.h"
+#include "loading/Settings.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Input.h"
+#include "platform/Process.h"
+#include "ships/Ship.h"
+#include "world/BGObject.h"
+#include "world/Camera.h"
+#include "world/FxObject.h"
+#include "world/GameObject.h"
+#include "world/Player.h"
+
+std::shared_ptr<Player> DebugPlayer;
+int32_t DebugShipCopyCount = 0, DebugShipCount = 0, DebugShipAICopyCount = 0;
+uint8_t DebugValue = 0;
+int32_t ProfileAverageStartFrame = 0;
+int32_t DebugValue2 = 0;
+std::array<int32_t, 21> ProfileTimes{};
+const std::array<int, 21> kProfileDisplayOrder{3,  4,  5,  6,  0, 13, 20, 14, 15, 16, 17,
+                                               18, 12, 10, 11, 1, 2,  19, 7,  8,  9};
+
+namespace {
+
+constexpr uint8_t kKeyEscape = 27;
+
+const std::array<std::string, 21> kProfileLabels{
+    "  Ms Ship-Updates: ",
+    "  Ms Ship-Ship-Collision: ",
+    "  Ms Projectile-Ship-Collision: ",
+    "Ms GUI-Updates: ",
+    "Ms Draw Camera-Independent GUI: ",
+    "Ms Player-Updates: ",
+    "Ms GameObject.UpdateAll(): ",
+    "Ms FxObject UpdateGlobal: ",
+    "Ms Camera-Update & Rendering: ",
+    "Ms Sound Update: ",
+    "  Ms Projectile-Updates: ",
+    "  Ms Commodity-Updates: ",
+    "  Ms Station-Updates: ",
+    "    Ms EquipSlotUpdates: ",
+    "    Ms ProcessAI: ",
+    "      Ms Main: ",
+    "      Ms Fight: ",
+    "      Ms ReEquip: ",
+    "      Ms Trade: ",
+    "  Ms Ship-Commodity-Collision: ",
+    "    Ms Turrets & PE: ",
+};
+
+template <class F> void Timed(int index, F&& work) {
+    const int32_t start = Millisecs();
+    work();
+    ProfileTimes[static_cast<size_t>(index)] += Millisecs() - start;
+}
+
+std::string Pair(int32_t a, int32_t b) {
+    return std::to_string(a) + "/" + std::to_string(b);
+}
+
+// The debug keys that need nothing but the frame's own state. Those that act
+// on the player's ship or make world objects wait for the type tables' seams
+// and do nothing on an empty world.
+void DebugKeys() {
+    if (Player::PlayerList.ItemCount > 0) DebugPlayer = Player::PlayerList.Items[0];
+    if (GetKeyHit(113) != 0) System.DebugText = System.DebugText == 0 ? 1 : 0;
+    if (GetKeyHit(115) != 0) {
+        DebugValue = static_cast<uint8_t>(1 - DebugValue);
+        ProfileAverageStartFrame = FrameNumber - 1;
+    }
+    DebugValue2 = 0;
+    if (GetKeyHit(119) != 0) Music::Stop();
+    if (KeyDown(106)) General.SlowMotion -= 0.01f * fTimeMult;
+    if (KeyDown(111)) General.SlowMotion += 0.01f * fTimeMult;
+    // Written as "not within" so a NaN from the data ends up in range too.
+    if (!(General.SlowMotion <= 1.0f)) General.SlowMotion = 1.0f;
+    if (!(General.SlowMotion >= 0.0f)) General.SlowMotion = 0.0f;
+}
+
+void DebugOverlay() {
+    auto line = [](int y, const std::string& text) { DrawText(text, 10, static_cast<float>(y)); };
+    line(30, "Number of GameObjects: " +
+                 Pair(GameObject::ActiveObjectList.ItemCount, GameObject::AllObjectList.ItemCount));
+    line(40, "Number of Ships: " + Pair(Ship::ActiveShipList.ItemCount, Ship::ShipList.ItemCount));
+    line(50, "Number of Stations: " +
+                 Pair(Station::ActiveStationList.ItemCount, Station::AllStationList.ItemCount));
+    line(60, "Number of Commodities: " +
+                 Pair(Commodity::ActiveCommodityList.ItemCount, Commodity::AllCommodityList.ItemCount));
+    // Projectiles come with the weapons; until then there are none.
+    line(70, "Number of Projectiles: 0");
+    line(80, "Number of BGObjects: " + Pair(BGObjectDrawList.ItemCount, AllBGObjectList.ItemCount));
+    line(100, "Number of GUIObjects: " + std::to_string(GUIObject::GUIObjectCount));
+    line(110, "Number of Buttons: " + std::to_string(GUIObject::GUIButtonCount));
+    line(120, "Number of TextAreas: " + std::to_string(GUIObject::GUITextAreaCount));
+    line(130, "Number of Commons: " + std::to_string(GUIObject::GUICommonCount));
+    line(140, "Number of Windows: " + std::to_string(GUIObject::GUIWindowCount));
+    line(160,
+         "Number of FxObjects: " + Pair(FxObject::ActiveFxList.ItemCount, FxObject::AllFxList.ItemCount));
+    line(170, "Number of ParticleEmitters: " + Pair(FxObject::ActiveEmitterCount, FxObject::AllEmitterCount));
+    line(180, "Number of Particles: " + std::to_string(FxObject::LiveParticleCount));
+    line(200, "Number of Sounds: " + std::to_string(AltSound::AltSoundList.ItemCount));
+    line(230, "fTimeMult: " + RealToStr(fTimeMult));
+    line(240, "fGameSpeed: " + RealToStr(General.GameSpeed));
+    line(260, "Mem used: " + std::to_string(HeapBytesInUse()));
+    line(270, "Milliseconds per frame: " + std::to_string(MillisecondsPerFrame));
+    line(280, "Frame Number: " + std::to_string(FrameNumber));
+    line(300, "DebugValue: " + std::to_string(DebugValue));
+    line(310, "DebugValue2: " + std::to_string(DebugValue2));
+    const int32_t frames = FrameNumber - ProfileAverageStartFrame;
+    for (size_t row = 0; row < kProfileDisplayOrder.size(); ++row) {
+        const auto i = static_cast<size_t>(kProfileDisplayOrder[row]);
+        int32_t value = ProfileTimes[i];
+        // No frame since the switch yet: the sum itself is the only honest average.
+        if (DebugValue == 1 && frames != 0)
+            value = Round(static_cast<float>(static_cast<double>(ProfileTimes[i]) / frames));
+        line(330 + 10 * static_cast<int>(row), kProfileLabels[i] + std::to_string(value));
+    }
+    if (DebugValue == 0) ProfileTimes.fill(0);
+}
+
+} // namespace
+
+const std::string& ProfileLabel(int i) {
+    static const std::string kNone;
+    if (i < 0 || i >= static_cast<int>(kProfileLabels.size())) return kNone;
+    return kProfileLabels[static_cast<size_t>(i)];
+}
+
+int GameState::GameFrame() {
+    Cls();
+    if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
+        SetKeyHit(kKeyEscape, 0);
+        SetState(IngameMenu);
+        return 1;
+    }
+    if (System.DebugFuncs == 1) DebugKeys();
+    Timed(5, [] { Player::UpdateAll(); });
+    Timed(6, [] { GameObject::UpdateAll(); });
+    Timed(7, [] { FxObject::UpdateAll(); });
+    Timed(8, [] { Camera::UpdateAll(); });
+    Music::Update();
+    Timed(9, [] { AltSound::UpdateAll(); });
+    SetBlend(Style.AllowFontAlpha == 1 ? BlendMode::Alpha : BlendMode::Mask);
+    SetAlpha(static_cast<float>(Style.ClrFontDefault[3]) / 255.0f);
+    SetColor(Style.ClrFontDefault[0], Style.ClrFontDefault[1], Style.ClrFontDefault[2]);
+    if (System.ShowFPS == 1) {
+        const std::string fps = "FPS: " + std::to_string(FramesPerSecond);
+        DrawText(fps, static_cast<float>(System.GfxVirtualWidth / 2 - TextWidth(fps) / 2), 10);
+    }
+    if (System.DebugText == 1) DebugOverlay();
+    SetColor(255, 255, 255);
+    SetAlpha(1.0f);
+    SetBlend(BlendMode::Mask);
+    if (System.DebugText == 1) DrawGUIOverlay(0, 0, 0, 0);
+    Flip(System.GlobalFlipMode);
+    return 1;
+}
