@@ -1,0 +1,223 @@
+// The sample game as a player meets it: pictures of the main menu and the
+// loading bar on the offscreen display, and a whole session of the real
+// executable in a virtual X server, driven by real key presses and clicks.
+#include "core/GUIObject.h"
+#include "core/GUI_Button.h"
+#include "core/GameState.h"
+#include "core/IngameMenu.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/MainMenu.h"
+#include "core/VirtualGraphics.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
+#include "loading/ScenInfo.h"
+#include "loading/Settings.h"
+#include "loading/SystemIni.h"
+#include "platform/Display.h"
+#include "platform/Draw.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuiltGame = fs::path(KV_BINARY_DIR) / "game";
+
+struct Rgb {
+    int R = 0, G = 0, B = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+Rgb PixelAt(const TPixmap& shot, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(shot.Width) + static_cast<size_t>(x)) * 4;
+    return {shot.Pixels[i], shot.Pixels[i + 1], shot.Pixels[i + 2]};
+}
+
+class PlayerSessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::is_regular_file(kBuiltGame / "modinfo.ini"))
+            << "build the kv_game_folder target first";
+        std::string pattern = (fs::temp_directory_path() / "kv-session-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::copy(kBuiltGame, root_, fs::copy_options::recursive);
+        for (const char* written : {"logfile.txt", "options.ini"})
+            fs::remove(root_ / written);
+        previousFolder_ = GetGameFolder();
+        SetGameFolder(root_.string());
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        ResetInput();
+        ResetInputSnapshot();
+        SetGamedataLineHook([] {});
+        ScriptMessageBoxAnswers({});
+        System.GfxWidth = System.GfxHeight = 0;
+        SetDefaultSettings();
+        LoadSystemIni();
+        ASSERT_TRUE(OpenLog());
+        ModInfo::ScanMods();
+        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
+        ASSERT_EQ(CurrentGameState, GameState::MainMenu);
+        ASSERT_TRUE(DisplayIsOpen());
+    }
+    void TearDown() override {
+        GameState::SetState(GameState::Start);
+        GameState::ResetMachine();
+        GUIObject::ResetGUI();
+        SetGamedataLineHook(nullptr);
+        ModList.clear();
+        CurrentMod.reset();
+        ScenInfo::ForgetCurrent();
+        ResetInput();
+        ResetInputSnapshot();
+        CloseLog();
+        SetGameFolder(previousFolder_);
+        fs::remove_all(root_);
+    }
+
+    // A virtual point in display pixels.
+    int PixelX(double x) const { return static_cast<int>(x / VirtualScaleX); }
+    int PixelY(double y) const { return static_cast<int>(y / VirtualScaleY); }
+    // The widget's centre in display pixels.
+    std::string CentreOf(const std::shared_ptr<GUIObject>& widget) const {
+        return std::to_string(PixelX(widget->GetScreenX() + widget->GetPixelWidth() / 2.0)) + " " +
+               std::to_string(PixelY(widget->GetScreenY() + widget->GetPixelHeight() / 2.0));
+    }
+    void ClickInProcess(const std::shared_ptr<GUIObject>& widget) {
+        InjectMouseMove(PixelX(widget->GetScreenX() + widget->GetPixelWidth() / 2.0),
+                        PixelY(widget->GetScreenY() + widget->GetPixelHeight() / 2.0));
+        InjectMouseDown(1);
+        GameState::Run();
+        InjectMouseUp(1);
+        GameState::Run();
+    }
+
+    fs::path root_;
+
+  private:
+    std::string previousFolder_;
+};
+
+TEST_F(PlayerSessionTest, TheMainMenuShowsItsButtonsOverItsBackground) {
+    GameState::MainMenuFrame();
+    const TPixmap withButtons = GrabDisplay();
+    for (auto& button : MainMenuUI.Buttons)
+        button->Hidden = 1;
+    GameState::MainMenuFrame();
+    const TPixmap bare = GrabDisplay();
+    ASSERT_GT(withButtons.Width, 0);
+    const std::array<int, 4> clr = {Style.ClrButtonBackground[0], Style.ClrButtonBackground[1],
+                                    Style.ClrButtonBackground[2], Style.ClrButtonBackground[3]};
+    const float ys[] = {55, 61.5f, 68, 74.5f, 81, 87.5f};
+    for (float y : ys) {
+        // Inside the left end of the button, clear of its caption and rim.
+        const int px = PixelX(System.GfxVirtualWidth * 0.395);
+        const int py = PixelY(System.GfxVirtualHeight * y / 100.0);
+        const Rgb under = PixelAt(bare, px, py);
+        const Rgb over = PixelAt(withButtons, px, py);
+        const double a = clr[3] / 255.0;
+        EXPECT_NEAR(over.R, clr[0] * a + under.R * (1 - a), 12) << "button at " << y;
+        EXPECT_NEAR(over.G, clr[1] * a + under.G * (1 - a), 12) << "button at " << y;
+        EXPECT_NEAR(over.B, clr[2] * a + under.B * (1 - a), 12) << "button at " << y;
+        // Outside the button the background shows alone.
+        EXPECT_EQ(PixelAt(withButtons, PixelX(System.GfxVirtualWidth * 0.2), py),
+                  PixelAt(bare, PixelX(System.GfxVirtualWidth * 0.2), py));
+    }
+    // The background is really drawn: the picture is not one plain colour.
+    EXPECT_NE(PixelAt(bare, 5, 5), PixelAt(bare, bare.Width / 2, bare.Height / 3));
+}
+
+TEST_F(PlayerSessionTest, TheLoadingBarFillsToItsPercentage) {
+    ASSERT_TRUE(Style.LoadingbarImg);
+    const int length = Style.LoadingbarImg->Height();
+    const int cx = System.GfxVirtualWidth / 2, cy = System.GfxVirtualHeight * 4 / 5;
+    auto shotAt = [](int32_t done) {
+        GamedataLinesDone = done;
+        GamedataLinesTotal = 1000;
+        LoadingDrawnPermille = -1;
+        GameState::LoadingFrame();
+        return GrabDisplay();
+    };
+    const TPixmap empty = shotAt(0), half = shotAt(500), full = shotAt(1000);
+    const int left = PixelX(cx - length / 4), right = PixelX(cx + length / 4), y = PixelY(cy);
+    EXPECT_NE(PixelAt(full, left, y), PixelAt(empty, left, y));
+    EXPECT_EQ(PixelAt(half, left, y), PixelAt(full, left, y));
+    EXPECT_EQ(PixelAt(half, right, y), PixelAt(empty, right, y));
+    EXPECT_EQ(LoadingDrawnPermille, 1000);
+}
+
+// The whole session in the real executable. The click targets are measured
+// here with the same data and display size, then handed to the script.
+TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)";
+    const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
+    ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
+
+    std::ostringstream targets;
+    targets << "OPTIONS=\"" << CentreOf(MainMenuUI.Buttons[3]) << "\"\n";
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    ClickInProcess(MainMenuUI.Buttons[3]);
+    ASSERT_TRUE(MainMenuUI.OptionsWindow);
+    targets << "MUSIC_MINUS=\"" << CentreOf(MainMenuUI.OptionsDec[2]) << "\"\n";
+    targets << "OPTIONS_SAVE=\"" << CentreOf(MainMenuUI.OptionsSave) << "\"\n";
+    GameState::LeaveMainMenu();
+    GameState::EnterIngameMenu();
+    targets << "TO_MENU=\"" << CentreOf(IngameMenuUI.Buttons[4]) << "\"\n";
+    CurrentGameState = GameState::IngameMenu;
+    ClickInProcess(IngameMenuUI.Buttons[4]);
+    ASSERT_TRUE(IngameMenuUI.MainMenu.Window);
+    targets << "TO_MENU_YES=\"" << CentreOf(IngameMenuUI.MainMenu.Yes) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+
+    const fs::path session = root_ / "session";
+    fs::copy(kBuiltGame, session, fs::copy_options::recursive);
+    for (const char* written : {"logfile.txt", "options.ini"})
+        fs::remove(session / written);
+    std::ofstream(root_ / "targets.sh") << targets.str();
+    const std::string command = "bash '" KV_TESTS_DIR "/integration/PlayerSessionTest.sh' '" + exe.string() +
+                                "' '" + session.string() + "' '" + (root_ / "targets.sh").string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
+
+    // The music was turned down and saved with the options.
+    std::ifstream options(session / "options.ini");
+    std::string text((std::istreambuf_iterator<char>(options)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("MusicVolumeMult=0.9"), std::string::npos) << text;
+    EXPECT_TRUE(fs::is_regular_file(session / "Screenshot1.png"));
+    std::ifstream log(session / "logfile.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+    }
+    auto has = [&](const std::string& what) {
+        for (const std::string& line : lines)
+            if (line.find(what) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("################## Game ##################"));
+    EXPECT_TRUE(has("################## IngameMenu ##################"));
+}
+
+} // namespace
