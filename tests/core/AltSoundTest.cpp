@@ -306,7 +306,9 @@ TEST_F(AltSoundTest, EveryKindOfFileIsHeardInBothModesWithItsPanAndRate) {
         EXPECT_NEAR(static_cast<double>(centre.Frames), seconds * 44100, 0.1 * 44100);
         EXPECT_NEAR(centre.Frequency, tone, tone * 0.03);
         // A module places its channels itself.
-        if (!isModule) EXPECT_NEAR(centre.Levels.Left, centre.Levels.Right, 0.1 * centre.Levels.Left + 1e-3);
+        if (!isModule) {
+            EXPECT_NEAR(centre.Levels.Left, centre.Levels.Right, 0.1 * centre.Levels.Left + 1e-3);
+        }
         // Modules pan by their own song; the FMOD music player has no pan.
         if (!(isModule && AudioMode == 2)) {
             const Heard left = hear(-1, 1);
