@@ -9,6 +9,7 @@
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Music.h"
 #include "core/VirtualGraphics.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
@@ -63,6 +64,12 @@ class IngameMenuTest : public ::testing::Test {
         GameState::LeaveIngameMenu();
         GameState::ResetMachine();
         GUIObject::ResetGUI();
+        // The menus ran the music manager on this test's clock: back to its start.
+        Music::Stop();
+        Music::MusicFadeLevel = 1.0f;
+        Music::MusicFadeStart = 0;
+        Music::MusicSilenceTimer = 0;
+        Music::MusicNextIndex = Music::MusicLastStarted = -1;
         SaveGame = savedWriter_;
         CurrentMod = savedCurrent_;
         SetClockSource(nullptr);

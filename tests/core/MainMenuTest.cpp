@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Music.h"
 #include "core/VirtualGraphics.h"
 #include "loading/Language.h"
 #include "loading/ModInfo.h"
@@ -67,6 +68,14 @@ class MainMenuTest : public ::testing::Test {
         GameState::LeaveMainMenu();
         GameState::ResetMachine();
         GUIObject::ResetGUI();
+        // The menus ran the music manager on this test's clock: back to its start.
+        Music::Stop();
+        Music::MusicFadeLevel = 1.0f;
+        Music::MusicFadeStart = 0;
+        Music::MusicSilenceTimer = 0;
+        Music::MusicNextIndex = Music::MusicLastStarted = -1;
+        // The volumes are the whole program's; later tests expect them full.
+        TotalVolumeMult = SoundVolumeMult = MusicVolumeMult = 1.0f;
         ModList = savedMods_;
         CurrentMod = savedCurrent_;
         SetClockSource(nullptr);
