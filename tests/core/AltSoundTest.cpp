@@ -263,6 +263,21 @@ TEST_F(AltSoundTest, FModKindsComeFromTheSoundsClassAndChannelsOpenPausedThenSta
     EXPECT_FALSE(FSOUND_IsPlaying(std::stoi(ch)));
 }
 
+TEST_F(AltSoundTest, ASongThatCannotBeStreamedEndsAtItsFirstUpdate) {
+    ASSERT_EQ(CustomAudioDriver::SetDriver("FMod", {1}), 1);
+    folder.Put("Music/broken.ogg", "OggS but nothing after it");
+    for (const char* file : {"Music/missing.ogg", "Music/broken.ogg"}) {
+        SCOPED_TRACE(file);
+        auto song = AltSound::Create(CustomSound::LoadMusic(file), 1);
+        ASSERT_EQ(song->Kind, 1);
+        AltSound::UpdateAll();
+        EXPECT_EQ(song->Stopped, 1);
+        EXPECT_EQ(song->Channel, -1);
+        EXPECT_EQ(song->Stream, -1);
+        EXPECT_EQ(AltSound::AltSoundList.ItemCount, 0);
+    }
+}
+
 // What the loopback device hears of one file in one mode.
 struct Heard {
     size_t Frames = 0;
