@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Music.h"
+#include "core/Random.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
@@ -24,6 +25,8 @@
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
+
+#include <cmath>
 
 std::shared_ptr<Player> DebugPlayer;
 int32_t DebugShipCopyCount = 0, DebugShipCount = 0, DebugShipAICopyCount = 0;
@@ -72,12 +75,66 @@ std::string Pair(int32_t a, int32_t b) {
     return std::to_string(a) + "/" + std::to_string(b);
 }
 
-// The debug keys that need nothing but the frame's own state. Those that act
-// on the player's ship or make world objects wait for the type tables' seams
-// and do nothing on an empty world.
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// The world point under the virtual mouse, through the first camera whose
+// screen rectangle holds it.
+void WorldPointUnderMouse(float& x, float& y) {
+    const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
+    int32_t ox = 0, oy = 0;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (!cam || mx < cam->RenderX || mx > cam->RenderX + cam->RenderWidth || my < cam->RenderY ||
+            my > cam->RenderY + cam->RenderHeight)
+            continue;
+        ox = TruncToInt(cam->GetScreenOffsetX());
+        oy = TruncToInt(cam->GetScreenOffsetY());
+        break;
+    }
+    x = static_cast<float>(mx - ox);
+    y = static_cast<float>(my - oy);
+}
+
+// The debug keys. Those acting on the player's ship do nothing without a
+// player flying a ship of a known type; those that make objects of a type
+// table do nothing while that table is empty. Changing a ship's type, copying
+// a ship and making background objects wait for their world operations.
 void DebugKeys() {
+    float wx = 0, wy = 0;
+    WorldPointUnderMouse(wx, wy);
     if (Player::PlayerList.ItemCount > 0) DebugPlayer = Player::PlayerList.Items[0];
+    std::shared_ptr<Ship> ship;
+    if (DebugPlayer) ship = std::dynamic_pointer_cast<Ship>(DebugPlayer->ControlObject);
+    if (KeyDownRepeat(34) && ship && ShipTypes::HasRow(ship->TypeIndex)) {
+        DebugShipCount += 1;
+        if (std::shared_ptr<Ship> made = Ship::Create(ship->TypeIndex, 0, 0)) {
+            made->XPos = wx;
+            made->YPos = wy;
+            made->Name = "Debug-Ship Nr. " + std::to_string(DebugShipCount);
+        }
+    }
     if (GetKeyHit(113) != 0) System.DebugText = System.DebugText == 0 ? 1 : 0;
+    if (ship && KeyDown(116)) {
+        const float a =
+            GetAngle(400, 300, static_cast<float>(VirtualMouseX()), static_cast<float>(VirtualMouseY())) *
+            kDegToRad;
+        const float lever = (ship->Angle + 90) * kDegToRad;
+        ship->Push(std::sin(lever) * 50, -std::cos(lever) * 50, std::sin(a) * 2, -std::cos(a) * 2);
+    }
+    if (KeyDownRepeat(117) && CommodityTypes::TypeCount() > 0) {
+        const int32_t titanium = CommodityTypes::GetTypeIndex("TITANIUM");
+        if (CommodityTypes::HasRow(titanium)) {
+            if (std::shared_ptr<Commodity> com = Commodity::Create(titanium, wx, wy)) {
+                com->XSpeed = Rnd(-1.5f, 1.5f);
+                com->YSpeed = Rnd(-1.5f, 1.5f);
+                com->TurnSpeed = Rnd(-3.0f, 3.0f);
+                com->RealComCount = 10;
+                com->AmmoMap.assign(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
+                const int32_t ammo = CommodityTypes::GetTypeIndex("RFF2AMMO");
+                if (CommodityTypes::HasRow(ammo)) com->AmmoMap[static_cast<size_t>(ammo)] = 100;
+            }
+        }
+    }
     if (GetKeyHit(115) != 0) {
         DebugValue = static_cast<uint8_t>(1 - DebugValue);
         ProfileAverageStartFrame = FrameNumber - 1;

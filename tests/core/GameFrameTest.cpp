@@ -5,10 +5,12 @@
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "economy/Commodity.h"
 #include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
+#include "types/CommodityTypes.h"
 #include "types/ResetData.h"
 #include "world/World.h"
 
@@ -33,6 +35,8 @@ class GameFrameTest : public ::testing::Test {
         DebugValue = 0;
     }
     void TearDown() override {
+        ClearWorld();
+        ResetData();
         DrawRecorder::Stop();
         DrawRecorder::Clear();
         GameState::ResetMachine();
@@ -46,6 +50,13 @@ class GameFrameTest : public ::testing::Test {
         InjectKeyUp(key);
         UpdateKeyHits();
         GameState::GameFrame();
+    }
+    // One frame with the key held down through it.
+    void FrameHolding(int key) {
+        InjectKeyDown(key);
+        UpdateKeyHits();
+        GameState::GameFrame();
+        InjectKeyUp(key);
     }
     bool Drew(const std::string& text) {
         for (const auto& call : DrawRecorder::Calls())
@@ -101,6 +112,24 @@ TEST_F(GameFrameTest, DebugKeysToggleTheOverlayAndAveragesAndKeepSlowMotionInRan
     System.DebugFuncs = 0;
     FrameWithKey(113);
     EXPECT_EQ(System.DebugText, 1);
+}
+
+TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
+    System.DebugFuncs = 1;
+    FrameHolding(117);
+    EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 0);
+    CommodityTypes::AddType("ORE");
+    CommodityTypes::AddType("RFF2AMMO");
+    FrameWithKey(0); // a frame that sees the key up again
+    FrameHolding(117);
+    ASSERT_EQ(Commodity::AllCommodityList.ItemCount, 1);
+    const auto com = Commodity::AllCommodityList.Items[0];
+    // No "TITANIUM" row: the lookup falls back to row 0.
+    EXPECT_EQ(com->TypeIndex, 0);
+    EXPECT_EQ(com->RealComCount, 10);
+    EXPECT_EQ(com->AmmoMap, (std::vector<int32_t>{0, 100}));
+    EXPECT_LE(std::abs(com->XSpeed), 1.5f);
+    EXPECT_LE(std::abs(com->TurnSpeed), 3.0f);
 }
 
 TEST_F(GameFrameTest, OverlayLabelsFollowTheirFixedOrder) {
