@@ -6,6 +6,7 @@
 #include "core/GUIObject.h"
 #include "core/GUI_Button.h"
 #include "core/GUI_Statusbar.h"
+#include "core/GUI_TextArea.h"
 #include "core/GUI_Window.h"
 #include "core/GameState.h"
 #include "core/Input.h"
@@ -224,6 +225,26 @@ TEST_F(MainMenuTest, NextAndPreviousWrapAroundTheModList) {
     GameState::SelectMod(std::make_shared<ModInfo>());
     EXPECT_EQ(GameState::SelectNextMod(), 0);
     EXPECT_EQ(GameState::SelectPreviousMod(), 0);
+}
+
+TEST_F(MainMenuTest, TwoScenariosOpenTheChoiceOnTheStartScenario) {
+    auto first = std::make_shared<ScenInfo>();
+    first->ScenName = "First Light";
+    auto second = std::make_shared<ScenInfo>();
+    second->ScenName = "Deep Rim";
+    second->AuthorName = "Ann";
+    mod_->ScenarioList = {first, second};
+    General.StartScenario = "  deep rim ";
+    Click(MainMenuUI.Buttons[0]);
+    ASSERT_TRUE(MainMenuUI.Scenario.Window);
+    EXPECT_EQ(GameState::GetSelectedScenario(), second);
+    EXPECT_EQ(MainMenuUI.Scenario.Author->SourceText, "Author: Ann");
+    Click(MainMenuUI.Scenario.Next);
+    EXPECT_EQ(GameState::GetSelectedScenario(), first);
+    Key(27);
+    EXPECT_FALSE(MainMenuUI.Scenario.Window);
+    EXPECT_FALSE(MainMenuUI.QuitWindow);
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
 }
 
 TEST_F(MainMenuTest, LeavingRemovesEveryWidgetAndForgetsTheSelection) {
