@@ -113,31 +113,34 @@ Batch& NewBatch() {
     return batch;
 }
 
+// How a blend mode combines with what is already drawn. The mask is settled
+// by each submit path: shapes copy, textures blend over a cut alpha.
+SDL_BlendMode SdlBlendMode(BlendMode blend) {
+    switch (blend) {
+    case BlendMode::Solid:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Light:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Shade:
+        return SDL_BLENDMODE_MOD;
+    case BlendMode::Mask:
+    case BlendMode::Alpha:
+        break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
 // Untextured triangles in the current blend mode.
 void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     SDL_Renderer* renderer = Target();
     if (renderer == nullptr || vertices.empty()) return;
     uint8_t alpha = AlphaByte();
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    switch (S().blend) {
-    case BlendMode::Mask:
+    SDL_BlendMode mode = SdlBlendMode(S().blend);
+    if (S().blend == BlendMode::Mask) {
         // The mask test passes a shape whole or not at all.
         if (DrawAlpha() < 0.5f) return;
         mode = SDL_BLENDMODE_NONE;
         alpha = 255;
-        break;
-    case BlendMode::Solid:
-        mode = SDL_BLENDMODE_NONE;
-        break;
-    case BlendMode::Alpha:
-        mode = SDL_BLENDMODE_BLEND;
-        break;
-    case BlendMode::Light:
-        mode = SDL_BLENDMODE_ADD;
-        break;
-    case BlendMode::Shade:
-        mode = SDL_BLENDMODE_MOD;
-        break;
     }
     SetVertexAlpha(vertices, alpha);
     SDL_SetRenderDrawBlendMode(renderer, mode);
@@ -152,9 +155,7 @@ void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
     if (renderer == nullptr || vertices.empty()) return;
     uint8_t alpha = AlphaByte();
     uint8_t threshold = 0;
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    switch (S().blend) {
-    case BlendMode::Mask: {
+    if (S().blend == BlendMode::Mask) {
         // A pixel passes when its opacity times the drawing alpha reaches one half;
         // a copy of the texture with that cut made in its alpha gives the same.
         float drawAlpha = DrawAlpha();
@@ -163,21 +164,8 @@ void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
         if (cut > 255) return;
         threshold = static_cast<uint8_t>(std::max(1.0, cut));
         alpha = 255;
-        break;
     }
-    case BlendMode::Solid:
-        mode = SDL_BLENDMODE_NONE;
-        break;
-    case BlendMode::Alpha:
-        mode = SDL_BLENDMODE_BLEND;
-        break;
-    case BlendMode::Light:
-        mode = SDL_BLENDMODE_ADD;
-        break;
-    case BlendMode::Shade:
-        mode = SDL_BLENDMODE_MOD;
-        break;
-    }
+    SDL_BlendMode mode = SdlBlendMode(S().blend);
     SDL_Texture* texture = image.FrameTexture(frame, threshold);
     if (texture == nullptr) return;
     SetVertexAlpha(vertices, alpha);
