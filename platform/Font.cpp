@@ -1,6 +1,7 @@
 #include "platform/Font.h"
 
 #include "platform/Files.h"
+#include "platform/SurfacePixmap.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -42,24 +43,6 @@ bool Gunzip(std::string_view packed, std::string& out) {
     }
     inflateEnd(&zs);
     return result == Z_STREAM_END;
-}
-
-TPixmap GlyphPixmap(SDL_Surface* surface) {
-    TPixmap pixmap;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) return pixmap;
-    pixmap.Width = rgba->w;
-    pixmap.Height = rgba->h;
-    pixmap.Pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
-                  pixmap.Pixels.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return pixmap;
 }
 
 } // namespace
@@ -117,7 +100,7 @@ FontPtr TImageFont::FromBytes(std::string_view bytes, int size, int style) {
         SDL_Surface* surface = smooth ? TTF_RenderGlyph32_Blended(ttf, static_cast<Uint32>(c), white)
                                       : TTF_RenderGlyph32_Solid(ttf, static_cast<Uint32>(c), white);
         if (surface == nullptr) continue;
-        pictures[static_cast<size_t>(c)] = GlyphPixmap(surface);
+        SurfaceToRgbaPixmap(surface, pictures[static_cast<size_t>(c)]);
         SDL_FreeSurface(surface);
     }
     TTF_CloseFont(ttf);

@@ -2,6 +2,7 @@
 
 #include "platform/Display.h"
 #include "platform/Files.h"
+#include "platform/SurfacePixmap.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -44,20 +45,7 @@ bool EndsWithNoCase(std::string_view text, std::string_view tail) {
 // transparency of its own (an alpha channel or a transparent colour).
 bool SurfaceToPixmap(SDL_Surface* surface, TPixmap& pixmap, bool& hasAlpha) {
     hasAlpha = SDL_ISPIXELFORMAT_ALPHA(surface->format->format) || SDL_HasColorKey(surface) == SDL_TRUE;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (rgba == nullptr) return false;
-    pixmap.Width = rgba->w;
-    pixmap.Height = rgba->h;
-    pixmap.Pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
-                  pixmap.Pixels.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return true;
+    return SurfaceToRgbaPixmap(surface, pixmap);
 }
 
 void ApplyMask(TPixmap& pixmap) {
