@@ -20,6 +20,7 @@
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
 #include "types/CommodityTypes.h"
+#include "types/CrossTables.h"
 #include "types/CutsceneTypes.h"
 #include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
@@ -350,20 +351,6 @@ void RegisterHeader(const std::string& line, std::string_view inner, int32_t dep
         kind.Table->AddType(id);
         return;
     }
-}
-
-void ResizeAllCrossTables() {
-    StationTypes::ResizeCrossTables();
-    ShipTypes::ResizeCrossTables();
-    ShipTradeOfferTypes::ResizeCrossTables();
-    CommodityTypes::ResizeCrossTables();
-    SelectionGroupTypes::ResizeCrossTables();
-    WarheadTypes::ResizeCrossTables();
-    HitTypes::ResizeCrossTables();
-    ReputationTypes::ResizeCrossTables();
-    FractionTypes::ResizeCrossTables();
-    TurretTypes::ResizeCrossTables();
-    MusicTypes::ResizeCrossTables();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
 #include "types/CommodityTypes.h"
+#include "types/CrossTables.h"
 #include "types/CutsceneTypes.h"
 #include "types/EquipSlotTypes.h"
 #include "types/FractionTypes.h"
@@ -66,15 +67,7 @@ uint8_t ResetData() {
     Language::Init();
     InitKeyBindings();
 
-    StationTypes::ResizeCrossTables();
-    ShipTypes::ResizeCrossTables();
-    ShipTradeOfferTypes::ResizeCrossTables();
-    CommodityTypes::ResizeCrossTables();
-    SelectionGroupTypes::ResizeCrossTables();
-    WarheadTypes::ResizeCrossTables();
-    HitTypes::ResizeCrossTables();
-    ReputationTypes::ResizeCrossTables();
-    FractionTypes::ResizeCrossTables();
+    ResizeAllCrossTables();
 
     StyleBlockLoaded = 0;
     GeneralBlockLoaded = 0;
