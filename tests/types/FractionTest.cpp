@@ -1,4 +1,4 @@
-#include "loading/BlockTestSupport.h"
+#include "types/FractionFolderTest.h"
 
 #include "loading/StyleCatalogue.h"
 #include "types/FractionTypes.h"
@@ -10,15 +10,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class FractionTest : public BlockFolderTest {
+class FractionTest : public FractionFolderTest {
   protected:
-    void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        ReadData("FactionTypes.ini");
-    }
     static const FractionRow& Row(const char* id) {
         return Fraction::Types[static_cast<size_t>(Fraction::GetTypeIndex(id))];
     }

@@ -1,4 +1,4 @@
-#include "loading/BlockTestSupport.h"
+#include "types/FractionFolderTest.h"
 
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
@@ -10,14 +10,10 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class ReputationTest : public BlockFolderTest {
+class ReputationTest : public FractionFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        ReadData("FactionTypes.ini");
+        FractionFolderTest::SetUp();
         ReadData("Fractions.ini");
     }
 };
