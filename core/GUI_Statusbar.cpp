@@ -20,6 +20,7 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
         SetBlend(BlendMode::Alpha);
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
+    const SavedViewport savedViewport;
 
     const double sx = w / iw, sy = h / ih;
     const double segment = 100.0 / (h / step);
@@ -81,7 +82,6 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
     drawClipped(image, on);
     if (offImage) drawClipped(offImage, off);
 
-    SetVirtualViewport(vx, vy, vw, vh);
     SetBlend(BlendMode::Mask);
     SetScale(1, 1);
     SetRotation(0);

@@ -9,6 +9,7 @@
 #include "world/Camera.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 std::string ReplaceAll(const std::string& text, char from, std::string_view to) {
@@ -233,6 +234,7 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
 
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
+    std::optional<SavedViewport> savedViewport(std::in_place);
     int32_t cx = 0, cy = 0, cw = 0, ch = 0;
     IntersectRects(vx, vy, vw, vh, L + s, T + s, W - 2 * s, H - 2 * s, cx, cy, cw, ch);
     SetVirtualViewport(cx, cy, cw, ch);
@@ -272,7 +274,7 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
         DrawText(Lines[i], static_cast<float>(x), static_cast<float>(y));
     }
 
-    SetVirtualViewport(vx, vy, vw, vh);
+    savedViewport.reset(); // before our own scroll arrows, which clip themselves
     SetImageFont(Style.DefaultFont);
     SetBlend(BlendMode::Mask);
     SetColor(255, 255, 255);

@@ -92,6 +92,7 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
     const int32_t C = Style.WindowCaptionSpacing;
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
+    const SavedViewport savedViewport;
     SetBlend(BlendMode::Alpha);
 
     if (Style.WindowShadow == 1) {
@@ -143,7 +144,6 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
         for (const GUIObjectPtr& child : Children->Snapshot())
             if (child->Removed == 0) child->Draw(camera);
 
-    SetVirtualViewport(vx, vy, vw, vh);
     SetImageFont(Style.DefaultFont);
     SetBlend(BlendMode::Mask);
     SetColor(255, 255, 255);

@@ -58,3 +58,7 @@ void GetVirtualViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height)
     width = ToVirtual(pw, VirtualScaleX);
     height = ToVirtual(ph, VirtualScaleY);
 }
+
+SavedViewport::SavedViewport() { GetViewport(x_, y_, width_, height_); }
+
+SavedViewport::~SavedViewport() { SetViewport(x_, y_, width_, height_); }

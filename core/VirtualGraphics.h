@@ -30,3 +30,18 @@ void SetVirtualViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 // The drawing viewport in virtual units: each pixel value times the scale,
 // truncated, so a viewport set in virtual units can read back smaller.
 void GetVirtualViewport(int32_t& x, int32_t& y, int32_t& width, int32_t& height);
+
+// Keeps the drawing viewport as it stands, in display pixels, and puts it back
+// exactly when it goes out of scope. Widgets clip through the virtual viewport,
+// whose read-back truncates; restoring through it would shrink the viewport of
+// every widget drawn after a clipped one at scales other than 1.
+class SavedViewport {
+  public:
+    SavedViewport();
+    ~SavedViewport();
+    SavedViewport(const SavedViewport&) = delete;
+    SavedViewport& operator=(const SavedViewport&) = delete;
+
+  private:
+    int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+};
