@@ -456,7 +456,8 @@ std::string BuildCreditsText() {
     t += "Everyone who plays - for flying with us<BR>";
     t += "<BR>";
     t += "#### Additional credit: ####<BR>";
-    t += "Sound powered by: FMod<BR>";
+    // Our sound runs on OpenAL Soft: naming a sound library we do not use would misinform.
+    t += "Sound powered by: OpenAL Soft<BR>";
     t += "Sound effects: generated at build time, no sample collection<BR>";
     t += "Intro images: drawn by code, no picture archive<BR>";
     t += "<BR><BR>";

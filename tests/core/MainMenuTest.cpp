@@ -202,7 +202,7 @@ TEST_F(MainMenuTest, TheCreditsNameTheRunningModAndCloseWithEscape) {
     for (const char* heading :
          {"#### Gamedesign & Project management ####<BR>", "#### Graphics ####<BR>", "#### Sound ####<BR>",
           "#### Code development ####<BR>", "#### Special thanks to: ####<BR>",
-          "#### Additional credit: ####<BR>", "Sound powered by: FMod<BR>"})
+          "#### Additional credit: ####<BR>", "Sound powered by: OpenAL Soft<BR>"})
         EXPECT_NE(credits.find(heading), std::string::npos) << heading;
     Click(MainMenuUI.Buttons[4]);
     ASSERT_TRUE(MainMenuUI.CreditsWindow);
