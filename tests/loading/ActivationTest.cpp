@@ -1,4 +1,4 @@
-#include "GameFolderFixture.h"
+#include "ActivationFolderTest.h"
 
 #include "core/AudioDriver.h"
 #include "core/GameState.h"
@@ -14,34 +14,12 @@
 
 namespace {
 
-// A small window keeps the display quick to open.
-constexpr const char* kSystemIni = "StrictIni=0\nAudioDriver=None\nGfxWidth=320\nGfxHeight=240\n"
-                                   "GfxVirtualWidth=320\nGfxVirtualHeight=240\n";
-
-class ActivationTest : public GameFolderTest {
+class ActivationTest : public ActivationFolderTest {
   protected:
     void SetUp() override {
-        GameFolderTest::SetUp();
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
+        ActivationFolderTest::SetUp();
         System.GfxWidth = System.GfxHeight = 0;
         Write("system.ini", kSystemIni);
-    }
-    void TearDown() override {
-        SetGamedataLineHook(nullptr);
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        GameFolderTest::TearDown();
-    }
-    // Start-up as the main program does it: defaults, "system.ini", the scan.
-    void Scan() {
-        SetDefaultSettings();
-        LoadSystemIni();
-        ModInfo::ScanMods();
     }
     void Activate(const char* name, uint8_t phase = 0, uint8_t quiet = 0) {
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod(name), 0, phase, 0, 0, quiet), 1);

@@ -187,7 +187,7 @@ TEST_F(GeneralBlockTest, SaveGameFolderStaysInsideTheGameFolder) {
 
 } // namespace
 
-#include "GameFolderFixture.h"
+#include "ActivationFolderTest.h"
 
 #include "core/GameState.h"
 #include "loading/Language.h"
@@ -200,33 +200,21 @@ namespace {
 // The settings blocks read by two real activations of one mod: what each block
 // sets arrives, end checks see the settings as they stand when their block
 // ends, and the settings without a default outlive the second activation.
-class SettingsBlocksActivationTest : public GameFolderTest {
+class SettingsBlocksActivationTest : public ActivationFolderTest {
   protected:
     void SetUp() override {
-        GameFolderTest::SetUp();
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
+        ActivationFolderTest::SetUp();
         std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "loading" / "fixtures" / "blocks-mod",
                               root_, std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(std::filesystem::path(root_) / "MODS/m/Gfx");
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                    std::filesystem::path(root_) / "MODS/m/Gfx/font.ttf");
-        Write("system.ini", "StrictIni=0\nAudioDriver=None\nGfxWidth=320\nGfxHeight=240\n"
-                            "GfxVirtualWidth=320\nGfxVirtualHeight=240\n");
-        SetDefaultSettings();
-        LoadSystemIni();
-        ModInfo::ScanMods();
+        Write("system.ini", kSystemIni);
+        Scan();
     }
     void TearDown() override {
         SetDefaultSettings();
-        SetGamedataLineHook(nullptr);
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        GameFolderTest::TearDown();
+        ActivationFolderTest::TearDown();
     }
     void Activate() { ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("m"), 0, 0, 0, 0, 0), 1); }
 };
