@@ -59,6 +59,18 @@ void GUIObject::UseColor(const RGBAColour& colour) const {
     SetShiftedColor(colour, HueShift, SaturationShift, BrightnessShift, AlphaShift);
 }
 
+void DrawPixelLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
+             true);
+}
+
+void DrawFrameOutline(int32_t left, int32_t top, int32_t width, int32_t height) {
+    DrawPixelLine(left + 1, top, left + width - 1, top);
+    DrawPixelLine(left + 1, top + height, left + width - 1, top + height);
+    DrawPixelLine(left, top, left, top + height);
+    DrawPixelLine(left + width, top, left + width, top + height);
+}
+
 bool GUIObject::Remove() {
     if (Removed == 0) {
         if (GUITopLevelList) GUITopLevelList->Remove(this);

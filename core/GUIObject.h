@@ -171,3 +171,12 @@ class GUIObject : public std::enable_shared_from_this<GUIObject> {
 // Sets the colour and alpha of a style colour, then shifts them (hue,
 // saturation, brightness, alpha) as every widget colour is.
 void SetShiftedColor(const RGBAColour& colour, float hue, float saturation, float brightness, float alpha);
+
+// A one-pixel line between pixel positions in the current colour, as widget
+// frames are drawn.
+void DrawPixelLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// The one-pixel outline of a widget rectangle in the current colour. The top
+// and bottom stop short of the corners so that no corner pixel is blended twice
+// under a translucent colour.
+void DrawFrameOutline(int32_t left, int32_t top, int32_t width, int32_t height);

@@ -29,11 +29,6 @@ template <class F, class... A> auto Ask(const F& f, A... args) -> decltype(f(arg
     return f(args...);
 }
 
-void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
-             true);
-}
-
 void UpdateHoverTimer(int32_t mx, int32_t my) {
     const int32_t now = Millisecs();
     const int64_t dx = std::llabs(static_cast<int64_t>(mx) - OverlayLastMouseX);
@@ -139,10 +134,10 @@ void DrawTooltip(int32_t mx, int32_t my, float hue, float saturation, float brig
 
     SetBlend(BlendMode::Alpha);
     SetShiftedColor(Style.ClrMouseOverBorder, hue, saturation, brightness, alpha);
-    Line(tx - 1, ty - 1, tx + boxW, ty - 1);
-    Line(tx + boxW, ty, tx + boxW, ty + boxH);
-    Line(tx + boxW - 1, ty + boxH, tx - 1, ty + boxH);
-    Line(tx - 1, ty + boxH - 1, tx - 1, ty);
+    DrawPixelLine(tx - 1, ty - 1, tx + boxW, ty - 1);
+    DrawPixelLine(tx + boxW, ty, tx + boxW, ty + boxH);
+    DrawPixelLine(tx + boxW - 1, ty + boxH, tx - 1, ty + boxH);
+    DrawPixelLine(tx - 1, ty + boxH - 1, tx - 1, ty);
 
     SetAlpha(1);
     SetColor(255, 255, 255);
@@ -174,8 +169,8 @@ bool DrawGUIOverlay(float hue, float saturation, float brightness, float alpha) 
     SetBlend(BlendMode::Light);
     SetColor(Style.ClrCursor[0], Style.ClrCursor[1], Style.ClrCursor[2]);
     ShiftColorHSV(hue, saturation, brightness);
-    Line(mx - 3, my, mx + 3, my);
-    Line(mx, my - 3, mx, my + 3);
+    DrawPixelLine(mx - 3, my, mx + 3, my);
+    DrawPixelLine(mx, my - 3, mx, my + 3);
     SetColor(255, 255, 255);
     SetBlend(BlendMode::Mask);
 

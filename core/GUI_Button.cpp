@@ -86,14 +86,7 @@ bool GUI_Button::Draw(const CameraPtr& camera) {
                                 &Style.ClrButtonTextHilight2, &Style.ClrButtonTextHilight3};
 
     UseColor(*border[state]);
-    auto line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-        DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                 static_cast<float>(y2), true);
-    };
-    line(L + 1, T, L + W - 1, T);
-    line(L + 1, T + H, L + W - 1, T + H);
-    line(L, T, L, T + H);
-    line(L + W, T, L + W, T + H);
+    DrawFrameOutline(L, T, W, H);
     UseColor(*background[state]);
     DrawRect(static_cast<float>(L + 1), static_cast<float>(T + 1), static_cast<float>(W - 1),
              static_cast<float>(H - 1));

@@ -214,14 +214,7 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
     SetBlend(BlendMode::Alpha);
     if (Framed == 1) {
         UseColor(Style.ClrTextAreaBorder);
-        auto line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-            DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                     static_cast<float>(y2), true);
-        };
-        line(L + 1, T, L + W - 1, T);
-        line(L + 1, T + H, L + W - 1, T + H);
-        line(L, T, L, T + H);
-        line(L + W, T, L + W, T + H);
+        DrawFrameOutline(L, T, W, H);
         UseColor(Style.ClrTextAreaBackground);
         DrawRect(static_cast<float>(L + 1), static_cast<float>(T + 1), static_cast<float>(W - 1),
                  static_cast<float>(H - 1));
