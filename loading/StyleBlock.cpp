@@ -78,44 +78,40 @@ bool IsNone(const StyleEntry& entry) {
     return *std::get<ImageRef*>(entry.Target) == nullptr;
 }
 
-void ReadImage(const StyleEntry& entry, const std::string& value, int32_t depth) {
-    ImageRef& image = *std::get<ImageRef*>(entry.Target);
+// "0" unsets the setting; any other value names a file found like a type's resources.
+template <class Ref, class Load>
+void ReadResource(Ref& setting, const std::string& value, ResourceKind kind, int32_t depth,
+                  const Load& load) {
     if (value == "0") {
-        image.reset();
+        setting.reset();
         return;
     }
-    const bool unique = entry.Form == StyleForm::UniqueImage;
-    LoadTypeResource(ResourceKind::Gfx, value, depth, 0, [&](const std::string& path) {
-        image = LoadSettingsImage(path, unique);
-        if (image != nullptr && !unique) MidHandle(image);
-        return image != nullptr;
+    LoadTypeResource(kind, value, depth, 0, [&](const std::string& path) {
+        setting = load(path);
+        return setting != nullptr;
     });
+}
+
+void ReadImage(const StyleEntry& entry, const std::string& value, int32_t depth) {
+    const bool unique = entry.Form == StyleForm::UniqueImage;
+    ReadResource(*std::get<ImageRef*>(entry.Target), value, ResourceKind::Gfx, depth,
+                 [&](const std::string& path) {
+                     ImageRef image = LoadSettingsImage(path, unique);
+                     if (image != nullptr && !unique) MidHandle(image);
+                     return image;
+                 });
 }
 
 void ReadFont(const StyleEntry& entry, const std::string& value, int32_t depth, KeySeenFlags& keySeen) {
-    FontRef& font = *std::get<FontRef*>(entry.Target);
-    if (value == "0") {
-        font.reset();
-        return;
-    }
-    if (entry.Key == "DefaultFont") keySeen[0] = 1;
+    if (value != "0" && entry.Key == "DefaultFont") keySeen[0] = 1;
     const int32_t size = StrToInt(Trim(GetField(value, 2, ",")));
-    LoadTypeResource(ResourceKind::Font, value, depth, 0, [&](const std::string& path) {
-        font = LoadSettingsFont(path, size);
-        return font != nullptr;
-    });
+    ReadResource(*std::get<FontRef*>(entry.Target), value, ResourceKind::Font, depth,
+                 [&](const std::string& path) { return LoadSettingsFont(path, size); });
 }
 
 void ReadSound(const StyleEntry& entry, const std::string& value, int32_t depth) {
-    SoundRef& sound = *std::get<SoundRef*>(entry.Target);
-    if (value == "0") {
-        sound.reset();
-        return;
-    }
-    LoadTypeResource(ResourceKind::Sfx, value, depth, 0, [&](const std::string& path) {
-        sound = LoadSettingsSound(path);
-        return sound != nullptr;
-    });
+    ReadResource(*std::get<SoundRef*>(entry.Target), value, ResourceKind::Sfx, depth,
+                 [](const std::string& path) { return LoadSettingsSound(path); });
 }
 
 void CorrectStep(int32_t& step, std::string_view name, int32_t depth) {
