@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "loading/GeneralBlock.h"
+#include "loading/IniLine.h"
 #include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
 #include "loading/Settings.h"
@@ -199,11 +200,6 @@ void LogError(int32_t depth, std::string_view text) {
     GamedataError();
 }
 
-// Line rules: trimmed, everything from the first ";" on dropped, trimmed again.
-std::string PrepareLine(std::string_view raw) {
-    return Trim(GetField(" " + Trim(raw), 1, ";"));
-}
-
 // The line without its first and last character, which are not examined.
 std::string_view InnerText(std::string_view line) {
     if (line.size() < 2) return {};
@@ -390,7 +386,7 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
     const OpenFileEntry chainEntry(FileIdentity(gamePath));
     ReaderState st;
     for (const std::string& raw : lines) {
-        const std::string line = PrepareLine(raw);
+        const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesDone;
         lineHook();
@@ -410,7 +406,7 @@ int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolute
     if (!ReadDataFile(file, absolutePath, gamePath, lines)) return 0;
     const OpenFileEntry chainEntry(FileIdentity(gamePath));
     for (const std::string& raw : lines) {
-        const std::string line = PrepareLine(raw);
+        const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesTotal;
         const std::string_view inner = InnerText(line);

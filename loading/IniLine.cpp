@@ -3,10 +3,8 @@
 #include "core/Text.h"
 
 std::string PrepareIniLine(std::string_view raw) {
-    // The blank in front keeps the first ";"-field from skipping past a line
-    // that starts with ";": its comment then leaves only that blank.
-    const std::string line = " " + Trim(raw);
-    return Trim(GetField(line, 1, ";"));
+    // Everything from the first ";" on is comment, also at the start of a line.
+    return Trim(raw.substr(0, raw.find(';')));
 }
 
 std::string IniKey(std::string_view line) {

@@ -1,6 +1,7 @@
-// The line rules shared by "system.ini", "modinfo.ini", "sceninfo.ini" and the
-// options file: ";" starts a comment anywhere, lines are trimmed, the key is the
-// first and the value the second "="-field.
+// The line rules every line-oriented file shares (the gamedata files,
+// "system.ini", "modinfo.ini", "sceninfo.ini", the options file): ";" starts a
+// comment anywhere, lines are trimmed, the key is the first and the value the
+// second "="-field.
 #pragma once
 
 #include <string>
