@@ -296,7 +296,8 @@ void HandleBlockLine(ReaderState& st, const std::string& line, std::string_view 
         kind.SettingsParser(line, depth, st.Vars, flags);
     }
     // The end line is compared with regard to case: "[/shiptype]" does not end a block.
-    if (Trim(inner) != "/" + std::string(kind.Key)) return;
+    const std::string endText = Trim(inner);
+    if (endText.empty() || endText[0] != '/' || std::string_view(endText).substr(1) != kind.Key) return;
     if (kind.State == StateMap) {
         LinkMapReferences(depth, st.Map);
     } else if (kind.Check != nullptr) {
