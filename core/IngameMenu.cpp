@@ -10,6 +10,7 @@
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/MenuWidgets.h"
 #include "core/MainMenu.h"
 #include "core/Music.h"
 #include "loading/Language.h"
@@ -27,8 +28,6 @@ std::function<uint8_t(const std::string& file, const std::string& title)> SaveGa
     [](const std::string&, const std::string&) -> uint8_t { return 0; };
 
 namespace {
-
-constexpr uint8_t kKeyEscape = 27;
 
 enum : int {
     kLoadGameClose = 170,
@@ -50,45 +49,14 @@ enum : int {
     kNo3 = 186,
 };
 
-const std::string& Text(int slot) {
-    static const std::string kNone;
-    if (slot < 0 || static_cast<size_t>(slot) >= Language::Text.size()) return kNone;
-    return Language::Text[static_cast<size_t>(slot)];
-}
-
-bool Clicked(const std::shared_ptr<GUI_Button>& button) {
-    return button && button->GetClicks(0) > 0;
-}
-
-bool ClosedByItself(const std::shared_ptr<GUI_Window>& window) {
-    return window && (!window->CloseButton || window->Removed != 0);
-}
-
-bool EscapeHit() {
-    return GetKeyHit(kKeyEscape) != 0;
-}
-
-template <class T> void RemoveWidget(std::shared_ptr<T>& widget) {
-    if (widget && widget->Removed == 0) widget->Remove();
-    widget.reset();
-}
-
-std::shared_ptr<GUI_Button> MakeChild(const std::shared_ptr<GUI_Window>& window, float x, float y, float w,
-                                      float h, const std::string& caption, uint8_t shiftDown,
-                                      uint8_t shrink) {
-    std::shared_ptr<GUI_Button> button = GUI_Button::Create(x, y, w, h, caption, nullptr, nullptr);
-    button->SetParent(window, shiftDown, shrink);
-    return button;
-}
-
 void OpenConfirm(ConfirmWidgets& c, int title, int yes, int no, int question) {
-    c.Window = GUI_Window::Create(50, 50, 22, 17, Text(title), nullptr);
-    c.Yes = MakeChild(c.Window, 30, 66, 30, 35, Text(yes), 1, 1);
+    c.Window = GUI_Window::Create(50, 50, 22, 17, MenuText(title), nullptr);
+    c.Yes = MakeChild(c.Window, 30, 66, 30, 35, MenuText(yes), 1, 1);
     c.Yes->ClickSound = Style.IngameMenuDefaultClickSound;
     c.Yes->MouseOverSound = Style.IngameMenuDefaultMouseoverSound;
-    c.No = MakeChild(c.Window, 70, 66, 30, 35, Text(no), 1, 1);
+    c.No = MakeChild(c.Window, 70, 66, 30, 35, MenuText(no), 1, 1);
     c.No->MouseOverSound = Style.IngameMenuDefaultMouseoverSound;
-    c.Question = GUI_TextArea::Create(50, 33, 90, 45, Text(question), 2, 0, 0, nullptr);
+    c.Question = GUI_TextArea::Create(50, 33, 90, 45, MenuText(question), 2, 0, 0, nullptr);
     c.Question->SetParent(c.Window, 1, 1);
     c.Question->VAlign = 2;
 }
@@ -105,12 +73,12 @@ void CloseSlots(SlotWindowWidgets& w) {
 
 // Load (writable 0) or save (writable 1) window: an empty slot can only be written.
 void OpenSlots(SlotWindowWidgets& w, int title, bool writable) {
-    w.Window = GUI_Window::Create(50, 50, 30, 60, Text(title), nullptr);
+    w.Window = GUI_Window::Create(50, 50, 30, 60, MenuText(title), nullptr);
     for (int i = 0; i < 10; ++i) {
         const std::string name = GetSaveGameName(SaveGameSlotPath(i + 1), 0);
         std::shared_ptr<GUI_Button>& slot = w.Slots[static_cast<size_t>(i)];
         slot = MakeChild(w.Window, 50, 8.0f + 8.0f * static_cast<float>(i), 80, 6,
-                         name.empty() ? Text(kLoadGameEmpty) : name, 1, 0);
+                         name.empty() ? MenuText(kLoadGameEmpty) : name, 1, 0);
         if (name.empty() && !writable) {
             slot->Disabled = 1;
         } else {
@@ -118,7 +86,7 @@ void OpenSlots(SlotWindowWidgets& w, int title, bool writable) {
             slot->MouseOverSound = Style.IngameMenuDefaultMouseoverSound;
         }
     }
-    w.Close = MakeChild(w.Window, 50, 92, 40, 10, Text(kLoadGameClose), 1, 1);
+    w.Close = MakeChild(w.Window, 50, 92, 40, 10, MenuText(kLoadGameClose), 1, 1);
     w.Close->MouseOverSound = Style.IngameMenuDefaultMouseoverSound;
 }
 
@@ -215,7 +183,7 @@ int GameState::EnterIngameMenu() {
                                                   kRestartGame,  kReturnToMenu, kEndGame};
     for (size_t i = 0; i < 6; ++i) {
         ui.Buttons[i] = GUI_Button::Create(50, 33.75f + 6.5f * static_cast<float>(i), 25, 4.5f,
-                                           Text(kCaptions[i]), nullptr, nullptr);
+                                           MenuText(kCaptions[i]), nullptr, nullptr);
         ui.Buttons[i]->MouseOverSound = Style.IngameMenuDefaultMouseoverSound;
         if (i != 0) ui.Buttons[i]->ClickSound = Style.IngameMenuDefaultClickSound;
     }

@@ -11,6 +11,7 @@
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/MenuWidgets.h"
 #include "core/Music.h"
 #include "hud/Cutscene.h"
 #include "loading/Language.h"
@@ -30,8 +31,6 @@ MainMenuWidgets MainMenuUI;
 const char* const kProductWebAddress = "kelvarine.example.org";
 
 namespace {
-
-constexpr uint8_t kKeyEscape = 27;
 
 // LANGUAGE slots of the main menu's texts.
 enum : int {
@@ -62,54 +61,19 @@ enum : int {
     kScenOk = 189,
 };
 
-const std::string& Text(int slot) {
-    static const std::string kNone;
-    if (slot < 0 || static_cast<size_t>(slot) >= Language::Text.size()) return kNone;
-    return Language::Text[static_cast<size_t>(slot)];
-}
-
-bool Clicked(const std::shared_ptr<GUI_Button>& button) {
-    return button && button->GetClicks(0) > 0;
-}
-
-// A window the player shut with its own close button has given that button up.
-bool ClosedByItself(const std::shared_ptr<GUI_Window>& window) {
-    return window && (!window->CloseButton || window->Removed != 0);
-}
-
-bool EscapeHit() {
-    return GetKeyHit(kKeyEscape) != 0;
-}
-void ConsumeEscape() {
-    SetKeyHit(kKeyEscape, 0);
-}
-
-template <class T> void RemoveWidget(std::shared_ptr<T>& widget) {
-    if (widget && widget->Removed == 0) widget->Remove();
-    widget.reset();
-}
-
-std::shared_ptr<GUI_Button> MakeChild(const std::shared_ptr<GUI_Window>& window, float x, float y, float w,
-                                      float h, const std::string& caption, uint8_t shiftDown,
-                                      uint8_t shrink) {
-    std::shared_ptr<GUI_Button> button = GUI_Button::Create(x, y, w, h, caption, nullptr, nullptr);
-    button->SetParent(window, shiftDown, shrink);
-    return button;
-}
-
 void OpenChooser(ChooserWidgets& c, int title, int previous, int next, int ok) {
-    c.Window = GUI_Window::Create(50, 50, 32, 30, Text(title), nullptr);
+    c.Window = GUI_Window::Create(50, 50, 32, 30, MenuText(title), nullptr);
     c.Image = GUI_Common::Create(50, 40, 1, 1, nullptr, nullptr);
     c.Image->SetParent(c.Window, 1, 1);
     c.Image->ScreenSized = 1;
     c.Author = GUI_TextArea::Create(50, 75, 90, 20, "", 2, 0, 0, nullptr);
     c.Author->SetParent(c.Window, 1, 1);
     c.Author->VAlign = 2;
-    c.Previous = MakeChild(c.Window, 8.5f, 40, 9.5f, 20, Text(previous), 1, 1);
+    c.Previous = MakeChild(c.Window, 8.5f, 40, 9.5f, 20, MenuText(previous), 1, 1);
     c.Previous->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
-    c.Next = MakeChild(c.Window, 91.5f, 40, 9.5f, 20, Text(next), 1, 1);
+    c.Next = MakeChild(c.Window, 91.5f, 40, 9.5f, 20, MenuText(next), 1, 1);
     c.Next->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
-    c.Ok = MakeChild(c.Window, 50, 86.5f, 37.5f, 20, Text(ok), 1, 1);
+    c.Ok = MakeChild(c.Window, 50, 86.5f, 37.5f, 20, MenuText(ok), 1, 1);
     c.Ok->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
     c.Ok->ClickSound = Style.MainMenuDefaultClickSound;
 }
@@ -194,13 +158,13 @@ bool LoadGameBlock() {
     MainMenuWidgets& ui = MainMenuUI;
     if (!ui.LoadWindow) {
         if (!Clicked(ui.Buttons[1])) return false;
-        ui.LoadWindow = GUI_Window::Create(50, 50, 30, 60, Text(kLoadGame), nullptr);
+        ui.LoadWindow = GUI_Window::Create(50, 50, 30, 60, MenuText(kLoadGame), nullptr);
         for (int i = 0; i < 10; ++i) {
             const std::string title = GetSaveGameName(SaveGameSlotPath(i + 1), 0);
             std::shared_ptr<GUI_Button>& slot = ui.LoadSlots[static_cast<size_t>(i)];
             if (title.empty()) {
                 slot = MakeChild(ui.LoadWindow, 50, 8.0f + 8.0f * static_cast<float>(i), 80, 6,
-                                 Text(kLoadGameEmpty), 1, 0);
+                                 MenuText(kLoadGameEmpty), 1, 0);
                 slot->Disabled = 1;
             } else {
                 slot = MakeChild(ui.LoadWindow, 50, 8.0f + 8.0f * static_cast<float>(i), 80, 6, title, 1, 0);
@@ -208,7 +172,7 @@ bool LoadGameBlock() {
                 slot->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
             }
         }
-        ui.LoadClose = MakeChild(ui.LoadWindow, 50, 92, 40, 10, Text(kLoadGameClose), 1, 1);
+        ui.LoadClose = MakeChild(ui.LoadWindow, 50, 92, 40, 10, MenuText(kLoadGameClose), 1, 1);
         ui.LoadClose->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
         return false;
     }
@@ -260,7 +224,7 @@ float* VolumeOfRow(size_t row) {
 
 void OpenOptionsWindow() {
     MainMenuWidgets& ui = MainMenuUI;
-    ui.OptionsWindow = GUI_Window::Create(50, 50, 50, 26, Text(kOptions), nullptr);
+    ui.OptionsWindow = GUI_Window::Create(50, 50, 50, 26, MenuText(kOptions), nullptr);
     const ImageRef& off = Style.OptionsbarOffImg;
     const float W = GUIObject::PixelsToPercent(off ? off->Height() : 0, ui.OptionsWindow->GetPixelWidth());
     const float H = GUIObject::PixelsToPercent(off ? off->Width() : 0, ui.OptionsWindow->GetPixelHeight());
@@ -277,7 +241,7 @@ void OpenOptionsWindow() {
     }
     for (size_t r = 0; r < 3; ++r) {
         const float x = 60 - W / 2 - 2 - L / 2;
-        auto label = GUI_TextArea::Create(x, rows[r], L, H, Text(kOptionsTotal + static_cast<int>(r)), 2, 0,
+        auto label = GUI_TextArea::Create(x, rows[r], L, H, MenuText(kOptionsTotal + static_cast<int>(r)), 2, 0,
                                           1, nullptr);
         label->VAlign = 2;
         label->SetParent(ui.OptionsWindow, 1, 0);
@@ -286,19 +250,19 @@ void OpenOptionsWindow() {
     for (size_t r = 0; r < 3; ++r) {
         const float x = ui.OptionsLabels[r]->X - L / 2 - 2 - B / 2;
         ui.OptionsDec[r] = MakeChild(ui.OptionsWindow, x, rows[r], B, H, "-", 1, 0);
-        ui.OptionsDec[r]->SetTooltip({Text(kVolDec), Text(kVolDec2)}, 1000);
+        ui.OptionsDec[r]->SetTooltip({MenuText(kVolDec), MenuText(kVolDec2)}, 1000);
         ui.OptionsDec[r]->AnyButton = 1;
     }
     for (size_t r = 0; r < 3; ++r) {
         const float x = 60 + W / 2 + 2 + B / 2;
         ui.OptionsInc[r] = MakeChild(ui.OptionsWindow, x, rows[r], B, H, "+", 1, 0);
-        ui.OptionsInc[r]->SetTooltip({Text(kVolAdd), Text(kVolAdd2)}, 1000);
+        ui.OptionsInc[r]->SetTooltip({MenuText(kVolAdd), MenuText(kVolAdd2)}, 1000);
         ui.OptionsInc[r]->AnyButton = 1;
     }
-    ui.OptionsSave = MakeChild(ui.OptionsWindow, 35, 82.5f, 25, 15, Text(kOptionsSave), 1, 0);
+    ui.OptionsSave = MakeChild(ui.OptionsWindow, 35, 82.5f, 25, 15, MenuText(kOptionsSave), 1, 0);
     ui.OptionsSave->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
     ui.OptionsSave->ClickSound = Style.MainMenuDefaultClickSound;
-    ui.OptionsResume = MakeChild(ui.OptionsWindow, 65, 82.5f, 25, 15, Text(kOptionsResume), 1, 0);
+    ui.OptionsResume = MakeChild(ui.OptionsWindow, 65, 82.5f, 25, 15, MenuText(kOptionsResume), 1, 0);
     ui.OptionsResume->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
     ui.OptionsOpenedWith = {TotalVolumeMult, SoundVolumeMult, MusicVolumeMult};
 }
@@ -343,10 +307,10 @@ void CreditsBlock() {
     MainMenuWidgets& ui = MainMenuUI;
     if (!ui.CreditsWindow) {
         if (!Clicked(ui.Buttons[4])) return;
-        ui.CreditsWindow = GUI_Window::Create(50, 50, 30, 60, Text(kCredits), nullptr);
+        ui.CreditsWindow = GUI_Window::Create(50, 50, 30, 60, MenuText(kCredits), nullptr);
         ui.CreditsText = GUI_TextArea::Create(50, 45, 90, 80, BuildCreditsText(), 2, 1, 0, nullptr);
         ui.CreditsText->SetParent(ui.CreditsWindow, 1, 1);
-        ui.CreditsClose = MakeChild(ui.CreditsWindow, 50, 92, 40, 10, Text(kCreditsClose), 1, 1);
+        ui.CreditsClose = MakeChild(ui.CreditsWindow, 50, 92, 40, 10, MenuText(kCreditsClose), 1, 1);
         ui.CreditsClose->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
         return;
     }
@@ -362,13 +326,13 @@ void QuitBlock() {
     const bool closeRequest = TakeCloseRequest();
     if (!ui.QuitWindow) {
         if (!(EscapeHit() || closeRequest || Clicked(ui.Buttons[5]))) return;
-        ui.QuitWindow = GUI_Window::Create(50, 50, 22, 17, Text(kEndGame), nullptr);
-        ui.QuitYes = MakeChild(ui.QuitWindow, 30, 66, 30, 35, Text(kQuitYes), 1, 1);
+        ui.QuitWindow = GUI_Window::Create(50, 50, 22, 17, MenuText(kEndGame), nullptr);
+        ui.QuitYes = MakeChild(ui.QuitWindow, 30, 66, 30, 35, MenuText(kQuitYes), 1, 1);
         ui.QuitYes->ClickSound = Style.MainMenuDefaultClickSound;
         ui.QuitYes->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
-        ui.QuitNo = MakeChild(ui.QuitWindow, 70, 66, 30, 35, Text(kQuitNo), 1, 1);
+        ui.QuitNo = MakeChild(ui.QuitWindow, 70, 66, 30, 35, MenuText(kQuitNo), 1, 1);
         ui.QuitNo->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
-        ui.QuitQuestion = GUI_TextArea::Create(50, 33, 90, 45, Text(kQuitQuestion), 2, 0, 0, nullptr);
+        ui.QuitQuestion = GUI_TextArea::Create(50, 33, 90, 45, MenuText(kQuitQuestion), 2, 0, 0, nullptr);
         ui.QuitQuestion->SetParent(ui.QuitWindow, 1, 1);
         ui.QuitQuestion->VAlign = 2;
         return;
@@ -478,7 +442,7 @@ int GameState::EnterMainMenu() {
                                                   kOptions,   kCredits,  kEndGame};
     for (size_t i = 0; i < 6; ++i) {
         ui.Buttons[i] = GUI_Button::Create(50, 55 + 6.5f * static_cast<float>(i), 25, 4.5f,
-                                           Text(kCaptions[i]), nullptr, nullptr);
+                                           MenuText(kCaptions[i]), nullptr, nullptr);
         ui.Buttons[i]->ClickSound = Style.MainMenuDefaultClickSound;
         ui.Buttons[i]->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
     }
