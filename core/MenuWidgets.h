@@ -21,7 +21,9 @@ inline const std::string& MenuText(int slot) {
 }
 
 // The button was clicked with the left mouse button in this frame.
-inline bool Clicked(const std::shared_ptr<GUI_Button>& button) { return button && button->GetClicks(0) > 0; }
+inline bool Clicked(const std::shared_ptr<GUI_Button>& button) {
+    return button && button->GetClicks(0) > 0;
+}
 
 // A window the player shut with its own close button has given that button up.
 inline bool ClosedByItself(const std::shared_ptr<GUI_Window>& window) {
@@ -29,9 +31,13 @@ inline bool ClosedByItself(const std::shared_ptr<GUI_Window>& window) {
 }
 
 // Escape was hit in this iteration and no one has consumed it yet.
-inline bool EscapeHit() { return GetKeyHit(kKeyEscape) != 0; }
+inline bool EscapeHit() {
+    return GetKeyHit(kKeyEscape) != 0;
+}
 // Later tests of this iteration see no Escape.
-inline void ConsumeEscape() { SetKeyHit(kKeyEscape, 0); }
+inline void ConsumeEscape() {
+    SetKeyHit(kKeyEscape, 0);
+}
 
 // Removes the widget (when it is not gone already) and drops the reference.
 template <class T> void RemoveWidget(std::shared_ptr<T>& widget) {
@@ -40,8 +46,8 @@ template <class T> void RemoveWidget(std::shared_ptr<T>& widget) {
 }
 
 // A captioned button placed in percent of the window and attached to it.
-inline std::shared_ptr<GUI_Button> MakeChild(const std::shared_ptr<GUI_Window>& window, float x, float y, float w,
-                                             float h, const std::string& caption, uint8_t shiftDown,
+inline std::shared_ptr<GUI_Button> MakeChild(const std::shared_ptr<GUI_Window>& window, float x, float y,
+                                             float w, float h, const std::string& caption, uint8_t shiftDown,
                                              uint8_t shrink) {
     std::shared_ptr<GUI_Button> button = GUI_Button::Create(x, y, w, h, caption, nullptr, nullptr);
     button->SetParent(window, shiftDown, shrink);
