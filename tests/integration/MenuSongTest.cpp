@@ -23,6 +23,8 @@
 
 #include "support/AudioAssets.h"
 
+#include "BuiltGameCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kBuiltGame = fs::path(KV_BINARY_DIR) / "game";
 constexpr int kRate = 44100;
 // One main-loop iteration per 50 ms of mixed sound: a slow but steady frame rate.
 constexpr int32_t kFrameMs = 50;
@@ -45,16 +46,8 @@ constexpr int kFramesPerIteration = kRate * kFrameMs / 1000;
 class MenuSongTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_regular_file(kBuiltGame / "modinfo.ini"))
-            << "build the kv_game_folder target first";
-        std::string pattern = (fs::temp_directory_path() / "kv-menu-song-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::copy(kBuiltGame, root_, fs::copy_options::recursive);
-        for (const char* written : {"logfile.txt", "options.ini"})
-            fs::remove(root_ / written);
-        previousFolder_ = GetGameFolder();
-        SetGameFolder(root_.string());
+        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-menu-song"));
+        root_ = game_.Root();
 
         ModList.clear();
         CurrentMod.reset();
@@ -79,8 +72,7 @@ class MenuSongTest : public ::testing::Test {
         ResetFrameTimer();
         SetGamedataLineHook(nullptr);
         SetDefaultSettings();
-        SetGameFolder(previousFolder_);
-        fs::remove_all(root_);
+        game_.Leave();
     }
 
     // Everything StartTheGame set up, undone: the next start is a fresh one.
@@ -147,7 +139,7 @@ class MenuSongTest : public ::testing::Test {
     int32_t now_ = 0;
 
   private:
-    std::string previousFolder_;
+    BuiltGameCopy game_;
 };
 
 TEST_F(MenuSongTest, TheMainMenuPlaysItsSongAndMusicOffSilencesIt) {

@@ -21,6 +21,8 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 
+#include "BuiltGameCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,7 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kBuiltGame = fs::path(KV_BINARY_DIR) / "game";
 
 struct Rgb {
     int R = 0, G = 0, B = 0;
@@ -50,16 +51,8 @@ Rgb PixelAt(const TPixmap& shot, int x, int y) {
 class PlayerSessionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_regular_file(kBuiltGame / "modinfo.ini"))
-            << "build the kv_game_folder target first";
-        std::string pattern = (fs::temp_directory_path() / "kv-session-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::copy(kBuiltGame, root_, fs::copy_options::recursive);
-        for (const char* written : {"logfile.txt", "options.ini"})
-            fs::remove(root_ / written);
-        previousFolder_ = GetGameFolder();
-        SetGameFolder(root_.string());
+        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-session"));
+        root_ = game_.Root();
         ModList.clear();
         CurrentMod.reset();
         GameState::ResetMachine();
@@ -87,8 +80,7 @@ class PlayerSessionTest : public ::testing::Test {
         ResetInput();
         ResetInputSnapshot();
         CloseLog();
-        SetGameFolder(previousFolder_);
-        fs::remove_all(root_);
+        game_.Leave();
     }
 
     // A virtual point in display pixels.
@@ -111,7 +103,7 @@ class PlayerSessionTest : public ::testing::Test {
     fs::path root_;
 
   private:
-    std::string previousFolder_;
+    BuiltGameCopy game_;
 };
 
 TEST_F(PlayerSessionTest, TheMainMenuShowsItsButtonsOverItsBackground) {
@@ -187,7 +179,7 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
 
     const fs::path session = root_ / "session";
-    fs::copy(kBuiltGame, session, fs::copy_options::recursive);
+    fs::copy(BuiltGameFolder(), session, fs::copy_options::recursive);
     for (const char* written : {"logfile.txt", "options.ini"})
         fs::remove(session / written);
     std::ofstream(root_ / "targets.sh") << targets.str();

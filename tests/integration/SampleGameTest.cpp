@@ -18,6 +18,8 @@
 #include "types/MusicTypes.h"
 #include "types/ReputationTypes.h"
 
+#include "BuiltGameCopy.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,23 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kBuiltGame = fs::path(KV_BINARY_DIR) / "game";
 
 // A private copy of the built game folder, so the log and anything the game
 // writes stay out of the build tree and parallel runs do not meet.
 class SampleGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::is_regular_file(kBuiltGame / "modinfo.ini"))
-            << "build the kv_game_folder target first";
-        std::string pattern = (fs::temp_directory_path() / "kv-sample-game-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::copy(kBuiltGame, root_, fs::copy_options::recursive);
-        for (const char* written : {"logfile.txt", "options.ini"})
-            fs::remove(root_ / written);
-        previousFolder_ = GetGameFolder();
-        SetGameFolder(root_.string());
+        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sample-game"));
+        root_ = game_.Root();
 
         ModList.clear();
         CurrentMod.reset();
@@ -66,8 +59,7 @@ class SampleGameTest : public ::testing::Test {
         CurrentMod.reset();
         ScenInfo::ForgetCurrent();
         CloseLog();
-        SetGameFolder(previousFolder_);
-        fs::remove_all(root_);
+        game_.Leave();
     }
 
     std::shared_ptr<ModInfo> Kelvarine() { return ModInfo::FindMod("Kelvarine"); }
@@ -93,7 +85,7 @@ class SampleGameTest : public ::testing::Test {
     fs::path root_;
 
   private:
-    std::string previousFolder_;
+    BuiltGameCopy game_;
 };
 
 TEST_F(SampleGameTest, TheGameFolderIsTheFirstModWithItsScenario) {
