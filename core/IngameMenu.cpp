@@ -1,8 +1,6 @@
 #include "core/IngameMenu.h"
 
-#include "core/AltSound.h"
 #include "core/GUIObject.h"
-#include "core/GUIOverlay.h"
 #include "core/GUI_Button.h"
 #include "core/GUI_Common.h"
 #include "core/GUI_TextArea.h"
@@ -12,7 +10,6 @@
 #include "core/Log.h"
 #include "core/MenuWidgets.h"
 #include "core/MainMenu.h"
-#include "core/Music.h"
 #include "loading/Language.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
@@ -93,7 +90,7 @@ void OpenSlots(SlotWindowWidgets& w, int title, bool writable) {
 // True when the confirmation was answered no or shut and is gone now.
 bool ConfirmDismissed(ConfirmWidgets& c) {
     if (EscapeHit() || Clicked(c.No) || ClosedByItself(c.Window)) {
-        SetKeyHit(kKeyEscape, 0);
+        ConsumeEscape();
         CloseConfirm(c);
         return true;
     }
@@ -163,7 +160,7 @@ bool SlotBlock(SlotWindowWidgets& w, const std::shared_ptr<GUI_Button>& opener, 
         return true;
     }
     if (EscapeHit() || ClosedByItself(w.Window) || Clicked(w.Close)) {
-        SetKeyHit(kKeyEscape, 0);
+        ConsumeEscape();
         CloseSlots(w);
     }
     GameState::DisableIngameMenu();
@@ -216,26 +213,19 @@ int GameState::IngameMenuFrame() {
     if (SlotBlock(ui.Load, ui.Buttons[1], kLoadGame, false)) return 1;
     if (SlotBlock(ui.Save, ui.Buttons[2], kSaveGame, true)) return 1;
     if (EscapeHit() || Clicked(ui.Buttons[0])) {
-        SetKeyHit(kKeyEscape, 0);
+        ConsumeEscape();
         SetState(Game);
     }
-    GUIObject::UpdateAll(nullptr);
-    GUIObject::DrawAll(nullptr);
-    Music::Update();
-    AltSound::UpdateAll();
-    DrawGUIOverlay(0, 0, 0, 0);
-    Flip(System.GlobalFlipMode);
+    FinishMenuFrame();
     return 1;
 }
 
 int GameState::EnableIngameMenu() {
-    for (auto& button : IngameMenuUI.Buttons)
-        if (button) button->Disabled = 0;
+    SetMenuButtonsDisabled(IngameMenuUI.Buttons, 0);
     return 1;
 }
 
 int GameState::DisableIngameMenu() {
-    for (auto& button : IngameMenuUI.Buttons)
-        if (button) button->Disabled = 1;
+    SetMenuButtonsDisabled(IngameMenuUI.Buttons, 1);
     return 1;
 }

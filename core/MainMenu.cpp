@@ -1,8 +1,6 @@
 #include "core/MainMenu.h"
 
-#include "core/AltSound.h"
 #include "core/GUIObject.h"
-#include "core/GUIOverlay.h"
 #include "core/GUI_Button.h"
 #include "core/GUI_Common.h"
 #include "core/GUI_Statusbar.h"
@@ -12,7 +10,6 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/MenuWidgets.h"
-#include "core/Music.h"
 #include "hud/Cutscene.h"
 #include "loading/Language.h"
 #include "loading/ModInfo.h"
@@ -474,24 +471,17 @@ int GameState::MainMenuFrame() {
     OptionsBlock();
     CreditsBlock();
     QuitBlock();
-    GUIObject::UpdateAll(nullptr);
-    GUIObject::DrawAll(nullptr);
-    Music::Update();
-    AltSound::UpdateAll();
-    DrawGUIOverlay(0, 0, 0, 0);
-    Flip(System.GlobalFlipMode);
+    FinishMenuFrame();
     return 1;
 }
 
 int GameState::EnableMainMenu() {
-    for (auto& button : MainMenuUI.Buttons)
-        if (button) button->Disabled = 0;
+    SetMenuButtonsDisabled(MainMenuUI.Buttons, 0);
     return 1;
 }
 
 int GameState::DisableMainMenu() {
-    for (auto& button : MainMenuUI.Buttons)
-        if (button) button->Disabled = 1;
+    SetMenuButtonsDisabled(MainMenuUI.Buttons, 1);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "loading/Language.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,3 +54,14 @@ inline std::shared_ptr<GUI_Button> MakeChild(const std::shared_ptr<GUI_Window>& 
     button->SetParent(window, shiftDown, shrink);
     return button;
 }
+
+// The six main buttons of a menu, all enabled (0) or all disabled (1).
+inline void SetMenuButtonsDisabled(const std::array<std::shared_ptr<GUI_Button>, 6>& buttons,
+                                   uint8_t disabled) {
+    for (const auto& button : buttons)
+        if (button) button->Disabled = disabled;
+}
+
+// The end of every menu frame: widgets update and draw, music and sounds
+// update, the pointer overlay draws, and the frame is presented.
+void FinishMenuFrame();

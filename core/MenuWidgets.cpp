@@ -1,0 +1,17 @@
+#include "core/MenuWidgets.h"
+
+#include "core/AltSound.h"
+#include "core/GUIObject.h"
+#include "core/GUIOverlay.h"
+#include "core/Music.h"
+#include "loading/Settings.h"
+#include "platform/Display.h"
+
+void FinishMenuFrame() {
+    GUIObject::UpdateAll(nullptr);
+    GUIObject::DrawAll(nullptr);
+    Music::Update();
+    AltSound::UpdateAll();
+    DrawGUIOverlay(0, 0, 0, 0);
+    Flip(System.GlobalFlipMode);
+}
