@@ -20,6 +20,8 @@
 #include "types/ResetData.h"
 #include "world/World.h"
 
+#include "MenuTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,27 +31,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class IngameMenuTest : public ::testing::Test {
+class IngameMenuTest : public MenuTest {
   protected:
     void SetUp() override {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (fs::temp_directory_path() / "kv-ingame-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
-        SetDefaultSettings();
-        System.StrictIni = 0;
-        ResetData();
-        ClearWorld();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        VirtualScaleX = VirtualScaleY = 1.0;
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        ASSERT_TRUE(OpenLog());
+        ASSERT_NO_FATAL_FAILURE(SetUpMenuWorld("kv-ingame"));
         savedCurrent_ = CurrentMod;
         CurrentMod = std::make_shared<ModInfo>();
         savedWriter_ = SaveGame;
@@ -62,48 +47,14 @@ class IngameMenuTest : public ::testing::Test {
     }
     void TearDown() override {
         GameState::LeaveIngameMenu();
-        GameState::ResetMachine();
-        GUIObject::ResetGUI();
-        // The menus ran the music manager on this test's clock: back to its start.
-        Music::Stop();
-        Music::MusicFadeLevel = 1.0f;
-        Music::MusicFadeStart = 0;
-        Music::MusicSilenceTimer = 0;
-        Music::MusicNextIndex = Music::MusicLastStarted = -1;
         SaveGame = savedWriter_;
         CurrentMod = savedCurrent_;
-        SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        CloseLog();
-        SetGameFolder(previousFolder_);
-        fs::remove_all(root_);
-    }
-    void Key(uint8_t key) {
-        InjectKeyDown(key);
-        InjectKeyUp(key);
-        Frame();
-    }
-    void Frame() {
-        now_ += 20;
-        GameState::Run();
-    }
-    void Click(const std::shared_ptr<GUIObject>& widget) {
-        ASSERT_TRUE(widget);
-        InjectMouseMove(widget->GetScreenX() + widget->GetPixelWidth() / 2,
-                        widget->GetScreenY() + widget->GetPixelHeight() / 2);
-        InjectMouseDown(1);
-        Frame();
-        InjectMouseUp(1);
-        Frame();
+        TearDownMenuWorld();
     }
 
-    std::string root_;
-    int32_t now_ = 0;
     std::vector<std::string> saved_;
 
   private:
-    std::string previousFolder_;
     std::shared_ptr<ModInfo> savedCurrent_;
     std::function<uint8_t(const std::string&, const std::string&)> savedWriter_;
 };

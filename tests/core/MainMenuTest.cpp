@@ -24,6 +24,8 @@
 #include "types/ResetData.h"
 #include "world/World.h"
 
+#include "MenuTestFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,25 +37,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public MenuTest {
   protected:
     void SetUp() override {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (fs::temp_directory_path() / "kv-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
-        SetDefaultSettings();
-        System.StrictIni = 0;
-        ResetData();
-        ClearWorld();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        VirtualScaleX = VirtualScaleY = 1.0;
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        ASSERT_TRUE(OpenLog());
+        ASSERT_NO_FATAL_FAILURE(SetUpMenuWorld("kv-menu"));
         savedMods_ = ModList;
         savedCurrent_ = CurrentMod;
         mod_ = std::make_shared<ModInfo>();
@@ -67,51 +54,13 @@ class MainMenuTest : public ::testing::Test {
     }
     void TearDown() override {
         GameState::LeaveMainMenu();
-        GameState::ResetMachine();
-        GUIObject::ResetGUI();
-        // The menus ran the music manager on this test's clock: back to its start.
-        Music::Stop();
-        Music::MusicFadeLevel = 1.0f;
-        Music::MusicFadeStart = 0;
-        Music::MusicSilenceTimer = 0;
-        Music::MusicNextIndex = Music::MusicLastStarted = -1;
-        // The volumes are the whole program's; later tests expect them full.
-        TotalVolumeMult = SoundVolumeMult = MusicVolumeMult = 1.0f;
         ModList = savedMods_;
         CurrentMod = savedCurrent_;
-        SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        CloseLog();
-        SetGameFolder(previousFolder_);
-        fs::remove_all(root_);
+        TearDownMenuWorld();
     }
-    void Key(uint8_t key) {
-        InjectKeyDown(key);
-        InjectKeyUp(key);
-        Frame();
-    }
-    void Frame() {
-        now_ += 20;
-        GameState::Run();
-    }
-    // A left click on the widget: pressed in one frame, seen by the menu in the next.
-    void Click(const std::shared_ptr<GUIObject>& widget, int button = 1) {
-        ASSERT_TRUE(widget);
-        InjectMouseMove(widget->GetScreenX() + widget->GetPixelWidth() / 2,
-                        widget->GetScreenY() + widget->GetPixelHeight() / 2);
-        InjectMouseDown(button);
-        Frame();
-        InjectMouseUp(button);
-        Frame();
-    }
-
-    std::string root_;
-    int32_t now_ = 0;
     std::shared_ptr<ModInfo> mod_;
 
   private:
-    std::string previousFolder_;
     std::vector<std::shared_ptr<ModInfo>> savedMods_;
     std::shared_ptr<ModInfo> savedCurrent_;
 };
