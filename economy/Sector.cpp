@@ -4,6 +4,8 @@
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
 
+#include <map>
+
 uint8_t Sector::AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag) {
     if (!obj || obj->Removed == 1) return 0;
     if (obj->ParentSector.lock().get() == this) return 0;
@@ -17,7 +19,17 @@ uint8_t Sector::AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag) 
 }
 
 int32_t Sector::GetDominatingFraction() const {
-    // Domination comes from the sector simulation's fleets and stations; a
-    // sector without them is held by nobody.
-    return -1;
+    // A fraction's score is its ship population here plus its stations here.
+    // The populations join with the sector simulation; until then the
+    // stations alone decide.
+    std::map<int32_t, int32_t> score;
+    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
+        const std::shared_ptr<GameObject>& station = Stations.Items[static_cast<size_t>(i)];
+        if (station && station->Removed == 0 && station->Fraction >= 0) ++score[station->Fraction];
+    }
+    // The highest score wins, the lowest index among equal scores; nobody below 1.
+    int32_t best = -1, bestScore = 0;
+    for (const auto& [fraction, points] : score)
+        if (points > bestScore) best = fraction, bestScore = points;
+    return best;
 }

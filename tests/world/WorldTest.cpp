@@ -191,7 +191,23 @@ TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) 
     EXPECT_EQ(s->AddObject(ship, 0), 0) << "already in this sector";
     EXPECT_EQ(ship->ParentSector.lock(), s);
     EXPECT_EQ(s->NewArrivals.ItemCount, 1);
+    EXPECT_EQ(s->GetDominatingFraction(), -1) << "a ship alone holds nothing";
+
+    // Stations decide: the most stations win, the lower fraction among equals,
+    // stations of no fraction count for nobody.
+    auto stationOf = [&](int32_t fraction) {
+        std::shared_ptr<Station> station = Station::Create(0, 0, 0);
+        station->Fraction = fraction;
+        s->AddObject(station, 0);
+        return station;
+    };
+    stationOf(-1);
     EXPECT_EQ(s->GetDominatingFraction(), -1);
+    stationOf(3);
+    stationOf(1);
+    EXPECT_EQ(s->GetDominatingFraction(), 1);
+    stationOf(3);
+    EXPECT_EQ(s->GetDominatingFraction(), 3);
 
     EXPECT_EQ(SectorGrid::Clear(), 1);
     EXPECT_EQ(SectorGrid::Clear(), 0);
