@@ -3,8 +3,8 @@
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
 #include "core/Geometry.h"
+#include "core/Settings.h"
 #include "core/Text.h"
-#include "loading/Settings.h"
 #include "platform/Fmod.h"
 #include "platform/Sonomix.h"
 #include "world/Camera.h"
@@ -16,6 +16,7 @@
 
 TListArray<AltSound> AltSound::AltSoundList(25);
 int32_t AltSound::AltSoundSerial = 0;
+std::shared_ptr<AltSound> CollisionSoundInstance;
 
 namespace {
 

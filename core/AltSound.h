@@ -95,3 +95,6 @@ class AltSound {
     void CloseChannel();
     int32_t SongHandle() const;
 };
+
+// The one instance of the GENERAL CollisionSound that may play at a time.
+extern std::shared_ptr<AltSound> CollisionSoundInstance;

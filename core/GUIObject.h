@@ -4,7 +4,7 @@
 // GUIObject::UpdateAll, and are polled by whoever created them.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <array>
 #include <cstdint>

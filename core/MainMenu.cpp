@@ -8,13 +8,13 @@
 #include "core/GUI_Window.h"
 #include "core/GameState.h"
 #include "core/Input.h"
+#include "core/Language.h"
 #include "core/Log.h"
 #include "core/MenuWidgets.h"
+#include "core/Settings.h"
 #include "hud/Cutscene.h"
-#include "loading/Language.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "maps/MapLoader.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -238,8 +238,8 @@ void OpenOptionsWindow() {
     }
     for (size_t r = 0; r < 3; ++r) {
         const float x = 60 - W / 2 - 2 - L / 2;
-        auto label = GUI_TextArea::Create(x, rows[r], L, H, MenuText(kOptionsTotal + static_cast<int>(r)), 2, 0,
-                                          1, nullptr);
+        auto label = GUI_TextArea::Create(x, rows[r], L, H, MenuText(kOptionsTotal + static_cast<int>(r)), 2,
+                                          0, 1, nullptr);
         label->VAlign = 2;
         label->SetParent(ui.OptionsWindow, 1, 0);
         ui.OptionsLabels[r] = label;

@@ -4,7 +4,7 @@
 #include "core/GUIObject.h"
 #include "core/GUIOverlay.h"
 #include "core/Music.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "platform/Display.h"
 
 void FinishMenuFrame() {

@@ -5,7 +5,7 @@
 #include "core/GUI_Button.h"
 #include "core/GUI_Window.h"
 #include "core/Input.h"
-#include "loading/Language.h"
+#include "core/Language.h"
 
 #include <array>
 #include <cstdint>

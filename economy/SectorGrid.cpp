@@ -1,7 +1,7 @@
 #include "economy/SectorGrid.h"
 
+#include "core/Settings.h"
 #include "economy/Sector.h"
-#include "loading/Settings.h"
 
 int32_t SectorGridMinX = 0, SectorGridMinY = 0, SectorGridXNum = 0, SectorGridYNum = 0, SectorGridSize = 0,
         SectorGridDefaultObjectNum = 0;

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
 #include "platform/Files.h"
 #include "types/ResetData.h"
 

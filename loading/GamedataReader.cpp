@@ -6,12 +6,12 @@
 
 #include "core/GameState.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "loading/GeneralBlock.h"
 #include "loading/IniLine.h"
 #include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
 #include "loading/StyleBlock.h"
 #include "maps/MapInterpreter.h"
 #include "platform/Files.h"

@@ -5,7 +5,7 @@
 // and the activation that loads a mod's data (loading/ModActivation.cpp).
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // is read. The end of every block checks what the interface cannot do without.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "types/TypeTable.h"
 
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "core/GameState.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "platform/Files.h"
 
 #include <iostream>

@@ -2,9 +2,9 @@
 
 #include "core/GUIObject.h"
 #include "core/GUIOverlay.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
-#include "loading/Settings.h"
 #include "world/FloatText.h"
 #include "world/GameObject.h"
 #include "world/Player.h"

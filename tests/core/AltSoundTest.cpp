@@ -3,7 +3,7 @@
 #include "core/AltSound.h"
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "platform/AudioDevice.h"
 #include "platform/Fmod.h"
 #include "platform/Sonomix.h"

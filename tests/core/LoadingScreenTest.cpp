@@ -3,8 +3,8 @@
 #include "core/LoadingScreen.h"
 
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
-#include "loading/Settings.h"
 #include "platform/DrawRecorder.h"
 
 #include <gtest/gtest.h>

@@ -8,11 +8,11 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/MainMenu.h"
+#include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -36,7 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 struct Rgb {
     int R = 0, G = 0, B = 0;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "types/ResetData.h"

@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "loading/Language.h"
+#include "core/Language.h"
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"

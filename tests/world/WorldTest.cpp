@@ -2,10 +2,10 @@
 // their reset, cameras and players, the sector grid.
 #include "world/World.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
 #include "world/Camera.h"

@@ -4,7 +4,7 @@
 // parser all read these tables, so a key is described exactly once.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <optional>
 #include <string_view>

@@ -4,7 +4,7 @@
 // key's form and default are written down once.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <optional>
 #include <string_view>

@@ -2,7 +2,7 @@
 // "system.ini" (System), the GENERAL block (General), the STYLE block (Style),
 // the LANGUAGE block's unit factors (LanguageUnits). Defaults come from
 // SetDefaultSettings (loading/SystemIni.h); the files and blocks write over them.
-// The tables that know each key's form and default are in loading/SettingsCatalogue.h.
+// The tables that know each key's form and default are in core/SettingsCatalogue.h.
 #pragma once
 
 #include <array>
@@ -14,7 +14,6 @@
 class TImage;
 class TImageFont;
 class CustomSound;
-class AltSound;
 
 using ImageRef = std::shared_ptr<TImage>;
 using FontRef = std::shared_ptr<TImageFont>;
@@ -183,8 +182,8 @@ struct GeneralSettings {
     float SCGDelay = 5000.0f;
     // Prices, population and station economy
     uint8_t PriceMethod = 0;
-    uint8_t PriceMode = 0;          // no built-in default
-    float PriceStepDelay = 0.0f;    // no built-in default
+    uint8_t PriceMode = 0;       // no built-in default
+    float PriceStepDelay = 0.0f; // no built-in default
     float CommodityAmountFactor = 3.0f;
     int32_t PriceHistoryDelay = 30000;
     int32_t PriceHistoryLength = 30;
@@ -420,10 +419,10 @@ struct StyleSettings {
     SoundRef RMRepairSound{};
     SoundRef LMTradeClickSound{};
     SoundRef LMDefaultMouseoverSound{};
-    SoundRef MainMenuDefaultMouseoverSound{}; // no built-in default
-    SoundRef MainMenuDefaultClickSound{}; // no built-in default
+    SoundRef MainMenuDefaultMouseoverSound{};   // no built-in default
+    SoundRef MainMenuDefaultClickSound{};       // no built-in default
     SoundRef IngameMenuDefaultMouseoverSound{}; // no built-in default
-    SoundRef IngameMenuDefaultClickSound{}; // no built-in default
+    SoundRef IngameMenuDefaultClickSound{};     // no built-in default
     // Whole numbers stored as reals
     float LMX = 50.0f;
     float LMY = 47.5f;
@@ -465,7 +464,7 @@ struct StyleSettings {
     ImageRef LoadingBG{};
     ImageRef LoadingbarImg{};
     ImageRef LoadingbarOffImg{};
-    ImageRef OptionsbarImg{}; // no built-in default
+    ImageRef OptionsbarImg{};    // no built-in default
     ImageRef OptionsbarOffImg{}; // no built-in default
     ImageRef MainMenuBG{};
     ImageRef IngameMenuBG{}; // no built-in default
@@ -493,6 +492,3 @@ extern float MusicVolumeMult;
 // Positions of the animated scan lines of the target scanner; the array stays,
 // only its values are reset.
 extern std::array<float, 7> ScannerLineValues;
-
-// The one instance of the GENERAL CollisionSound that may play at a time.
-extern std::shared_ptr<AltSound> CollisionSoundInstance;

@@ -1,4 +1,4 @@
-#include "loading/SettingsCatalogue.h"
+#include "core/SettingsCatalogue.h"
 
 #include "core/Text.h"
 

@@ -1,4 +1,4 @@
-#include "loading/Language.h"
+#include "core/Language.h"
 
 std::vector<std::string> Language::Text(Language::TextCount);
 

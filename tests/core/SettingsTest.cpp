@@ -1,7 +1,7 @@
+#include "core/Language.h"
 #include "core/Log.h"
+#include "core/SettingsCatalogue.h"
 #include "core/Text.h"
-#include "loading/Language.h"
-#include "loading/SettingsCatalogue.h"
 #include "loading/SystemIni.h"
 
 #include <gtest/gtest.h>

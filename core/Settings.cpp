@@ -1,4 +1,4 @@
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 SystemSettings System;
 GeneralSettings General;
@@ -10,5 +10,3 @@ float SoundVolumeMult = 1.0f;
 float MusicVolumeMult = 1.0f;
 
 std::array<float, 7> ScannerLineValues{-121.0f, 0.0f, -30.0f, 193.0f, 121.0f, 121.0f, -60.0f};
-
-std::shared_ptr<AltSound> CollisionSoundInstance;

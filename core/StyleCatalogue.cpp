@@ -1,4 +1,4 @@
-#include "loading/StyleCatalogue.h"
+#include "core/StyleCatalogue.h"
 
 #include "core/Text.h"
 
