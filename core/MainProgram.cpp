@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "gamedata/GamedataLog.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -32,7 +33,13 @@ std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args) {
     return present ? ModInfo::FindMod(name) : nullptr;
 }
 
+void RegisterGameHooks() {
+    SetGamedataQuestionHook(&ShowConfirm);
+    RegisterCurrentModFolders();
+}
+
 int MainProgram(const std::vector<std::string>& args) {
+    RegisterGameHooks();
     // The program-wide containers are static objects of their owners and exist
     // before this line runs.
     SetDefaultSettings();

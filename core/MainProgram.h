@@ -18,6 +18,11 @@ std::string LoadModArgumentName(const std::vector<std::string>& args, bool& pres
 // activation then takes the first mod of the scan).
 std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args);
 
+// What the floors below ask of the program, registered before anything runs:
+// who answers the data findings' questions, where the current mod's resources
+// are. The test programs register the same.
+void RegisterGameHooks();
+
 // Runs the whole program with the process's arguments (argument 0 is the
 // program path); returns the exit code, 0.
 int MainProgram(const std::vector<std::string>& args);

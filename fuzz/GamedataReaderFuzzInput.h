@@ -49,6 +49,7 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
     }
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0; // no question boxes
+    RegisterCurrentModFolders();
     auto mod = std::make_shared<ModInfo>();
     mod->GamedataPath = "Gamedata/";
     CurrentMod = mod;

@@ -8,15 +8,14 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "gamedata/GamedataLog.h"
+#include "gamedata/IniLine.h"
 #include "loading/GeneralBlock.h"
-#include "loading/IniLine.h"
 #include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
 #include "loading/StyleBlock.h"
 #include "maps/MapInterpreter.h"
 #include "platform/Files.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
@@ -363,21 +362,6 @@ void SetGamedataReloadHook(GamedataReloadHook hook) {
 const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
     count = kBlockKindCount;
     return kBlockKinds;
-}
-
-uint8_t GamedataWarning() {
-    if (System.StrictIni >= 2 &&
-        ShowConfirm("A line was found in gamedata, that may cause errors. See the logfile for more "
-                    "information. Quit Kelvarine now?"))
-        ExitProcess();
-    return 1;
-}
-
-uint8_t GamedataError() {
-    if (System.StrictIni >= 1 && ShowConfirm("An error was found in gamedata. See the logfile for more "
-                                             "information. Quit Kelvarine now?"))
-        ExitProcess();
-    return 1;
 }
 
 int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "gamedata/GamedataLog.h"
+#include "gamedata/ParserVars.h"
 #include "types/TypeTable.h"
 
 // Non-empty lines read by the content pass, and counted by the registration pass;
@@ -29,12 +31,6 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
 // Registration pass over one file and its includes, then the cross tables are
 // resized to the new counts. 0 (nothing logged) as LoadGameData, else 1.
 int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath);
-
-// Call after writing a warning line: with StrictIni 2 or more the player is asked
-// whether to quit, and OK ends the process with exit code 0. Always 1 otherwise.
-uint8_t GamedataWarning();
-// The same after an error line, asking from StrictIni 1 on.
-uint8_t GamedataError();
 
 // The content pass runs one main-loop iteration per non-empty line so the
 // loading screen stays alive. Tests and benchmarks put a no-op here; nullptr

@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
+#include "gamedata/GamedataLog.h"
 #include "loading/GamedataReader.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"

@@ -8,7 +8,7 @@
 #include "core/SettingsCatalogue.h"
 #include "core/StyleCatalogue.h"
 #include "core/Text.h"
-#include "loading/IniLine.h"
+#include "gamedata/IniLine.h"
 #include "platform/Files.h"
 
 uint8_t SetDefaultSettings() {
