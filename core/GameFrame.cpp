@@ -1,8 +1,6 @@
 #include "core/GameFrame.h"
 
 #include "core/AltSound.h"
-#include "core/GUIObject.h"
-#include "core/GUIOverlay.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
@@ -14,6 +12,8 @@
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "gui/GUIObject.h"
+#include "gui/GUIOverlay.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"

@@ -1,12 +1,12 @@
 #include "core/LoadingScreen.h"
 
 #include "core/AltSound.h"
-#include "core/GUI_Statusbar.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/MainMenu.h"
 #include "core/Music.h"
 #include "core/Settings.h"
+#include "gui/GUI_Statusbar.h"
 #include "loading/GamedataReader.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"

@@ -1,10 +1,10 @@
 #include "core/MenuWidgets.h"
 
 #include "core/AltSound.h"
-#include "core/GUIObject.h"
-#include "core/GUIOverlay.h"
 #include "core/Music.h"
 #include "core/Settings.h"
+#include "gui/GUIObject.h"
+#include "gui/GUIOverlay.h"
 #include "platform/Display.h"
 
 void FinishMenuFrame() {

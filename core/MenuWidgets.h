@@ -2,10 +2,10 @@
 // LANGUAGE slot, click and Escape tests, and making and dropping widgets.
 #pragma once
 
-#include "core/GUI_Button.h"
-#include "core/GUI_Window.h"
 #include "core/Input.h"
 #include "core/Language.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_Window.h"
 
 #include <array>
 #include <cstdint>

@@ -1,12 +1,12 @@
 #include "loading/ScenInfo.h"
 
-#include "core/GUI.h"
 #include "core/GameState.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "economy/SectorGrid.h"
 #include "gamedata/GamedataLog.h"
 #include "gamedata/IniLine.h"
+#include "gui/GUI.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "maps/MapLoader.h"

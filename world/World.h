@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/GUI.h"
+#include "gui/GUI.h"
 
 // The stars of the last SetupBackgroundLayers.
 extern int32_t BackgroundStarCount;

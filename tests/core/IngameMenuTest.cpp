@@ -3,15 +3,15 @@
 // confirmations of quitting.
 #include "core/IngameMenu.h"
 
-#include "core/GUIObject.h"
-#include "core/GUI_Button.h"
-#include "core/GUI_Window.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_Window.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"

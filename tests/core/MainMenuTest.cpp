@@ -3,11 +3,6 @@
 // mods and scenarios.
 #include "core/MainMenu.h"
 
-#include "core/GUIObject.h"
-#include "core/GUI_Button.h"
-#include "core/GUI_Statusbar.h"
-#include "core/GUI_TextArea.h"
-#include "core/GUI_Window.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Language.h"
@@ -15,6 +10,11 @@
 #include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_Statusbar.h"
+#include "gui/GUI_TextArea.h"
+#include "gui/GUI_Window.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"

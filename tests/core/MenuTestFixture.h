@@ -3,13 +3,13 @@
 // by one, with key presses and clicks as a player makes them.
 #pragma once
 
-#include "core/GUIObject.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -1,8 +1,6 @@
 // The sample game as a player meets it: pictures of the main menu and the
 // loading bar on the offscreen display, and a whole session of the real
 // executable in a virtual X server, driven by real key presses and clicks.
-#include "core/GUIObject.h"
-#include "core/GUI_Button.h"
 #include "core/GameState.h"
 #include "core/IngameMenu.h"
 #include "core/Input.h"
@@ -10,6 +8,8 @@
 #include "core/MainMenu.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
+#include "gui/GUI_Button.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"

@@ -1,8 +1,8 @@
 #include "GUITestFixture.h"
 
-#include "core/GUI.h"
-#include "core/GUI_Common.h"
-#include "core/GUI_Window.h"
+#include "gui/GUI.h"
+#include "gui/GUI_Common.h"
+#include "gui/GUI_Window.h"
 #include "world/Camera.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "core/GUI.h"
+#include "gui/GUI.h"
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 int ClearGUI() {
     GUIObject::RemoveAll();

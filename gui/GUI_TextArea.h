@@ -4,7 +4,7 @@
 // The layout is made when the text or the size changes; drawing only places it.
 #pragma once
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 class GUI_Button;
 

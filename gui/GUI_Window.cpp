@@ -1,10 +1,10 @@
-#include "core/GUI_Window.h"
+#include "gui/GUI_Window.h"
 
-#include "core/GUI_Button.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUI_Button.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "world/Camera.h"

@@ -3,7 +3,7 @@
 // click brings a window to the front, a press in the caption band drags it.
 #pragma once
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 #include <functional>
 

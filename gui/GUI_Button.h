@@ -3,7 +3,7 @@
 // mouse-over, click, hold and auto-repeat. Creators poll GetClicks or Repeat.
 #pragma once
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 #include <functional>
 

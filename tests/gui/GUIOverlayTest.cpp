@@ -1,9 +1,9 @@
 #include "GUITestFixture.h"
 
-#include "core/GUIOverlay.h"
-#include "core/GUI_Common.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "gui/GUIOverlay.h"
+#include "gui/GUI_Common.h"
 #include "hud/DragState.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"

@@ -1,11 +1,11 @@
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 #include "core/ColorHelpers.h"
-#include "core/GUI_Window.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUI_Window.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "world/Camera.h"

@@ -1,4 +1,4 @@
-#include "core/GUI_Common.h"
+#include "gui/GUI_Common.h"
 
 #include "core/ColorHelpers.h"
 #include "platform/Draw.h"

@@ -4,7 +4,7 @@
 // percentage label.
 #pragma once
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 class TImage;
 

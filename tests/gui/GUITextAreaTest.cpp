@@ -1,7 +1,7 @@
 #include "GUITestFixture.h"
 
-#include "core/GUI_TextArea.h"
-#include "core/GUI_Window.h"
+#include "gui/GUI_TextArea.h"
+#include "gui/GUI_Window.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 

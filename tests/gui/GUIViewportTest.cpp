@@ -1,8 +1,8 @@
 #include "GUITestFixture.h"
 
-#include "core/GUI_TextArea.h"
-#include "core/GUI_Window.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUI_TextArea.h"
+#include "gui/GUI_Window.h"
 #include "platform/Draw.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +29,8 @@ TEST_F(GUIFontTest, ClippedWidgetsGiveTheViewportBackExactly) {
     const Viewport before{1, 1, 1021, 765};
     SetViewport(before.x, before.y, before.w, before.h);
 
-    auto area = GUI_TextArea::Create(30, 30, 40, 20, "Some text that wraps over two lines or more", 0, 0, 1,
-                                     nullptr);
+    auto area =
+        GUI_TextArea::Create(30, 30, 40, 20, "Some text that wraps over two lines or more", 0, 0, 1, nullptr);
     area->Draw(nullptr);
     EXPECT_EQ(CurrentViewport(), before);
 

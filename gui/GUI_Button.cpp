@@ -1,4 +1,4 @@
-#include "core/GUI_Button.h"
+#include "gui/GUI_Button.h"
 
 #include "core/AltSound.h"
 #include "core/Text.h"

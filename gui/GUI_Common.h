@@ -3,7 +3,7 @@
 // menu backgrounds) in the panel's pixel rectangle.
 #pragma once
 
-#include "core/GUIObject.h"
+#include "gui/GUIObject.h"
 
 #include <functional>
 

@@ -6,10 +6,10 @@
 #include "GUITestFixture.h"
 
 #include "core/ColorHelpers.h"
-#include "core/GUIOverlay.h"
-#include "core/GUI_Statusbar.h"
-#include "core/GUI_TextArea.h"
-#include "core/GUI_Window.h"
+#include "gui/GUIOverlay.h"
+#include "gui/GUI_Statusbar.h"
+#include "gui/GUI_TextArea.h"
+#include "gui/GUI_Window.h"
 #include "platform/PictureTest.h"
 
 #include <cmath>
@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::string kReference = std::string(KV_TESTS_DIR) + "/core/reference/gui_window.png";
+const std::string kReference = std::string(KV_TESTS_DIR) + "/gui/reference/gui_window.png";
 
 // A filled triangle pointing up or down on a transparent square.
 ImagePtr Arrow(int size, bool up) {

@@ -1,4 +1,4 @@
-#include "core/GUI_Statusbar.h"
+#include "gui/GUI_Statusbar.h"
 
 #include "core/Geometry.h"
 #include "core/Text.h"

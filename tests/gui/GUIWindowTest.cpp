@@ -1,6 +1,6 @@
 #include "GUITestFixture.h"
 
-#include "core/GUI_Window.h"
+#include "gui/GUI_Window.h"
 #include "platform/Draw.h"
 #include "world/Camera.h"
 

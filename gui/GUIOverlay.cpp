@@ -1,11 +1,11 @@
-#include "core/GUIOverlay.h"
+#include "gui/GUIOverlay.h"
 
 #include "core/ColorHelpers.h"
-#include "core/GUIObject.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
 #include "hud/DragState.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "core/FontCache.h"
-#include "core/GUIObject.h"
-#include "core/GUI_Button.h"
 #include "core/Input.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
+#include "gui/GUI_Button.h"
 #include "platform/Clock.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"

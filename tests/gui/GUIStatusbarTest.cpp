@@ -1,6 +1,6 @@
 #include "GUITestFixture.h"
 
-#include "core/GUI_Statusbar.h"
+#include "gui/GUI_Statusbar.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 
