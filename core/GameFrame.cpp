@@ -1,11 +1,11 @@
 #include "core/GameFrame.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
+#include "audio/Music.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/Music.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"

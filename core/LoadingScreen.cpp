@@ -1,10 +1,10 @@
 #include "core/LoadingScreen.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
+#include "audio/Music.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/MainMenu.h"
-#include "core/Music.h"
 #include "core/Settings.h"
 #include "gui/GUI_Statusbar.h"
 #include "loading/GamedataReader.h"

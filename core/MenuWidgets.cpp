@@ -1,7 +1,7 @@
 #include "core/MenuWidgets.h"
 
-#include "core/AltSound.h"
-#include "core/Music.h"
+#include "audio/AltSound.h"
+#include "audio/Music.h"
 #include "core/Settings.h"
 #include "gui/GUIObject.h"
 #include "gui/GUIOverlay.h"

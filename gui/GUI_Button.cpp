@@ -1,6 +1,6 @@
 #include "gui/GUI_Button.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"

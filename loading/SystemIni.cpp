@@ -1,6 +1,6 @@
 #include "loading/SystemIni.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"

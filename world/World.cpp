@@ -1,6 +1,6 @@
 #include "world/World.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"

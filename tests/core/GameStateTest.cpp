@@ -3,10 +3,10 @@
 // world preparation of a new game.
 #include "core/GameState.h"
 
+#include "audio/Music.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
-#include "core/Music.h"
 #include "core/Settings.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"

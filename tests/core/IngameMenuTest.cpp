@@ -3,10 +3,10 @@
 // confirmations of quitting.
 #include "core/IngameMenu.h"
 
+#include "audio/Music.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"

@@ -3,11 +3,11 @@
 // mods and scenarios.
 #include "core/MainMenu.h"
 
+#include "audio/Music.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
-#include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"

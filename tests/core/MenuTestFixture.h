@@ -3,10 +3,10 @@
 // by one, with key presses and clicks as a player makes them.
 #pragma once
 
+#include "audio/Music.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/Music.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"

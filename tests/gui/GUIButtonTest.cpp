@@ -1,6 +1,6 @@
 #include "GUITestFixture.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/ColorHelpers.h"
 #include "core/CustomSound.h"
 #include "gui/GUI_Common.h"

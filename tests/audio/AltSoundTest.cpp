@@ -1,6 +1,6 @@
 // Playing sounds: positional volume, pan and rate heard from the nearest camera,
 // the life of an instance in the list, and what the two back ends hear.
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
 #include "core/Settings.h"

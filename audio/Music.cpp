@@ -1,6 +1,6 @@
-#include "core/Music.h"
+#include "audio/Music.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/Log.h"

@@ -1,8 +1,8 @@
 // The music manager: songs chosen by danger, sector flags and fractions, fades
 // on the scripted clock, silences and volumes.
-#include "core/Music.h"
+#include "audio/Music.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
 #include "core/GameState.h"

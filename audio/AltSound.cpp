@@ -1,4 +1,4 @@
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
