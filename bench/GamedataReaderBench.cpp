@@ -11,8 +11,8 @@
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
+#include "loading/ResetData.h"
 #include "platform/Files.h"
-#include "types/ResetData.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
+#include "loading/ResetData.h"
 #include "loading/ScenInfo.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -20,7 +21,6 @@
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "ships/Ship.h"
-#include "types/ResetData.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
@@ -34,7 +34,6 @@ uint8_t CurrentGameState = 0;
 uint8_t PreviousGameState = 0;
 uint8_t QuitFlag = 0;
 uint8_t WorldPrepared = 0;
-std::string LoadingCaption;
 int32_t LoadingDrawnPermille = 0;
 
 namespace {
@@ -258,27 +257,4 @@ std::string NextScreenshotName() {
         std::string name = "Screenshot" + std::to_string(i) + ".png";
         if (GetFileType(name) == FileType::None) return name;
     }
-}
-
-void RemoveAllPlayersAndCameras() {
-    // Each removal takes the object out of the list being walked; a slot that
-    // stays (a null entry) is dropped so the walk always ends.
-    while (Player::PlayerList.ItemCount > 0) {
-        std::shared_ptr<Player> player = Player::PlayerList.Items[0];
-        if (player) player->Remove();
-        if (Player::PlayerList.ItemCount > 0 && Player::PlayerList.Items[0] == player)
-            Player::PlayerList.RemoveAt(0, 0);
-    }
-    while (Camera::CameraList.ItemCount > 0) {
-        std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
-        if (cam) cam->Remove();
-        if (Camera::CameraList.ItemCount > 0 && Camera::CameraList.Items[0] == cam)
-            Camera::CameraList.RemoveAt(0, 0);
-    }
-    Camera::CameraCount = 0;
-}
-
-void ClearWorldAndData() {
-    ScenInfo::Unload();
-    ResetData();
 }

@@ -76,17 +76,9 @@ extern uint8_t PreviousGameState;
 extern uint8_t QuitFlag;
 extern uint8_t WorldPrepared;
 
-// The loading screen's caption ("Loading MenuData", "Loading Game", the map
-// being read).
-extern std::string LoadingCaption;
 // The progress last drawn by the loading screen, in per mille.
 extern int32_t LoadingDrawnPermille;
 
 // The file name the next F12 screenshot gets: "Screenshot" + the first number
 // from 1 with no such file in the game folder + ".png".
 std::string NextScreenshotName();
-
-// Removes every player and then every camera.
-void RemoveAllPlayersAndCameras();
-// Unloads the scenario and resets every type table.
-void ClearWorldAndData();

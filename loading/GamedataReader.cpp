@@ -13,6 +13,7 @@
 #include "loading/GeneralBlock.h"
 #include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
+#include "loading/ResetData.h"
 #include "loading/StyleBlock.h"
 #include "maps/MapInterpreter.h"
 #include "platform/Files.h"
@@ -33,7 +34,6 @@
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
-#include "types/ResetData.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/ShipClassTypes.h"
 #include "types/ShipTradeOfferTypes.h"
@@ -44,6 +44,7 @@
 
 int32_t GamedataLinesDone = 0;
 int32_t GamedataLinesTotal = 0;
+std::string LoadingCaption;
 uint8_t GeneralBlockLoaded = 0;
 uint8_t StyleBlockLoaded = 0;
 uint8_t FractionLoaded = 0;

@@ -17,6 +17,9 @@
 // the loading screen shows the one against the other.
 extern int32_t GamedataLinesDone;
 extern int32_t GamedataLinesTotal;
+// The loading screen's caption ("Loading MenuData", "Loading Game", the map
+// being read).
+extern std::string LoadingCaption;
 // Set by a recognised GENERAL, STYLE or FRACTION header; the data reset clears them.
 extern uint8_t GeneralBlockLoaded;
 extern uint8_t StyleBlockLoaded;

@@ -26,3 +26,6 @@ struct WorldCounts {
     int32_t LiveParticles = 0;
 };
 WorldCounts GetWorldCounts();
+
+// Removes every player and then every camera.
+void RemoveAllPlayersAndCameras();

@@ -10,9 +10,9 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Sector.h"
+#include "loading/ResetData.h"
 #include "platform/Clock.h"
 #include "types/FractionTypes.h"
-#include "types/ResetData.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 

@@ -7,11 +7,11 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
 #include "types/CommodityTypes.h"
-#include "types/ResetData.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

@@ -16,12 +16,12 @@
 #include "gui/GUI_TextArea.h"
 #include "gui/GUI_Window.h"
 #include "loading/ModInfo.h"
+#include "loading/ResetData.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
-#include "types/ResetData.h"
 #include "world/World.h"
 
 #include "MenuTestFixture.h"

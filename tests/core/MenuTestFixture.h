@@ -10,11 +10,11 @@
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"
+#include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
-#include "types/ResetData.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>

@@ -15,9 +15,9 @@
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
+#include "loading/ResetData.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
-#include "types/ResetData.h"
 
 class GamedataFolderTest : public ::testing::Test {
   protected:

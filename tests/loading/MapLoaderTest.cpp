@@ -2,9 +2,9 @@
 
 #include "core/GameState.h"
 #include "loading/GamedataReader.h"
+#include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "maps/MapLoader.h"
 
 #include <algorithm>
 

@@ -8,3 +8,6 @@
 
 // Always 1.
 uint8_t ResetData();
+
+// Unloads the scenario and resets every type table.
+void ClearWorldAndData();

@@ -1,4 +1,4 @@
-#include "maps/MapLoader.h"
+#include "loading/MapLoader.h"
 
 #include "core/GameState.h"
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "types/ResetData.h"
+#include "loading/ResetData.h"
 
 #include "audio/AltSound.h"
 #include "audio/Music.h"
@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/Language.h"
 #include "loading/GamedataReader.h"
+#include "loading/ScenInfo.h"
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
@@ -73,4 +74,9 @@ uint8_t ResetData() {
     GeneralBlockLoaded = 0;
     FractionLoaded = 0;
     return 1;
+}
+
+void ClearWorldAndData() {
+    ScenInfo::Unload();
+    ResetData();
 }
