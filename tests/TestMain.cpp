@@ -2,7 +2,7 @@
 // game registers them at start-up, so each floor is tested as it runs in the game.
 #include <gmock/gmock.h>
 
-#include "core/MainProgram.h"
+#include "app/MainProgram.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);

@@ -1,10 +1,10 @@
-#include "core/MainMenu.h"
+#include "app/MainMenu.h"
 
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
+#include "app/MenuWidgets.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
-#include "core/MenuWidgets.h"
 #include "core/Settings.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
@@ -131,23 +131,23 @@ bool ScenarioBlock() {
             return true;
         }
         OpenChooser(ui.Scenario, kStartGame, kScenPrevious, kScenNext, kScenOk);
-        GameState::SelectScenario(ScenInfo::Find(General.StartScenario, CurrentMod.get()));
+        GameStateHandlers::SelectScenario(ScenInfo::Find(General.StartScenario, CurrentMod.get()));
         return false;
     }
-    if (Clicked(ui.Scenario.Next)) GameState::SelectNextScenario();
-    if (Clicked(ui.Scenario.Previous)) GameState::SelectPreviousScenario();
+    if (Clicked(ui.Scenario.Next)) GameStateHandlers::SelectNextScenario();
+    if (Clicked(ui.Scenario.Previous)) GameStateHandlers::SelectPreviousScenario();
     const bool ok = Clicked(ui.Scenario.Ok);
     if (EscapeHit() || ClosedByItself(ui.Scenario.Window) || ok) {
         ConsumeEscape();
         if (ok) {
-            if (std::shared_ptr<ScenInfo> chosen = GameState::GetSelectedScenario())
+            if (std::shared_ptr<ScenInfo> chosen = GameStateHandlers::GetSelectedScenario())
                 General.StartScenario = chosen->ScenName;
             StartNewGame();
         }
         CloseChooser(ui.Scenario);
         if (ok) return true;
     }
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
     return false;
 }
 
@@ -183,7 +183,7 @@ bool LoadGameBlock() {
         ConsumeEscape();
         CloseLoadWindow();
     }
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
     return false;
 }
 
@@ -192,19 +192,19 @@ bool ModBlock() {
     if (!ui.Mod.Window) {
         if (!Clicked(ui.Buttons[2])) return false;
         OpenChooser(ui.Mod, kLoadMod, kModPrevious, kModNext, kModOk);
-        GameState::SelectMod(CurrentMod);
+        GameStateHandlers::SelectMod(CurrentMod);
         return false;
     }
-    if (Clicked(ui.Mod.Next)) GameState::SelectNextMod();
-    if (Clicked(ui.Mod.Previous)) GameState::SelectPreviousMod();
+    if (Clicked(ui.Mod.Next)) GameStateHandlers::SelectNextMod();
+    if (Clicked(ui.Mod.Previous)) GameStateHandlers::SelectPreviousMod();
     const bool ok = Clicked(ui.Mod.Ok);
     if (EscapeHit() || ClosedByItself(ui.Mod.Window) || ok) {
         ConsumeEscape();
-        if (ok) ModInfo::Load(GameState::GetSelectedMod(), 0, 0, 0, 0, 0);
+        if (ok) ModInfo::Load(GameStateHandlers::GetSelectedMod(), 0, 0, 0, 0, 0);
         CloseChooser(ui.Mod);
         if (ok) return true;
     }
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
     return false;
 }
 
@@ -297,7 +297,7 @@ void OptionsBlock() {
         CloseOptionsWindow();
         ModInfo::SaveOptions();
     }
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
 }
 
 void CreditsBlock() {
@@ -315,7 +315,7 @@ void CreditsBlock() {
         ConsumeEscape();
         CloseCreditsWindow();
     }
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
 }
 
 void QuitBlock() {
@@ -339,7 +339,7 @@ void QuitBlock() {
         CloseQuitWindow();
     else if (closeRequest || Clicked(ui.QuitYes))
         GameState::RequestQuit();
-    GameState::DisableMainMenu();
+    GameStateHandlers::DisableMainMenu();
 }
 
 template <class Entry>
@@ -373,10 +373,10 @@ const std::vector<std::shared_ptr<ScenInfo>>& CurrentScenarios() {
 }
 
 int SelectModThunk(const std::shared_ptr<ModInfo>& mod) {
-    return GameState::SelectMod(mod);
+    return GameStateHandlers::SelectMod(mod);
 }
 int SelectScenarioThunk(const std::shared_ptr<ScenInfo>& scenario) {
-    return GameState::SelectScenario(scenario);
+    return GameStateHandlers::SelectScenario(scenario);
 }
 
 } // namespace
@@ -427,7 +427,7 @@ std::string BuildCreditsText() {
     return t;
 }
 
-int GameState::EnterMainMenu() {
+int GameStateHandlers::EnterMainMenu() {
     WriteLog(" ");
     WriteLog("################## MainMenu ##################");
     WriteLog("Memory: " + std::to_string(HeapBytesInUse()) + " bytes allocated");
@@ -446,7 +446,7 @@ int GameState::EnterMainMenu() {
     return 1;
 }
 
-int GameState::LeaveMainMenu() {
+int GameStateHandlers::LeaveMainMenu() {
     WriteLog(std::string(46, '#'));
     MainMenuWidgets& ui = MainMenuUI;
     RemoveWidget(ui.Background);
@@ -462,7 +462,7 @@ int GameState::LeaveMainMenu() {
     return 1;
 }
 
-int GameState::MainMenuFrame() {
+int GameStateHandlers::MainMenuFrame() {
     Cls();
     EnableMainMenu();
     if (ScenarioBlock()) return 1;
@@ -475,35 +475,35 @@ int GameState::MainMenuFrame() {
     return 1;
 }
 
-int GameState::EnableMainMenu() {
+int GameStateHandlers::EnableMainMenu() {
     SetMenuButtonsDisabled(MainMenuUI.Buttons, 0);
     return 1;
 }
 
-int GameState::DisableMainMenu() {
+int GameStateHandlers::DisableMainMenu() {
     SetMenuButtonsDisabled(MainMenuUI.Buttons, 1);
     return 1;
 }
 
-int GameState::SelectMod(const std::shared_ptr<ModInfo>& mod) {
+int GameStateHandlers::SelectMod(const std::shared_ptr<ModInfo>& mod) {
     MainMenuUI.SelectedMod = mod;
     ShowChoice(MainMenuUI.Mod, mod ? mod->TitleImage : nullptr, mod ? mod->AuthorName : std::string());
     return 1;
 }
 
-std::shared_ptr<ModInfo> GameState::GetSelectedMod() {
+std::shared_ptr<ModInfo> GameStateHandlers::GetSelectedMod() {
     return MainMenuUI.SelectedMod;
 }
 
-uint8_t GameState::SelectNextMod() {
+uint8_t GameStateHandlers::SelectNextMod() {
     return SelectNextIn(ModList, MainMenuUI.SelectedMod, &SelectModThunk);
 }
 
-uint8_t GameState::SelectPreviousMod() {
+uint8_t GameStateHandlers::SelectPreviousMod() {
     return SelectPreviousIn(ModList, MainMenuUI.SelectedMod, &SelectModThunk);
 }
 
-int GameState::SelectScenario(const std::shared_ptr<ScenInfo>& scenario) {
+int GameStateHandlers::SelectScenario(const std::shared_ptr<ScenInfo>& scenario) {
     std::shared_ptr<ScenInfo> chosen = scenario;
     // With nothing named, the mod's first scenario; a mod without scenarios
     // selects nothing.
@@ -514,14 +514,14 @@ int GameState::SelectScenario(const std::shared_ptr<ScenInfo>& scenario) {
     return 1;
 }
 
-std::shared_ptr<ScenInfo> GameState::GetSelectedScenario() {
+std::shared_ptr<ScenInfo> GameStateHandlers::GetSelectedScenario() {
     return MainMenuUI.SelectedScenario;
 }
 
-uint8_t GameState::SelectNextScenario() {
+uint8_t GameStateHandlers::SelectNextScenario() {
     return SelectNextIn(CurrentScenarios(), MainMenuUI.SelectedScenario, &SelectScenarioThunk);
 }
 
-uint8_t GameState::SelectPreviousScenario() {
+uint8_t GameStateHandlers::SelectPreviousScenario() {
     return SelectPreviousIn(CurrentScenarios(), MainMenuUI.SelectedScenario, &SelectScenarioThunk);
 }

@@ -1,6 +1,6 @@
-#include "core/MainProgram.h"
+#include "app/MainProgram.h"
 
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
@@ -34,6 +34,7 @@ std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args) {
 }
 
 void RegisterGameHooks() {
+    GameStateHandlers::Register();
     SetGamedataQuestionHook(&ShowConfirm);
     RegisterCurrentModFolders();
 }

@@ -1,4 +1,4 @@
-#include "core/MenuWidgets.h"
+#include "app/MenuWidgets.h"
 
 #include "audio/AltSound.h"
 #include "audio/Music.h"

@@ -1,11 +1,11 @@
-#include "core/IngameMenu.h"
+#include "app/IngameMenu.h"
 
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
+#include "app/MainMenu.h"
+#include "app/MenuWidgets.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
-#include "core/MainMenu.h"
-#include "core/MenuWidgets.h"
 #include "core/Settings.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
@@ -111,7 +111,7 @@ bool EndGameBlock(bool closeRequest) {
         return false;
     }
     if (!ConfirmDismissed(ui.EndGame) && (closeRequest || Clicked(ui.EndGame.Yes))) GameState::RequestQuit();
-    GameState::DisableIngameMenu();
+    GameStateHandlers::DisableIngameMenu();
     return false;
 }
 
@@ -126,7 +126,7 @@ bool MainMenuBlock() {
         BackToMainMenu();
         return true;
     }
-    GameState::DisableIngameMenu();
+    GameStateHandlers::DisableIngameMenu();
     return false;
 }
 
@@ -141,7 +141,7 @@ bool RestartBlock() {
         if (ScenInfo::ReloadCurrentScenario() == 0 && ScenInfo::ReloadStartScenario() == 0) BackToMainMenu();
         return true;
     }
-    GameState::DisableIngameMenu();
+    GameStateHandlers::DisableIngameMenu();
     return false;
 }
 
@@ -164,13 +164,13 @@ bool SlotBlock(SlotWindowWidgets& w, const std::shared_ptr<GUI_Button>& opener, 
         ConsumeEscape();
         CloseSlots(w);
     }
-    GameState::DisableIngameMenu();
+    GameStateHandlers::DisableIngameMenu();
     return false;
 }
 
 } // namespace
 
-int GameState::EnterIngameMenu() {
+int GameStateHandlers::EnterIngameMenu() {
     WriteLog(" ");
     WriteLog("################## IngameMenu ##################");
     WriteLog("Memory: " + std::to_string(HeapBytesInUse()) + " bytes allocated");
@@ -188,7 +188,7 @@ int GameState::EnterIngameMenu() {
     return 1;
 }
 
-int GameState::LeaveIngameMenu() {
+int GameStateHandlers::LeaveIngameMenu() {
     WriteLog(std::string(48, '#'));
     IngameMenuWidgets& ui = IngameMenuUI;
     RemoveWidget(ui.Background);
@@ -203,7 +203,7 @@ int GameState::LeaveIngameMenu() {
     return 1;
 }
 
-int GameState::IngameMenuFrame() {
+int GameStateHandlers::IngameMenuFrame() {
     Cls();
     EnableIngameMenu();
     IngameMenuWidgets& ui = IngameMenuUI;
@@ -221,12 +221,12 @@ int GameState::IngameMenuFrame() {
     return 1;
 }
 
-int GameState::EnableIngameMenu() {
+int GameStateHandlers::EnableIngameMenu() {
     SetMenuButtonsDisabled(IngameMenuUI.Buttons, 0);
     return 1;
 }
 
-int GameState::DisableIngameMenu() {
+int GameStateHandlers::DisableIngameMenu() {
     SetMenuButtonsDisabled(IngameMenuUI.Buttons, 1);
     return 1;
 }

@@ -1,8 +1,8 @@
 // The game frame on an empty world: Escape and close requests first, the
 // frame-rate line, the debug overlay and the debug keys that need no ship.
-#include "core/GameFrame.h"
+#include "app/GameFrame.h"
 
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -49,13 +49,13 @@ class GameFrameTest : public ::testing::Test {
         InjectKeyDown(key);
         InjectKeyUp(key);
         UpdateKeyHits();
-        GameState::GameFrame();
+        GameStateHandlers::GameFrame();
     }
     // One frame with the key held down through it.
     void FrameHolding(int key) {
         InjectKeyDown(key);
         UpdateKeyHits();
-        GameState::GameFrame();
+        GameStateHandlers::GameFrame();
         InjectKeyUp(key);
     }
     bool Drew(const std::string& text) {

@@ -1,10 +1,10 @@
 // The in-game menu: Escape back to the game, windows that take the Escape,
 // savegame slots that load only what exists and save anywhere, and the
 // confirmations of quitting.
-#include "core/IngameMenu.h"
+#include "app/IngameMenu.h"
 
+#include "app/GameStateHandlers.h"
 #include "audio/Music.h"
-#include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -46,7 +46,7 @@ class IngameMenuTest : public MenuTest {
         GameState::SetState(GameState::IngameMenu);
     }
     void TearDown() override {
-        GameState::LeaveIngameMenu();
+        GameStateHandlers::LeaveIngameMenu();
         SaveGame = savedWriter_;
         CurrentMod = savedCurrent_;
         TearDownMenuWorld();

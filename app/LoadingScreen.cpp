@@ -1,10 +1,10 @@
-#include "core/LoadingScreen.h"
+#include "app/LoadingScreen.h"
 
+#include "app/GameStateHandlers.h"
+#include "app/MainMenu.h"
 #include "audio/AltSound.h"
 #include "audio/Music.h"
-#include "core/GameState.h"
 #include "core/Geometry.h"
-#include "core/MainMenu.h"
 #include "core/Settings.h"
 #include "gui/GUI_Statusbar.h"
 #include "loading/GamedataReader.h"
@@ -24,7 +24,7 @@ std::string LoadingPercentText(int32_t permille) {
     return std::to_string(permille / 10) + "." + std::to_string(permille % 10) + " %";
 }
 
-int GameState::LoadingFrame() {
+int GameStateHandlers::LoadingFrame() {
     const int32_t p = LoadingPermille(GamedataLinesDone, GamedataLinesTotal);
     Music::Update();
     AltSound::UpdateAll();

@@ -1,8 +1,8 @@
 // The loading screen: the progress in per mille, its percentage text, and a
 // screen drawn only when the progress moved.
-#include "core/LoadingScreen.h"
+#include "app/LoadingScreen.h"
 
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "platform/DrawRecorder.h"
@@ -33,10 +33,10 @@ TEST(LoadingScreenTest, DrawsOnlyWhenTheProgressMoves) {
     GamedataLinesTotal = 10;
     DrawRecorder::Clear();
     DrawRecorder::Start();
-    GameState::LoadingFrame();
+    GameStateHandlers::LoadingFrame();
     EXPECT_TRUE(DrawRecorder::Calls().empty());
     GamedataLinesDone = 5;
-    GameState::LoadingFrame();
+    GameStateHandlers::LoadingFrame();
     DrawRecorder::Stop();
     EXPECT_EQ(LoadingDrawnPermille, 500);
     bool percent = false, version = false;

@@ -1,6 +1,6 @@
 // The main program: the mod the command line names, and the end of the process
 // when a data-error box is answered with OK during the first activation.
-#include "core/MainProgram.h"
+#include "app/MainProgram.h"
 
 #include "core/GameState.h"
 #include "core/Log.h"

@@ -1,8 +1,8 @@
-#include "core/GameFrame.h"
+#include "app/GameFrame.h"
 
+#include "app/GameStateHandlers.h"
 #include "audio/AltSound.h"
 #include "audio/Music.h"
-#include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -197,7 +197,7 @@ const std::string& ProfileLabel(int i) {
     return kProfileLabels[static_cast<size_t>(i)];
 }
 
-int GameState::GameFrame() {
+int GameStateHandlers::GameFrame() {
     Cls();
     if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
         SetKeyHit(kKeyEscape, 0);

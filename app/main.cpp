@@ -1,4 +1,4 @@
-#include "core/MainProgram.h"
+#include "app/MainProgram.h"
 
 #include <string>
 #include <vector>

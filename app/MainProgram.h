@@ -19,8 +19,8 @@ std::string LoadModArgumentName(const std::vector<std::string>& args, bool& pres
 std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args);
 
 // What the floors below ask of the program, registered before anything runs:
-// who answers the data findings' questions, where the current mod's resources
-// are. The test programs register the same.
+// the states' handlers, who answers the data findings' questions, where the
+// current mod's resources are. The test programs register the same.
 void RegisterGameHooks();
 
 // Runs the whole program with the process's arguments (argument 0 is the

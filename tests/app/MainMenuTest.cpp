@@ -1,10 +1,10 @@
 // The main menu: its buttons and their places, the windows they open, Escape
 // and close requests, the volume buttons, savegame slots and the choice of
 // mods and scenarios.
-#include "core/MainMenu.h"
+#include "app/MainMenu.h"
 
+#include "app/GameStateHandlers.h"
 #include "audio/Music.h"
-#include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
@@ -53,7 +53,7 @@ class MainMenuTest : public MenuTest {
         GameState::SetState(GameState::MainMenu);
     }
     void TearDown() override {
-        GameState::LeaveMainMenu();
+        GameStateHandlers::LeaveMainMenu();
         ModList = savedMods_;
         CurrentMod = savedCurrent_;
         TearDownMenuWorld();
@@ -166,14 +166,14 @@ TEST_F(MainMenuTest, NextAndPreviousWrapAroundTheModList) {
     ModList = {mod_, second, third};
     Click(MainMenuUI.Buttons[2]);
     ASSERT_TRUE(MainMenuUI.Mod.Window);
-    EXPECT_EQ(GameState::GetSelectedMod(), mod_);
-    EXPECT_EQ(GameState::SelectPreviousMod(), 1);
-    EXPECT_EQ(GameState::GetSelectedMod(), third);
-    EXPECT_EQ(GameState::SelectNextMod(), 1);
-    EXPECT_EQ(GameState::GetSelectedMod(), mod_);
-    GameState::SelectMod(std::make_shared<ModInfo>());
-    EXPECT_EQ(GameState::SelectNextMod(), 0);
-    EXPECT_EQ(GameState::SelectPreviousMod(), 0);
+    EXPECT_EQ(GameStateHandlers::GetSelectedMod(), mod_);
+    EXPECT_EQ(GameStateHandlers::SelectPreviousMod(), 1);
+    EXPECT_EQ(GameStateHandlers::GetSelectedMod(), third);
+    EXPECT_EQ(GameStateHandlers::SelectNextMod(), 1);
+    EXPECT_EQ(GameStateHandlers::GetSelectedMod(), mod_);
+    GameStateHandlers::SelectMod(std::make_shared<ModInfo>());
+    EXPECT_EQ(GameStateHandlers::SelectNextMod(), 0);
+    EXPECT_EQ(GameStateHandlers::SelectPreviousMod(), 0);
 }
 
 TEST_F(MainMenuTest, TwoScenariosOpenTheChoiceOnTheStartScenario) {
@@ -186,10 +186,10 @@ TEST_F(MainMenuTest, TwoScenariosOpenTheChoiceOnTheStartScenario) {
     General.StartScenario = "  deep rim ";
     Click(MainMenuUI.Buttons[0]);
     ASSERT_TRUE(MainMenuUI.Scenario.Window);
-    EXPECT_EQ(GameState::GetSelectedScenario(), second);
+    EXPECT_EQ(GameStateHandlers::GetSelectedScenario(), second);
     EXPECT_EQ(MainMenuUI.Scenario.Author->SourceText, "Author: Ann");
     Click(MainMenuUI.Scenario.Next);
-    EXPECT_EQ(GameState::GetSelectedScenario(), first);
+    EXPECT_EQ(GameStateHandlers::GetSelectedScenario(), first);
     Key(27);
     EXPECT_FALSE(MainMenuUI.Scenario.Window);
     EXPECT_FALSE(MainMenuUI.QuitWindow);
@@ -205,7 +205,7 @@ TEST_F(MainMenuTest, LeavingRemovesEveryWidgetAndForgetsTheSelection) {
     EXPECT_EQ(window->Removed, 1);
     EXPECT_EQ(start->Removed, 1);
     EXPECT_FALSE(MainMenuUI.Mod.Window);
-    EXPECT_FALSE(GameState::GetSelectedMod());
+    EXPECT_FALSE(GameStateHandlers::GetSelectedMod());
 }
 
 } // namespace
