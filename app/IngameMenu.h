@@ -1,5 +1,5 @@
 // The in-game menu (state 4): back to the game, savegames to load and save,
-// restart, back to the main menu and quit. The operations are GameState's;
+// restart, back to the main menu and quit. The operations are GameStateHandlers';
 // the widgets live here so tests can reach them.
 #pragma once
 

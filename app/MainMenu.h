@@ -1,6 +1,6 @@
 // The main menu (state 3): a background, six buttons and the windows they open
 // (scenario choice, savegames, mods, volumes, credits, quit). The operations
-// are GameState's; the widgets live here so tests and tools can reach them.
+// are GameStateHandlers'; the widgets live here so tests and tools can reach them.
 #pragma once
 
 #include <array>

@@ -250,7 +250,7 @@ extern GeneralSettings General;
 // sounds and layout of the GUI, the menus and the HUD, plus defaults that other
 // definitions fall back on (radar images and colours, the image mask colour).
 // The initialisers are the values at program start; the built-in defaults are
-// in loading/StyleCatalogue.h. Colours are bytes, RGBA ones with alpha last.
+// in core/StyleCatalogue.h. Colours are bytes, RGBA ones with alpha last.
 struct StyleSettings {
     // RGB colours
     RGBColour ClrCursor{};

@@ -1,5 +1,5 @@
 // The STYLE block of the gamedata files: each line sets one look-and-feel
-// setting (loading/StyleCatalogue.h); images, fonts and sounds load as the line
+// setting (core/StyleCatalogue.h); images, fonts and sounds load as the line
 // is read. The end of every block checks what the interface cannot do without.
 #pragma once
 
