@@ -1,13 +1,12 @@
 #include "loading/GeneralBlock.h"
 
-#include "core/ColorHelpers.h"
+#include "core/Gfx.h"
 #include "core/Input.h"
 #include "core/SettingsCatalogue.h"
 #include "core/StyleCatalogue.h"
 #include "core/Text.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/StyleBlock.h"
 #include "platform/Files.h"
 #include "types/CutsceneTypes.h"
 #include "types/FloatTextTypes.h"
@@ -56,7 +55,7 @@ void ReadImageList(std::vector<ImageRef>& list, const std::string& value, int32_
         const std::string name = Entry(value, n);
         if (name.empty()) break;
         LoadTypeResource(ResourceKind::Gfx, name, depth, 0, [&](const std::string& path) {
-            ImageRef image = LoadSettingsImage(path, true);
+            ImageRef image = Gfx::Load(path, true);
             if (image == nullptr) return false;
             list.resize(static_cast<size_t>(n));
             list[static_cast<size_t>(n - 1)] = std::move(image);
@@ -105,39 +104,20 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         }
         break;
     }
-    case F::Image: {
-        ImageRef& image = *std::get<ImageRef*>(entry.Target);
-        if (value == "0") {
-            image.reset();
-            break;
-        }
-        LoadTypeResource(ResourceKind::Gfx, value, depth, 0, [&](const std::string& path) {
-            image = LoadSettingsImage(path, true);
-            if (image != nullptr) MidHandle(image);
-            return image != nullptr;
-        });
+    case F::Image:
+        ReadImageKey(*std::get<ImageRef*>(entry.Target), value, depth, 0, true, true);
         break;
-    }
     case F::ImageList:
         ReadImageList(*std::get<std::vector<ImageRef>*>(entry.Target), value, depth);
         break;
     case F::RealList:
         ReadRealList(*std::get<std::vector<float>*>(entry.Target), value);
         break;
-    case F::Sound: {
-        SoundRef& sound = *std::get<SoundRef*>(entry.Target);
-        if (value == "0") {
-            sound.reset();
-            break;
-        }
-        LoadTypeResource(ResourceKind::Sfx, value, depth, 0, [&](const std::string& path) {
-            sound = LoadSettingsSound(path);
-            return sound != nullptr;
-        });
+    case F::Sound:
+        ReadSoundKey(*std::get<SoundRef*>(entry.Target), value, depth, 0, 0);
         break;
-    }
     case F::Colour:
-        *std::get<RGBColour*>(entry.Target) = ReadRGBValue(value);
+        *std::get<RGBColour*>(entry.Target) = ValueToBytes<3>(value);
         break;
     case F::FloatTextType:
     case F::Cutscene:
@@ -166,9 +146,6 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         }
         break;
     }
-    case F::Int64:
-        *std::get<int64_t*>(entry.Target) = StrToInt64(value);
-        break;
     case F::SongList:
         if (EqualsNoCase(value, "New")) {
             vars.SubState = GeneralSongList;
