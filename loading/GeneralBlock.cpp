@@ -12,6 +12,7 @@
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
+#include "types/TypeKeyTable.h"
 
 #include <string_view>
 
@@ -25,23 +26,17 @@ std::string Entry(std::string_view text, int n) {
     return Trim(GetField(text, n, ","));
 }
 
-void ReadTypeReference(const SettingEntry& entry, const std::string& value, int32_t depth) {
-    int32_t& setting = *std::get<int32_t*>(entry.Target);
-    if (value == "0") {
-        setting = 0;
-        return;
-    }
+// A float-text type or cutscene by ID: index + 1, "0" for none, the form every
+// type block's references take.
+void ReadSettingReference(const SettingEntry& entry, const std::string& value, int32_t depth) {
     const bool floatText = entry.Form == F::FloatTextType;
-    const bool exists =
-        floatText ? FloatTextTypes::TypeExists(value) == 1 : CutsceneTypes::TypeExists(value) == 1;
-    if (exists) {
-        setting = (floatText ? FloatTextTypes::GetTypeIndex(value) : CutsceneTypes::GetTypeIndex(value)) + 1;
-        LogParserInfo(depth, 0, std::string(entry.Key) + ": " + value);
-    } else {
-        LogParserWarning(depth, 0,
-                         "WARNING: " + std::string(entry.Key) + " invalid. " +
-                             (floatText ? "FloatText-Type" : "Cutscene") + " does not exist.");
-    }
+    const std::string key(entry.Key);
+    const std::string unknown =
+        "WARNING: " + key + " invalid. " + (floatText ? "FloatText-Type" : "Cutscene") + " does not exist.";
+    const std::string found = key + ": {}";
+    const TypeReference ref{floatText ? LookupOf<FloatTextTypes> : LookupOf<CutsceneTypes>,
+                            ReferenceForm::IndexPlusOne, unknown, found};
+    ReadTypeReference(ref, value, *std::get<int32_t*>(entry.Target), 0, depth, 0);
 }
 
 void ReadImageList(std::vector<ImageRef>& list, const std::string& value, int32_t depth) {
@@ -121,7 +116,7 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         break;
     case F::FloatTextType:
     case F::Cutscene:
-        ReadTypeReference(entry, value, depth);
+        ReadSettingReference(entry, value, depth);
         break;
     case F::Fraction: {
         int32_t& fraction = *std::get<int32_t*>(entry.Target);
