@@ -84,6 +84,27 @@ TEST_F(TypeTableTest, SetTypeCountKeepsRowsThatRemain) {
     EXPECT_EQ(ProbeTable::Types[0].Value, 7);
 }
 
+// The index of IDs answers as a scan of the rows would after every change:
+// dropped rows are gone, rows grown without an ID answer to the empty ID.
+TEST_F(TypeTableTest, LookupFollowsEveryChangeOfTheRows) {
+    ProbeTable::AddType("A");
+    ProbeTable::AddType("B");
+    ProbeTable::SetTypeCount(4, 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 1);
+    EXPECT_EQ(ProbeTable::GetTypeIndex(""), 2) << "the first row without an ID";
+    ProbeTable::SetTypeCount(1, 0);
+    EXPECT_EQ(ProbeTable::TypeExists("b"), 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 0);
+    EXPECT_EQ(ProbeTable::GetTypeIndex("b"), 0) << "a dropped ID reads as a number again";
+    ProbeTable::AddType("b");
+    EXPECT_EQ(ProbeTable::GetTypeIndex("B"), 1);
+    ProbeTable::SetTypeCount(2, 1);
+    EXPECT_EQ(ProbeTable::TypeExists("A"), 0);
+    EXPECT_EQ(ProbeTable::GetTypeIndex(""), 0);
+    ProbeTable::SetTypeCount(0, 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 0);
+}
+
 // A kind with a row hook that sizes a per-row list by the row count and
 // records every call.
 struct HookedRow : TypeRow {
