@@ -1,12 +1,16 @@
 #include "economy/Station.h"
 
 #include "economy/Commodity.h"
+#include "loading/Settings.h"
 
 TListArray<Station> Station::AllStationList(20);
 TListArray<Station> Station::ActiveStationList(20);
-std::vector<float> Station::AverageCommodityCount;
-std::vector<float> Station::AverageCommodityPrice;
-std::vector<float> Station::AverageCommodityTimer;
+std::vector<float> Station::AverageCommodityCountCache;
+std::vector<float> Station::AverageCommodityPriceCache;
+std::vector<float> Station::AverageCommoditySellPriceCache;
+std::vector<float> Station::AverageCommodityCountTimer;
+std::vector<float> Station::AverageCommodityPriceTimer;
+std::vector<float> Station::AverageCommoditySellPriceTimer;
 
 std::shared_ptr<Station> Station::Create(int32_t typeIndex, float x, float y) {
     auto station = std::make_shared<Station>();
@@ -20,9 +24,8 @@ std::shared_ptr<Station> Station::Create(int32_t typeIndex, float x, float y) {
 
 uint8_t Station::Remove() {
     if (Removed == 0) {
-        std::shared_ptr<Station> self = std::static_pointer_cast<Station>(shared_from_this());
-        ActiveStationList.Remove(self, false, 0);
-        AllStationList.Remove(self, false, 0);
+        if (UpdateState == 1) ActiveStationList.Remove(this, false, 0);
+        AllStationList.Remove(this, false, 0);
     }
     return GameObject::Remove();
 }
@@ -41,12 +44,10 @@ uint8_t Station::SetActive(uint8_t flag) {
 
 void Station::InitAverageCommodityStats() {
     const auto n = static_cast<size_t>(Commodity::TypeCount());
-    AverageCommodityCount.assign(n, 0.0f);
-    AverageCommodityPrice.assign(n, 0.0f);
-    AverageCommodityTimer.assign(n, 0.0f);
-}
-
-void Station::ClearLists() {
-    AllStationList.Clear();
-    ActiveStationList.Clear();
+    AverageCommodityCountCache.assign(n, 0.0f);
+    AverageCommodityPriceCache.assign(n, 0.0f);
+    AverageCommoditySellPriceCache.assign(n, 0.0f);
+    AverageCommodityCountTimer.assign(n, General.AverageCommodityCountDelay + 1);
+    AverageCommodityPriceTimer.assign(n, General.AverageCommodityPriceDelay + 1);
+    AverageCommoditySellPriceTimer.assign(n, General.AverageCommoditySellPriceDelay + 1);
 }
