@@ -48,4 +48,9 @@ class Commodity : public GameObject, public CommodityTypes {
     // The decay clock: in a frame in which it reaches ComArmorDecDelay / 10,
     // every floating commodity ages one step, and it starts again at 0.
     static float CommodityArmorDecTimer;
+
+  protected:
+    // Registers new floating cargo: world lists, type, position, active, the
+    // type's collision shape.
+    static void Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, float x, float y);
 };

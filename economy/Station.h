@@ -39,4 +39,8 @@ class Station : public GameObject, public StationTypes {
     static std::vector<float> AverageCommodityCountTimer;
     static std::vector<float> AverageCommodityPriceTimer;
     static std::vector<float> AverageCommoditySellPriceTimer;
+
+  protected:
+    // Registers a new station: world lists, type, position, AllStationList.
+    static void Setup(const std::shared_ptr<Station>& station, int32_t typeIndex, float x, float y);
 };

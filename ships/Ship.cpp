@@ -15,20 +15,25 @@ uint8_t Ship::ShipCollisionActive = 0;
 float Ship::PopulationTimer = 0;
 float Ship::FractionPopulationTimer = 0;
 
-std::shared_ptr<Ship> Ship::Create(int32_t typeIndex, float x, float y) {
-    auto ship = std::make_shared<Ship>();
+void Ship::Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, float y) {
     GameObject::Join(ship);
     ship->TypeIndex = typeIndex;
     ship->XPos = x;
     ship->YPos = y;
     ShipList.AddLast(ship);
+}
+
+std::shared_ptr<Ship> Ship::Create(int32_t typeIndex, float x, float y) {
+    auto ship = std::make_shared<Ship>();
+    Setup(ship, typeIndex, x, y);
     return ship;
 }
 
 uint8_t Ship::Remove() {
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
-        if (UpdateState == 1 && ActiveShipList.Remove(this, false, 0) && ShipGrid)
-            ShipGrid->RemoveObject(shared_from_this());
+        if (UpdateState == 1) FollowActiveState(ActiveShipList, ShipGrid.get(), 0);
         ShipList.Remove(this, false, 0);
     }
     GameObject::Remove();
@@ -43,16 +48,8 @@ uint8_t Ship::Remove() {
 }
 
 uint8_t Ship::SetActive(uint8_t flag) {
-    const uint8_t changed = GameObject::SetActive(flag);
-    if (changed == 0) return 0;
-    std::shared_ptr<Ship> self = std::static_pointer_cast<Ship>(shared_from_this());
-    if (flag == 1) {
-        ActiveShipList.AddLast(self);
-        if (ShipGrid) ShipGrid->AddObject(self);
-    } else {
-        ActiveShipList.Remove(self, false, 0);
-        if (ShipGrid) ShipGrid->RemoveObject(self);
-    }
+    if (GameObject::SetActive(flag) == 0) return 0;
+    FollowActiveState(ActiveShipList, ShipGrid.get(), flag);
     UpdateListAggregates();
     return 1;
 }

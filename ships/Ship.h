@@ -63,4 +63,8 @@ class Ship : public GameObject, public ShipTypes {
     // Ages of the cached population counts; the world update advances them.
     static float PopulationTimer;
     static float FractionPopulationTimer;
+
+  protected:
+    // Registers a new ship: world lists, type, position, ShipList.
+    static void Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, float y);
 };

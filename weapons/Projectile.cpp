@@ -3,8 +3,6 @@
 #include "loading/Settings.h"
 #include "world/ColShape.h"
 
-#include <algorithm>
-
 TListArray<Projectile> Projectile::ActiveProjectiles(100);
 std::shared_ptr<UpdateGrid> Projectile::ProjectileGrid;
 int32_t Projectile::MaxProjectileColRadius = 0;
@@ -17,14 +15,9 @@ void Projectile::Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, 
     p->YPos = static_cast<float>(y);
     p->Fraction = General.FractionDefault;
     p->SetActive(1);
-    if (HasRow(typeIndex)) {
-        const int32_t shape = Types[static_cast<size_t>(typeIndex)].ColShape;
-        if (shape > 0) {
-            p->Shape = ColShape::Create(shape - 1);
-            if (p->Shape)
-                MaxProjectileColRadius = std::max(MaxProjectileColRadius, ColShape::GetExtent(shape - 1));
-        }
-    }
+    if (HasRow(typeIndex))
+        p->Shape =
+            ColShape::CreateOfColumn(Types[static_cast<size_t>(typeIndex)].ColShape, MaxProjectileColRadius);
 }
 
 std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
@@ -34,22 +27,15 @@ std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int
 }
 
 uint8_t Projectile::Remove() {
-    if (Removed == 0 && UpdateState == 1 && ActiveProjectiles.Remove(this, false, 0) && ProjectileGrid)
-        ProjectileGrid->RemoveObject(shared_from_this());
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
+    if (Removed == 0 && UpdateState == 1) FollowActiveState(ActiveProjectiles, ProjectileGrid.get(), 0);
     return GameObject::Remove();
 }
 
 uint8_t Projectile::SetActive(uint8_t flag) {
-    const uint8_t changed = GameObject::SetActive(flag);
-    if (changed == 0) return 0;
-    std::shared_ptr<Projectile> self = std::static_pointer_cast<Projectile>(shared_from_this());
-    if (flag == 1) {
-        ActiveProjectiles.AddLast(self);
-        if (ProjectileGrid) ProjectileGrid->AddObject(self);
-    } else {
-        ActiveProjectiles.Remove(self, false, 0);
-        if (ProjectileGrid) ProjectileGrid->RemoveObject(self);
-    }
+    if (GameObject::SetActive(flag) == 0) return 0;
+    FollowActiveState(ActiveProjectiles, ProjectileGrid.get(), flag);
     return 1;
 }
 

@@ -25,6 +25,13 @@ std::shared_ptr<ColShape> ColShape::Create(int32_t shapeType) {
     return shape;
 }
 
+std::shared_ptr<ColShape> ColShape::CreateOfColumn(int32_t colShape, int32_t& largestExtent) {
+    if (colShape <= 0) return nullptr;
+    std::shared_ptr<ColShape> shape = Create(colShape - 1);
+    if (shape) largestExtent = std::max(largestExtent, GetExtent(colShape - 1));
+    return shape;
+}
+
 int32_t ColShape::GetExtent(int32_t shapeType) {
     if (!HasRow(shapeType)) return 2;
     // The box starts as the origin itself, so a shape off to one side still

@@ -28,6 +28,9 @@ class ColShape : public ColShapeTypes {
     // A shape of that type, not yet placed; none for a row outside the table
     // (its owner then collides with nothing).
     static std::shared_ptr<ColShape> Create(int32_t shapeType);
+    // The shape a type's "ColShape" column names (shape index + 1; 0 or a
+    // shape the table does not have: none); largestExtent grows to its extent.
+    static std::shared_ptr<ColShape> CreateOfColumn(int32_t colShape, int32_t& largestExtent);
     // The side of the square around the origin that holds every circle of the
     // type, plus 2; 2 for a type without circles or outside the table.
     static int32_t GetExtent(int32_t shapeType);

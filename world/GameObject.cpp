@@ -107,6 +107,8 @@ void GameObject::Join(const std::shared_ptr<GameObject>& obj) {
 }
 
 uint8_t GameObject::Remove() {
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
         if (GetObjectKind() != ObjectKind::Turret) {
             const GameObject* self = this;
@@ -259,32 +261,36 @@ int32_t GameObject::Compare(const GameObject& other) const {
     return CreateSerial < other.CreateSerial ? -1 : 1;
 }
 
+void GameObject::RunInstrument(Instrument instrument, int32_t x, int32_t y, int32_t w, int32_t h,
+                               const std::shared_ptr<GameObject>& obj, GUI_Common& panel) {
+    if (obj) ((*obj).*instrument)(x, y, w, h, panel);
+}
 void GameObject::DrawRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
                              const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
-    if (obj) obj->DrawRadar(x, y, w, h, panel);
+    RunInstrument(&GameObject::DrawRadar, x, y, w, h, obj, panel);
 }
 void GameObject::UpdateRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
-    if (obj) obj->UpdateRadar(x, y, w, h, panel);
+    RunInstrument(&GameObject::UpdateRadar, x, y, w, h, obj, panel);
 }
 void GameObject::DrawWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                     const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
                                     GUI_Common& panel) {
-    if (obj) obj->DrawWeaponStatus(x, y, w, h, panel);
+    RunInstrument(&GameObject::DrawWeaponStatus, x, y, w, h, obj, panel);
 }
 void GameObject::UpdateWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                       const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
                                       GUI_Common& panel) {
-    if (obj) obj->UpdateWeaponStatus(x, y, w, h, panel);
+    RunInstrument(&GameObject::UpdateWeaponStatus, x, y, w, h, obj, panel);
 }
 void GameObject::DrawScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
-    if (obj) obj->DrawScanner(x, y, w, h, panel);
+    RunInstrument(&GameObject::DrawScanner, x, y, w, h, obj, panel);
 }
 void GameObject::UpdateScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                  const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
                                  GUI_Common& panel) {
-    if (obj) obj->UpdateScanner(x, y, w, h, panel);
+    RunInstrument(&GameObject::UpdateScanner, x, y, w, h, obj, panel);
 }
 
 // ---- The world update ----------------------------------------------------------

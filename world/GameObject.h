@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/TListArray.h"
+#include "core/UpdateGrid.h"
 #include "core/UpdateObject.h"
 
 class Camera;
@@ -246,7 +247,26 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // leaves the world.
     static std::weak_ptr<GameObject> ActivationResumeObject;
 
+  protected:
+    // Keeps a kind's active list and update grid (none for a kind without
+    // one) in step with a change of the active state: flag 1 joins both,
+    // flag 0 leaves both.
+    template <class T> void FollowActiveState(TListArray<T>& list, UpdateGrid* grid, uint8_t flag) {
+        const std::shared_ptr<T> self = std::static_pointer_cast<T>(shared_from_this());
+        if (flag == 1) {
+            list.AddLast(self);
+            if (grid) grid->AddObject(self);
+        } else {
+            list.Remove(self, false, 0);
+            if (grid) grid->RemoveObject(self);
+        }
+    }
+
   private:
+    using Instrument = uint8_t (GameObject::*)(int32_t, int32_t, int32_t, int32_t, GUI_Common&);
+    static void RunInstrument(Instrument instrument, int32_t x, int32_t y, int32_t w, int32_t h,
+                              const std::shared_ptr<GameObject>& obj, GUI_Common& panel);
+
     // Serial of creation that no ClearWorld resets: the draw order's last
     // resort, so it stays strict even if two objects share a creation number.
     uint64_t CreateSerial = 0;

@@ -19,13 +19,6 @@ class SectorGridTest : public WorldFixture {
         WorldFixture::SetUp();
         General.SectorsActive = 1;
     }
-    static std::shared_ptr<GameObject> Plain(float x, float y) {
-        auto obj = std::make_shared<GameObject>();
-        GameObject::Join(obj);
-        obj->XPos = x;
-        obj->YPos = y;
-        return obj;
-    }
 };
 
 TEST_F(SectorGridTest, PositionsMapToCellsByFloorDivision) {

@@ -4,6 +4,7 @@
 
 #include "WorldTestSupport.h"
 #include "economy/Sector.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/Player.h"
@@ -16,13 +17,6 @@ namespace {
 
 class GameObjectTest : public WorldFixture {
   protected:
-    static std::shared_ptr<GameObject> Plain(float x = 0, float y = 0) {
-        auto obj = std::make_shared<GameObject>();
-        GameObject::Join(obj);
-        obj->XPos = x;
-        obj->YPos = y;
-        return obj;
-    }
 };
 
 TEST_F(GameObjectTest, DrawOrderIsZOrderThenCreationAndChangesAtTheNextWorldUpdate) {
@@ -101,6 +95,28 @@ TEST_F(GameObjectTest, ActiveStateChangesOnceAndNeverForARemovedObject) {
     EXPECT_EQ(GameObject::AllObjectCount, 0);
     EXPECT_EQ(obj->SetActive(0), 0);
     EXPECT_EQ(obj->SetActive(1), 0);
+}
+
+TEST_F(GameObjectTest, ObjectsHeldOnlyByTheWorldListsRemoveThemselvesSafely) {
+    AddShipType(0, 0);
+    Ship::Create(0, 0, 0)->SetActive(1);
+    Ship::Create(0, 0, 0);
+    Station::Create(0, 0, 0)->SetActive(1);
+    Commodity::Create(0, 0, 0);
+    Projectile::Create(0, 0, 0);
+    auto bg = std::make_shared<BGObject>();
+    GameObject::Join(bg);
+    AllBGObjectList.AddLast(bg);
+    auto area = std::make_shared<SpecialArea>();
+    GameObject::Join(area);
+    AllAreaList.AddLast(area);
+    bg.reset();
+    area.reset();
+    // Each removal drops the lists' references while it runs; nothing else
+    // holds the objects.
+    while (GameObject::AllObjectList.ItemCount > 0)
+        GameObject::AllObjectList.Items[0]->Remove();
+    EXPECT_EQ(GameObject::ActiveObjectCount, 0);
 }
 
 TEST_F(GameObjectTest, RemovalEmptiesTheAreaLinksAndLetsThePlayerGo) {
@@ -286,7 +302,7 @@ TEST_F(GameObjectTest, ObjectsInRectIncludeTheEdgesAndComeFromTheKindsOwnList) {
     auto inactiveShip = TestShip::Make(0, 100, 100);
     auto station = TestStation::Make(0, 200, 100);
     station->SetActive(1);
-    auto com = TestCommodity::Make(100, 200);
+    auto com = TestCommodity::Make(0, 100, 200);
     auto shot = TestProjectile::Make(0, 150, 150);
     auto plain = Plain(120, 120);
     plain->SetActive(1);

@@ -199,7 +199,7 @@ TEST_F(GameObjectUpdateTest, EachActiveObjectUpdatesOnceAndItsTimeGoesToItsClass
     ship->SetActive(1);
     auto station = TestStation::Make(0, 0, 0);
     station->SetActive(1);
-    auto com = TestCommodity::Make(0, 0);
+    auto com = TestCommodity::Make(0, 0, 0);
     auto shot = TestProjectile::Make(0, 0, 0);
     auto plain = std::make_shared<GameObject>();
     GameObject::Join(plain);

@@ -91,7 +91,7 @@ class WorldSoakTest : public WorldFixture {
             obj = TestStation::Make(0, x, y);
             break;
         case 4:
-            obj = Chance(50) ? std::shared_ptr<GameObject>(TestCommodity::Make(x, y))
+            obj = Chance(50) ? std::shared_ptr<GameObject>(TestCommodity::Make(0, x, y))
                              : std::shared_ptr<GameObject>(Commodity::Create(0, x, y));
             break;
         default:

@@ -24,6 +24,7 @@
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "support/LogLines.h"
 #include "types/ResetData.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
@@ -40,7 +41,8 @@ struct TestHooks {
 };
 inline TestHooks Hooks;
 
-class TestShip : public Ship {
+// A test kind: counts its updates and runs the update hook.
+template <class Kind> class Recorded : public Kind {
   public:
     int Updates = 0;
     uint8_t Update() override {
@@ -48,6 +50,16 @@ class TestShip : public Ship {
         if (Hooks.Update) Hooks.Update(*this);
         return 1;
     }
+    // As the kind's Create: registered the same way.
+    template <class Position> static std::shared_ptr<Recorded> Make(int32_t type, Position x, Position y) {
+        auto obj = std::make_shared<Recorded>();
+        Kind::Setup(obj, type, x, y);
+        return obj;
+    }
+};
+
+class TestShip : public Recorded<Ship> {
+  public:
     uint8_t CollideShips(Ship& other) override {
         if (Hooks.CollideShips) Hooks.CollideShips(*this, other);
         return 0;
@@ -59,23 +71,13 @@ class TestShip : public Ship {
     // As Ship::Create: in the world lists and ShipList, not yet active.
     static std::shared_ptr<TestShip> Make(int32_t type, float x, float y) {
         auto ship = std::make_shared<TestShip>();
-        GameObject::Join(ship);
-        ship->TypeIndex = type;
-        ship->XPos = x;
-        ship->YPos = y;
-        ShipList.AddLast(ship);
+        Setup(ship, type, x, y);
         return ship;
     }
 };
 
-class TestProjectile : public Projectile {
+class TestProjectile : public Recorded<Projectile> {
   public:
-    int Updates = 0;
-    uint8_t Update() override {
-        ++Updates;
-        if (Hooks.Update) Hooks.Update(*this);
-        return 1;
-    }
     uint8_t CheckShipCollisions() override {
         if (Hooks.CheckShipCollisions) Hooks.CheckShipCollisions(*this);
         return 1;
@@ -88,44 +90,10 @@ class TestProjectile : public Projectile {
     }
 };
 
-class TestStation : public Station {
-  public:
-    int Updates = 0;
-    uint8_t Update() override {
-        ++Updates;
-        if (Hooks.Update) Hooks.Update(*this);
-        return 1;
-    }
-    static std::shared_ptr<TestStation> Make(int32_t type, float x, float y) {
-        auto s = std::make_shared<TestStation>();
-        GameObject::Join(s);
-        s->TypeIndex = type;
-        s->XPos = x;
-        s->YPos = y;
-        AllStationList.AddLast(s);
-        return s;
-    }
-};
-
-class TestCommodity : public Commodity {
-  public:
-    int Updates = 0;
-    uint8_t Update() override {
-        ++Updates;
-        if (Hooks.Update) Hooks.Update(*this);
-        return 1;
-    }
-    // As Commodity::Create without the type's shape: registered and active.
-    static std::shared_ptr<TestCommodity> Make(float x, float y) {
-        auto c = std::make_shared<TestCommodity>();
-        GameObject::Join(c);
-        c->XPos = x;
-        c->YPos = y;
-        AllCommodityList.AddLast(c);
-        c->SetActive(1);
-        return c;
-    }
-};
+// As Station::Create: in the world lists and AllStationList, not yet active.
+using TestStation = Recorded<Station>;
+// As Commodity::Create: registered and active.
+using TestCommodity = Recorded<Commodity>;
 
 class WorldFixture : public ::testing::Test {
   protected:
@@ -186,17 +154,21 @@ class WorldFixture : public ::testing::Test {
 
     // The log's lines since the last call (the first line excluded).
     std::vector<std::string> TakeLogLines() {
-        std::ifstream in(Root / "logfile.txt", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-            lines.push_back(bytes.substr(start, end - start));
+        const std::vector<std::string> lines = ReadLogLines(Root / "logfile.txt");
         std::vector<std::string> fresh;
         for (size_t i = 1 + Taken; i < lines.size(); ++i)
             fresh.push_back(lines[i]);
         Taken = lines.size() > 0 ? lines.size() - 1 : 0;
         return fresh;
+    }
+
+    // A plain world object at (x, y), not yet active.
+    static std::shared_ptr<GameObject> Plain(float x = 0, float y = 0) {
+        auto obj = std::make_shared<GameObject>();
+        GameObject::Join(obj);
+        obj->XPos = x;
+        obj->YPos = y;
+        return obj;
     }
 
     // The objects of a list in order.
