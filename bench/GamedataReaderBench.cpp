@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
+#include "loading/ResetData.h"
 #include "platform/Files.h"
-#include "types/ResetData.h"
 
 namespace {
 

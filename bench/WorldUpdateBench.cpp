@@ -6,13 +6,12 @@
 // scan of the active list. Each pair of benchmarks reports the pairs tested
 // and contacts found per frame (equal in both: the grid loses no contact) and
 // the second one the speed-up over the first.
-#include "core/GameState.h"
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
+#include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
-#include "types/ResetData.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"

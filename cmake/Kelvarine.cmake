@@ -1,9 +1,9 @@
 # kv_subsystem(<name> [DEPS <targets>...])
 # Makes the static library kv_<name> from every .cpp file of the calling folder
 # (main.cpp excepted), with the project root as include path, so headers are
-# included as "core/TListArray.h". DEPS names only the libraries below this one;
-# calls that go back up (the reader runs the main loop, the state machine runs
-# the reader) are resolved where everything is linked together: kv_all.
+# included as "core/TListArray.h". DEPS names the libraries this one calls, all
+# on floors below it; a call that would go up is a hook the higher floor sets at
+# start-up. The game world's libraries reach each other through kv_world_floor.
 function(kv_subsystem name)
   cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

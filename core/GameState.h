@@ -1,18 +1,36 @@
 // The application state machine: which of the six states the program is in,
 // one main-loop iteration at a time, and the enter/leave handlers that run on
-// every change of state. A module of class-level operations, no instances.
+// every change of state. The handlers are the program's own
+// (app/GameStateHandlers.h), put into the table at start-up, so a cutscene or
+// an activation changes state without knowing the menus. A module of
+// class-level operations, no instances.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <string>
-
-class ModInfo;
-class ScenInfo;
 
 class GameState {
   public:
     enum : uint8_t { Start = 0, Game = 1, Loading = 2, MainMenu = 3, IngameMenu = 4, CutsceneState = 5 };
+    static constexpr int StateCount = 6;
+
+    // What one state does: on entering it, once per main-loop iteration while
+    // it is current, and on leaving it. An empty slot does nothing.
+    struct Handlers {
+        std::function<int()> Enter;
+        std::function<int()> Frame;
+        std::function<int()> Leave;
+    };
+    // Puts the handlers of a state (Start to CutsceneState) into the table and
+    // returns those they replace; any other number changes nothing.
+    static Handlers SetHandlers(uint8_t state, Handlers handlers);
+    // Runs at the end of every main-loop iteration, after the screenshot key
+    // (the program starts a queued cutscene there). Returns the step it replaces.
+    static std::function<void()> SetIterationEndStep(std::function<void()> step);
+    // Runs in ResetMachine, for the values the handlers keep of a run. Returns
+    // the step it replaces.
+    static std::function<void()> SetResetStep(std::function<void()> step);
 
     // Changes the state: clears the quit flag on every call, runs the old
     // state's leave handler and then the enter handler of whatever state is
@@ -20,46 +38,9 @@ class GameState {
     // Returns the state current when the call ends.
     static uint8_t SetState(int newState);
 
-    static int EnterStart();
-    // Readies the world of a new game once per loading (background, populations,
-    // prices).
-    static int PrepareWorld();
-    static int LeaveGame();
-    static int LeaveLoading();
-    static int LeaveMainMenu();
-    static int LeaveIngameMenu();
-    static int LeaveCutscene();
-    static int EnterGame();
-    static int EnterLoading();
-    static int EnterMainMenu();
-    static int EnterIngameMenu();
-    static int EnterCutscene();
-
     // One main-loop iteration: input snapshot, the current state's frame,
-    // frame timing, the F12 screenshot, a queued cutscene. Returns the state.
+    // frame timing, the F12 screenshot, the iteration end step. Returns the state.
     static uint8_t Run();
-
-    static int GameFrame();
-    static int LoadingFrame();
-    static int MainMenuFrame();
-    static int IngameMenuFrame();
-    static int CutsceneFrame();
-
-    // The main menu's buttons and its mod and scenario choice (core/MainMenu.cpp).
-    static int EnableMainMenu();
-    static int DisableMainMenu();
-    static int SelectMod(const std::shared_ptr<ModInfo>& mod);
-    static std::shared_ptr<ModInfo> GetSelectedMod();
-    static uint8_t SelectNextMod();
-    static uint8_t SelectPreviousMod();
-    // Null selects the first scenario of the current mod.
-    static int SelectScenario(const std::shared_ptr<ScenInfo>& scenario);
-    static std::shared_ptr<ScenInfo> GetSelectedScenario();
-    static uint8_t SelectNextScenario();
-    static uint8_t SelectPreviousScenario();
-    // The in-game menu's six buttons (core/IngameMenu.cpp).
-    static int EnableIngameMenu();
-    static int DisableIngameMenu();
 
     // True once a quit confirmation asked the main loop to end.
     static bool QuitRequested();
@@ -74,19 +55,7 @@ class GameState {
 extern uint8_t CurrentGameState;
 extern uint8_t PreviousGameState;
 extern uint8_t QuitFlag;
-extern uint8_t WorldPrepared;
-
-// The loading screen's caption ("Loading MenuData", "Loading Game", the map
-// being read).
-extern std::string LoadingCaption;
-// The progress last drawn by the loading screen, in per mille.
-extern int32_t LoadingDrawnPermille;
 
 // The file name the next F12 screenshot gets: "Screenshot" + the first number
 // from 1 with no such file in the game folder + ".png".
 std::string NextScreenshotName();
-
-// Removes every player and then every camera.
-void RemoveAllPlayersAndCameras();
-// Unloads the scenario and resets every type table.
-void ClearWorldAndData();

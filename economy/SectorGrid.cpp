@@ -1,8 +1,8 @@
 #include "economy/SectorGrid.h"
 
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Sector.h"
-#include "loading/Settings.h"
 #include "world/GameObject.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "economy/Station.h"
 
 #include "economy/Commodity.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 TListArray<Station> Station::AllStationList(20);
 TListArray<Station> Station::ActiveStationList(20);

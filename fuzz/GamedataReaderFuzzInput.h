@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
+#include "loading/ResetData.h"
 #include "platform/Files.h"
-#include "types/ResetData.h"
 
 namespace gamedata_fuzz {
 
@@ -49,6 +49,7 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
     }
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0; // no question boxes
+    RegisterCurrentModFolders();
     auto mod = std::make_shared<ModInfo>();
     mod->GamedataPath = "Gamedata/";
     CurrentMod = mod;

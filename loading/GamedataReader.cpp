@@ -6,17 +6,17 @@
 
 #include "core/GameState.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "core/Text.h"
+#include "gamedata/GamedataLog.h"
+#include "gamedata/IniLine.h"
 #include "loading/GeneralBlock.h"
-#include "loading/IniLine.h"
 #include "loading/LanguageBlock.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
+#include "loading/ResetData.h"
 #include "loading/StyleBlock.h"
 #include "maps/MapInterpreter.h"
 #include "platform/Files.h"
-#include "platform/MessageBox.h"
-#include "platform/Process.h"
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
@@ -34,7 +34,6 @@
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
-#include "types/ResetData.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/ShipClassTypes.h"
 #include "types/ShipTradeOfferTypes.h"
@@ -45,6 +44,7 @@
 
 int32_t GamedataLinesDone = 0;
 int32_t GamedataLinesTotal = 0;
+std::string LoadingCaption;
 uint8_t GeneralBlockLoaded = 0;
 uint8_t StyleBlockLoaded = 0;
 uint8_t FractionLoaded = 0;
@@ -363,21 +363,6 @@ void SetGamedataReloadHook(GamedataReloadHook hook) {
 const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
     count = kBlockKindCount;
     return kBlockKinds;
-}
-
-uint8_t GamedataWarning() {
-    if (System.StrictIni >= 2 &&
-        ShowConfirm("A line was found in gamedata, that may cause errors. See the logfile for more "
-                    "information. Quit Kelvarine now?"))
-        ExitProcess();
-    return 1;
-}
-
-uint8_t GamedataError() {
-    if (System.StrictIni >= 1 && ShowConfirm("An error was found in gamedata. See the logfile for more "
-                                             "information. Quit Kelvarine now?"))
-        ExitProcess();
-    return 1;
 }
 
 int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {

@@ -9,12 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "gamedata/GamedataLog.h"
+#include "gamedata/ParserVars.h"
 #include "types/TypeTable.h"
 
 // Non-empty lines read by the content pass, and counted by the registration pass;
 // the loading screen shows the one against the other.
 extern int32_t GamedataLinesDone;
 extern int32_t GamedataLinesTotal;
+// The loading screen's caption ("Loading MenuData", "Loading Game", the map
+// being read).
+extern std::string LoadingCaption;
 // Set by a recognised GENERAL, STYLE or FRACTION header; the data reset clears them.
 extern uint8_t GeneralBlockLoaded;
 extern uint8_t StyleBlockLoaded;
@@ -29,12 +34,6 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
 // Registration pass over one file and its includes, then the cross tables are
 // resized to the new counts. 0 (nothing logged) as LoadGameData, else 1.
 int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath);
-
-// Call after writing a warning line: with StrictIni 2 or more the player is asked
-// whether to quit, and OK ends the process with exit code 0. Always 1 otherwise.
-uint8_t GamedataWarning();
-// The same after an error line, asking from StrictIni 1 on.
-uint8_t GamedataError();
 
 // The content pass runs one main-loop iteration per non-empty line so the
 // loading screen stays alive. Tests and benchmarks put a no-op here; nullptr

@@ -1,5 +1,5 @@
 // The GENERAL block of the gamedata files: each line sets one game-wide setting
-// of the GENERAL catalogue (loading/SettingsCatalogue.h), and two sub-lists fill
+// of the GENERAL catalogue (core/SettingsCatalogue.h), and two sub-lists fill
 // the default song choice of the music table and the default keys of new players.
 #pragma once
 

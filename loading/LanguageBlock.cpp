@@ -1,8 +1,8 @@
 #include "loading/LanguageBlock.h"
 
+#include "core/Language.h"
+#include "core/Settings.h"
 #include "core/Text.h"
-#include "loading/Language.h"
-#include "loading/Settings.h"
 
 #include <array>
 #include <string_view>

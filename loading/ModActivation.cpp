@@ -8,14 +8,15 @@
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
+#include "gamedata/GamedataLog.h"
 #include "loading/GamedataReader.h"
+#include "loading/ResetData.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Display.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
-#include "types/ResetData.h"
 #include "weapons/Projectile.h"
 
 #include <algorithm>

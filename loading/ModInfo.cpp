@@ -2,8 +2,10 @@
 
 #include "core/Log.h"
 #include "core/Text.h"
+#include "gamedata/GamedataLog.h"
+#include "gamedata/IniLine.h"
+#include "gamedata/ResourceKeys.h"
 #include "loading/GamedataReader.h"
-#include "loading/IniLine.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
@@ -13,6 +15,14 @@
 std::vector<std::shared_ptr<ModInfo>> ModList;
 std::shared_ptr<ModInfo> CurrentMod;
 int32_t GamedataLinesInterpreted = 0;
+
+void RegisterCurrentModFolders() {
+    SetResourceFolderProvider([](ResourceKind kind) {
+        if (CurrentMod == nullptr) return std::string();
+        const bool picture = kind == ResourceKind::Gfx || kind == ResourceKind::Font;
+        return CurrentMod->ModFolder + (picture ? CurrentMod->GfxPath : CurrentMod->SfxPath);
+    });
+}
 
 namespace {
 void WarnUnknownLine(const std::string& line) {

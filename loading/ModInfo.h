@@ -5,7 +5,7 @@
 // and the activation that loads a mod's data (loading/ModActivation.cpp).
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <memory>
@@ -86,6 +86,9 @@ class ModInfo {
 extern std::vector<std::shared_ptr<ModInfo>> ModList;
 // The mod whose folder and GamedataPath resolve every relative data path.
 extern std::shared_ptr<ModInfo> CurrentMod;
+// Lets the floors below find the current mod's images, fonts and sounds: sets
+// the resource folder provider of the gamedata dialect. Once at start-up.
+void RegisterCurrentModFolders();
 
 // Lines the content passes of the last activation or map load read in total;
 // the loading state reports it when it is left.

@@ -4,7 +4,7 @@
 // in-game menu can restart the current or the start scenario.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "core/CustomSound.h"
 #include "core/FontCache.h"
 #include "core/Gfx.h"
+#include "core/StyleCatalogue.h"
 #include "core/Text.h"
-#include "loading/StyleCatalogue.h"
 
 #include <array>
 #include <string_view>

@@ -1,9 +1,9 @@
 // The STYLE block of the gamedata files: each line sets one look-and-feel
-// setting (loading/StyleCatalogue.h); images, fonts and sounds load as the line
+// setting (core/StyleCatalogue.h); images, fonts and sounds load as the line
 // is read. The end of every block checks what the interface cannot do without.
 #pragma once
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "types/TypeTable.h"
 
 #include <cstdint>

@@ -1,13 +1,14 @@
 #include "loading/SystemIni.h"
 
+#include "audio/AltSound.h"
 #include "core/Input.h"
+#include "core/Language.h"
 #include "core/Log.h"
+#include "core/Settings.h"
+#include "core/SettingsCatalogue.h"
+#include "core/StyleCatalogue.h"
 #include "core/Text.h"
-#include "loading/IniLine.h"
-#include "loading/Language.h"
-#include "loading/Settings.h"
-#include "loading/SettingsCatalogue.h"
-#include "loading/StyleCatalogue.h"
+#include "gamedata/IniLine.h"
 #include "platform/Files.h"
 
 uint8_t SetDefaultSettings() {

@@ -1,6 +1,6 @@
 #include "ships/Ship.h"
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "weapons/Turret.h"
 #include "world/ColShape.h"
 

@@ -1,6 +1,6 @@
 #include "types/FractionTypes.h"
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "types/FloatTextTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/ShipTypes.h"

@@ -1,7 +1,7 @@
 #include "types/MusicTypes.h"
 
 #include "core/CustomSound.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "types/FractionTypes.h"
 
 namespace {

@@ -1,17 +1,21 @@
 // The generic type table every kind of definition uses (ship types, fractions,
-// songs ...), and the line rules every type-block parser shares: keys and
-// values, the unknown-line warning, record lists (New/Edit/ResetAll/End), flat
-// lists and resource keys. A block parser is then only its own keys.
+// songs ...). The line rules every type-block parser shares (keys and values,
+// the parser's log lines, record and flat lists, resource keys) are the
+// dialect's, in gamedata/, and come with this header: a block parser is then
+// only its own keys.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Text.h"
+#include "gamedata/GamedataLog.h"
+#include "gamedata/IniLine.h"
+#include "gamedata/ParserVars.h"
+#include "gamedata/RecordList.h"
+#include "gamedata/ResourceKeys.h"
 
 // The first column of every table: the ID as the block header gave it, trimmed, case kept.
 struct TypeRow {
@@ -72,97 +76,7 @@ template <class T> T ListEntryOrDefault(const std::vector<T>& list, int32_t inde
     return list[static_cast<size_t>(index)];
 }
 
-// ---- The reader's variables that parsers keep between lines -------------------
-
-// List states and indices of one file: shared by every block of the file and
-// never reset at a block header, so a parser must check every index it is handed.
-struct ParserVars {
-    uint8_t SubState = 0;  // which list the next line belongs to (0: the type itself)
-    int32_t SubIndex = 0;  // the open record of the outer list
-    uint8_t SubState2 = 0; // the same for a nested list
-    int32_t SubIndex2 = 0;
-    uint8_t SubState3 = 0; // a third level
-    int32_t SubIndex3 = 0; // a spare index
-};
-
-// The key-seen flags of one block kind (STYLE has the most: 29).
-using KeySeenFlags = std::array<uint8_t, 29>;
-
 // A type-block parser: the whole line (trimmed, comment removed, brackets kept),
 // the block's row, the include depth, and the file's variables. Always 1.
 using TypeBlockParser = uint8_t (*)(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
                                     KeySeenFlags& keySeen);
-
-// ---- Line rules shared by every parser ----------------------------------------
-
-// Field 1 of the line at "=", trimmed.
-std::string LineKey(std::string_view line);
-// Field 2 of the line at "=", trimmed ("" when there is none).
-std::string LineValue(std::string_view line);
-// Low 8 bits of the value's integer.
-uint8_t ValueToByte(std::string_view value);
-// Four bytes (red, green, blue, alpha) from the comma-separated fields; missing ones are 0.
-std::array<uint8_t, 4> ValueToColor(std::string_view value);
-// True when key is the block's end line (for example "[/ITEMCATEGORY]"), ignoring case.
-bool IsBlockEndKey(std::string_view key, std::string_view endLine);
-
-// Log lines of a parser, indented by depth + 2 + level repeats of " ", "." or "-".
-void LogParserInfo(int32_t depth, int32_t level, std::string_view text);
-// Writes the warning line and asks GamedataWarning.
-void LogParserWarning(int32_t depth, int32_t level, std::string_view text, bool askQuit = true);
-// Writes the error line and asks GamedataError.
-void LogParserError(int32_t depth, int32_t level, std::string_view text);
-// "WARNING: Can't understand Line '...'. Maybe it's broken?" and GamedataWarning.
-void WarnUnknownLine(std::string_view line, int32_t depth, int32_t level);
-
-// ---- Record lists: New, Edit with a number, ResetAll, End ---------------------
-
-struct RecordList {
-    std::string_view Key;     // the list key, also named in the messages ("Circle")
-    uint8_t OpenState = 1;    // the list-state value while one of its records is open
-    bool EditFailAsks = true; // false for the lists whose failed Edit only logs
-};
-
-// Handles the list key's line while no record of the list is open (listState is
-// the level's 0): "New" appends a record and opens it, "Edit,n" opens record n,
-// "ResetAll" drops every record, anything else is ignored. count is the row's
-// record count; resize(newCount) resizes the row's record columns.
-void RecordListCommand(const RecordList& list, std::string_view value, int32_t& count, int32_t& recordIndex,
-                       uint8_t& listState, int32_t depth, int32_t level,
-                       const std::function<void(int32_t)>& resize);
-
-// Handles the list key's line while a record is open: "End" closes it (listState
-// back to 0), any other value is ignored.
-void RecordListCloseCommand(std::string_view value, uint8_t& listState);
-
-// Guards every store through a record index: false, with a log line, when the row
-// has no record recordIndex (the index was left by a block of another row).
-bool CheckRecordIndex(const RecordList& list, std::string_view line, int32_t recordIndex, int32_t count,
-                      int32_t depth, int32_t level);
-
-// ---- Flat lists ----------------------------------------------------------------
-
-// Handles the list key's line while the list is closed: "New" opens it (listState
-// becomes openState) and logs "Loading " + key; true when it opened.
-bool FlatListOpenCommand(std::string_view key, std::string_view value, uint8_t& listState, uint8_t openState,
-                         int32_t depth, int32_t level);
-// While the list is open: "End" closes it; other values are ignored. True when it closed.
-bool FlatListCloseCommand(std::string_view value, uint8_t& listState);
-// "WARNING: Can't set <kind> '<entry>'. <kind> not found." with GamedataWarning.
-void WarnUnknownListEntry(std::string_view kindName, std::string_view entry, int32_t depth, int32_t level);
-
-// ---- Resource keys -------------------------------------------------------------
-
-enum class ResourceKind { Gfx, Font, Sfx, Music };
-
-// The full game path of a resource value: below the current mod's folder and its
-// GfxPath (images, fonts) or SfxPath (sounds, music).
-std::string ResourcePath(ResourceKind kind, std::string_view fileName);
-
-// The resource rule: "0" means none (false, nothing logged). Otherwise load(path)
-// is asked; success logs "<Kind> loaded: " + value, failure logs
-// "ERROR: Can't load <Kind>: " + value and GamedataError. True when loaded.
-// A font value is the file name and the pixel size separated by ",": load gets the
-// path of the name and reads the size from the value itself.
-bool LoadTypeResource(ResourceKind kind, std::string_view value, int32_t depth, int32_t level,
-                      const std::function<bool(const std::string& path)>& load);

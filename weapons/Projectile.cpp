@@ -1,6 +1,6 @@
 #include "weapons/Projectile.h"
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "world/ColShape.h"
 
 TListArray<Projectile> Projectile::ActiveProjectiles(100);

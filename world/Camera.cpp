@@ -1,10 +1,10 @@
 #include "world/Camera.h"
 
-#include "core/GUIObject.h"
-#include "core/GUIOverlay.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
-#include "loading/Settings.h"
+#include "gui/GUIObject.h"
+#include "gui/GUIOverlay.h"
 #include "world/FloatText.h"
 #include "world/GameObject.h"
 #include "world/Player.h"

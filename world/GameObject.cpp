@@ -8,7 +8,7 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"

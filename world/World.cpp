@@ -1,14 +1,16 @@
 #include "world/World.h"
 
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "world/BGObject.h"
+#include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
+#include "world/Player.h"
 #include "world/SpecialArea.h"
 
 #include <vector>
@@ -88,4 +90,22 @@ WorldCounts GetWorldCounts() {
     c.AllEmitters = FxObject::AllEmitterCount;
     c.LiveParticles = FxObject::LiveParticleCount;
     return c;
+}
+
+void RemoveAllPlayersAndCameras() {
+    // Each removal takes the object out of the list being walked; a slot that
+    // stays (a null entry) is dropped so the walk always ends.
+    while (Player::PlayerList.ItemCount > 0) {
+        std::shared_ptr<Player> player = Player::PlayerList.Items[0];
+        if (player) player->Remove();
+        if (Player::PlayerList.ItemCount > 0 && Player::PlayerList.Items[0] == player)
+            Player::PlayerList.RemoveAt(0, 0);
+    }
+    while (Camera::CameraList.ItemCount > 0) {
+        std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+        if (cam) cam->Remove();
+        if (Camera::CameraList.ItemCount > 0 && Camera::CameraList.Items[0] == cam)
+            Camera::CameraList.RemoveAt(0, 0);
+    }
+    Camera::CameraCount = 0;
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/GUI.h"
+#include "gui/GUI.h"
 
 // The stars of the last SetupBackgroundLayers.
 extern int32_t BackgroundStarCount;
@@ -28,3 +28,6 @@ struct WorldCounts {
     int32_t LiveParticles = 0;
 };
 WorldCounts GetWorldCounts();
+
+// Removes every player and then every camera.
+void RemoveAllPlayersAndCameras();

@@ -1,6 +1,6 @@
 #include "core/Input.h"
 
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 

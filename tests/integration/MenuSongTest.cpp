@@ -3,17 +3,17 @@
 // scripted clock, and what the sound device mixes (a loopback device, so
 // nothing reaches a speaker) carries the menu song. A player who turned music
 // off in "system.ini" or down to 0 in the options hears nothing.
-#include "core/AltSound.h"
+#include "audio/AltSound.h"
+#include "audio/Music.h"
 #include "core/AudioDriver.h"
 #include "core/CustomSound.h"
-#include "core/GUIObject.h"
 #include "core/GameState.h"
 #include "core/Log.h"
-#include "core/Music.h"
+#include "core/Settings.h"
+#include "gui/GUIObject.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"

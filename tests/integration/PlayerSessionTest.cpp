@@ -1,18 +1,18 @@
 // The sample game as a player meets it: pictures of the main menu and the
 // loading bar on the offscreen display, and a whole session of the real
 // executable in a virtual X server, driven by real key presses and clicks.
-#include "core/GUIObject.h"
-#include "core/GUI_Button.h"
-#include "core/GameState.h"
-#include "core/IngameMenu.h"
+#include "app/GameStateHandlers.h"
+#include "app/IngameMenu.h"
+#include "app/MainMenu.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/MainMenu.h"
+#include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "gui/GUIObject.h"
+#include "gui/GUI_Button.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -36,7 +36,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 struct Rgb {
     int R = 0, G = 0, B = 0;
@@ -107,11 +106,11 @@ class PlayerSessionTest : public ::testing::Test {
 };
 
 TEST_F(PlayerSessionTest, TheMainMenuShowsItsButtonsOverItsBackground) {
-    GameState::MainMenuFrame();
+    GameStateHandlers::MainMenuFrame();
     const TPixmap withButtons = GrabDisplay();
     for (auto& button : MainMenuUI.Buttons)
         button->Hidden = 1;
-    GameState::MainMenuFrame();
+    GameStateHandlers::MainMenuFrame();
     const TPixmap bare = GrabDisplay();
     ASSERT_GT(withButtons.Width, 0);
     const std::array<int, 4> clr = {Style.ClrButtonBackground[0], Style.ClrButtonBackground[1],
@@ -143,7 +142,7 @@ TEST_F(PlayerSessionTest, TheLoadingBarFillsToItsPercentage) {
         GamedataLinesDone = done;
         GamedataLinesTotal = 1000;
         LoadingDrawnPermille = -1;
-        GameState::LoadingFrame();
+        GameStateHandlers::LoadingFrame();
         return GrabDisplay();
     };
     const TPixmap empty = shotAt(0), half = shotAt(500), full = shotAt(1000);
@@ -169,8 +168,8 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
     ASSERT_TRUE(MainMenuUI.OptionsWindow);
     targets << "MUSIC_MINUS=\"" << CentreOf(MainMenuUI.OptionsDec[2]) << "\"\n";
     targets << "OPTIONS_SAVE=\"" << CentreOf(MainMenuUI.OptionsSave) << "\"\n";
-    GameState::LeaveMainMenu();
-    GameState::EnterIngameMenu();
+    GameStateHandlers::LeaveMainMenu();
+    GameStateHandlers::EnterIngameMenu();
     targets << "TO_MENU=\"" << CentreOf(IngameMenuUI.Buttons[4]) << "\"\n";
     CurrentGameState = GameState::IngameMenu;
     ClickInProcess(IngameMenuUI.Buttons[4]);

@@ -2,12 +2,12 @@
 // the real loaders without a single warning or error, and every generated
 // asset exists and loads.
 #include "core/GameState.h"
+#include "core/Language.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
-#include "loading/Language.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/Settings.h"
 #include "loading/SystemIni.h"
 #include "platform/AudioDecoder.h"
 #include "platform/Files.h"
@@ -31,7 +31,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // A private copy of the built game folder, so the log and anything the game
 // writes stay out of the build tree and parallel runs do not meet.

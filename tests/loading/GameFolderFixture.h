@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/Log.h"
-#include "loading/Settings.h"
+#include "core/Settings.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>

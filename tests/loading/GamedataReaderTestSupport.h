@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/Settings.h"
+#include "loading/ResetData.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/LogLines.h"
-#include "types/ResetData.h"
 
 class GamedataFolderTest : public ::testing::Test {
   protected:

@@ -2,9 +2,9 @@
 
 #include "core/Gfx.h"
 #include "core/Input.h"
+#include "core/SettingsCatalogue.h"
 #include "loading/GeneralBlock.h"
 #include "loading/ScenInfo.h"
-#include "loading/SettingsCatalogue.h"
 #include "types/CutsceneTypes.h"
 #include "types/MusicTypes.h"
 
@@ -190,7 +190,7 @@ TEST_F(GeneralBlockTest, SaveGameFolderStaysInsideTheGameFolder) {
 #include "ActivationFolderTest.h"
 
 #include "core/GameState.h"
-#include "loading/Language.h"
+#include "core/Language.h"
 #include "loading/ModInfo.h"
 #include "types/FractionTypes.h"
 #include "types/ReputationTypes.h"

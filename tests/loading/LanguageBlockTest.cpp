@@ -1,6 +1,6 @@
 #include "loading/BlockTestSupport.h"
 
-#include "loading/Language.h"
+#include "core/Language.h"
 #include "loading/LanguageBlock.h"
 
 #include <gmock/gmock.h>

@@ -2,8 +2,8 @@
 
 #include "core/FontCache.h"
 #include "core/Gfx.h"
+#include "core/StyleCatalogue.h"
 #include "loading/StyleBlock.h"
-#include "loading/StyleCatalogue.h"
 
 #include <gmock/gmock.h>
 

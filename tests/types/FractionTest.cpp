@@ -1,6 +1,6 @@
 #include "types/FractionFolderTest.h"
 
-#include "loading/StyleCatalogue.h"
+#include "core/StyleCatalogue.h"
 #include "types/FractionTypes.h"
 #include "types/ReputationTypes.h"
 

@@ -2,7 +2,7 @@
 // the warning for a song whose block names no track.
 #include "loading/BlockTestSupport.h"
 
-#include "core/Music.h"
+#include "audio/Music.h"
 #include "types/FractionTypes.h"
 
 #include <gmock/gmock.h>

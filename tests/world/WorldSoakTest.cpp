@@ -4,8 +4,8 @@
 // a player come and go. After every frame the world's lists must agree; after
 // ClearWorld nothing may be left alive.
 #include "WorldTestSupport.h"
-#include "core/AltSound.h"
-#include "core/GameState.h"
+#include "app/GameStateHandlers.h"
+#include "audio/AltSound.h"
 #include "core/Input.h"
 #include "economy/Sector.h"
 #include "platform/Input.h"
@@ -297,7 +297,7 @@ TEST_F(WorldSoakTest, ListsStayInStepThroughAThousandRandomFramesAndClearWorldLe
         std::erase_if(
             Made, [this](const std::shared_ptr<GameObject>& obj) { return obj->Removed == 1 && Chance(90); });
         UpdateKeyHits();
-        GameState::GameFrame();
+        GameStateHandlers::GameFrame();
         CheckWorld(frame);
         if (HasFatalFailure()) return;
     }
@@ -322,7 +322,7 @@ TEST_F(WorldSoakTest, ListsStayInStepThroughAThousandRandomFramesAndClearWorldLe
     sfx.reset();
     // The lazy holders (the player's lists, the followed objects) let go at
     // their next look, in the next frame.
-    GameState::GameFrame();
+    GameStateHandlers::GameFrame();
     for (const std::weak_ptr<GameObject>& obj : Tracked)
         EXPECT_TRUE(obj.expired());
 #ifdef KV_HAS_LSAN

@@ -14,18 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "core/GameState.h"
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
+#include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "loading/Settings.h"
+#include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
 #include "support/LogLines.h"
-#include "types/ResetData.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"

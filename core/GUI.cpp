@@ -1,8 +1,0 @@
-#include "core/GUI.h"
-
-#include "core/GUIObject.h"
-
-int ClearGUI() {
-    GUIObject::RemoveAll();
-    return 1;
-}

@@ -1,0 +1,8 @@
+#include "gui/GUI.h"
+
+#include "gui/GUIObject.h"
+
+int ClearGUI() {
+    GUIObject::RemoveAll();
+    return 1;
+}

@@ -1,0 +1,144 @@
+// The main program: the mod the command line names, and the end of the process
+// when a data-error box is answered with OK during the first activation.
+#include "app/MainProgram.h"
+
+#include "core/GameState.h"
+#include "core/Log.h"
+#include "loading/ModInfo.h"
+#include "loading/SystemIni.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<ModInfo> MakeMod(const std::string& name) {
+    auto mod = std::make_shared<ModInfo>();
+    mod->ModName = name;
+    return mod;
+}
+
+TEST(MainProgramTest, TheLoadmodArgumentNamesTheStartMod) {
+    struct Case {
+        std::vector<std::string> args;
+        bool withNamelessMod; // a mod whose ModName is empty after trimming is in the list
+        bool present;
+        std::string joined;
+        std::string expectedMod; // "-" when no mod is named, so the first one starts
+    };
+    const std::vector<Case> cases = {
+        {{"kelvarine"}, false, false, "", "-"},
+        {{"kelvarine", "-LOADMOD", "star", "wars"}, false, true, "star wars", " Star Wars "},
+        {{"kelvarine", "/LoadMod", "deep", "SPACE"}, false, true, "deep SPACE", "Deep Space"},
+        {{"kelvarine", "xloadmodx", "Deep", "", "Space"}, false, true, "Deep Space", "Deep Space"},
+        {{"kelvarine", "-loadmod"}, true, true, "", "  "},
+        {{"kelvarine", "-loadmod"}, false, true, "", "-"},
+        {{"kelvarine", "-loadmod", ""}, true, true, "", "  "},
+        {{"kelvarine", "deep", "-loadmod", "Deep Space"}, false, false, "", "-"},
+        {{"kelvarine", "-loadmod", "No", "Such", "Mod"}, false, true, "No Such Mod", "-"},
+        // Each step is trimmed, the blanks inside a joined argument are kept.
+        {{"kelvarine", "-loadmod", "  deep  ", " space"}, false, true, "deep  space", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ModList = {MakeMod("Base Game"), MakeMod(" Star Wars "), MakeMod("Deep Space")};
+        if (c.withNamelessMod) ModList.push_back(MakeMod("  "));
+        bool present = !c.present;
+        EXPECT_EQ(LoadModArgumentName(c.args, present), c.joined);
+        EXPECT_EQ(present, c.present);
+        std::shared_ptr<ModInfo> mod = SelectStartMod(c.args);
+        if (c.expectedMod == "-")
+            EXPECT_EQ(mod, nullptr);
+        else
+            EXPECT_TRUE(mod && mod->ModName == c.expectedMod);
+    }
+    ModList.clear();
+}
+
+class MainProgramFolderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousFolder_ = GetGameFolder();
+        // A death test's child runs the test again from the start: it takes the
+        // parent's folder, handed down in the environment.
+        if (const char* inherited = std::getenv("KV_MAIN_TEST_FOLDER")) {
+            root_ = inherited;
+        } else {
+            std::string pattern = (std::filesystem::temp_directory_path() / "kv-main-XXXXXX").string();
+            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+            root_ = pattern;
+            setenv("KV_MAIN_TEST_FOLDER", root_.c_str(), 1);
+        }
+        SetGameFolder(root_);
+    }
+    void TearDown() override {
+        unsetenv("KV_MAIN_TEST_FOLDER");
+        SetGameFolder(previousFolder_);
+        std::filesystem::remove_all(root_);
+    }
+    void Write(const std::string& path, const std::string& text) {
+        const std::filesystem::path full = std::filesystem::path(root_) / path;
+        std::filesystem::create_directories(full.parent_path());
+        std::ofstream(full, std::ios::binary) << text;
+    }
+    std::string root_;
+
+  private:
+    std::string previousFolder_;
+};
+
+TEST_F(MainProgramFolderTest, OkInADataErrorBoxEndsTheProcessWithExitCodeZeroBeforeTheMainLoop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("modinfo.ini", "ModName=Base Game\r\nGamedataPath=Gamedata\r\n");
+    Write("Gamedata/menudata.ini", "[INCLUDE=NotThere.ini]\r\n");
+    EXPECT_EXIT(
+        {
+            // Nothing quits the main loop yet: should the box not come, the
+            // alarm ends the child instead of hanging the test run.
+            alarm(120);
+            SetGameFolder(root_);
+            ScriptMessageBoxAnswers({true});
+            MainProgram({"kelvarine"});
+            std::exit(3); // the main loop never ends by itself: reaching here is a failure
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextFileLines("logfile.txt", lines));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "######### LOG #########");
+    EXPECT_EQ(lines[1], "Version: 0120");
+    EXPECT_EQ(lines[2], " ");
+    // The last line written is the error that was answered; the main menu never came.
+    std::string last = lines.back().empty() ? lines[lines.size() - 2] : lines.back();
+    EXPECT_NE(last.find("ERROR: "), std::string::npos) << last;
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("MainMenu"), std::string::npos);
+}
+
+TEST_F(MainProgramFolderTest, CancelInADataErrorBoxGoesOnToTheMainMenu) {
+    Write("modinfo.ini", "ModName=Base Game\r\nGamedataPath=Gamedata\r\n");
+    Write("Gamedata/menudata.ini", "[INCLUDE=NotThere.ini]\r\n");
+    SetDefaultSettings();
+    ASSERT_TRUE(OpenLog());
+    ModList.clear();
+    ModInfo::ScanMods();
+    ScriptMessageBoxAnswers({false, false});
+    ModInfo::Load(SelectStartMod({"kelvarine"}), 0, 0, 0, 0, 0);
+    EXPECT_EQ(ShownMessageBoxTexts().size(), 2u) << "one box per pass";
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
+    CloseLog();
+    ModList.clear();
+    CurrentMod.reset();
+    GameState::ResetMachine();
+}
+
+} // namespace
