@@ -24,14 +24,14 @@ enum class KeyForm : uint8_t {
     Real,        // a single-precision real
     RealDivided, // the real divided by a constant (percentages, alpha steps)
     Int64,       // a 64-bit integer (bit masks)
-    Range,     // a minimum and an optional "," maximum into two columns; the maximum defaults to the minimum
-    Colour,    // four bytes: red, green, blue, alpha
-    Text,      // the value as written (trimmed)
-    Image,     // the resource rule: an image, shared or of its own, centred or not
-    Sound,     // the resource rule: a sound, looping or not
-    Font,      // the resource rule: a font file and its pixel size
-    Music,     // the resource rule: a song, skipped with music off
-    Reference, // another kind's row, checked with its TypeExists first
+    Range,       // minimum and optional "," maximum, two columns; no maximum: the minimum
+    Colour,      // four bytes: red, green, blue, alpha
+    Text,        // the value as written (trimmed)
+    Image,       // the resource rule: an image, shared or of its own, centred or not
+    Sound,       // the resource rule: a sound, looping or not
+    Font,        // the resource rule: a font file and its pixel size
+    Music,       // the resource rule: a song, skipped with music off
+    Reference,   // another kind's row, checked with its TypeExists first
 };
 
 // How a type reference is stored.
@@ -44,7 +44,7 @@ enum class ReferenceForm : uint8_t {
 // A key that names a row of another kind. Texts may hold "{}", which stands
 // for the value.
 struct TypeReference {
-    TypeLookup Table;
+    TypeLookup Table{};
     ReferenceForm Form = ReferenceForm::Index;
     std::string_view Unknown; // the warning for an ID the table does not have
     std::string_view Found;   // an information line for a found ID; "" for none
