@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
+#include "economy/Commodity.h"
 #include "gamedata/GamedataLog.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
@@ -37,6 +38,7 @@ void RegisterGameHooks() {
     GameStateHandlers::Register();
     SetGamedataQuestionHook(&ShowConfirm);
     RegisterCurrentModFolders();
+    Commodity::RegisterHeldItemColumns();
 }
 
 int MainProgram(const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #include "economy/Commodity.h"
 
-#include "core/Log.h"
+#include "gui/GUIOverlay.h"
+#include "types/ItemCategoryTypes.h"
 #include "world/ColShape.h"
 
 TListArray<Commodity> Commodity::AllCommodityList(50);
@@ -50,17 +51,28 @@ uint8_t Commodity::SetUpdateGrid(int32_t cellSize, int32_t listStep) {
     return 1;
 }
 
-uint8_t Commodity::CompactAmmoDecTables() {
-    // The ammunition-use tables arrive with the COMTYPE keys; nothing to compact
-    // before.
-    return 1;
+namespace {
+// Reads one column by type; a type outside the table (data changed under a
+// held item) reads as empty.
+template <class T> auto ColumnReader(T CommodityRow::*member) {
+    return [member](int32_t type) {
+        return Commodity::HasRow(type) ? Commodity::Types[static_cast<size_t>(type)].*member : T{};
+    };
 }
+} // namespace
 
-uint8_t Commodity::LogSysTypes() {
-    WriteLog("### COMMODITY-SYSTEMTYPES ###");
-    // Members join these lists with the COMTYPE block's "SystemType" key.
-    for (const char* name : {"NONE", "ITEM", "AMMO", "COMMODITY", "SECTORSIM"})
-        WriteLog(name);
-    WriteLog("#############################");
-    return 1;
+void Commodity::RegisterHeldItemColumns() {
+    HeldItemTables& tables = GUIHeldItemTables();
+    tables.CommodityTypeCount = [] { return TypeCount(); };
+    tables.ItemCategoryCount = [] { return ItemCategoryTypes::TypeCount(); };
+    tables.ItemCategory = ColumnReader(&CommodityRow::ItemCategory);
+    tables.CargoWidth = ColumnReader(&CommodityRow::CargoWidth);
+    tables.CargoHeight = ColumnReader(&CommodityRow::CargoHeight);
+    tables.HideAmmoBar = ColumnReader(&CommodityRow::HideAmmoBar);
+    tables.AmmoSize = ColumnReader(&CommodityRow::AmmoSize);
+    tables.AmmoCargoImage = ColumnReader(&CommodityRow::AmmoCargoImage);
+    tables.AmmoCategoryRoom = [](int32_t item, int32_t category) {
+        return HasRow(item) ? ListEntryOrDefault(Types[static_cast<size_t>(item)].AmmoCategoryList, category)
+                            : 0;
+    };
 }

@@ -33,10 +33,9 @@ class Commodity : public GameObject, public CommodityTypes {
     // Replaces the update grid of floating commodities by a new empty one.
     // Always 1.
     static uint8_t SetUpdateGrid(int32_t cellSize, int32_t listStep);
-    // Drops the ammunition-use tables that hold nothing. Always 1.
-    static uint8_t CompactAmmoDecTables();
-    // Writes the members of every commodity system type to the log. Always 1.
-    static uint8_t LogSysTypes();
+    // Gives the GUI overlay the columns it draws a held item from. Called once
+    // at start-up.
+    static void RegisterHeldItemColumns();
 
     static TListArray<Commodity> AllCommodityList;
     static TListArray<Commodity> ActiveCommodityList;

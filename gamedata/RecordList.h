@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/Text.h"
 
 struct RecordList {
     std::string_view Key;     // the list key, also named in the messages ("Circle")
@@ -54,3 +57,14 @@ bool FlatListOpenCommand(std::string_view key, std::string_view value, uint8_t& 
                          int32_t depth, int32_t level);
 // While the list is open: "End" closes it; other values are ignored. True when it closed.
 bool FlatListCloseCommand(std::string_view value, uint8_t& listState);
+
+// Calls apply(id, amount) for each "ID=integer" entry of a ","-separated list
+// line, up to the first entry with an empty ID. A missing integer reads as 0.
+template <class Apply> void ForEachListEntry(std::string_view line, Apply apply) {
+    for (int n = 1;; ++n) {
+        const std::string entry = Trim(GetField(line, n, ","));
+        const std::string id = Trim(GetField(entry, 1, "="));
+        if (id.empty()) break;
+        apply(id, StrToInt(Trim(GetField(entry, 2, "="))));
+    }
+}

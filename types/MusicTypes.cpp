@@ -8,17 +8,6 @@ namespace {
 
 enum : uint8_t { BlockLevel = 0, NextSongState = 1, FractionState = 2 };
 
-// The "ID=integer" entries of a list line, up to the first with an empty ID.
-// A missing integer reads as 0, which lists the entry.
-template <class Apply> void ForEachListEntry(const std::string& line, Apply apply) {
-    for (int n = 1;; ++n) {
-        const std::string entry = Trim(GetField(line, n, ","));
-        const std::string id = Trim(GetField(entry, 1, "="));
-        if (id.empty()) break;
-        apply(id, StrToInt(Trim(GetField(entry, 2, "="))));
-    }
-}
-
 void SetEntry(std::vector<int32_t>& list, int32_t index, int32_t value) {
     // A list opened before more rows were registered is shorter than the table.
     if (index >= 0 && static_cast<size_t>(index) < list.size()) list[static_cast<size_t>(index)] = value;

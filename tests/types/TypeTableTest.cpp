@@ -145,7 +145,7 @@ TEST(TypeTableHook, NoKindHidesAddTypeOrSetTypeCount) {
     const bool kinds[] = {
         UsesTheTablesOperations<ShipTypes, TypeTable<ShipRow>>(),
         UsesTheTablesOperations<StationTypes, TypeTable<StationRow>>(),
-        UsesTheTablesOperations<CommodityTypes, TypeTable<CommodityRow>>(),
+        UsesTheTablesOperations<CommodityTypes, TypeTable<CommodityRow, CommodityTypes>>(),
         UsesTheTablesOperations<FractionTypes, TypeTable<FractionRow, FractionTypes>>(),
         UsesTheTablesOperations<ItemCategoryTypes, TypeTable<ItemCategoryRow>>(),
         UsesTheTablesOperations<ArmorTypes, TypeTable<ArmorTypeRow>>(),
