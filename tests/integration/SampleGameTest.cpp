@@ -14,6 +14,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
 #include "types/ReputationTypes.h"
@@ -22,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -145,14 +148,87 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     EXPECT_EQ(CurrentScenario->ScenName, "First Light");
 }
 
+TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+
+    const std::vector<std::string> ids = {"ore",
+                                          "ice",
+                                          "rations",
+                                          "machine parts",
+                                          "pulse cannon",
+                                          "missile launcher",
+                                          "seeker missiles",
+                                          "missile crate",
+                                          "shield module"};
+    ASSERT_EQ(CommodityTypes::TypeCount(), static_cast<int32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(CommodityTypes::TypeID(static_cast<int32_t>(i)), ids[i]);
+        EXPECT_TRUE(LogHas("Loading Commoditytype: " + ids[i])) << ids[i];
+    }
+    const auto row = [](const char* id) -> const CommodityRow& {
+        return CommodityTypes::Types[static_cast<size_t>(CommodityTypes::GetTypeIndex(id))];
+    };
+    const int32_t missiles = CommodityTypes::GetTypeIndex("seeker missiles");
+    EXPECT_EQ(ListEntryOrDefault(row("missile crate").StartAmmo, missiles), 10);
+    EXPECT_EQ(row("missile crate").IsAmmo, 1);
+    EXPECT_EQ(ListEntryOrDefault(row("missile launcher").AmmoList, missiles), 6);
+    const UseModeRecord& single = row("pulse cannon").UseModes.at(0);
+    EXPECT_EQ(single.ActionSteps.at(0).ActionDelay, (std::array<int32_t, 3>{200, 200, 14}));
+    EXPECT_GT(single.ActionSteps.at(0).EmitProjectile, 0);
+    // The energy gun uses no ammunition; the launcher's missiles are kept.
+    EXPECT_TRUE(single.ActionSteps.at(0).AmmoDec.empty());
+    EXPECT_EQ(ListEntryOrDefault(row("missile launcher").UseModes.at(0).ActionSteps.at(0).AmmoDec, missiles),
+              1);
+    EXPECT_EQ(row("shield module").UseModes.at(0).ActivateType, 0);
+    EXPECT_NE(row("ore").CargoImage, nullptr);
+    EXPECT_NE(row("ore").FloatingImage, nullptr);
+    EXPECT_NE(row("pulse cannon").SwitchUseModeSound, nullptr);
+    EXPECT_NE(row("missile launcher").ReloadSound, nullptr);
+
+    // The activation ends with a blank line and the system types.
+    std::vector<std::string> lines;
+    ReadTextFileLines("logfile.txt", lines);
+    const auto banner = std::find(lines.begin(), lines.end(), "### COMMODITY-SYSTEMTYPES ###");
+    ASSERT_NE(banner, lines.end());
+    ASSERT_NE(banner, lines.begin());
+    const auto closing = std::find(banner, lines.end(), "#############################");
+    ASSERT_NE(closing, lines.end());
+    EXPECT_EQ(std::vector<std::string>(banner - 1, closing + 1),
+              (std::vector<std::string>{" ",
+                                        "### COMMODITY-SYSTEMTYPES ###",
+                                        "NONE",
+                                        "ITEM",
+                                        "  Pulse cannon",
+                                        "  Missile launcher",
+                                        "  Missile crate",
+                                        "  Shield module",
+                                        "AMMO",
+                                        "  Seeker missiles",
+                                        "COMMODITY",
+                                        "  Iron ore",
+                                        "  Water ice",
+                                        "  Rations",
+                                        "  Machine parts",
+                                        "SECTORSIM",
+                                        "  Iron ore",
+                                        "  Water ice",
+                                        "  Rations",
+                                        "  Machine parts",
+                                        "#############################"}));
+}
+
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     struct Case {
         const char* Path;
         double MinSeconds;
         int Channels;
     };
-    for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
-                          Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+    for (const Case& c :
+         {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1}, Case{"Sfx/switch.wav", 0.05, 1},
+          Case{"Sfx/reload.wav", 0.1, 1}, Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;

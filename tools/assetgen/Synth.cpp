@@ -25,7 +25,8 @@ void PutLE(std::string& out, uint32_t value, int bytes) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A blip whose pitch slides from f0 to f1 while it decays; noise adds the edge of a tick.
+} // namespace
+
 SampledSound MakeBlip(double seconds, double f0, double f1, double decay, double level, double noise) {
     SampledSound s;
     const int frames = static_cast<int>(seconds * s.Rate);
@@ -45,8 +46,6 @@ SampledSound MakeBlip(double seconds, double f0, double f1, double decay, double
     }
     return s;
 }
-
-} // namespace
 
 SampledSound MakeClickSound() {
     return MakeBlip(0.09, 1500, 700, 55, 0.55, 0.35);

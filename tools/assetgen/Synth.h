@@ -13,6 +13,9 @@ struct SampledSound {
     std::vector<int16_t> Samples;
 };
 
+// A blip whose pitch slides from f0 to f1 Hz over `seconds` while it decays
+// (decay per second); noise (0..1) adds the edge of a tick.
+SampledSound MakeBlip(double seconds, double f0, double f1, double decay, double level, double noise);
 // A short bright tick for pressing a button.
 SampledSound MakeClickSound();
 // A faint high blip for the pointer entering a button.
