@@ -1,7 +1,7 @@
 // COMTYPE blocks: every key form, the amount and text lists, PENode, use-mode
 // and action-step records, the block's end check, and lists left open across
 // blocks of other types.
-#include "loading/BlockTestSupport.h"
+#include "types/TypeFixturesFolderTest.h"
 
 #include "core/Gfx.h"
 #include "core/Input.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -21,20 +20,15 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class ComTypeBlockTest : public BlockFolderTest {
+class ComTypeBlockTest : public TypeFixturesFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        TypeFixturesFolderTest::SetUp();
         RadarDefault = Gfx::Load("Gfx/bar.png", 1);
         Style.HUDRadarComImgDefault = RadarDefault;
         ReadData("ComTypeRefs.ini");
     }
-    static CommodityRow& Com(const char* id) {
-        return CommodityTypes::Types[static_cast<size_t>(CommodityTypes::GetTypeIndex(id))];
-    }
+    static const CommodityRow& Com(const char* id) { return RowOf<CommodityTypes>(id); }
     static int32_t Index(const char* id) { return CommodityTypes::GetTypeIndex(id); }
 
     ImageRef RadarDefault;
