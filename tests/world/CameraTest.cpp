@@ -45,6 +45,15 @@ class Marker : public GameObject {
 
 class CameraTest : public ViewFixture {
   protected:
+    static void GetScreenOffsets(const Camera& cam) {
+        volatile float x = cam.GetScreenOffsetX(), y = cam.GetScreenOffsetY();
+        (void)x;
+        (void)y;
+        System.AllowFloatPixels = 1;
+        x = cam.GetScreenOffsetX();
+        y = cam.GetScreenOffsetY();
+        System.AllowFloatPixels = 0;
+    }
     // The number of random draws fn makes, from a fixed seed.
     static int RandomDraws(const std::function<void()>& fn, int atMost) {
         SeedRnd(777);
@@ -564,6 +573,46 @@ TEST_F(CameraTest, VisibilityTestsUseTheSizeTheMarginAndTheParallax) {
     EXPECT_EQ(cam->IsPointVisible(201, 0, 1, 0), 0);
     EXPECT_EQ(cam->IsPointVisible(400, 0, 0.5f, 0), 1) << "far layers move less";
     EXPECT_EQ(cam->IsPointVisible(INT32_MAX, INT32_MIN, 1, INT32_MAX), 1);
+}
+
+TEST_F(CameraTest, ExtremeRectanglesPositionsAndTextsFromAMapKeepPlayGoing) {
+    const int32_t type = AddTextType(1000, 2);
+    Language::Text[190] = "Entering";
+    General.SectorEnterFTType = type + 1;
+    General.SectorEnterFTType2 = type + 1;
+    struct Case {
+        int32_t x, y, w, h;
+        float camX, camY;
+    };
+    const std::vector<Case> cases = {
+        {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, 1e30f, -1e30f},
+        {INT32_MIN, INT32_MIN, INT32_MAX, 1, NAN, INFINITY},
+        {-5, -5, 1, INT32_MAX, -INFINITY, NAN},
+        {INT32_MAX, 0, -1, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        auto cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+        cam->RenderX = c.x;
+        cam->RenderY = c.y;
+        cam->RenderWidth = c.w;
+        cam->RenderHeight = c.h;
+        auto obj = Marker::Make(c.camX, c.camY);
+        auto player = Player::Create(cam);
+        player->SetControlObject(obj);
+        cam->AddShake(15);
+        cam->FadeOut(NAN);
+        cam->EnterSector(Sector::Create(INT32_MAX, INT32_MIN), nullptr);
+        cam->AddFloatText(type, INT32_MAX, INT32_MIN, 0, "far");
+        cam->AddFloatText(type, INT32_MAX, INT32_MIN, 0, "far");
+        player->AddReputation(0, 5, 1);
+        cam->Update();
+        cam->Render();
+        cam->IsObjectVisible(*obj, INT32_MIN);
+        cam->IsPointVisible(INT32_MIN, INT32_MAX, NAN, INT32_MAX);
+        GetScreenOffsets(*cam);
+        player->Remove();
+    }
 }
 
 } // namespace
