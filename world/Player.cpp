@@ -29,14 +29,11 @@ int32_t Saturated(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-// An entry of a per-rank, per-reputation-type table; a rank or type the table
-// does not have yet reads as fallback.
-int32_t RankEntry(const std::vector<std::vector<int32_t>>& table, int32_t rank, int32_t type,
-                  int32_t fallback) {
-    if (rank < 0 || static_cast<size_t>(rank) >= table.size()) return fallback;
-    const std::vector<int32_t>& row = table[static_cast<size_t>(rank)];
-    if (type < 0 || static_cast<size_t>(type) >= row.size()) return fallback;
-    return row[static_cast<size_t>(type)];
+// A rank's entry for a reputation type; a type registered after the rank's
+// rows were sized reads as fallback.
+int32_t RankEntry(const std::vector<int32_t>& perType, int32_t type, int32_t fallback) {
+    if (type < 0 || static_cast<size_t>(type) >= perType.size()) return fallback;
+    return perType[static_cast<size_t>(type)];
 }
 
 // The player leaves the object's AI switched off while it steers the object.
@@ -160,20 +157,20 @@ void Player::ChooseFractionAndRank() {
     const float windowShare = static_cast<float>(2 * static_cast<int64_t>(n));
     for (int32_t f = 0; f < FractionTypes::TypeCount(); ++f) {
         const FractionRow& fraction = FractionTypes::Types[static_cast<size_t>(f)];
-        for (int32_t r = 0; r < fraction.RankCount; ++r) {
+        for (int32_t r = 0; r < fraction.RankCount(); ++r) {
+            const RankRecord& rank = fraction.Ranks[static_cast<size_t>(r)];
             bool fits = true;
             int64_t score = 0;
             for (int32_t k = 0; k < n && fits; ++k) {
-                const int32_t low = RankEntry(fraction.MinReputation, r, k, FractionTypes::kAnyMinReputation);
-                const int32_t high =
-                    RankEntry(fraction.MaxReputation, r, k, FractionTypes::kAnyMaxReputation);
+                const int32_t low = RankEntry(rank.MinReputation, k, FractionTypes::kAnyMinReputation);
+                const int32_t high = RankEntry(rank.MaxReputation, k, FractionTypes::kAnyMaxReputation);
                 fits = low <= value(k) && value(k) <= high;
                 // The narrower the windows, the nearer to 0 the score.
                 score += int64_t{Round(static_cast<float>(low) / windowShare)} -
                          Round(static_cast<float>(high) / windowShare);
             }
             for (int32_t p = 0; p < n && fits; ++p) {
-                const int32_t wanted = RankEntry(fraction.ReputationOrder, r, p, -1);
+                const int32_t wanted = RankEntry(rank.ReputationOrder, p, -1);
                 // An entry that names no reputation type asks for nothing.
                 if (wanted < 0 || wanted >= n) continue;
                 const int32_t there = byValue[static_cast<size_t>(p)];

@@ -445,14 +445,15 @@ class RankTest : public PlayerTest {
     static void AddRank(int32_t fraction, std::vector<std::pair<int32_t, int32_t>> windows,
                         std::vector<int32_t> order = {}) {
         FractionRow& f = FractionTypes::Types[static_cast<size_t>(fraction)];
-        const int32_t r = f.RankCount;
+        const int32_t r = f.RankCount();
         FractionTypes::SetRankCount(fraction, r + 1);
+        RankRecord& rank = f.Ranks[static_cast<size_t>(r)];
         for (size_t k = 0; k < windows.size(); ++k) {
-            f.MinReputation[static_cast<size_t>(r)][k] = windows[k].first;
-            f.MaxReputation[static_cast<size_t>(r)][k] = windows[k].second;
+            rank.MinReputation[k] = windows[k].first;
+            rank.MaxReputation[k] = windows[k].second;
         }
         for (size_t p = 0; p < order.size(); ++p)
-            f.ReputationOrder[static_cast<size_t>(r)][p] = order[p];
+            rank.ReputationOrder[p] = order[p];
     }
     std::pair<int32_t, int32_t> Choice() {
         player->Update();
@@ -507,10 +508,10 @@ TEST_F(RankTest, TheOrderAsksWhichTypeStandsHighestAndEqualValuesMayStandEitherW
     EXPECT_EQ(Choice(), std::make_pair(0, 0));
     player->Reputation = {7, 7};
     EXPECT_EQ(Choice(), std::make_pair(0, 0)) << "equal values meet either order";
-    FractionTypes::Types[0].ReputationOrder[0] = {-1, -1};
+    FractionTypes::Types[0].Ranks[0].ReputationOrder = {-1, -1};
     player->Reputation = {10, 5};
     EXPECT_EQ(Choice(), std::make_pair(0, 0)) << "no order: the windows alone";
-    FractionTypes::Types[0].ReputationOrder[0] = {9, -5};
+    FractionTypes::Types[0].Ranks[0].ReputationOrder = {9, -5};
     EXPECT_EQ(Choice(), std::make_pair(0, 0)) << "an entry naming no type asks nothing";
 }
 
