@@ -11,10 +11,6 @@
 #include "core/VirtualGraphics.h"
 #include "platform/PictureTest.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 const std::string kReference = std::string(KV_TESTS_DIR) + "/world/reference/camera_views.png";
@@ -146,28 +142,7 @@ TEST_F(CameraPictureTest, TwoViewsWithTextsQuickHelpAndAFadeCover) {
     EXPECT_TRUE(Near(Rgb(picture, 170, 230), 0x06080Eu, 2)) << std::hex << Rgb(picture, 170, 230);
     EXPECT_EQ(Rgb(picture, 8, 100), 0x78EBFFu) << "the quick help's rim";
 
-    if (std::getenv("KV_WRITE_REFERENCE") != nullptr) {
-        std::ofstream(kReference, std::ios::binary) << EncodePNG(picture);
-        GTEST_SKIP() << "reference written to " << kReference;
-    }
-    std::ifstream in(kReference, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    ImagePtr reference = TImage::FromBytes(bytes, "camera_views.png", 0);
-    ASSERT_NE(reference, nullptr) << kReference;
-    const TPixmap& expected = reference->FramePixmap(0);
-    ASSERT_EQ(expected.Width, picture.Width);
-    ASSERT_EQ(expected.Height, picture.Height);
-    // Font smoothing and blending may differ by a few steps between machines;
-    // a misplaced view or text changes hundreds of pixels by far more.
-    int different = 0;
-    for (int y = 0; y < picture.Height; ++y)
-        for (int x = 0; x < picture.Width; ++x)
-            if (!Near(Rgb(picture, x, y), Rgb(expected, x, y), 24)) ++different;
-    if (different > 0)
-        std::ofstream(std::string(KV_BINARY_DIR) + "/camera_views_actual.png", std::ios::binary)
-            << EncodePNG(picture);
-    EXPECT_LE(different, picture.Width * picture.Height / 500)
-        << "see camera_views_actual.png in the build folder";
+    ExpectMatchesReference(picture, kReference, "camera_views");
 }
 
 } // namespace
