@@ -228,6 +228,16 @@ TEST_F(ActivationTest, TheGamePhaseReadsGameDataThenTheStartScenario) {
     EXPECT_EQ(LoadingCaption, "Loading Map 'MODS/m/S/map.ini'");
     EXPECT_EQ(CurrentScenario, ModInfo::FindMod("M")->ScenarioList[0]);
     EXPECT_EQ(CurrentGameState, GameState::Game);
+    // The activation ends with a blank line and the commodity system types,
+    // here without a single member; entering the game state logs on.
+    const std::vector<std::string> lines = LogLines();
+    const auto banner = std::find(lines.begin(), lines.end(), "### COMMODITY-SYSTEMTYPES ###");
+    ASSERT_NE(banner, lines.end());
+    ASSERT_NE(banner, lines.begin());
+    ASSERT_LE(banner + 7, lines.end());
+    EXPECT_EQ(std::vector<std::string>(banner - 1, banner + 7),
+              (std::vector<std::string>{" ", "### COMMODITY-SYSTEMTYPES ###", "NONE", "ITEM", "AMMO",
+                                        "COMMODITY", "SECTORSIM", "#############################"}));
 }
 
 } // namespace
