@@ -167,7 +167,8 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
         int Channels;
     };
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
-                          Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
+                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;
@@ -237,13 +238,6 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     ASSERT_GE(fee.ActionCount(), 1);
     EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
     EXPECT_EQ(fee.Actions.back().Params[0], 1);
-
-    for (const char* path : {"Sfx/hangar-hum.ogg", "Sfx/mine-rumble.ogg"}) {
-        PcmSound pcm;
-        std::string reason;
-        ASSERT_TRUE(AudioDecoder::DecodeFile(path, pcm, reason)) << path << ": " << reason;
-        EXPECT_GE(static_cast<double>(pcm.Frames()) / pcm.Frequency, 4.0) << path;
-    }
 }
 
 } // namespace

@@ -1,20 +1,17 @@
-// The block folder with the fixtures of the type tests copied in and the types
-// that station blocks refer to ("StationRefs.ini") already registered and read.
+// The fraction tests' folder (fixtures copied in, "FactionTypes.ini" read) with
+// the further types that station blocks refer to ("StationRefs.ini") read too.
 #pragma once
 
-#include "loading/BlockTestSupport.h"
+#include "types/FractionFolderTest.h"
 #include "types/StationTypes.h"
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-class StationFolderTest : public BlockFolderTest {
+class StationFolderTest : public FractionFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        FractionFolderTest::SetUp();
         ReadData("StationRefs.ini");
     }
 

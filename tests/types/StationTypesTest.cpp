@@ -215,6 +215,7 @@ TEST_F(StationTypesTest, TheBlockEndCompletesImagesAndProductionDelays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         ResetData();
+        ReadData("FactionTypes.ini");
         ReadData("StationRefs.ini");
         Style.HUDRadarStatImgDefault = c.StyleRadar;
         EXPECT_EQ(ReadText(std::string("[STATIONTYPE=Probe]\n") + c.Lines + "[/STATIONTYPE]\n"), c.Log);
