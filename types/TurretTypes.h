@@ -44,7 +44,7 @@ struct TurretRow : TypeRow {
     // the target's angular size widens the tolerance; bit 4 choose the target by score.
     uint8_t SmartTargetting = 0;
     float TargettingAccuracy = 0.0f; // 0 at the block's end takes the GENERAL default
-    uint8_t PlayerControllable = 0;  // 1: a player may take control of it
+    uint8_t PlayerControllable = 0;  // 1: a player may switch control from the ship to turrets of this type
     // One entry per ship type: 1 = never a target of this turret type.
     std::vector<uint8_t> InvalidTargets;
     // One entry per ship type: 1 = exempt from the significance rule (the list stores any byte).
