@@ -119,55 +119,29 @@ void ReadIsShip(ProjectileRow& row, std::string_view value, int32_t depth) {
     }
 }
 
-// A record's "Type": another table's plain index; an empty value changes
-// nothing, an unknown ID warns with the record's number.
+// A line inside an open PENode or ShrapnelType record: the record's own keys,
+// its "Type" (another table's plain index, named with typeWord in the warning
+// for an unknown ID; an empty value changes nothing) and the list key's "End".
 template <class Record>
-void ReadRecordType(std::vector<Record>& records, const RecordList& list, std::string_view line,
-                    int32_t recordIndex, std::string_view value, int32_t depth, const TypeLookup& table,
-                    std::string_view typeWord) {
-    if (value.empty()) return;
-    if (!CheckRecordIndex(list, line, recordIndex, records, depth, 1)) return;
-    if (table.TypeExists(value) != 1) {
-        LogParserWarning(depth, 1,
-                         "WARNING: Can't set Type for " + std::string(list.Key) + " Nr. " +
-                             std::to_string(recordIndex + 1) + ". " + std::string(typeWord) + " '" +
-                             std::string(value) + "' not found.");
-        return;
-    }
-    records[static_cast<size_t>(recordIndex)].Type = table.GetTypeIndex(value);
-}
-
-void ParsePENodeRecord(ProjectileRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
-                       ParserVars& vars, KeySeenFlags& keySeen) {
+void ParseRecordLine(std::vector<Record>& records, const TypeKeyTable<Record>& keys, const RecordList& list,
+                     const TypeLookup& typeTable, std::string_view typeWord, int32_t rowIndex,
+                     const std::string& line, int32_t depth, ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    if (PENodeKeys().ReadRecord(row.PENodes, vars.SubIndex, kPENodeList, line, rowIndex, key, value, depth, 1,
-                                keySeen))
-        return;
-    if (EqualsNoCase(key, "PENode")) {
+    if (keys.ReadRecord(records, vars.SubIndex, list, line, rowIndex, key, value, depth, 1, keySeen)) return;
+    if (EqualsNoCase(key, list.Key)) {
         RecordListCloseCommand(value, vars.SubState);
-    } else if (EqualsNoCase(key, "Type")) {
-        ReadRecordType(row.PENodes, kPENodeList, line, vars.SubIndex, value, depth,
-                       LookupOf<ParticleEmitterTypes>, "ParticleEmitterType");
-    } else {
+    } else if (!EqualsNoCase(key, "Type")) {
         WarnUnknownLine(line, depth, 1);
-    }
-}
-
-void ParseShrapnelTypeRecord(ProjectileRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
-                             ParserVars& vars, KeySeenFlags& keySeen) {
-    const std::string key = LineKey(line);
-    const std::string value = LineValue(line);
-    if (ShrapnelTypeKeys().ReadRecord(row.ShrapnelTypes, vars.SubIndex, kShrapnelTypeList, line, rowIndex,
-                                      key, value, depth, 1, keySeen))
-        return;
-    if (EqualsNoCase(key, "ShrapnelType")) {
-        RecordListCloseCommand(value, vars.SubState);
-    } else if (EqualsNoCase(key, "Type")) {
-        ReadRecordType(row.ShrapnelTypes, kShrapnelTypeList, line, vars.SubIndex, value, depth,
-                       LookupOf<ProjectileTypes>, "ProjectileType");
-    } else {
-        WarnUnknownLine(line, depth, 1);
+    } else if (!value.empty() && CheckRecordIndex(list, line, vars.SubIndex, records, depth, 1)) {
+        if (typeTable.TypeExists(value) == 1) {
+            records[static_cast<size_t>(vars.SubIndex)].Type = typeTable.GetTypeIndex(value);
+        } else {
+            LogParserWarning(depth, 1,
+                             "WARNING: Can't set Type for " + std::string(list.Key) + " Nr. " +
+                                 std::to_string(int64_t{vars.SubIndex} + 1) + ". " + std::string(typeWord) +
+                                 " '" + value + "' not found.");
+        }
     }
 }
 
@@ -208,10 +182,12 @@ uint8_t ParseProjTypeLine(const std::string& line, int32_t row, int32_t depth, P
     ProjectileRow& type = ProjectileTypes::Types[static_cast<size_t>(row)];
     switch (vars.SubState) {
     case PENodeOpen:
-        ParsePENodeRecord(type, row, line, depth, vars, keySeen);
+        ParseRecordLine(type.PENodes, PENodeKeys(), kPENodeList, LookupOf<ParticleEmitterTypes>,
+                        "ParticleEmitterType", row, line, depth, vars, keySeen);
         break;
     case ShrapnelTypeOpen:
-        ParseShrapnelTypeRecord(type, row, line, depth, vars, keySeen);
+        ParseRecordLine(type.ShrapnelTypes, ShrapnelTypeKeys(), kShrapnelTypeList, LookupOf<ProjectileTypes>,
+                        "ProjectileType", row, line, depth, vars, keySeen);
         break;
     default:
         // A list state that another kind of block left open means nothing here.

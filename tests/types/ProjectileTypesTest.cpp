@@ -17,9 +17,7 @@ namespace {
 
 class ProjectileTypesTest : public WeaponFolderTest {
   protected:
-    static const ProjectileRow& Row(const char* id) {
-        return ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex(id))];
-    }
+    static const ProjectileRow& Row(const char* id) { return RowOf<ProjectileTypes>(id); }
 };
 
 TEST_F(ProjectileTypesTest, BlocksFillEveryColumnAndRecordWithTheExactLogLines) {

@@ -17,9 +17,7 @@ namespace {
 
 class SelectionGroupTypesTest : public WeaponFolderTest {
   protected:
-    static const SelectionGroupRow& Row(const char* id) {
-        return SelectionGroup::Types[static_cast<size_t>(SelectionGroup::GetTypeIndex(id))];
-    }
+    static const SelectionGroupRow& Row(const char* id) { return RowOf<SelectionGroup>(id); }
     // Commodity types: Ore, Laser, Launcher; slot types: Gun Mount, Rack.
     static int32_t Item(const char* id) { return CommodityTypes::GetTypeIndex(id); }
     static int32_t Slot(const char* id) { return EquipSlotTypes::GetTypeIndex(id); }

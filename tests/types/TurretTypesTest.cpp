@@ -21,9 +21,7 @@ namespace {
 
 class TurretTypesTest : public WeaponFolderTest {
   protected:
-    static const TurretRow& Row(const char* id) {
-        return TurretTypes::Types[static_cast<size_t>(TurretTypes::GetTypeIndex(id))];
-    }
+    static const TurretRow& Row(const char* id) { return RowOf<TurretTypes>(id); }
 };
 
 TEST_F(TurretTypesTest, BlocksFillColumnsNodesAndListsWithTheExactLogLines) {

@@ -3,9 +3,8 @@
 // ship, commodity, slot, warhead, emitter and shape types) already registered.
 #pragma once
 
-#include "loading/BlockTestSupport.h"
+#include "types/TypeFixturesFolderTest.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,13 +18,10 @@ struct Column {
     double Actual, Expected;
 };
 
-class WeaponFolderTest : public BlockFolderTest {
+class WeaponFolderTest : public TypeFixturesFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        TypeFixturesFolderTest::SetUp();
         ReadData("WeaponKinds.ini");
     }
 
