@@ -16,13 +16,19 @@
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
 #include "types/CommodityTypes.h"
+#include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
+#include "types/SelectionGroupTypes.h"
+#include "types/StationTypes.h"
+#include "types/TurretTypes.h"
 
 #include "BuiltGameCopy.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -233,15 +239,58 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
                                         "#############################"}));
 }
 
+TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading Projectiletype: bolt", "Loading Projectiletype: missile",
+                              "Loading Projectiletype: fragment", "Loading Turret-Type: pointdefence",
+                              "Loading SelectionGroup: guns", "Loading SelectionGroup: missiles"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    ASSERT_EQ(ProjectileTypes::TypeExists("bolt"), 1);
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_NE(bolt.Image, nullptr);
+    EXPECT_NE(bolt.TravelSound, nullptr);
+    EXPECT_NE(bolt.HitSound, nullptr);
+    EXPECT_EQ(bolt.RadarImage, Style.HUDRadarProjImgDefault) << "the bolt shows as the STYLE's default blip";
+    const ProjectileRow& missile =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("missile"))];
+    EXPECT_EQ(missile.Follows & 1, 1) << "it homes";
+    EXPECT_NE(missile.DamageRadius, 0);
+    ASSERT_EQ(missile.ShrapnelTypeCount(), 1);
+    EXPECT_EQ(missile.ShrapnelTypes[0].Type, ProjectileTypes::GetTypeIndex("fragment"));
+    EXPECT_NE(missile.RadarImage, nullptr);
+
+    ASSERT_EQ(TurretTypes::TypeExists("pointdefence"), 1);
+    const TurretRow& turret =
+        TurretTypes::Types[static_cast<size_t>(TurretTypes::GetTypeIndex("pointdefence"))];
+    ASSERT_NE(turret.Image, nullptr);
+    EXPECT_FLOAT_EQ(turret.Image->HandleX(), 12.0f);
+    EXPECT_NE(turret.TurnSound, nullptr);
+    EXPECT_FLOAT_EQ(turret.TargettingAccuracy, General.DefaultTargettingAccuracy);
+
+    ASSERT_EQ(SelectionGroup::TypeCount(), 2);
+    for (const SelectionGroupRow& group : SelectionGroup::Types)
+        EXPECT_NE(group.WeaponSelectionImage, nullptr) << group.TypeID;
+    const int32_t gunMount = EquipSlotTypes::GetTypeIndex("gun mount");
+    EXPECT_EQ(ListEntryOrDefault(SelectionGroup::Types[0].EsTypeList, gunMount), 1);
+    EXPECT_EQ(
+        ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), EquipSlotTypes::GetTypeIndex("missile rack")), 1);
+}
+
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     struct Case {
         const char* Path;
         double MinSeconds;
         int Channels;
     };
-    for (const Case& c :
-         {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1}, Case{"Sfx/switch.wav", 0.05, 1},
-          Case{"Sfx/reload.wav", 0.1, 1}, Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+    for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
+                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}, Case{"Sfx/switch.wav", 0.05, 1},
+                          Case{"Sfx/reload.wav", 0.1, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;
@@ -271,6 +320,46 @@ TEST_F(SampleGameTest, EveryGeneratedPictureAndFontLoads) {
         }
     }
     EXPECT_GE(pictures, 30);
+}
+
+TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    ASSERT_EQ(StationTypes::TypeCount(), 2);
+    for (const char* id : {"TradePost", "MiningRig"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LogHas(std::string("Loading Stationtype: ") + id));
+        const StationRow& row = StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex(id))];
+        for (const ImageRef* image :
+             {&row.Image, &row.RadarImage, &row.ScannerImage, &row.LandingBGImage, &row.TradeMenuBGImage,
+              &row.EquipMenuBGImage, &row.RepairMenuBGImage, &row.ShipTradeMenuBGImage})
+            EXPECT_NE(*image, nullptr);
+        EXPECT_NE(row.LandingAmbientSound, nullptr);
+        // The landing zone lies on the picture, below the station's centre.
+        ASSERT_NE(row.Image, nullptr);
+        EXPECT_LT(row.LandingZoneY, row.Image->Height());
+        EXPECT_GT(row.LandingZoneY, row.YHandle);
+        EXPECT_GT(row.MaxLanded, 0);
+        EXPECT_GT(row.Fractions.at(0), 0);
+        for (const StationCommodityInfo& info : row.CommodityInfo)
+            EXPECT_GE(info.ProdDelay, 1);
+    }
+    const StationRow& post =
+        StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
+    EXPECT_EQ(post.DockType, 15);
+    EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
+    // The landing fee: when a ship has landed (a ShipLanded token, type 1), the landing is booked.
+    ASSERT_EQ(post.SpecialEventCount(), 1);
+    const SpecialEventRecord& fee = post.SpecialEvents[0];
+    EXPECT_EQ(fee.CheckMode, 3);
+    ASSERT_EQ(fee.TriggerCount(), 1);
+    EXPECT_EQ(fee.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventExists"));
+    EXPECT_EQ(fee.Triggers[0].Params[0], 1);
+    ASSERT_GE(fee.ActionCount(), 1);
+    EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
+    EXPECT_EQ(fee.Actions.back().Params[0], 1);
 }
 
 } // namespace

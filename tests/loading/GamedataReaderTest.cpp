@@ -211,7 +211,8 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
     for (int32_t i = 0; i < count; ++i)
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
     EXPECT_THAT(withCheck,
-                ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "COMTYPE"));
+                ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "PROJTYPE",
+                                                "TURRETTYPE", "STATIONTYPE", "COMTYPE"));
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
 #include "GoodsArt.h"
+#include "StationArt.h"
 #include "Synth.h"
+#include "WeaponArt.h"
 
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -323,6 +325,8 @@ int main(int argc, char** argv) {
     BarPair(gfx, "hud-armorbar", 12, 120, Rgb8(110, 240, 150));
     BarPair(gfx, "rm-armorbar", 16, 200, Rgb8(110, 240, 150));
 
+    for (const auto& [file, bytes] : WeaponAssets())
+        WriteBytes(game / file, bytes);
     for (const auto& [file, bytes] : GoodsAssets())
         WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
@@ -333,5 +337,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBytes(sfx / "drift-signal.ogg", theme);
+    for (const AssetFile& file : StationAssets())
+        if (file.Bytes.empty() || !WriteBytes(game / file.Path, file.Bytes)) failed = true;
     return failed ? 1 : 0;
 }
