@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -20,15 +21,16 @@ std::string& GameFolderStorage() {
     return *folder;
 }
 
-std::function<void(std::string_view)>& LogSink() {
+std::function<void(std::string_view)>& ReportSink() {
     static auto* sink = new std::function<void(std::string_view)>;
     return *sink;
 }
 
-// Without a log yet (start-up before the log opens) refusals still reach the player's terminal.
+// The game's log holds only what the game itself says about its data: the
+// platform tells its callers by its results, and the person at the terminal here.
 void Report(const std::string& text) {
-    if (LogSink()) {
-        LogSink()(text);
+    if (ReportSink()) {
+        ReportSink()(text);
     } else {
         std::cerr << text << '\n';
     }
@@ -110,6 +112,46 @@ void RemoveQuietly(const std::string& hostPath) {
     unlink(hostPath.c_str());
 }
 
+std::optional<std::string> RealPath(const std::string& hostPath) {
+    char* real = realpath(hostPath.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// Where a host path really leads once every link on the way is followed: the
+// deepest part that exists is resolved by the system, what is still to be
+// created is added to it. A link that leads nowhere gives nullopt, since a file
+// created through it could land anywhere.
+std::optional<std::string> RealDestination(const std::string& hostPath) {
+    if (auto real = RealPath(hostPath)) return real;
+    std::string existing = hostPath;
+    std::string rest;
+    struct stat st {};
+    while (lstat(existing.c_str(), &st) != 0) {
+        const size_t slash = existing.rfind('/');
+        if (slash == std::string::npos || existing == "/") return std::nullopt;
+        rest = existing.substr(slash) + rest;
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+    }
+    auto real = RealPath(existing);
+    if (!real) return std::nullopt;
+    return (*real == "/" ? "" : *real) + rest;
+}
+
+// The game folder as the system knows it, links resolved; the folder as given
+// when it does not exist (yet), so nothing below it resolves either.
+std::string RealGameFolder() {
+    return RealPath(GetGameFolder()).value_or(GetGameFolder());
+}
+
 } // namespace
 
 void SetGameFolder(const std::string& hostPath) {
@@ -121,14 +163,14 @@ const std::string& GetGameFolder() {
     return GameFolderStorage();
 }
 
-void SetPlatformLogSink(std::function<void(std::string_view)> sink) {
-    LogSink() = std::move(sink);
+void SetPlatformReportSink(std::function<void(std::string_view)> sink) {
+    ReportSink() = std::move(sink);
 }
 
 std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
     auto parts = SplitGamePath(gamePath);
     if (!parts) {
-        Report("WARNING: Path refused, it leaves the game folder: '" + std::string(gamePath) + "'");
+        Report("Path refused, it leaves the game folder: '" + std::string(gamePath) + "'");
         return std::nullopt;
     }
     std::string host = GetGameFolder();
@@ -149,7 +191,21 @@ std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
         }
         host = std::move(candidate);
     }
+    // The text stays inside; a link on the way may still lead out of the folder.
+    const std::optional<std::string> real = RealDestination(host);
+    if (!real || !IsInsideFolder(*real, RealGameFolder())) {
+        Report("Path refused, a link in it leads outside the game folder: '" + std::string(gamePath) + "'");
+        return std::nullopt;
+    }
     return host;
+}
+
+std::optional<std::string> GameFileIdentity(std::string_view gamePath) {
+    const std::optional<std::string> host = ResolveGamePath(gamePath);
+    if (!host) return std::nullopt;
+    struct stat st {};
+    if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return RealPath(*host);
 }
 
 FileType GetFileType(std::string_view gamePath) {
@@ -217,13 +273,13 @@ bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes) {
     std::string folder = host->substr(0, slash + 1);
     std::string name = host->substr(slash + 1);
     if (name.empty()) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "'");
+        Report("Can't write file: '" + std::string(gamePath) + "'");
         return false;
     }
     std::string temp = folder + "." + name + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        Report("Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
         return false;
     }
     // mkstemp creates the file readable by its owner only; give it the rights a
@@ -251,7 +307,7 @@ bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes) {
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), host->c_str()) != 0) ok = false;
     if (!ok) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        Report("Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
         RemoveQuietly(temp);
     }
     return ok;

@@ -2,8 +2,10 @@
 // names files in any case and with "\" separators: every path component is
 // matched without regard to case and "\" reads as "/". One path policy for
 // every path that comes from data or settings: it resolves inside the game
-// folder; a leading "/" or "\" means the game folder's root; drive letters and
-// paths that leave the game folder are refused (reported through the log sink).
+// folder; a leading "/" or "\" means the game folder's root; drive letters,
+// paths that leave the game folder and paths that a symbolic link leads out of
+// it are refused. Callers learn of a refusal by the result (a refused file
+// reads as missing); the reason goes to standard error, never into the game's log.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,18 @@
 void SetGameFolder(const std::string& hostPath);
 const std::string& GetGameFolder();
 
-// Where platform reports go (a refused path, a failed write); the log installs itself here.
-void SetPlatformLogSink(std::function<void(std::string_view)> sink);
+// Where the platform's reports go (a refused path, a failed write): standard
+// error, unless a test collects them here; nullptr restores standard error.
+void SetPlatformReportSink(std::function<void(std::string_view)> sink);
 
 // The host path of a game path, with each existing component found without
 // regard to case; nullopt when the policy refuses the path.
 std::optional<std::string> ResolveGamePath(std::string_view gamePath);
+
+// The one name of an existing file, however a game path spells it (case, "\",
+// "./", "a/../", links): the file's real path on the host. nullopt when the
+// path is refused or names no file.
+std::optional<std::string> GameFileIdentity(std::string_view gamePath);
 
 enum class FileType { None = 0, File = 1, Dir = 2 };
 FileType GetFileType(std::string_view gamePath);
