@@ -217,15 +217,15 @@ std::string_view InnerText(std::string_view line) {
     return line.substr(1, line.size() - 2);
 }
 
-// Reads a data file of the pass; identity is the file's one name for the chain.
-bool ReadDataFile(const std::string& file, uint8_t absolutePath, std::vector<std::string>& lines,
-                  std::string& identity) {
-    if (CurrentMod == nullptr) return false;
-    const std::string gamePath = absolutePath ? file : GamedataFilePath(file);
-    if (!ReadTextFileLines(gamePath, lines)) return false;
-    identity = GameFileIdentity(gamePath).value_or(gamePath);
-    return true;
-}
+// One file read for a pass: its lines and its one name, however the data spelt it.
+struct DataFile {
+    std::vector<std::string> Lines;
+    std::string Identity;
+};
+
+// The two passes over one file.
+int32_t ContentPass(const DataFile& file, int32_t depth, uint8_t primaryLoad);
+int32_t RegistrationPass(const DataFile& file, int32_t depth);
 
 // The state of one file in the content pass; an included file gets its own.
 struct ReaderState {
@@ -240,21 +240,6 @@ struct ReaderState {
 void HandleInclude(std::string_view inner, int32_t depth, uint8_t primaryLoad, bool contentPass) {
     const std::string name = Trim(GetField(inner, 2, "="));
     LogInfo(depth, "Include recognized: " + name);
-    // A file that cannot be named cannot be read either: missing, or refused by the path policy.
-    const std::optional<std::string> identity = GameFileIdentity(GamedataFilePath(name));
-    if (!identity) {
-        LogError(depth, "ERROR: Include '" + name + "' not found!");
-        return;
-    }
-    if (IsOpenFile(*identity)) {
-        LogError(depth, "ERROR: Include '" + name + "' is already being read. Skipping it!");
-        return;
-    }
-    if (chain.OpenFiles.size() >= kMaxIncludeNesting) {
-        LogError(depth, "ERROR: Include '" + name + "' is nested deeper than " +
-                            std::to_string(kMaxIncludeNesting) + " files. Skipping it!");
-        return;
-    }
     if (chain.FilesRead >= kMaxFilesPerPass) {
         // Once is enough: every include after it would say the same.
         if (!chain.BudgetReported) {
@@ -264,9 +249,25 @@ void HandleInclude(std::string_view inner, int32_t depth, uint8_t primaryLoad, b
         }
         return;
     }
-    const int32_t found =
-        contentPass ? LoadGameData(name, depth + 1, primaryLoad, 0) : PreLoadGameData(name, depth + 1, 0);
-    if (found == 0) LogError(depth, "ERROR: Include '" + name + "' not found!");
+    // A file the platform refuses (outside the game folder) reads as a missing one.
+    DataFile file;
+    if (!ReadTextFileLines(GamedataFilePath(name), file.Lines, &file.Identity)) {
+        LogError(depth, "ERROR: Include '" + name + "' not found!");
+        return;
+    }
+    if (IsOpenFile(file.Identity)) {
+        LogError(depth, "ERROR: Include '" + name + "' is already being read. Skipping it!");
+        return;
+    }
+    if (chain.OpenFiles.size() >= kMaxIncludeNesting) {
+        LogError(depth, "ERROR: Include '" + name + "' is nested deeper than " +
+                            std::to_string(kMaxIncludeNesting) + " files. Skipping it!");
+        return;
+    }
+    if (contentPass)
+        ContentPass(file, depth + 1, primaryLoad);
+    else
+        RegistrationPass(file, depth + 1);
 }
 
 void HandleOutsideLine(ReaderState& st, std::string_view inner, int32_t depth, uint8_t primaryLoad) {
@@ -384,28 +385,10 @@ void RegisterHeader(const std::string& line, std::string_view inner, int32_t dep
     }
 }
 
-} // namespace
-
-void SetGamedataLineHook(GamedataLineHook hook) {
-    lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
-}
-
-void SetGamedataReloadHook(GamedataReloadHook hook) {
-    reloadHook = hook != nullptr ? hook : &ReloadCurrentMod;
-}
-
-const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
-    count = kBlockKindCount;
-    return kBlockKinds;
-}
-
-int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {
-    std::string identity;
-    std::vector<std::string> lines;
-    if (!ReadDataFile(file, absolutePath, lines, identity)) return 0;
-    const OpenFileEntry chainEntry(std::move(identity));
+int32_t ContentPass(const DataFile& file, int32_t depth, uint8_t primaryLoad) {
+    const OpenFileEntry chainEntry(file.Identity);
     ReaderState st;
-    for (const std::string& raw : lines) {
+    for (const std::string& raw : file.Lines) {
         const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesDone;
@@ -420,12 +403,9 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
     return 1;
 }
 
-int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {
-    std::string identity;
-    std::vector<std::string> lines;
-    if (!ReadDataFile(file, absolutePath, lines, identity)) return 0;
-    const OpenFileEntry chainEntry(std::move(identity));
-    for (const std::string& raw : lines) {
+int32_t RegistrationPass(const DataFile& file, int32_t depth) {
+    const OpenFileEntry chainEntry(file.Identity);
+    for (const std::string& raw : file.Lines) {
         const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesTotal;
@@ -448,4 +428,38 @@ int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolute
     }
     ResizeAllCrossTables();
     return 1;
+}
+
+// Reads a file a caller names; false when there is no current mod or the file
+// cannot be read.
+bool ReadCallersFile(const std::string& name, uint8_t absolutePath, DataFile& file) {
+    if (CurrentMod == nullptr) return false;
+    return ReadTextFileLines(absolutePath ? name : GamedataFilePath(name), file.Lines, &file.Identity);
+}
+
+} // namespace
+
+void SetGamedataLineHook(GamedataLineHook hook) {
+    lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
+}
+
+void SetGamedataReloadHook(GamedataReloadHook hook) {
+    reloadHook = hook != nullptr ? hook : &ReloadCurrentMod;
+}
+
+const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
+    count = kBlockKindCount;
+    return kBlockKinds;
+}
+
+int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {
+    DataFile data;
+    if (!ReadCallersFile(file, absolutePath, data)) return 0;
+    return ContentPass(data, depth, primaryLoad);
+}
+
+int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {
+    DataFile data;
+    if (!ReadCallersFile(file, absolutePath, data)) return 0;
+    return RegistrationPass(data, depth);
 }

@@ -48,9 +48,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool HostExists(const std::string& hostPath) {
+// Whether the entry exists, and whether it is a symbolic link.
+bool HostExists(const std::string& hostPath, bool& isLink) {
     struct stat st {};
-    return lstat(hostPath.c_str(), &st) == 0;
+    if (lstat(hostPath.c_str(), &st) != 0) return false;
+    isLink = isLink || S_ISLNK(st.st_mode);
+    return true;
 }
 
 std::vector<std::string> ListHostDirectory(const std::string& hostPath) {
@@ -175,16 +178,17 @@ std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
     }
     std::string host = GetGameFolder();
     bool parentExists = true;
+    bool throughLink = false;
     for (const std::string& part : *parts) {
         std::string candidate = host == "/" ? "/" + part : host + "/" + part;
         // Once a folder is missing nothing below it can be matched; a file about to
         // be written keeps the case it was given.
-        if (parentExists && !HostExists(candidate)) {
+        if (parentExists && !HostExists(candidate, throughLink)) {
             parentExists = false;
             for (const std::string& name : ListHostDirectory(host)) {
                 if (EqualsIgnoringAsciiCase(name, part)) {
                     candidate = host == "/" ? "/" + name : host + "/" + name;
-                    parentExists = true;
+                    parentExists = HostExists(candidate, throughLink);
                     break;
                 }
             }
@@ -192,20 +196,14 @@ std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
         host = std::move(candidate);
     }
     // The text stays inside; a link on the way may still lead out of the folder.
+    // Without one (the common case) the text is the whole truth.
+    if (!throughLink) return host;
     const std::optional<std::string> real = RealDestination(host);
     if (!real || !IsInsideFolder(*real, RealGameFolder())) {
         Report("Path refused, a link in it leads outside the game folder: '" + std::string(gamePath) + "'");
         return std::nullopt;
     }
     return host;
-}
-
-std::optional<std::string> GameFileIdentity(std::string_view gamePath) {
-    const std::optional<std::string> host = ResolveGamePath(gamePath);
-    if (!host) return std::nullopt;
-    struct stat st {};
-    if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return RealPath(*host);
 }
 
 FileType GetFileType(std::string_view gamePath) {
@@ -230,27 +228,43 @@ std::vector<std::string> ListDirectory(std::string_view gamePath) {
     return ListHostDirectory(*host);
 }
 
-bool ReadFileBytes(std::string_view gamePath, std::string& bytes) {
+bool ReadFileBytes(std::string_view gamePath, std::string& bytes, std::string* identity) {
     bytes.clear();
     auto host = ResolveGamePath(gamePath);
     if (!host) return false;
+    // Not blocking: a pipe or device in the data's place must not hang the game
+    // before it is known to be no file.
+    const int fd = open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* file = std::fopen(host->c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                bytes.append(buffer, static_cast<size_t>(got));
+            } else if (got == 0) {
+                break;
+            } else if (errno != EINTR) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    close(fd);
+    // The device and the file number name the file itself: every spelling,
+    // link and hard link of it gives the same text.
+    if (ok && identity != nullptr) *identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    if (!ok) bytes.clear();
     return ok;
 }
 
-bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines) {
+bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines, std::string* identity) {
     lines.clear();
     std::string bytes;
-    if (!ReadFileBytes(gamePath, bytes)) return false;
+    if (!ReadFileBytes(gamePath, bytes, identity)) return false;
     // The end of the file is tested after each line, so an empty file is one empty
     // line and a final line feed adds no line.
     size_t pos = 0;

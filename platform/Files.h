@@ -27,11 +27,6 @@ void SetPlatformReportSink(std::function<void(std::string_view)> sink);
 // regard to case; nullopt when the policy refuses the path.
 std::optional<std::string> ResolveGamePath(std::string_view gamePath);
 
-// The one name of an existing file, however a game path spells it (case, "\",
-// "./", "a/../", links): the file's real path on the host. nullopt when the
-// path is refused or names no file.
-std::optional<std::string> GameFileIdentity(std::string_view gamePath);
-
 enum class FileType { None = 0, File = 1, Dir = 2 };
 FileType GetFileType(std::string_view gamePath);
 // Size in bytes; -1 when the file does not exist.
@@ -39,10 +34,15 @@ int64_t GetFileSize(std::string_view gamePath);
 // Names in a folder (files and folders, without "." and ".."), sorted by byte value.
 std::vector<std::string> ListDirectory(std::string_view gamePath);
 
+// Reads a file whole. False when it cannot be read (missing, refused, no regular
+// file). identity, when asked for, receives the file's one name: the same text
+// however the path spells it (case, "\", "./", "a/../", links), a different
+// one for every other file.
+bool ReadFileBytes(std::string_view gamePath, std::string& bytes, std::string* identity = nullptr);
 // Reads a text file as lines: LF or a NUL byte ends a line, CR is dropped, an
-// empty file is one empty line. False when the file cannot be opened.
-bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines);
-bool ReadFileBytes(std::string_view gamePath, std::string& bytes);
+// empty file is one empty line. False and identity as ReadFileBytes.
+bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines,
+                       std::string* identity = nullptr);
 
 // Replaces (or creates) a file: written to a temporary file beside it and
 // renamed over the old one, so a failed write leaves the old file as it was.

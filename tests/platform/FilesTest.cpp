@@ -104,18 +104,22 @@ TEST_F(FilesTest, ALinkThatLeadsOutOfTheGameFolderIsRefused) {
         EXPECT_EQ(line.find("WARNING"), std::string::npos) << "no log line of the game's own: " << line;
 }
 
-// The one name of a file, whatever the spelling; a missing or refused file has none.
-TEST_F(FilesTest, EverySpellingOfAFileHasOneIdentity) {
+// The one name of a file, whatever the spelling; another file has another one.
+TEST_F(FilesTest, EverySpellingOfAFileReadsWithOneIdentity) {
     Put("Data/Loop.ini", "x");
+    Put("Data/Other.ini", "x");
     fs::create_symlink("Loop.ini", root_ / "Data" / "Same.ini");
-    const std::optional<std::string> id = GameFileIdentity("Data/Loop.ini");
-    ASSERT_TRUE(id);
+    std::string bytes, id, other;
+    ASSERT_TRUE(ReadFileBytes("Data/Loop.ini", bytes, &id));
+    ASSERT_TRUE(ReadFileBytes("Data/Other.ini", bytes, &other));
+    EXPECT_NE(id, other);
     for (const char* spelling : {"data/LOOP.ini", "Data/./Loop.ini", "Data//Loop.ini", "Data/a/../Loop.ini",
-                                 "\\Data\\loop.ini", "Data/Same.ini"})
-        EXPECT_EQ(GameFileIdentity(spelling), id) << spelling;
-    EXPECT_EQ(GameFileIdentity("Data/Missing.ini"), std::nullopt);
-    EXPECT_EQ(GameFileIdentity("Data"), std::nullopt) << "a folder is no file";
-    EXPECT_EQ(GameFileIdentity("../Loop.ini"), std::nullopt);
+                                 "\\Data\\loop.ini", "Data/Same.ini"}) {
+        std::string again;
+        std::vector<std::string> lines;
+        EXPECT_TRUE(ReadTextFileLines(spelling, lines, &again)) << spelling;
+        EXPECT_EQ(again, id) << spelling;
+    }
 }
 
 TEST_F(FilesTest, RefusedPathIsReportedThroughTheSink) {
