@@ -145,13 +145,17 @@ TEST_F(ActivationTest, WithoutAWindowSizeTheDisplayTakesTheVirtualSize) {
     Write("system.ini", "StrictIni=0\nAudioDriver=None\nGfxVirtualWidth=352\nGfxVirtualHeight=288\n");
     Write("MODS/m/modinfo.ini", "ModName=M\n");
     Scan();
+    ::testing::internal::CaptureStderr();
     Activate("M");
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(DisplayWidth(), 352);
     EXPECT_EQ(DisplayHeight(), 288);
     EXPECT_EQ(System.GfxWidth, 0);
-    EXPECT_EQ(LogLinesStarting({"GfxWidth and GfxHeight"}),
-              (std::vector<std::string>{
-                  "GfxWidth and GfxHeight not set: the display opens at the virtual size 352x288"}));
+    // A note for whoever runs the game, no line of the log's.
+    EXPECT_NE(said.find("GfxWidth and GfxHeight not set: the display opens at the virtual size 352x288"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(LogLinesStarting({"GfxWidth and GfxHeight"}).empty());
     const uint32_t opened = DisplayGeneration();
     Activate("M");
     EXPECT_EQ(DisplayGeneration(), opened);
