@@ -82,6 +82,16 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+size_t NoCaseHash::operator()(std::string_view text) const {
+    // FNV-1a over the lower-cased bytes.
+    size_t hash = static_cast<size_t>(14695981039346656037ULL);
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(LowerAscii(c));
+        hash *= static_cast<size_t>(1099511628211ULL);
+    }
+    return hash;
+}
+
 int32_t StrToInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))

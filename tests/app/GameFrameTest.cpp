@@ -17,6 +17,8 @@
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/ShipTypes.h"
+#include "weapons/Projectile.h"
+#include "world/Camera.h"
 #include "world/Player.h"
 #include "world/World.h"
 
@@ -102,6 +104,12 @@ TEST_F(GameFrameTest, FpsAloneOrTheWholeOverlay) {
     FrameWithKey(0);
     EXPECT_TRUE(Drew("Number of Ships: 0/0"));
     EXPECT_TRUE(Drew("Number of Projectiles: 0"));
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0); // keeps the shot in range
+    Projectile::Create(0, 0, 0);
+    DrawRecorder::Start();
+    FrameWithKey(0);
+    EXPECT_TRUE(Drew("Number of Projectiles: 1")) << "the active projectiles";
+    cam->Remove();
     EXPECT_TRUE(Drew("Ms Sound Update: "));
     // Shown sums are emptied after each display.
     EXPECT_EQ(ProfileTimes[9], 0);
@@ -184,7 +192,7 @@ TEST_F(GameFrameTest, PageDownAndF5ActOnThePlayersShip) {
     ShipTypes::AddType("Scout");
     ShipTypes::AddType("Hauler");
     const std::shared_ptr<Ship> flown = Ship::Create(1, 0, 0);
-    Player::Create()->SetControlObject(flown);
+    Player::Create(nullptr)->SetControlObject(flown);
     InjectMouseMove(600, 300);
     const int32_t before = DebugShipCount;
     FrameHolding(34);
@@ -218,6 +226,29 @@ TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
     EXPECT_EQ(com->AmmoMap, (std::vector<int32_t>{0, 100}));
     EXPECT_LE(std::abs(com->XSpeed), 1.5f);
     EXPECT_LE(std::abs(com->TurnSpeed), 3.0f);
+}
+
+TEST_F(GameFrameTest, WhenTheControlObjectIsRemovedTheNextFramePassesControlOnAndTheCameraFollows) {
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    std::shared_ptr<Player> player = Player::Create(cam);
+    std::shared_ptr<Projectile> first = Projectile::Create(0, 100, 50);
+    std::shared_ptr<Projectile> second = Projectile::Create(0, -300, 700);
+    player->AddControlled(first);
+    player->AddControlled(second);
+    GameStateHandlers::GameFrame();
+    EXPECT_EQ(player->ControlObject, first);
+    EXPECT_FLOAT_EQ(cam->XPos, 100);
+
+    first->Remove();
+    GameStateHandlers::GameFrame();
+    EXPECT_EQ(player->ControlObject, second);
+    EXPECT_EQ(second->GetControllingPlayer(), player);
+    EXPECT_EQ(cam->FollowObject, second);
+    // In the same frame the camera took its place.
+    EXPECT_FLOAT_EQ(cam->XPos, -300);
+    EXPECT_FLOAT_EQ(cam->YPos, 700);
+    EXPECT_EQ(player->ControlledList.ItemCount, 1);
+    RemoveAllPlayersAndCameras();
 }
 
 } // namespace
