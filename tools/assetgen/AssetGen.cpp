@@ -4,6 +4,7 @@
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
 #include "Synth.h"
+#include "WeaponArt.h"
 
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -322,6 +323,8 @@ int main(int argc, char** argv) {
     BarPair(gfx, "hud-armorbar", 12, 120, Rgb8(110, 240, 150));
     BarPair(gfx, "rm-armorbar", 16, 200, Rgb8(110, 240, 150));
 
+    for (const auto& [file, bytes] : WeaponAssets())
+        WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
     WriteBytes(sfx / "hover.wav", EncodeWav(MakeHoverSound()));
     const std::string theme = EncodeOggVorbis(MakeMenuTheme(), 0.4f);
