@@ -22,9 +22,23 @@ constexpr double kSqrt2 = 1.4142135;
 constexpr int64_t kMaxTileCopies = 1000000;
 
 // Turns (x, y) about (0, 0) clockwise on screen, as the drawing layer turns.
+// Quarter turns are exact, so a picture turned by them lands on whole pixels.
 void Turn(double& x, double& y, double degrees) {
-    const double radians = degrees * M_PI / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians);
+    double c = 1, s = 0;
+    if (degrees == 0) return;
+    if (degrees == 90) {
+        c = 0;
+        s = 1;
+    } else if (degrees == 180) {
+        c = -1;
+    } else if (degrees == 270) {
+        c = 0;
+        s = -1;
+    } else {
+        const double radians = degrees * M_PI / 180.0;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
     const double tx = x * c - y * s;
     y = x * s + y * c;
     x = tx;
@@ -252,7 +266,7 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
     switch (res->DrawMode) {
     case 0:
         SetBlend(BlendMode::Alpha);
-        SetAlpha(f);
+        ::SetAlpha(f);
         SetColor(res->Color[0], res->Color[1], res->Color[2]);
         break;
     case 1:
@@ -271,7 +285,7 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
         TileImage(res->Image, w2 + X + Cutscene::Shake.OffsetX - static_cast<float>(res->XHandle),
                   h2 + Y + Cutscene::Shake.OffsetY - static_cast<float>(res->YHandle));
         SetBlend(BlendMode::Mask);
-        SetAlpha(1);
+        ::SetAlpha(1);
         SetColor(255, 255, 255);
         return 1;
     }
@@ -282,7 +296,7 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
     }
     SetOrigin(0, 0);
     SetBlend(BlendMode::Mask);
-    SetAlpha(1);
+    ::SetAlpha(1);
     SetColor(255, 255, 255);
     SetRotation(0);
     SetScale(1, 1);
@@ -312,11 +326,20 @@ bool CutsceneGfx::DrawTiledCopies() {
         top = vy - std::abs(2 * m) - h / 2;
         bottom = static_cast<double>(vy) + vh + std::abs(2 * m) + h / 2;
     } else {
-        const double reach = std::max(vw, vh) * kSqrt2;
-        left = vx - reach + std::abs(2 * m) - w / 2;
-        right = vx + reach + 2 * m + w / 2;
-        top = vy - reach + std::abs(2 * m) - h / 2;
-        bottom = vy + reach + 2 * m + h / 2;
+        // The copies turn about the picture's own place, so the grid must span
+        // the viewport as seen turned back from there, wherever the picture
+        // stands; a span around the screen alone leaves the viewport bare once
+        // the picture has moved half a screen away.
+        double cx = vx + vw / 2.0 - (System.GfxVirtualWidth / 2 + static_cast<double>(X) + sx);
+        double cy = vy + vh / 2.0 - (System.GfxVirtualHeight / 2 + static_cast<double>(Y) + sy);
+        Turn(cx, cy, 360.0 - Angle);
+        cx += System.GfxVirtualWidth / 2 + static_cast<double>(X);
+        cy += System.GfxVirtualHeight / 2 + static_cast<double>(Y);
+        const double reach = std::max(vw, vh) * kSqrt2 + std::abs(2 * m);
+        left = cx - reach - w / 2;
+        right = cx + reach + w / 2;
+        top = cy - reach - h / 2;
+        bottom = cy + reach + h / 2;
     }
     double first = 0, firstY = 0;
     int64_t nx = 0, ny = 0;
