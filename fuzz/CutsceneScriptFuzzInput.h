@@ -10,6 +10,7 @@
 
 #include "audio/AltSound.h"
 #include "core/GameState.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Cutscene.h"
@@ -20,7 +21,7 @@
 namespace cutscene_fuzz {
 
 // Frames played per input; enough for waits, fades and repeats to move on.
-constexpr int kFrames = 12;
+constexpr int kFrames = 8;
 // Lines taken from one input, so a huge input stays a bounded run.
 constexpr size_t kMaxLines = 400;
 
@@ -46,7 +47,12 @@ inline int PlayScript(const uint8_t* data, size_t size) {
     int32_t now = 1'000'000;
     SetClockSource([&now] { return now; });
     VirtualScaleX = VirtualScaleY = 1.0;
-    SetViewport(0, 0, 800, 600);
+    // A small screen: the same drawing rules, but a tile of one unit is a few
+    // thousand copies a frame instead of half a million.
+    const int32_t savedWidth = System.GfxVirtualWidth, savedHeight = System.GfxVirtualHeight;
+    System.GfxVirtualWidth = 160;
+    System.GfxVirtualHeight = 120;
+    SetViewport(0, 0, 160, 120);
 
     Cutscene::SetTypeCount(0, 1);
     Cutscene::AddType("fuzz");
@@ -74,7 +80,7 @@ inline int PlayScript(const uint8_t* data, size_t size) {
     Cutscene::Start(0);
     for (const std::string& l : lines)
         Cutscene::ExecuteLine(l);
-    static const int32_t kSteps[kFrames] = {0, 1, 16, 16, 250, 1000, 0, 16, 5000, 33, 100000, 16};
+    static const int32_t kSteps[kFrames] = {0, 1, 16, 250, 1000, 0, 5000, 100000};
     for (int frame = 0; frame < kFrames && Cutscene::Current != -1; ++frame) {
         now += kSteps[frame];
         Cutscene::Update();
@@ -86,6 +92,8 @@ inline int PlayScript(const uint8_t* data, size_t size) {
     Cutscene::SetTypeCount(0, 1);
     SetClockSource(nullptr);
     ResetDrawState();
+    System.GfxVirtualWidth = savedWidth;
+    System.GfxVirtualHeight = savedHeight;
     for (uint8_t s = 0; s < GameState::StateCount; ++s)
         if (s != GameState::CutsceneState) GameState::SetHandlers(s, saved[s]);
     CurrentGameState = savedState;

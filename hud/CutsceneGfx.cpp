@@ -21,28 +21,38 @@ constexpr double kSqrt2 = 1.4142135;
 // However small the tile, one frame of one entity draws no more copies than this.
 constexpr int64_t kMaxTileCopies = 1000000;
 
-// Turns (x, y) about (0, 0) clockwise on screen, as the drawing layer turns.
+// A turn about (0, 0), clockwise on screen as the drawing layer turns.
 // Quarter turns are exact, so a picture turned by them lands on whole pixels.
-void Turn(double& x, double& y, double degrees) {
-    double c = 1, s = 0;
-    if (degrees == 0) return;
-    if (degrees == 90) {
-        c = 0;
-        s = 1;
-    } else if (degrees == 180) {
-        c = -1;
-    } else if (degrees == 270) {
-        c = 0;
-        s = -1;
-    } else {
-        const double radians = degrees * M_PI / 180.0;
-        c = std::cos(radians);
-        s = std::sin(radians);
+struct Turning {
+    double C = 1, S = 0;
+
+    explicit Turning(double degrees) {
+        if (degrees == 0) return;
+        if (degrees == 90) {
+            C = 0;
+            S = 1;
+        } else if (degrees == 180) {
+            C = -1;
+        } else if (degrees == 270) {
+            C = 0;
+            S = -1;
+        } else {
+            const double radians = degrees * M_PI / 180.0;
+            C = std::cos(radians);
+            S = std::sin(radians);
+        }
     }
-    const double tx = x * c - y * s;
-    y = x * s + y * c;
-    x = tx;
-}
+    void Apply(double& x, double& y) const {
+        const double tx = x * C - y * S;
+        y = x * S + y * C;
+        x = tx;
+    }
+    void Undo(double& x, double& y) const {
+        const double tx = x * C + y * S;
+        y = y * C - x * S;
+        x = tx;
+    }
+};
 
 // How far the polygon reaches along one axis, the origin included.
 template <class Coordinate>
@@ -59,13 +69,158 @@ const CutsceneGfxResource* ResourceOf(const CutsceneGfx& gfx) {
     return Cutscene::GfxResource(Cutscene::Current, gfx.Resource);
 }
 
-// The first grid offset left of (or above) low, and the number of steps that
-// reach high, for tiles of size starting at base; the stepping done by arithmetic.
+// For a grid of tiles of size through base: the offset of the last grid
+// point at or before low, and the number of steps from it that reach high.
+// Counted, not stepped, so no size or bound can make it loop for long.
 void TileSpan(double base, double size, double low, double high, double& first, int64_t& count) {
-    const double back = std::max(1.0, std::ceil((base + size - low) / size));
-    first = size - back * size;
+    first = std::floor((low - base) / size) * size;
     const double ahead = std::max(1.0, std::ceil((high - base - first) / size));
     count = static_cast<int64_t>(std::min(ahead, static_cast<double>(kMaxTileCopies)));
+}
+
+// What every copy of one picture shares in one drawing.
+struct Placement {
+    const CutsceneGfx& Gfx;
+    const CutsceneGfxResource& Res;
+    Turning Turn;
+    // The origin of a copy at offset (0, 0): screen centre, place, shake and the scaled, turned handle.
+    double BaseX = 0, BaseY = 0;
+    // Half-side of the square that holds the picture at any angle.
+    double Radius = 0;
+    int32_t VX = 0, VY = 0, VW = 0, VH = 0;
+
+    Placement(const CutsceneGfx& gfx, const CutsceneGfxResource& res) : Gfx(gfx), Res(res), Turn(gfx.Angle) {
+        double hx = -static_cast<double>(res.XHandle) * gfx.XScale,
+               hy = -static_cast<double>(res.YHandle) * gfx.YScale;
+        Turn.Apply(hx, hy);
+        BaseX = System.GfxVirtualWidth / 2 + static_cast<double>(gfx.X) + Cutscene::Shake.OffsetX + hx;
+        BaseY = System.GfxVirtualHeight / 2 + static_cast<double>(gfx.Y) + Cutscene::Shake.OffsetY + hy;
+        Radius = std::max(std::abs(static_cast<double>(gfx.Width) * gfx.XScale),
+                          std::abs(static_cast<double>(gfx.Height) * gfx.YScale)) *
+                 kSqrt2;
+        // Only the part of the viewport on the screen can show anything; a
+        // script's viewport far beyond it would otherwise ask for millions of
+        // invisible copies of a tile.
+        int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+        GetVirtualViewport(vx, vy, vw, vh);
+        const int64_t left = std::max<int64_t>(vx, 0), top = std::max<int64_t>(vy, 0);
+        const int64_t right = std::min<int64_t>(int64_t{vx} + vw, System.GfxVirtualWidth);
+        const int64_t bottom = std::min<int64_t>(int64_t{vy} + vh, System.GfxVirtualHeight);
+        VX = static_cast<int32_t>(left);
+        VY = static_cast<int32_t>(top);
+        VW = static_cast<int32_t>(std::max<int64_t>(0, right - left));
+        VH = static_cast<int32_t>(std::max<int64_t>(0, bottom - top));
+    }
+    bool Empty() const { return VW <= 0 || VH <= 0; }
+};
+
+// One copy of the picture offset by (dx, dy): polygon, image, then text lines.
+void DrawCopy(const Placement& p, double dx, double dy) {
+    if (p.Empty()) return;
+    double x = p.BaseX + dx, y = p.BaseY + dy;
+    // Culled unless the square around it overlaps the viewport; a NaN anywhere culls too.
+    if (!(x + p.Radius >= p.VX && x - p.Radius <= static_cast<double>(p.VX) + p.VW && y + p.Radius >= p.VY &&
+          y - p.Radius <= static_cast<double>(p.VY) + p.VH))
+        return;
+    if (System.AllowFloatPixels != 1) {
+        x = TruncToInt(x);
+        y = TruncToInt(y);
+    }
+    SetOrigin(static_cast<float>(x), static_cast<float>(y));
+    const CutsceneGfxResource& res = p.Res;
+    if (!res.VertexPoints.empty()) {
+        std::vector<float> points;
+        points.reserve(res.VertexPoints.size() * 2);
+        for (const CutsceneVertexPoint& v : res.VertexPoints) {
+            points.push_back(static_cast<float>(v.XPos));
+            points.push_back(static_cast<float>(v.YPos));
+        }
+        DrawPoly(points);
+    }
+    if (res.Image) DrawImage(res.Image, 0, 0);
+    const int32_t n = res.TextLineCount();
+    if (n > 0) {
+        SetImageFont(res.TextFont);
+        const double blank = TextHeight(" ");
+        for (int32_t k = 1; k <= n; ++k) {
+            const std::string& line = res.Text[static_cast<size_t>(k)];
+            double tx = 0, ty = (k - 1 - n / 2.0) * blank;
+            switch (res.TextStyle) {
+            case 0:
+                break;
+            case 1:
+                tx = -TextWidth(line);
+                break;
+            case 2:
+                tx = -(TextWidth(line) / 2);
+                break;
+            default:
+                ty = 0; // every line on the origin
+                break;
+            }
+            tx *= p.Gfx.XScale;
+            ty *= p.Gfx.YScale;
+            p.Turn.Apply(tx, ty);
+            DrawText(line, static_cast<float>(TruncToInt(tx)), static_cast<float>(TruncToInt(ty)));
+        }
+        SetImageFont(Style.DefaultFont);
+    }
+}
+
+// The picture as a grid of copies that covers the viewport; false when a tile has no size.
+bool DrawTiledCopies(const Placement& p) {
+    const CutsceneGfx& g = p.Gfx;
+    // Absolute sides: a mirrored or a vanishing tile would otherwise step for ever.
+    const double w = std::abs(static_cast<double>(g.Width) * g.XScale);
+    const double h = std::abs(static_cast<double>(g.Height) * g.YScale);
+    if (!(w >= 1) || !(h >= 1) || !std::isfinite(w) || !std::isfinite(h)) return false;
+    if (!std::isfinite(g.X) || !std::isfinite(g.Y) || p.Empty()) return true;
+    const double sx = Cutscene::Shake.OffsetX, sy = Cutscene::Shake.OffsetY;
+    const double m = std::max(sx, sy);
+    if (!std::isfinite(m)) return true;
+    const int32_t w2 = System.GfxVirtualWidth / 2, h2 = System.GfxVirtualHeight / 2;
+    const bool turned = g.Angle != 0;
+    double ox = std::fmod(static_cast<double>(g.X), w);
+    if (g.X < 0) ox += w;
+    double oy = std::fmod(static_cast<double>(g.Y), h);
+    if (g.Y < 0) oy += h;
+    double left, right, top, bottom;
+    if (!turned) {
+        left = p.VX - std::abs(2 * m) - w / 2;
+        right = static_cast<double>(p.VX) + p.VW + std::abs(2 * m) + w / 2;
+        top = p.VY - std::abs(2 * m) - h / 2;
+        bottom = static_cast<double>(p.VY) + p.VH + std::abs(2 * m) + h / 2;
+    } else {
+        // The copies turn about the picture's own place, so the grid must span
+        // the viewport as seen turned back from there, wherever the picture
+        // stands; a span around the screen alone leaves the viewport bare once
+        // the picture has moved half a screen away.
+        double cx = p.VX + p.VW / 2.0 - (w2 + static_cast<double>(g.X) + sx);
+        double cy = p.VY + p.VH / 2.0 - (h2 + static_cast<double>(g.Y) + sy);
+        p.Turn.Undo(cx, cy);
+        cx += w2 + static_cast<double>(g.X);
+        cy += h2 + static_cast<double>(g.Y);
+        const double reach = std::max(p.VW, p.VH) * kSqrt2 + std::abs(2 * m);
+        left = cx - reach - w / 2;
+        right = cx + reach + w / 2;
+        top = cy - reach - h / 2;
+        bottom = cy + reach + h / 2;
+    }
+    double first = 0, firstY = 0;
+    int64_t nx = 0, ny = 0;
+    TileSpan(w2 + ox, w, left, right, first, nx);
+    TileSpan(h2 + oy, h, top, bottom, firstY, ny);
+    first -= g.X - ox;
+    firstY -= g.Y - oy;
+    int64_t drawn = 0;
+    for (int64_t j = 0; j <= ny; ++j)
+        for (int64_t i = 0; i <= nx; ++i) {
+            if (++drawn > kMaxTileCopies) return true;
+            double cx = static_cast<double>(i) * w + first, cy = static_cast<double>(j) * h + firstY;
+            p.Turn.Apply(cx, cy);
+            DrawCopy(p, cx, cy);
+        }
+    return true;
 }
 
 } // namespace
@@ -289,10 +444,13 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
         SetColor(255, 255, 255);
         return 1;
     }
+    SetRotation(Angle);
+    SetScale(XScale, YScale);
+    const Placement placement(*this, *res);
     if (res->Tile == 1 && own) {
-        result = DrawTiledCopies() ? 1 : 0;
+        result = DrawTiledCopies(placement) ? 1 : 0;
     } else {
-        DrawCopy(own ? 0 : dx, own ? 0 : dy);
+        DrawCopy(placement, own ? 0 : dx, own ? 0 : dy);
     }
     SetOrigin(0, 0);
     SetBlend(BlendMode::Mask);
@@ -301,122 +459,6 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
     SetRotation(0);
     SetScale(1, 1);
     return result;
-}
-
-bool CutsceneGfx::DrawTiledCopies() {
-    // Absolute sides: a mirrored or a vanishing tile would otherwise step for ever.
-    const double w = std::abs(static_cast<double>(Width) * XScale);
-    const double h = std::abs(static_cast<double>(Height) * YScale);
-    if (!(w >= 1) || !(h >= 1) || !std::isfinite(w) || !std::isfinite(h)) return false;
-    if (!std::isfinite(X) || !std::isfinite(Y)) return true;
-    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
-    GetVirtualViewport(vx, vy, vw, vh);
-    const double sx = Cutscene::Shake.OffsetX, sy = Cutscene::Shake.OffsetY;
-    const double m = std::max(sx, sy);
-    if (!std::isfinite(m)) return true;
-    const bool turned = Angle != 0;
-    double ox = std::fmod(static_cast<double>(X), w);
-    if (X < 0) ox += w;
-    double oy = std::fmod(static_cast<double>(Y), h);
-    if (Y < 0) oy += h;
-    double left, right, top, bottom;
-    if (!turned) {
-        left = vx - std::abs(2 * m) - w / 2;
-        right = static_cast<double>(vx) + vw + std::abs(2 * m) + w / 2;
-        top = vy - std::abs(2 * m) - h / 2;
-        bottom = static_cast<double>(vy) + vh + std::abs(2 * m) + h / 2;
-    } else {
-        // The copies turn about the picture's own place, so the grid must span
-        // the viewport as seen turned back from there, wherever the picture
-        // stands; a span around the screen alone leaves the viewport bare once
-        // the picture has moved half a screen away.
-        double cx = vx + vw / 2.0 - (System.GfxVirtualWidth / 2 + static_cast<double>(X) + sx);
-        double cy = vy + vh / 2.0 - (System.GfxVirtualHeight / 2 + static_cast<double>(Y) + sy);
-        Turn(cx, cy, 360.0 - Angle);
-        cx += System.GfxVirtualWidth / 2 + static_cast<double>(X);
-        cy += System.GfxVirtualHeight / 2 + static_cast<double>(Y);
-        const double reach = std::max(vw, vh) * kSqrt2 + std::abs(2 * m);
-        left = cx - reach - w / 2;
-        right = cx + reach + w / 2;
-        top = cy - reach - h / 2;
-        bottom = cy + reach + h / 2;
-    }
-    double first = 0, firstY = 0;
-    int64_t nx = 0, ny = 0;
-    TileSpan(System.GfxVirtualWidth / 2 + ox, w, left, right, first, nx);
-    TileSpan(System.GfxVirtualHeight / 2 + oy, h, top, bottom, firstY, ny);
-    first -= X - ox;
-    firstY -= Y - oy;
-    int64_t drawn = 0;
-    for (int64_t j = 0; j <= ny; ++j)
-        for (int64_t i = 0; i <= nx; ++i) {
-            if (++drawn > kMaxTileCopies) return true;
-            double cx = static_cast<double>(i) * w + first, cy = static_cast<double>(j) * h + firstY;
-            if (turned) Turn(cx, cy, Angle);
-            DrawCopy(static_cast<float>(cx), static_cast<float>(cy));
-        }
-    return true;
-}
-
-void CutsceneGfx::DrawCopy(float dx, float dy) {
-    const CutsceneGfxResource& res = *ResourceOf(*this);
-    SetRotation(Angle);
-    SetScale(XScale, YScale);
-    double hx = -static_cast<double>(res.XHandle) * XScale, hy = -static_cast<double>(res.YHandle) * YScale;
-    Turn(hx, hy, Angle);
-    double x = System.GfxVirtualWidth / 2 + static_cast<double>(X) + dx + Cutscene::Shake.OffsetX + hx;
-    double y = System.GfxVirtualHeight / 2 + static_cast<double>(Y) + dy + Cutscene::Shake.OffsetY + hy;
-    // Culled by a square that holds the picture at any angle; a NaN anywhere culls too.
-    const double r = std::max(std::abs(static_cast<double>(Width) * XScale),
-                              std::abs(static_cast<double>(Height) * YScale)) *
-                     kSqrt2;
-    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
-    GetVirtualViewport(vx, vy, vw, vh);
-    if (!(x + r >= vx && x - r <= static_cast<double>(vx) + vw && y + r >= vy &&
-          y - r <= static_cast<double>(vy) + vh))
-        return;
-    if (System.AllowFloatPixels != 1) {
-        x = TruncToInt(x);
-        y = TruncToInt(y);
-    }
-    SetOrigin(static_cast<float>(x), static_cast<float>(y));
-    if (!res.VertexPoints.empty()) {
-        std::vector<float> points;
-        points.reserve(res.VertexPoints.size() * 2);
-        for (const CutsceneVertexPoint& p : res.VertexPoints) {
-            points.push_back(static_cast<float>(p.XPos));
-            points.push_back(static_cast<float>(p.YPos));
-        }
-        DrawPoly(points);
-    }
-    if (res.Image) DrawImage(res.Image, 0, 0);
-    const int32_t n = res.TextLineCount();
-    if (n > 0) {
-        SetImageFont(res.TextFont);
-        const double blank = TextHeight(" ");
-        for (int32_t k = 1; k <= n; ++k) {
-            const std::string& line = res.Text[static_cast<size_t>(k)];
-            double tx = 0, ty = (k - 1 - n / 2.0) * blank;
-            switch (res.TextStyle) {
-            case 0:
-                break;
-            case 1:
-                tx = -TextWidth(line);
-                break;
-            case 2:
-                tx = -(TextWidth(line) / 2);
-                break;
-            default:
-                ty = 0; // every line on the origin
-                break;
-            }
-            tx *= XScale;
-            ty *= YScale;
-            Turn(tx, ty, Angle);
-            DrawText(line, static_cast<float>(TruncToInt(tx)), static_cast<float>(TruncToInt(ty)));
-        }
-        SetImageFont(Style.DefaultFont);
-    }
 }
 
 std::shared_ptr<CutsceneGfx> CutsceneGfx::Find(std::string_view id) {

@@ -104,8 +104,4 @@ class CutsceneGfx {
 
     // The live cutscene pictures, made at program start.
     static TListArray<CutsceneGfx> List;
-
-  private:
-    void DrawCopy(float dx, float dy);
-    bool DrawTiledCopies();
 };
