@@ -20,6 +20,7 @@
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
@@ -33,7 +34,6 @@ int32_t DebugShipCopyCount = 0, DebugShipCount = 0, DebugShipAICopyCount = 0;
 uint8_t DebugValue = 0;
 int32_t ProfileAverageStartFrame = 0;
 int32_t DebugValue2 = 0;
-std::array<int32_t, 21> ProfileTimes{};
 const std::array<int, 21> kProfileDisplayOrder{3,  4,  5,  6,  0, 13, 20, 14, 15, 16, 17,
                                                18, 12, 10, 11, 1, 2,  19, 7,  8,  9};
 
@@ -157,8 +157,7 @@ void DebugOverlay() {
                  Pair(Station::ActiveStationList.ItemCount, Station::AllStationList.ItemCount));
     line(60, "Number of Commodities: " +
                  Pair(Commodity::ActiveCommodityList.ItemCount, Commodity::AllCommodityList.ItemCount));
-    // Projectiles come with the weapons; until then there are none.
-    line(70, "Number of Projectiles: 0");
+    line(70, "Number of Projectiles: " + std::to_string(Projectile::ActiveProjectiles.ItemCount));
     line(80, "Number of BGObjects: " + Pair(BGObjectDrawList.ItemCount, AllBGObjectList.ItemCount));
     line(100, "Number of GUIObjects: " + std::to_string(GUIObject::GUIObjectCount));
     line(110, "Number of Buttons: " + std::to_string(GUIObject::GUIButtonCount));

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/ProfileTimes.h"
+
 class Player;
 
 extern std::shared_ptr<Player> DebugPlayer;
@@ -14,8 +16,6 @@ extern int32_t DebugShipCopyCount, DebugShipCount, DebugShipAICopyCount;
 extern uint8_t DebugValue;
 extern int32_t ProfileAverageStartFrame;
 extern int32_t DebugValue2;
-// Milliseconds spent per work section of the game frame; the overlay lists them.
-extern std::array<int32_t, 21> ProfileTimes;
 
 // The overlay's label of accumulator index i (0 to 20).
 const std::string& ProfileLabel(int i);

@@ -11,6 +11,11 @@ bool OpenLog();
 bool WriteLog(std::string_view text);
 void CloseLog();
 
+// What one frame adds to the game's timers at fTimeMult 1: every timer of the
+// data counts in these units (milliseconds of a frame at the speed the game's
+// timing was tuned for).
+constexpr float kTimerStep = 14.428572f;
+
 // Frame timing, measured once per main-loop iteration.
 extern float fTimeMult;
 extern int32_t LastFrameTime;

@@ -18,9 +18,16 @@ class Commodity : public GameObject, public CommodityTypes {
     // Ammunition carried, per commodity type.
     std::vector<int32_t> AmmoMap;
 
-    // Floating cargo of that type at (x, y), in the world lists.
+    ObjectKind GetObjectKind() const override { return ObjectKind::Commodity; }
+
+    // Floating cargo of that type at (x, y): in the world lists, active, with
+    // the type's collision shape.
     static std::shared_ptr<Commodity> Create(int32_t typeIndex, float x, float y);
+    // Once: leaves AllCommodityList, and when active ActiveCommodityList and
+    // the grid; then the world. Always 1.
     uint8_t Remove() override;
+    // Joins or leaves ActiveCommodityList and the grid with the world's
+    // active list.
     uint8_t SetActive(uint8_t flag) override;
 
     // Replaces the update grid of floating commodities by a new empty one.
@@ -30,10 +37,20 @@ class Commodity : public GameObject, public CommodityTypes {
     static uint8_t CompactAmmoDecTables();
     // Writes the members of every commodity system type to the log. Always 1.
     static uint8_t LogSysTypes();
-    // Forgets every floating commodity and the grid (the world reset).
-    static void ClearLists();
 
     static TListArray<Commodity> AllCommodityList;
     static TListArray<Commodity> ActiveCommodityList;
-    static std::shared_ptr<UpdateGrid> CommodityGrid;
+    // The active floating commodities by position.
+    static std::shared_ptr<UpdateGrid> CommodityUpdateGrid;
+    // The largest collision-shape extent of any floating commodity created
+    // since the world was last cleared.
+    static int32_t CommodityMaxColRadius;
+    // The decay clock: in a frame in which it reaches ComArmorDecDelay / 10,
+    // every floating commodity ages one step, and it starts again at 0.
+    static float CommodityArmorDecTimer;
+
+  protected:
+    // Registers new floating cargo: world lists, type, position, active, the
+    // type's collision shape.
+    static void Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, float x, float y);
 };

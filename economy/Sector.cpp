@@ -18,6 +18,27 @@ uint8_t Sector::AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag) 
     return 1;
 }
 
+uint8_t Sector::UpdateControlledMembership(const std::shared_ptr<GameObject>& obj) {
+    if (!obj) return 1;
+    const bool listed = ControlledObjects.IndexOf(obj) != -1;
+    const bool controlled = obj->GetControllingPlayer() != nullptr;
+    if (!listed && controlled) ControlledObjects.AddLast(obj);
+    if (listed && !controlled) ControlledObjects.Remove(obj, false, 0);
+    return 1;
+}
+
+uint8_t Sector::Destroy() {
+    if (Destroyed == 1) return 1;
+    for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
+        const std::shared_ptr<GameObject>& obj = AllObjects.Items[static_cast<size_t>(i)];
+        if (obj && obj->ParentSector.lock().get() == this) obj->ParentSector.reset();
+    }
+    for (TListArray<GameObject>* list : {&AllObjects, &NewArrivals, &Stations, &Areas, &ControlledObjects})
+        list->Clear();
+    Destroyed = 1;
+    return 1;
+}
+
 int32_t Sector::GetDominatingFraction() const {
     // A fraction's score is its ship population here plus its stations here.
     // The populations join with the sector simulation; until then the

@@ -27,6 +27,12 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // 0 when the object is removed or already here; otherwise the object now
     // belongs to this sector (and, with flag 0, counts as a new arrival).
     uint8_t AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag);
+    // Keeps ControlledObjects in step with whether a player controls obj: in
+    // the list exactly once while controlled. Always 1.
+    uint8_t UpdateControlledMembership(const std::shared_ptr<GameObject>& obj);
+    // Takes every object out of the sector (they stay in the world), drops the
+    // lists and marks the sector destroyed; once. Always 1.
+    uint8_t Destroy();
     // The fraction that dominates the sector; -1 when none does.
     int32_t GetDominatingFraction() const;
 };

@@ -1,7 +1,11 @@
 #include "economy/SectorGrid.h"
 
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Sector.h"
+#include "world/GameObject.h"
+
+#include <cmath>
 
 int32_t SectorGridMinX = 0, SectorGridMinY = 0, SectorGridXNum = 0, SectorGridYNum = 0, SectorGridSize = 0,
         SectorGridDefaultObjectNum = 0;
@@ -43,7 +47,7 @@ bool SectorGrid::IsInitialized() {
 uint8_t SectorGrid::Clear() {
     if (!Exists) return 0;
     for (const std::shared_ptr<Sector>& sector : Cells)
-        if (sector) sector->Destroyed = 1;
+        if (sector) sector->Destroy();
     Cells.clear();
     AllSectorList.Clear();
     Exists = false;
@@ -55,4 +59,35 @@ std::shared_ptr<Sector> SectorGrid::GetSector(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || column >= SectorGridXNum || row >= SectorGridYNum) return nullptr;
     return Cells[static_cast<size_t>(row) * static_cast<size_t>(SectorGridXNum) +
                  static_cast<size_t>(column)];
+}
+
+bool SectorGrid::WorldToSector(int32_t x, int32_t y, int32_t& column, int32_t& row) {
+    if (SectorGridSize <= 0) {
+        column = SectorGridMinX;
+        row = SectorGridMinY;
+        return false;
+    }
+    column = TruncToInt(std::floor((static_cast<double>(x) - SectorGridMinX) / SectorGridSize));
+    row = TruncToInt(std::floor((static_cast<double>(y) - SectorGridMinY) / SectorGridSize));
+    return true;
+}
+
+bool SectorGrid::GetObjectSector(const GameObject& obj, int32_t& column, int32_t& row) {
+    return WorldToSector(TruncToInt(obj.XPos), TruncToInt(obj.YPos), column, row);
+}
+
+bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {
+    if (!obj || obj->Removed == 1 || obj->GetObjectKind() == ObjectKind::BGStaticLayer) return false;
+    int32_t column = 0, row = 0;
+    if (!GetObjectSector(*obj, column, row)) return false;
+    const std::shared_ptr<Sector> sector = GetSector(column, row);
+    if (!sector) return false;
+    sector->AddObject(obj, 0);
+    return true;
+}
+
+bool SectorGrid::Update() {
+    // The sectors' own live and abstract states come with the sector
+    // simulation; until then a grid only holds its objects.
+    return Exists;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+class GameObject;
 class Sector;
 
 class SectorGrid {
@@ -19,6 +20,19 @@ class SectorGrid {
     static uint8_t Clear();
     // The sector of a cell; none outside the grid or without one.
     static std::shared_ptr<Sector> GetSector(int32_t column, int32_t row);
+
+    // The cell under a world point: column and row by floor division (values
+    // outside the grid come back as they are); false, with the grid's corner
+    // as the answer, while no grid size was ever set.
+    static bool WorldToSector(int32_t x, int32_t y, int32_t& column, int32_t& row);
+    // WorldToSector of the object's position, truncated.
+    static bool GetObjectSector(const GameObject& obj, int32_t& column, int32_t& row);
+    // Gives the object to the sector under it, as a new arrival there; false
+    // for a removed object, a static background layer, or a position over no
+    // sector.
+    static bool AssignObject(const std::shared_ptr<GameObject>& obj);
+    // The grid's step of each frame; false without a grid.
+    static bool Update();
 
   private:
     static std::vector<std::shared_ptr<Sector>> Cells;

@@ -4,7 +4,12 @@
 
 #include "types/TypeTable.h"
 
-struct CommodityRow : TypeRow {};
+#include <cstdint>
+
+struct CommodityRow : TypeRow {
+    // Collision shape type index + 1; 0 = no shape.
+    int32_t ColShape = 0;
+};
 
 class CommodityTypes : public TypeTable<CommodityRow> {
   public:

@@ -4,7 +4,12 @@
 
 #include "types/TypeTable.h"
 
-struct ProjectileRow : TypeRow {};
+#include <cstdint>
+
+struct ProjectileRow : TypeRow {
+    // Collision shape type index + 1; 0 = no shape.
+    int32_t ColShape = 0;
+};
 
 class ProjectileTypes : public TypeTable<ProjectileRow> {
   public:

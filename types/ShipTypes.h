@@ -4,7 +4,14 @@
 
 #include "types/TypeTable.h"
 
-struct ShipRow : TypeRow {};
+#include <cstdint>
+
+struct ShipRow : TypeRow {
+    // Collision shape type index + 1; 0 = no shape.
+    int32_t ColShape = 0;
+    // 1: ships of the type take part in ship-to-ship collisions.
+    uint8_t ShipCollision = 0;
+};
 
 class ShipTypes : public TypeTable<ShipRow> {
   public:

@@ -1,33 +1,45 @@
 #include "weapons/Projectile.h"
 
+#include "core/Settings.h"
+#include "world/ColShape.h"
+
 TListArray<Projectile> Projectile::ActiveProjectiles(100);
 std::shared_ptr<UpdateGrid> Projectile::ProjectileGrid;
+int32_t Projectile::MaxProjectileColRadius = 0;
+
+void Projectile::Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, int32_t x, int32_t y) {
+    GameObject::Join(p);
+    p->TypeIndex = typeIndex;
+    // Placed before it joins the grid, so it is filed under its own cell.
+    p->XPos = static_cast<float>(x);
+    p->YPos = static_cast<float>(y);
+    p->Fraction = General.FractionDefault;
+    p->SetActive(1);
+    if (HasRow(typeIndex))
+        p->Shape =
+            ColShape::CreateOfColumn(Types[static_cast<size_t>(typeIndex)].ColShape, MaxProjectileColRadius);
+}
+
+std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
+    auto p = std::make_shared<Projectile>();
+    Setup(p, typeIndex, x, y);
+    return p;
+}
 
 uint8_t Projectile::Remove() {
-    if (Removed == 0)
-        ActiveProjectiles.Remove(std::static_pointer_cast<Projectile>(shared_from_this()), false, 0);
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
+    if (Removed == 0 && UpdateState == 1) FollowActiveState(ActiveProjectiles, ProjectileGrid.get(), 0);
     return GameObject::Remove();
 }
 
 uint8_t Projectile::SetActive(uint8_t flag) {
-    const uint8_t changed = GameObject::SetActive(flag);
-    if (changed == 1) {
-        std::shared_ptr<Projectile> self = std::static_pointer_cast<Projectile>(shared_from_this());
-        if (flag == 1)
-            ActiveProjectiles.AddLast(self);
-        else
-            ActiveProjectiles.Remove(self, false, 0);
-    }
-    return changed;
+    if (GameObject::SetActive(flag) == 0) return 0;
+    FollowActiveState(ActiveProjectiles, ProjectileGrid.get(), flag);
+    return 1;
 }
 
 uint8_t Projectile::SetUpdateGrid(int32_t cellSize, int32_t listStep) {
     ProjectileGrid = UpdateGrid::Create(cellSize, listStep);
     return 1;
-}
-
-void Projectile::ClearLists() {
-    ActiveProjectiles.Clear();
-    if (ProjectileGrid)
-        ProjectileGrid = UpdateGrid::Create(ProjectileGrid->CellSize, ProjectileGrid->ListGrowStep);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
@@ -16,14 +17,32 @@ class Projectile : public GameObject, public ProjectileTypes {
     std::shared_ptr<GameObject> TargetObject;
     std::string ParentObjectID, TargetObjectID;
 
+    ObjectKind GetObjectKind() const override { return ObjectKind::Projectile; }
+
+    // A projectile of that type at (x, y): in the world lists, active, of the
+    // default fraction, with the type's collision shape.
+    static std::shared_ptr<Projectile> Create(int32_t typeIndex, int32_t x, int32_t y);
+    // Once: when active, leaves ActiveProjectiles and the grid; then the world.
+    // Always 1.
     uint8_t Remove() override;
+    // Joins or leaves ActiveProjectiles and the grid with the world's active
+    // list.
     uint8_t SetActive(uint8_t flag) override;
+    // The world update's "Projectile-Ship" pass, once per frame per active
+    // projectile: hits the ships it touches. Always 1.
+    virtual uint8_t CheckShipCollisions() { return 1; }
 
     // Replaces the projectile update grid by a new empty one. Always 1.
     static uint8_t SetUpdateGrid(int32_t cellSize, int32_t listStep);
-    // Forgets every projectile and the grid (the world reset).
-    static void ClearLists();
 
     static TListArray<Projectile> ActiveProjectiles;
     static std::shared_ptr<UpdateGrid> ProjectileGrid;
+    // The largest collision-shape extent of any projectile created since the
+    // world was last cleared; widens the searches for hits.
+    static int32_t MaxProjectileColRadius;
+
+  protected:
+    // Registers a new projectile or ray: world lists, position, fraction,
+    // shape, active.
+    static void Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, int32_t x, int32_t y);
 };

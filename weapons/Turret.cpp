@@ -3,6 +3,8 @@
 #include "ships/Ship.h"
 
 uint8_t Turret::Remove() {
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
         if (std::shared_ptr<Ship> ship = OwnerShip.lock())
             ship->TurretList.Remove(std::static_pointer_cast<Turret>(shared_from_this()), false, 0);

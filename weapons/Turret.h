@@ -21,9 +21,8 @@ class Turret : public GameObject, public TurretTypes {
     // The ship that carries it (the ship owns its turrets).
     std::weak_ptr<Ship> OwnerShip;
 
+    ObjectKind GetObjectKind() const override { return ObjectKind::Turret; }
+
     // Once: leaves its ship's turret list, then the base removal.
     uint8_t Remove() override;
-
-  protected:
-    bool InWorldLists() const override { return false; }
 };

@@ -8,6 +8,7 @@
 
 class BGObject : public GameObject, public BGObjectTypes {
   public:
+    ObjectKind GetObjectKind() const override { return ObjectKind::BGObject; }
     float GetAlpha() override { return Alpha; }
     float GetParallax() override { return Parallax; }
     // Leaves the draw list and the list of all background objects, then the

@@ -1,10 +1,26 @@
 #include "world/GameObject.h"
 
+#include "core/Geometry.h"
 #include "core/Log.h"
+#include "core/ProfileTimes.h"
 #include "core/Text.h"
+#include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "core/Settings.h"
+#include "platform/Clock.h"
+#include "ships/Ship.h"
+#include "weapons/Projectile.h"
+#include "weapons/Ray.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/ColShape.h"
+#include "world/FxObject.h"
 #include "world/Player.h"
+#include "world/SpecialArea.h"
 
+#include <algorithm>
 #include <cmath>
 
 TListArray<GameObject> GameObject::AllObjectList(100);
@@ -12,7 +28,65 @@ int32_t GameObject::AllObjectCount = 0;
 TListArray<GameObject> GameObject::ActiveObjectList(100);
 int32_t GameObject::ActiveObjectCount = 0;
 uint8_t GameObject::ActiveListSortPending = 0;
+uint8_t GameObject::BGObjectListSortPending = 0;
 int32_t GameObject::NextCreateNum = 0;
+std::weak_ptr<GameObject> GameObject::ActivationResumeObject;
+uint64_t GameObject::NextCreateSerial = 0;
+uint32_t GameObject::LastVisitMark = 0;
+
+namespace {
+
+// A coordinate or size computed in a wider type, brought back into int range.
+int32_t Saturated(double value) {
+    return TruncToInt(value);
+}
+
+// The debug sum an object's update time goes to; -1 for kinds without one.
+int ProfileSectionOf(ObjectKind kind) {
+    switch (kind) {
+    case ObjectKind::Ship:
+        return kProfileShipUpdates;
+    case ObjectKind::Projectile:
+        return kProfileProjectileUpdates;
+    case ObjectKind::Commodity:
+        return kProfileCommodityUpdates;
+    case ObjectKind::Station:
+        return kProfileStationUpdates;
+    default:
+        return -1;
+    }
+}
+
+template <class Work> void Timed(int section, Work&& work) {
+    const int32_t start = Millisecs();
+    work();
+    ProfileTimes[static_cast<size_t>(section)] += Millisecs() - start;
+}
+
+// Whether some camera is within UpdateRadius of the object on both axes.
+bool NearSomeCamera(const GameObject& obj) {
+    const double radius = General.UpdateRadius;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (!cam) continue;
+        if (std::fabs(static_cast<double>(obj.XPos) - cam->XPos) <= radius &&
+            std::fabs(static_cast<double>(obj.YPos) - cam->YPos) <= radius)
+            return true;
+    }
+    return false;
+}
+
+// A grid answers whole cells, and a removal that did not find its object
+// where it now stands waits in the grid until the next re-binning: only
+// objects that are still active count as found.
+bool ActiveInGrid(const GameObject& obj) {
+    return obj.Removed == 0 && obj.UpdateState == 1;
+}
+
+} // namespace
+
+GameObject::GameObject() = default;
+GameObject::~GameObject() = default;
 
 int32_t GameObject::GetX() const {
     return TruncToInt(XPos);
@@ -23,26 +97,111 @@ int32_t GameObject::GetY() const {
 
 void GameObject::Join(const std::shared_ptr<GameObject>& obj) {
     if (!obj) return;
-    if (obj->InWorldLists()) {
+    if (obj->GetObjectKind() != ObjectKind::Turret) {
         AllObjectList.AddLast(obj);
         AllObjectCount = AllObjectList.ItemCount;
     }
     obj->iCreateNum = NextCreateNum;
     NextCreateNum += 1;
+    obj->CreateSerial = ++NextCreateSerial;
 }
 
 uint8_t GameObject::Remove() {
+    // The lists may hold the last reference to this object.
+    const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
-        if (InWorldLists()) {
-            std::shared_ptr<GameObject> self = shared_from_this();
-            if (ActiveObjectList.Remove(self, false, 0)) ActiveObjectCount = ActiveObjectList.ItemCount;
+        if (GetObjectKind() != ObjectKind::Turret) {
+            const GameObject* self = this;
+            if (UpdateState == 1 && ActiveObjectList.Remove(self, false, 0))
+                ActiveObjectCount = ActiveObjectList.ItemCount;
             AllObjectList.Remove(self, false, 0);
             AllObjectCount = AllObjectList.ItemCount;
+            AreaLinks.Clear();
         }
         if (std::shared_ptr<Player> player = GetControllingPlayer()) player->SetControlObject(nullptr);
     }
     Removed = 1;
     return 1;
+}
+
+uint8_t GameObject::SetZOrder(int32_t z) {
+    ZOrder = z;
+    ActiveListSortPending = 1;
+    return 1;
+}
+
+uint8_t GameObject::Kill(int32_t sequence) {
+    Armor = 0;
+    if (CurrentDeathSequence == 0) {
+        // Wraps like the data's integers: a sequence index from data may be the
+        // largest integer.
+        CurrentDeathSequence = static_cast<int32_t>(static_cast<uint32_t>(sequence) + 1u);
+        DeathSequenceTimer = 0;
+    } else {
+        DeathSequenceTimer += kTimerStep * fTimeMult;
+    }
+    Remove();
+    return 1;
+}
+
+uint8_t GameObject::Damage(float amount, int32_t /*warheadType*/,
+                           const std::shared_ptr<GameObject>& /*source*/, float /*hitOffsetX*/,
+                           float /*hitOffsetY*/, float /*hitAngle*/,
+                           const std::shared_ptr<CustomSound>& /*hitSound*/, float /*hitSoundVolume*/) {
+    AddArmor(-amount);
+    if (!(Armor > 0)) Kill(0);
+    return 1;
+}
+
+uint8_t GameObject::AddArmor(float delta) {
+    Armor = std::max(0.0f, Armor + delta);
+    return 1;
+}
+
+uint8_t GameObject::CopyTo(GameObject& target) {
+    target.TypeIndex = TypeIndex;
+    target.XPos = XPos;
+    target.YPos = YPos;
+    target.Angle = Angle;
+    target.XSpeed = XSpeed;
+    target.YSpeed = YSpeed;
+    target.TurnSpeed = TurnSpeed;
+    target.Armor = Armor;
+    target.Energy = Energy;
+    target.Fraction = Fraction;
+    target.Name = Name;
+    target.Shape = Shape ? ColShape::Create(Shape->ShapeType) : nullptr;
+    target.SpeedCache = SpeedCache;
+    target.MoveAngleCache = MoveAngleCache;
+    target.SpeedCacheFrame = SpeedCacheFrame;
+    target.MoveAngleCacheFrame = MoveAngleCacheFrame;
+    target.DeathSequenceTimer = DeathSequenceTimer;
+    target.CurrentDeathSequence = CurrentDeathSequence;
+    target.DeathSequenceCurrentLine = DeathSequenceCurrentLine;
+    // Setting the removed mark alone would leave the target in the lists
+    // where no removal could ever take it out again; it leaves them properly.
+    if (Removed == 1 && target.Removed == 0) target.Remove();
+    return 1;
+}
+
+int32_t GameObject::GetSize() {
+    return std::max(GetWidth(), GetHeight());
+}
+
+float GameObject::GetSpeed() {
+    if (SpeedCacheFrame != FrameNumber) {
+        SpeedCacheFrame = FrameNumber;
+        SpeedCache = GetDistance(XSpeed, YSpeed, 0, 0);
+    }
+    return SpeedCache;
+}
+
+float GameObject::GetMoveAngle() {
+    if (MoveAngleCacheFrame != FrameNumber) {
+        MoveAngleCacheFrame = FrameNumber;
+        MoveAngleCache = GetAngle(0, 0, XSpeed, YSpeed);
+    }
+    return MoveAngleCache;
 }
 
 uint8_t GameObject::SetActive(uint8_t flag) {
@@ -55,7 +214,7 @@ uint8_t GameObject::SetActive(uint8_t flag) {
         return 1;
     }
     if (flag == 0 && UpdateState == 1) {
-        ActiveObjectList.Remove(shared_from_this(), false, 0);
+        ActiveObjectList.Remove(this, false, 0);
         ActiveObjectCount = ActiveObjectList.ItemCount;
         UpdateState = 0;
         return 1;
@@ -69,14 +228,17 @@ uint8_t GameObject::Push(float /*atX*/, float /*atY*/, float forceX, float force
     return 1;
 }
 
-uint8_t GameObject::AddArmor(float delta) {
-    Armor = std::max(0.0f, Armor + delta);
+uint8_t GameObject::SetFraction(int32_t index, uint8_t /*applyDefaults*/) {
+    Fraction = index;
     return 1;
 }
 
 uint8_t GameObject::SetControllingPlayer(const std::shared_ptr<Player>& player) {
     if (GetControllingPlayer() && player) return 0;
     ControllingPlayer = player;
+    if (General.SectorsActive == 1)
+        if (std::shared_ptr<Sector> sector = ParentSector.lock())
+            sector->UpdateControlledMembership(shared_from_this());
     return 1;
 }
 
@@ -90,29 +252,288 @@ std::shared_ptr<Camera> GameObject::GetCamera() {
 
 int32_t GameObject::Compare(const GameObject& other) const {
     if (&other == this) return 0;
-    if (ZOrder != other.ZOrder) return ZOrder - other.ZOrder;
-    if (iCreateNum > other.iCreateNum) return 1;
-    if (iCreateNum < other.iCreateNum) return -1;
+    if (ZOrder != other.ZOrder) return ZOrder < other.ZOrder ? -1 : 1;
+    if (iCreateNum != other.iCreateNum) return iCreateNum < other.iCreateNum ? -1 : 1;
     // Creation numbers are unique since the last world reset, so this means
-    // corrupted world state: say so, and keep an order rather than end the game.
+    // corrupted world state: say so, and keep a strict order rather than end
+    // the game.
     WriteLog("ERROR: ZOrder - iCreateNum equal.");
-    return 1;
+    return CreateSerial < other.CreateSerial ? -1 : 1;
+}
+
+void GameObject::RunInstrument(Instrument instrument, int32_t x, int32_t y, int32_t w, int32_t h,
+                               const std::shared_ptr<GameObject>& obj, GUI_Common& panel) {
+    if (obj) ((*obj).*instrument)(x, y, w, h, panel);
+}
+void GameObject::DrawRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                             const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
+    RunInstrument(&GameObject::DrawRadar, x, y, w, h, obj, panel);
+}
+void GameObject::UpdateRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                               const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
+    RunInstrument(&GameObject::UpdateRadar, x, y, w, h, obj, panel);
+}
+void GameObject::DrawWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                    const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
+                                    GUI_Common& panel) {
+    RunInstrument(&GameObject::DrawWeaponStatus, x, y, w, h, obj, panel);
+}
+void GameObject::UpdateWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                      const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
+                                      GUI_Common& panel) {
+    RunInstrument(&GameObject::UpdateWeaponStatus, x, y, w, h, obj, panel);
+}
+void GameObject::DrawScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                               const std::shared_ptr<GameObject>& obj, int32_t /*data*/, GUI_Common& panel) {
+    RunInstrument(&GameObject::DrawScanner, x, y, w, h, obj, panel);
+}
+void GameObject::UpdateScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                 const std::shared_ptr<GameObject>& obj, int32_t /*data*/,
+                                 GUI_Common& panel) {
+    RunInstrument(&GameObject::UpdateScanner, x, y, w, h, obj, panel);
+}
+
+// ---- The world update ----------------------------------------------------------
+
+template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
+    const uint32_t mark = ++LastVisitMark;
+    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        if (i >= list.ItemCount) {
+            // Entries before this one left: go on from the new end, where the
+            // marks skip whatever was visited already.
+            i = list.ItemCount;
+            continue;
+        }
+        // Held for the visit: the object may leave the world during it.
+        const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        GameObject& base = *obj;
+        if (base.VisitMark == mark) continue;
+        base.VisitMark = mark;
+        visit(*obj);
+    }
+}
+
+void GameObject::ActivationPass() {
+    int32_t i = AllObjectList.ItemCount - 1;
+    if (std::shared_ptr<GameObject> resume = ActivationResumeObject.lock()) {
+        i = AllObjectList.IndexOf(resume) - 1;
+        if (i < 0) i = AllObjectList.ItemCount - 1;
+    }
+    ActivationResumeObject.reset();
+    const bool sectors = General.SectorsActive == 1;
+    int32_t examined = 0;
+    while (i >= 0) {
+        if (i >= AllObjectList.ItemCount) {
+            i = AllObjectList.ItemCount - 1;
+            continue;
+        }
+        std::shared_ptr<GameObject> obj = AllObjectList.Items[static_cast<size_t>(i)];
+        if (obj) {
+            if (sectors && !obj->ParentSector.lock()) SectorGrid::AssignObject(obj);
+            // Objects in a sector are activated and deactivated by their sector.
+            if (!sectors || !obj->ParentSector.lock()) {
+                if (obj->GetObjectKind() == ObjectKind::BGStaticLayer || NearSomeCamera(*obj)) {
+                    obj->SetActive(1);
+                } else if (sectors && General.KillNoSectorObjects == 1) {
+                    obj->Remove();
+                    obj.reset();
+                } else {
+                    obj->SetActive(0);
+                    ClearIfRemoved(obj);
+                }
+            }
+        }
+        examined += 1;
+        if (examined >= General.RadiusUpdatePerFrame && obj) {
+            ActivationResumeObject = obj;
+            return;
+        }
+        i -= 1;
+    }
+}
+
+void GameObject::UpdatePass() {
+    WalkDown(ActiveObjectList, [](GameObject& obj) {
+        const int section = ProfileSectionOf(obj.GetObjectKind());
+        if (section < 0)
+            obj.Update();
+        else
+            Timed(section, [&obj] { obj.Update(); });
+    });
+}
+
+void GameObject::ShipShipPass() {
+    const int64_t r = 2 * int64_t{Ship::ShipMaxColRadius};
+    const int32_t side = Saturated(2.0 * static_cast<double>(r));
+    WalkDown(Ship::ActiveShipList, [&](Ship& ship) {
+        if (!Ship::ShipGrid) return;
+        const std::shared_ptr<UpdateObjectList> candidates =
+            Ship::ShipGrid->QueryRect(Saturated(ship.XPos - static_cast<double>(r)),
+                                      Saturated(ship.YPos - static_cast<double>(r)), side, side);
+        if (!candidates) return;
+        const bool collides = Ship::TypeHasShipCollision(ship.TypeIndex);
+        for (int32_t k = candidates->ItemCount - 1; k >= 0 && ship.Removed == 0; --k) {
+            const std::shared_ptr<UpdateObject>& c = candidates->Items[static_cast<size_t>(k)];
+            if (!c) continue;
+            auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
+            if (&other == &ship || !ActiveInGrid(other)) continue;
+            if (!collides && !Ship::TypeHasShipCollision(other.TypeIndex)) continue;
+            ship.CollideShips(other);
+        }
+    });
 }
 
 uint8_t GameObject::UpdateAll() {
-    // Walk a copy: an update may remove objects from the list being walked.
-    std::vector<std::shared_ptr<GameObject>> active(
-        ActiveObjectList.Items.begin(), ActiveObjectList.Items.begin() + ActiveObjectList.ItemCount);
-    for (const std::shared_ptr<GameObject>& obj : active)
-        if (obj && obj->Removed == 0) obj->Update();
+    ActivationPass();
+    if (General.SectorsActive == 1) SectorGrid::Update();
+
+    const float dt = kTimerStep * fTimeMult;
+    for (std::vector<float>* timers :
+         {&Station::AverageCommodityCountTimer, &Station::AverageCommodityPriceTimer,
+          &Station::AverageCommoditySellPriceTimer})
+        for (float& t : *timers)
+            t += dt;
+    Commodity::CommodityArmorDecTimer += dt;
+    Ray::RayEffectTimer += dt;
+    Ship::PopulationTimer += dt;
+    Ship::FractionPopulationTimer += dt;
+
+    UpdatePass();
+
+    for (const std::shared_ptr<UpdateGrid>& grid :
+         {Ship::ShipGrid, Projectile::ProjectileGrid, Commodity::CommodityUpdateGrid})
+        if (grid) grid->Update();
+
+    if (Ship::AnyShipCollision() == 1) Timed(kProfileShipShipCollision, [] { ShipShipPass(); });
+    Timed(kProfileProjectileShipCollision,
+          [] { WalkDown(Projectile::ActiveProjectiles, [](Projectile& p) { p.CheckShipCollisions(); }); });
+    Timed(kProfileShipCommodityCollision,
+          [] { WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); }); });
+
+    // One tick at most per frame, whatever a long frame added.
+    if (Ray::RayEffectTimer >= kTimerStep) Ray::RayEffectTimer -= kTimerStep;
+    if (Commodity::CommodityArmorDecTimer >= static_cast<float>(General.ComArmorDecDelay / 10))
+        Commodity::CommodityArmorDecTimer = 0;
+
+    if (ActiveListSortPending == 1) {
+        SortActiveList();
+        ActiveListSortPending = 0;
+    }
+    if (BGObjectListSortPending == 1) {
+        SortBGObjectList();
+        BGObjectListSortPending = 0;
+    }
     return 1;
 }
 
-void GameObject::ResetLists() {
-    AllObjectList.Clear();
-    ActiveObjectList.Clear();
-    AllObjectCount = 0;
-    ActiveObjectCount = 0;
-    ActiveListSortPending = 0;
-    NextCreateNum = 0;
+uint8_t GameObject::DrawAll(const std::shared_ptr<Camera>& camera) {
+    for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i) {
+        const std::shared_ptr<GameObject> obj = ActiveObjectList.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        const ObjectKind kind = obj->GetObjectKind();
+        // Background objects are drawn by the camera from their own list.
+        if (kind == ObjectKind::BGObject || kind == ObjectKind::BGStaticLayer) continue;
+        obj->Draw(camera);
+    }
+    return 1;
+}
+
+// ---- World queries -------------------------------------------------------------
+
+namespace {
+bool IsQueryKind(uint8_t kind) {
+    return kind >= 1 && kind <= 4;
+}
+} // namespace
+
+std::shared_ptr<GameObject> GameObject::FindByKind(uint8_t kind, int32_t x, int32_t y, int32_t maxDist,
+                                                   const GameObject* after) {
+    bool passed = after == nullptr;
+    for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i) {
+        const std::shared_ptr<GameObject>& obj = ActiveObjectList.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        if (!passed) {
+            passed = obj.get() == after;
+            continue;
+        }
+        if (IsQueryKind(kind) && static_cast<uint8_t>(obj->GetObjectKind()) != kind) continue;
+        if (maxDist != -1) {
+            const double dx = static_cast<double>(obj->XPos) - x, dy = static_cast<double>(obj->YPos) - y;
+            if (!(std::sqrt(dx * dx + dy * dy) <= maxDist)) continue;
+        }
+        return obj;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
+                                                                     int32_t w, int32_t h) {
+    auto result = TListArray<GameObject>::Create(20);
+    const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
+    auto keep = [&](const std::shared_ptr<GameObject>& obj) {
+        if (obj && left <= obj->XPos && obj->XPos <= right && top <= obj->YPos && obj->YPos <= bottom)
+            result->AddLast(obj);
+    };
+    auto fromList = [&](const auto& list) {
+        for (int32_t i = 0; i < list.ItemCount; ++i)
+            keep(list.Items[static_cast<size_t>(i)]);
+    };
+    auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
+        if (!grid) return;
+        const std::shared_ptr<UpdateObjectList> candidates = grid->QueryRect(x, y, w, h);
+        if (!candidates) return;
+        for (int32_t i = 0; i < candidates->ItemCount; ++i) {
+            const std::shared_ptr<UpdateObject>& c = candidates->Items[static_cast<size_t>(i)];
+            if (!c) continue;
+            std::shared_ptr<GameObject> obj = std::static_pointer_cast<GameObject>(c);
+            if (ActiveInGrid(*obj)) keep(obj);
+        }
+    };
+    switch (kind) {
+    case 0:
+        fromList(ActiveObjectList);
+        break;
+    case 1:
+        fromGrid(Ship::ShipGrid);
+        break;
+    case 2:
+        fromList(Station::ActiveStationList);
+        break;
+    case 3:
+        fromGrid(Commodity::CommodityUpdateGrid);
+        break;
+    case 4:
+        fromGrid(Projectile::ProjectileGrid);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+std::shared_ptr<GameObject> GameObject::GetNearest(int32_t x, int32_t y, int32_t& dist,
+                                                   const GameObject* exclude) {
+    std::shared_ptr<GameObject> best;
+    double bestSq = 0;
+    for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i) {
+        const std::shared_ptr<GameObject>& obj = ActiveObjectList.Items[static_cast<size_t>(i)];
+        if (!obj || obj.get() == exclude) continue;
+        const double dx = static_cast<double>(obj->XPos) - x, dy = static_cast<double>(obj->YPos) - y;
+        const double sq = dx * dx + dy * dy;
+        if (!best || sq < bestSq) {
+            best = obj;
+            bestSq = sq;
+        }
+    }
+    dist = best ? TruncToInt(std::sqrt(bestSq)) : 0;
+    return best;
+}
+
+void GameObject::SortActiveList() {
+    ActiveObjectList.Sort(true);
+}
+
+void GameObject::SortBGObjectList() {
+    BGObjectDrawList.Sort(true);
 }

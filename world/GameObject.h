@@ -1,24 +1,48 @@
 // The base of everything that lives in space: ships, stations, floating cargo,
 // projectiles, turrets, background objects, areas. It owns the two world lists
-// every other list of the world is a subset of: all objects, and the active
-// ones.
+// every other list of the world is a subset of (all objects, and the active
+// ones in draw order), the world update that moves them all forward once per
+// frame, and the world queries.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TListArray.h"
+#include "core/UpdateGrid.h"
 #include "core/UpdateObject.h"
 
 class Camera;
+class ColShape;
+class CustomSound;
+class FxObject;
+class GUI_Common;
 class Player;
 class Sector;
+class SpecialArea;
+class TImage;
+
+// What an object is, for the passes and queries that treat kinds apart. The
+// first five values are the kinds the world queries take (0 asks for all).
+enum class ObjectKind : uint8_t {
+    Other = 0,
+    Ship = 1,
+    Station = 2,
+    Commodity = 3,
+    Projectile = 4, // rays included
+    BGObject = 5,
+    BGStaticLayer = 6,
+    SpecialArea = 7,
+    Turret = 8,
+};
 
 class GameObject : public UpdateObject, public std::enable_shared_from_this<GameObject> {
   public:
-    GameObject() = default;
-    ~GameObject() override = default;
+    GameObject();
+    ~GameObject() override;
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
 
@@ -31,7 +55,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     float Armor = 0;
     float Energy = 0;
     int32_t Fraction = 0;
+    // None when the object touches nothing.
+    std::shared_ptr<ColShape> Shape;
+    // Attached particle emitters: layer 0 is drawn under the object's own
+    // image, layer 1 over it.
+    std::array<TListArray<FxObject>, 2> EmitterLayers{TListArray<FxObject>(10), TListArray<FxObject>(10)};
     float DeathSequenceTimer = 0;
+    // 0 while no death sequence runs, else its index + 1.
     int32_t CurrentDeathSequence = 0;
     int32_t DeathSequenceCurrentLine = 0;
     std::weak_ptr<Player> ControllingPlayer;
@@ -46,42 +76,129 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // The "ParentSector" key's text ("column,row") until the links are resolved.
     std::string ParentSectorText;
     int32_t ZOrder = 0;
+    // Creation number since the last ClearWorld; the draw order's second key.
     int32_t iCreateNum = 0;
+    // 1 while the object is in ActiveObjectList.
     uint8_t UpdateState = 0;
+    // 1 once Remove has run; never cleared.
     uint8_t Removed = 0;
     // Set only by the sector itself.
     std::weak_ptr<Sector> ParentSector;
+    // The special areas whose object lists hold this object. Emptied on
+    // removal, so an area and a removed object never keep each other alive.
+    TListArray<SpecialArea> AreaLinks{3};
+    // Radar contacts while a camera follows the object, rebuilt by the radar.
+    int32_t RadarContactCount = 0;
+    std::vector<float> RadarContactX, RadarContactY;
+    std::vector<int32_t> RadarContactKind;
+    std::vector<std::weak_ptr<GameObject>> RadarContactObject;
 
     // Truncated position, for the spatial grids.
     int32_t GetX() const override;
     int32_t GetY() const override;
 
-    // Leaves the world (both world lists) once; a second call only marks again.
-    // Always 1.
+    virtual ObjectKind GetObjectKind() const { return ObjectKind::Other; }
+
+    // Leaves the world (both world lists) once; a second call only marks
+    // again. Subclasses leave their own lists first. Always 1.
     virtual uint8_t Remove();
     virtual float GetAlpha() { return 1.0f; }
     virtual float GetParallax() { return 1.0f; }
+    virtual float GetParallaxLevel() { return 0.0f; }
+    virtual float GetScale() { return 1.0f; }
+    // The new draw order takes effect at the end of the world update. Always 1.
+    virtual uint8_t SetZOrder(int32_t z);
+    // Armor 0, the death sequence starts (or, already running, its timer
+    // advances), and the base object leaves the world at once. Always 1.
+    virtual uint8_t Kill(int32_t sequence);
+    // Runs one line of a death sequence on the object; 1 when the sequence may
+    // go on with the next line.
+    virtual uint8_t ExecDeathSequenceLine(const std::string& /*line*/) { return 1; }
+    // Lowers the armor by amount and kills the object when none is left; the
+    // base uses only the amount. Always 1.
+    virtual uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                           float hitOffsetX, float hitOffsetY, float hitAngle,
+                           const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume);
+    // Armor never goes below 0. Always 1.
+    virtual uint8_t AddArmor(float delta);
+    // Makes target a copy of this object: type, motion, armor, energy,
+    // fraction, name, a shape of the same type, the caches and the death
+    // sequence. Draw order, creation number, lists, player, sector and ID stay
+    // the target's own. A copy of a removed object is removed. Always 1.
+    virtual uint8_t CopyTo(GameObject& target);
+    // The HUD instruments of the followed object, in its camera's panels.
+    virtual uint8_t DrawRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                              GUI_Common& /*panel*/) {
+        return 1;
+    }
+    virtual uint8_t DrawWeaponStatus(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                     GUI_Common& /*panel*/) {
+        return 1;
+    }
+    virtual uint8_t DrawScanner(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                GUI_Common& /*panel*/) {
+        return 1;
+    }
+    // Max(width, height).
+    int32_t GetSize();
+    virtual int32_t GetWidth() { return 1; }
+    virtual int32_t GetHeight() { return 1; }
+    virtual std::shared_ptr<TImage> GetImage() { return nullptr; }
+    // Draws the object in the camera being rendered (none: the whole screen).
+    virtual uint8_t Draw(const std::shared_ptr<Camera>& /*camera*/) { return 1; }
+    virtual uint8_t UpdateRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                GUI_Common& /*panel*/) {
+        return 1;
+    }
+    virtual uint8_t UpdateWeaponStatus(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                       GUI_Common& /*panel*/) {
+        return 1;
+    }
+    virtual uint8_t UpdateScanner(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                  GUI_Common& /*panel*/) {
+        return 1;
+    }
+    // Length and heading of the velocity, computed once per frame: later
+    // changes within the frame are not seen.
+    virtual float GetSpeed();
+    virtual float GetMoveAngle();
     // 1 when the active state changed; a removed object never becomes active
-    // again.
+    // again. Subclasses join and leave their own lists and grids.
     virtual uint8_t SetActive(uint8_t flag);
     virtual uint8_t Update() { return 1; }
     // Per-frame key handling of an object a player controls.
     virtual uint8_t HandleInput(Player& /*player*/) { return 1; }
     // A force at a point: speed changes by force / 10 (ships also turn).
     virtual uint8_t Push(float atX, float atY, float forceX, float forceY);
-    // Armor never goes below 0.
-    uint8_t AddArmor(float delta);
-    uint8_t IsDeadOrRemoved() const { return (Removed == 1 || CurrentDeathSequence != 0) ? 1 : 0; }
+    virtual uint8_t SetFraction(int32_t index, uint8_t applyDefaults);
     std::shared_ptr<Player> GetControllingPlayer() const { return ControllingPlayer.lock(); }
     // Refused (0) while another player, or the same, still controls the object.
     uint8_t SetControllingPlayer(const std::shared_ptr<Player>& player);
     // The first camera that follows this object, or none.
     std::shared_ptr<Camera> GetCamera();
-    // Draw order: ZOrder, then creation number.
-    int32_t Compare(const GameObject& other) const;
+    uint8_t IsDeadOrRemoved() const { return (Removed == 1 || CurrentDeathSequence != 0) ? 1 : 0; }
 
-    // Makes obj a world object: appended to AllObjectList with the next creation
-    // number.
+    // Draw order: ZOrder, then creation number; negative, 0 or positive.
+    int32_t Compare(const GameObject& other) const;
+    bool operator<(const GameObject& other) const { return Compare(other) < 0; }
+
+    // The HUD panels' callbacks: each runs the instrument on the object, when
+    // there is one.
+    static void DrawRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                            const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+    static void UpdateRadarOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                              const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+    static void DrawWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                   const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+    static void UpdateWeaponStatusOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                     const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+    static void DrawScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                              const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+    static void UpdateScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                const std::shared_ptr<GameObject>& obj, int32_t data, GUI_Common& panel);
+
+    // Makes obj a world object: appended to AllObjectList (turrets excepted)
+    // with the next creation number. Every Create calls it first.
     static void Join(const std::shared_ptr<GameObject>& obj);
     // 0 for none; 1 otherwise, and the reference is cleared when its object was
     // removed.
@@ -90,19 +207,79 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
         if (ref->Removed == 1) ref.reset();
         return 1;
     }
-    // The per-frame world update: every active object's Update.
+
+    // The world update, once per game frame: activation near the cameras (a
+    // bounded number of objects per frame), the sector grid, the shared clocks,
+    // every active object's Update, the grids, the three collision passes and
+    // the draw order. Always 1.
     static uint8_t UpdateAll();
-    // Empties both world lists and starts the creation numbers again at 0.
-    static void ResetLists();
+    // Draws every active object but the background ones, in draw order.
+    // Always 1.
+    static uint8_t DrawAll(const std::shared_ptr<Camera>& camera);
+    // The first active object after `after` (from the start without one) of
+    // that kind (1 to 4; any other value takes every kind) within maxDist of
+    // (x, y) (-1: any distance); none when nothing matches or `after` is not
+    // active.
+    static std::shared_ptr<GameObject> FindByKind(uint8_t kind, int32_t x, int32_t y, int32_t maxDist,
+                                                  const GameObject* after);
+    // The active objects of that kind (0 every kind; 1 to 4 as ObjectKind;
+    // anything else none) whose position lies in the rectangle, edges included.
+    // Never none.
+    static std::shared_ptr<TListArray<GameObject>> GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
+                                                                    int32_t w, int32_t h);
+    // The active object nearest (x, y) other than exclude (the first in list
+    // order on a tie); dist its distance truncated. None, and dist 0, when
+    // there is none.
+    static std::shared_ptr<GameObject> GetNearest(int32_t x, int32_t y, int32_t& dist,
+                                                  const GameObject* exclude);
+    static void SortActiveList();
+    static void SortBGObjectList();
 
     static TListArray<GameObject> AllObjectList;
     static int32_t AllObjectCount;
+    // The active objects, in draw order after each world update.
     static TListArray<GameObject> ActiveObjectList;
     static int32_t ActiveObjectCount;
     static uint8_t ActiveListSortPending;
+    static uint8_t BGObjectListSortPending;
     static int32_t NextCreateNum;
+    // Where the next activation pass continues; it lapses when its object
+    // leaves the world.
+    static std::weak_ptr<GameObject> ActivationResumeObject;
 
   protected:
-    // Turrets live in their ship's list, not in the world lists.
-    virtual bool InWorldLists() const { return true; }
+    // Keeps a kind's active list and update grid (none for a kind without
+    // one) in step with a change of the active state: flag 1 joins both,
+    // flag 0 leaves both.
+    template <class T> void FollowActiveState(TListArray<T>& list, UpdateGrid* grid, uint8_t flag) {
+        const std::shared_ptr<T> self = std::static_pointer_cast<T>(shared_from_this());
+        if (flag == 1) {
+            list.AddLast(self);
+            if (grid) grid->AddObject(self);
+        } else {
+            list.Remove(self, false, 0);
+            if (grid) grid->RemoveObject(self);
+        }
+    }
+
+  private:
+    using Instrument = uint8_t (GameObject::*)(int32_t, int32_t, int32_t, int32_t, GUI_Common&);
+    static void RunInstrument(Instrument instrument, int32_t x, int32_t y, int32_t w, int32_t h,
+                              const std::shared_ptr<GameObject>& obj, GUI_Common& panel);
+
+    // Serial of creation that no ClearWorld resets: the draw order's last
+    // resort, so it stays strict even if two objects share a creation number.
+    uint64_t CreateSerial = 0;
+    // The last list walk that visited the object (see WalkDown).
+    uint32_t VisitMark = 0;
+    static uint64_t NextCreateSerial;
+    static uint32_t LastVisitMark;
+
+    // Walks list from the last entry to the first, visiting each object at
+    // most once: entries that leave behind the walk shift the rest down, and
+    // the walk never reads past the list's current end.
+    template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
+    static void ActivationPass();
+    static void UpdatePass();
+    static void ShipShipPass();
 };

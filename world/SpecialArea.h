@@ -15,6 +15,7 @@ class SpecialArea : public GameObject {
     std::vector<std::string> ObjectListIDs;
     TListArray<GameObject> ObjectList{10};
 
+    ObjectKind GetObjectKind() const override { return ObjectKind::SpecialArea; }
     uint8_t Remove() override;
 };
 

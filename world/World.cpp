@@ -2,6 +2,7 @@
 
 #include "audio/AltSound.h"
 #include "economy/Commodity.h"
+#include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
@@ -16,23 +17,58 @@
 
 int32_t BackgroundStarCount = 0;
 
+namespace {
+// Empties a world grid. Every object is gone, so the removals still waiting
+// for the next re-binning go too: they would only keep their objects alive.
+void ClearGrid(const std::shared_ptr<UpdateGrid>& grid) {
+    if (!grid) return;
+    grid->Clear();
+    grid->PendingRemovals.Clear();
+}
+} // namespace
+
 void ClearWorld() {
-    // Remove from a copy: every Remove takes the object out of the lists being
-    // walked.
-    std::vector<std::shared_ptr<GameObject>> all(GameObject::AllObjectList.Items.begin(),
-                                                 GameObject::AllObjectList.Items.begin() +
-                                                     GameObject::AllObjectList.ItemCount);
-    for (const std::shared_ptr<GameObject>& obj : all)
-        if (obj) obj->Remove();
-    GameObject::ResetLists();
+    // Removed from a copy: every Remove takes the object out of the list
+    // being walked.
+    for (const std::shared_ptr<GameObject>& obj : GameObject::AllObjectList.ToArray()) {
+        if (!obj) continue;
+        for (TListArray<FxObject>& layer : obj->EmitterLayers)
+            for (const std::shared_ptr<FxObject>& emitter : layer.ToArray())
+                if (emitter) emitter->Remove();
+        obj->Remove();
+    }
+    GameObject::AllObjectList.Clear();
+    GameObject::ActiveObjectList.Clear();
+    GameObject::ActiveObjectCount = 0;
+    GameObject::AllObjectCount = 0;
+    GameObject::NextCreateNum = 0;
+    GameObject::ActiveListSortPending = 0;
+    GameObject::BGObjectListSortPending = 0;
+    GameObject::ActivationResumeObject.reset();
+
+    Station::AllStationList.Clear();
+    Station::ActiveStationList.Clear();
+
+    Ship::ShipList.Clear();
+    Ship::ActiveShipList.Clear();
+    ClearGrid(Ship::ShipGrid);
+    Ship::UpdateListAggregates();
+
+    Commodity::AllCommodityList.Clear();
+    Commodity::ActiveCommodityList.Clear();
+    Commodity::CommodityMaxColRadius = 0;
+    ClearGrid(Commodity::CommodityUpdateGrid);
+
+    Projectile::ActiveProjectiles.Clear();
+    Projectile::MaxProjectileColRadius = 0;
+    ClearGrid(Projectile::ProjectileGrid);
+
+    SectorGrid::Clear();
+
     AllBGObjectList.Clear();
     BGObjectDrawList.Clear();
     AllAreaList.Clear();
     FxObject::ClearAll();
-    Ship::ClearLists();
-    Station::ClearLists();
-    Commodity::ClearLists();
-    Projectile::ClearLists();
     AltSound::StopAllSfx();
 }
 

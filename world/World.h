@@ -10,7 +10,9 @@
 extern int32_t BackgroundStarCount;
 
 // Removes every world object, empties every world list, update grid and
-// counter, starts the creation numbers again at 0 and stops all sound effects.
+// counter, the sector grid and the largest collision radii, starts the
+// creation numbers again at 0 and stops all sound effects. Cameras, players
+// and the type tables stay.
 void ClearWorld();
 
 // Builds the static background layers of the world (one per parallax image of

@@ -12,6 +12,8 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
 #include "types/CommodityTypes.h"
+#include "weapons/Projectile.h"
+#include "world/Camera.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,12 @@ TEST_F(GameFrameTest, FpsAloneOrTheWholeOverlay) {
     FrameWithKey(0);
     EXPECT_TRUE(Drew("Number of Ships: 0/0"));
     EXPECT_TRUE(Drew("Number of Projectiles: 0"));
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0); // keeps the shot in range
+    Projectile::Create(0, 0, 0);
+    DrawRecorder::Start();
+    FrameWithKey(0);
+    EXPECT_TRUE(Drew("Number of Projectiles: 1")) << "the active projectiles";
+    cam->Remove();
     EXPECT_TRUE(Drew("Ms Sound Update: "));
     // Shown sums are emptied after each display.
     EXPECT_EQ(ProfileTimes[9], 0);

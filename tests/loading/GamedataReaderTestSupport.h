@@ -18,6 +18,7 @@
 #include "loading/ResetData.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "support/LogLines.h"
 
 class GamedataFolderTest : public ::testing::Test {
   protected:
@@ -71,13 +72,9 @@ class GamedataFolderTest : public ::testing::Test {
     // The log's lines after its first ("######### LOG #########"); empties the log
     // so the next call sees only what came after.
     std::vector<std::string> TakeLogLines() {
-        std::ifstream in(Root / "logfile.txt", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<std::string> lines;
-        size_t start = 0;
-        for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-            lines.push_back(bytes.substr(start, end - start));
-        EXPECT_EQ(start, bytes.size()) << "every log line ends with CR LF";
+        size_t lastEnd = 0, size = 0;
+        const std::vector<std::string> lines = ReadLogLines(Root / "logfile.txt", &lastEnd, &size);
+        EXPECT_EQ(lastEnd, size) << "every log line ends with CR LF";
         std::vector<std::string> fresh(
             lines.begin() + static_cast<long>(std::min<size_t>(lines.size(), 1 + Taken)), lines.end());
         Taken = lines.size() > 0 ? lines.size() - 1 : 0;

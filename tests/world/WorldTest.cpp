@@ -1,16 +1,21 @@
 // The empty world the loaders and the state machine drive: the world lists,
 // their reset, cameras and players, the sector grid.
 #include "world/World.h"
-#include "core/GameState.h"
+
+#include "WorldTestSupport.h"
+#include "audio/AltSound.h"
 #include "core/Settings.h"
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
+#include "world/SpecialArea.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +24,7 @@
 
 namespace {
 
-class WorldTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetDefaultSettings();
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        SectorGrid::Clear();
-    }
-    void TearDown() override {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        SectorGrid::Clear();
-    }
-};
+class WorldTest : public WorldFixture {};
 
 TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
     std::shared_ptr<Ship> a = Ship::Create(0, 10.9f, -3.7f);
@@ -65,18 +57,95 @@ TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
     EXPECT_EQ(GameObject::ClearIfRemoved(none), 0);
 }
 
-TEST_F(WorldTest, ClearWorldEmptiesEveryListAndRestartsTheCreationNumbers) {
-    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) {
+    const int32_t shape = AddCircleShape(40);
+    const int32_t shipType = AddShipType(shape + 1, 1);
+    Commodity::AddType("ORE");
+    Commodity::Types[0].ColShape = shape + 1;
+    Projectile::AddType("BOLT");
+    Projectile::Types[0].ColShape = shape + 1;
+    General.SectorsActive = 1;
+    ASSERT_EQ(SectorGrid::Init(0, 0, 2, 2, 1000, 10), 1);
+
+    std::shared_ptr<Ship> ship = Ship::Create(shipType, 10, 10);
     ship->SetActive(1);
+    std::shared_ptr<Ship> mover = Ship::Create(shipType, 20, 20);
+    mover->SetActive(1);
+    mover->XPos = 5000; // its removal now waits in the grid for the next re-binning
+    mover->Remove();
+    ASSERT_EQ(Ship::ShipGrid->PendingRemovals.ItemCount, 1);
     Station::Create(0, 0, 0)->SetActive(1);
+    Commodity::Create(0, 30, 30);
+    Projectile::Create(0, 40, 40);
+    EXPECT_EQ(Commodity::CommodityMaxColRadius, 82);
+    EXPECT_EQ(Projectile::MaxProjectileColRadius, 82);
+    auto bg = std::make_shared<BGObject>();
+    GameObject::Join(bg);
+    AllBGObjectList.AddLast(bg);
+    BGObjectDrawList.AddLast(bg);
+    auto area = std::make_shared<SpecialArea>();
+    GameObject::Join(area);
+    AllAreaList.AddLast(area);
+    auto fx = std::make_shared<FxObject>();
+    FxObject::Join(fx);
+    auto emitter = std::make_shared<FxObject>();
+    FxObject::Join(emitter);
+    ship->EmitterLayers[1].AddLast(emitter);
+    ASSERT_TRUE(SectorGrid::AssignObject(ship));
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    cam->SetFollowObject(ship);
+    std::shared_ptr<Player> player = Player::Create();
+    player->SetControlObject(ship);
+    std::shared_ptr<AltSound> sfx = AltSound::Create(nullptr, 0);
+    sfx->FollowObject = ship;
+    std::vector<std::weak_ptr<GameObject>> objects;
+    for (int32_t i = 0; i < GameObject::AllObjectList.ItemCount; ++i)
+        objects.push_back(GameObject::AllObjectList.Items[static_cast<size_t>(i)]);
+    objects.push_back(mover);
+
     ClearWorld();
     EXPECT_EQ(ship->Removed, 1);
+    EXPECT_EQ(emitter->Removed, 1);
+    EXPECT_EQ(fx->Removed, 1);
     const WorldCounts counts = GetWorldCounts();
     EXPECT_EQ(counts.AllObjects, 0);
     EXPECT_EQ(counts.ActiveObjects, 0);
-    EXPECT_EQ(Ship::ShipList.ItemCount, 0);
-    EXPECT_EQ(Station::AllStationList.ItemCount, 0);
-    EXPECT_EQ(Ship::Create(0, 0, 0)->iCreateNum, 0);
+    EXPECT_EQ(counts.AllBGObjects + counts.DrawnBGObjects + counts.AllFx + counts.ActiveFx, 0);
+    EXPECT_EQ(GameObject::AllObjectList.ItemCount + GameObject::ActiveObjectList.ItemCount, 0);
+    EXPECT_EQ(Ship::ShipList.ItemCount + Ship::ActiveShipList.ItemCount, 0);
+    EXPECT_EQ(Station::AllStationList.ItemCount + Station::ActiveStationList.ItemCount, 0);
+    EXPECT_EQ(Commodity::AllCommodityList.ItemCount + Commodity::ActiveCommodityList.ItemCount, 0);
+    EXPECT_EQ(Projectile::ActiveProjectiles.ItemCount, 0);
+    EXPECT_EQ(AllAreaList.ItemCount, 0);
+    for (const auto& grid : {Ship::ShipGrid, Projectile::ProjectileGrid, Commodity::CommodityUpdateGrid}) {
+        EXPECT_EQ(grid->QueryRect(-100000, -100000, 200000, 200000), nullptr);
+        EXPECT_EQ(grid->PendingRemovals.ItemCount, 0);
+    }
+    EXPECT_EQ(Ship::ShipMaxColRadius, 0);
+    EXPECT_EQ(Ship::ShipCollisionActive, 0);
+    EXPECT_EQ(Commodity::CommodityMaxColRadius, 0);
+    EXPECT_EQ(Projectile::MaxProjectileColRadius, 0);
+    EXPECT_FALSE(SectorGrid::IsInitialized());
+    EXPECT_EQ(ship->ParentSector.lock(), nullptr);
+    EXPECT_EQ(GameObject::ActivationResumeObject.lock(), nullptr);
+    EXPECT_EQ(Camera::CameraList.ItemCount, 1);
+    EXPECT_EQ(Player::PlayerList.ItemCount, 1);
+    EXPECT_EQ(player->ControlObject, nullptr);
+    EXPECT_EQ(sfx->Stopped, 1);
+    EXPECT_EQ(AltSound::AltSoundList.IndexOf(sfx), -1);
+    EXPECT_EQ(Ship::TypeCount(), 1) << "the types stay";
+
+    // Nothing but the lazy holders keeps the old objects; once they have
+    // looked, every object is gone.
+    ship.reset();
+    mover.reset();
+    bg.reset();
+    area.reset();
+    sfx.reset();
+    GameObject::ClearIfRemoved(cam->FollowObject);
+    for (const std::weak_ptr<GameObject>& obj : objects)
+        EXPECT_TRUE(obj.expired());
+    EXPECT_EQ(Ship::Create(shipType, 0, 0)->iCreateNum, 0);
 }
 
 TEST_F(WorldTest, ArmorNeverGoesNegativeAndControlIsExclusive) {

@@ -1,0 +1,3 @@
+#include "weapons/Ray.h"
+
+float Ray::RayEffectTimer = 0;
