@@ -103,7 +103,8 @@ const GamedataBlockKind kBlockKinds[] = {
     {"FLOATTEXTTYPE", 23, "Loading FloatText-Type: ", "FloatText", &kOps<FloatTextTypes>, nullptr, nullptr,
      nullptr},
     {"TURRETTYPE", 24, "Loading Turret-Type: ", "Turret", &kOps<TurretTypes>, nullptr, nullptr, nullptr},
-    {"CUTSCENE", 25, "Loading Cutscene: ", "Cutscene", &kOps<CutsceneTypes>, nullptr, nullptr, nullptr},
+    {"CUTSCENE", 25, "Loading Cutscene: ", "Cutscene", &kOps<CutsceneTypes>, &ParseCutsceneLine, nullptr,
+     nullptr},
     {"BGOBJTYPE", 26, "Loading BGObject: ", "BGObject", &kOps<BGObjectTypes>, nullptr, nullptr, nullptr},
 };
 constexpr int32_t kBlockKindCount = static_cast<int32_t>(std::size(kBlockKinds));

@@ -1,5 +1,10 @@
 #include "types/CutsceneTypes.h"
 
+#include "core/ColorHelpers.h"
+#include "core/CustomSound.h"
+#include "core/FontCache.h"
+#include "core/Gfx.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 
 namespace {
@@ -85,4 +90,269 @@ const CutsceneSfxResource* CutsceneTypes::SfxResource(int32_t cutscene, int32_t 
     const auto& resources = Types[static_cast<size_t>(cutscene)].SfxResources;
     if (resource < 0 || static_cast<size_t>(resource) >= resources.size()) return nullptr;
     return &resources[static_cast<size_t>(resource)];
+}
+
+// ---- The CUTSCENE block ------------------------------------------------------
+
+namespace {
+
+// List states of the block: the cutscene itself, an open picture resource,
+// the script, an open sound resource.
+enum : uint8_t { BlockLevel = 0, GfxResourceOpen = 1, ScriptOpen = 2, SfxResourceOpen = 3 };
+// Inner list states inside a picture resource: its keys, an open vertex point, its text.
+enum : uint8_t { GfxKeys = 0, VertexPointOpen = 1, TextOpen = 2 };
+
+const RecordList kVertexPoints{"VertexPoint", VertexPointOpen, true};
+
+CutsceneRow& RowOf(int32_t row) {
+    return CutsceneTypes::Types[static_cast<size_t>(row)];
+}
+
+// "Ressource=<operation>,<kind>,<ID>": the operation and kind ignoring case, the ID as written.
+void ResourceCommand(int32_t row, std::string_view value, int32_t depth, ParserVars& vars) {
+    const std::string operation = Trim(GetField(value, 1, ","));
+    const std::string kind = Trim(GetField(value, 2, ","));
+    const std::string id = Trim(GetField(value, 3, ","));
+    const bool gfx = EqualsNoCase(kind, "Gfx");
+    if (!gfx && !EqualsNoCase(kind, "Sfx")) return;
+    const std::string word = gfx ? "Gfx" : "Sfx";
+    CutsceneRow& cutscene = RowOf(row);
+    if (EqualsNoCase(operation, "New")) {
+        if (gfx) {
+            const int32_t count = CutsceneTypes::GfxResourceCount(row) + 1;
+            CutsceneTypes::SetGfxResourceCount(row, count);
+            cutscene.GfxResources.back().Name = id;
+            vars.SubIndex = count - 1;
+            vars.SubState = GfxResourceOpen;
+        } else {
+            const int32_t count = CutsceneTypes::SfxResourceCount(row) + 1;
+            CutsceneTypes::SetSfxResourceCount(row, count);
+            cutscene.SfxResources.back().Name = id;
+            vars.SubIndex = count - 1;
+            vars.SubState = SfxResourceOpen;
+        }
+        LogParserInfo(depth, 0, "Loading new " + word + "-Ressource: ID '" + id + "'");
+    } else if (EqualsNoCase(operation, "Edit")) {
+        const int32_t found =
+            gfx ? CutsceneTypes::FindGfxResource(row, id) : CutsceneTypes::FindSfxResource(row, id);
+        if (found >= 0) {
+            vars.SubIndex = found;
+            vars.SubState = gfx ? GfxResourceOpen : SfxResourceOpen;
+            LogParserInfo(depth, 0, "Overloading " + word + "-Ressource ID '" + id + "'");
+        } else {
+            // Nothing opens: the resource's own keys then reach the block level as unknown lines.
+            vars.SubIndex = 0;
+            LogParserWarning(depth, 0,
+                             "WARNING: Overloading of " + word + "-Ressource ID '" + id + "' failed. " +
+                                 word + "-Ressource doest not exist.");
+        }
+    } else if (EqualsNoCase(operation, "ResetAll")) {
+        if (gfx)
+            CutsceneTypes::SetGfxResourceCount(row, 0);
+        else
+            CutsceneTypes::SetSfxResourceCount(row, 0);
+        LogParserInfo(depth, 0, "'Ressource=ResetAll," + word + "' --> All " + word + "-Ressources cleared.");
+    }
+}
+
+void ParseBlockLevel(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
+    const std::string key = LineKey(line);
+    const std::string value = LineValue(line);
+    CutsceneRow& cutscene = RowOf(row);
+    if (EqualsNoCase(key, "Name")) {
+        cutscene.Names = value;
+    } else if (EqualsNoCase(key, "Abortable")) {
+        cutscene.Abortable = ValueToByte(value);
+    } else if (EqualsNoCase(key, "AbortMusic")) {
+        cutscene.AbortMusic = ValueToByte(value);
+    } else if (EqualsNoCase(key, "Ressource")) {
+        ResourceCommand(row, value, depth, vars);
+    } else if (EqualsNoCase(key, "Script")) {
+        if (EqualsNoCase(value, "New")) {
+            cutscene.Script.clear();
+            vars.SubState = ScriptOpen;
+            LogParserInfo(depth, 0, "Loading Script");
+        }
+    } else if (!IsBlockEndKey(key, "[/CUTSCENE]")) {
+        WarnUnknownLine(line, depth, 0);
+    }
+}
+
+void ParseScriptLine(int32_t row, const std::string& line, ParserVars& vars) {
+    if (EqualsNoCase(LineKey(line), "Script")) {
+        if (EqualsNoCase(LineValue(line), "End")) {
+            vars.SubState = BlockLevel;
+            vars.SubIndex = 0;
+        }
+        return;
+    }
+    // Script lines are kept whole, "=" and all: the player reads them.
+    std::string trimmed = Trim(line);
+    if (!trimmed.empty()) RowOf(row).Script.push_back(std::move(trimmed));
+}
+
+// Closes the open resource; a picture without a font of its own takes the default font.
+void CloseResource(int32_t row, ParserVars& vars) {
+    if (vars.SubState == GfxResourceOpen) {
+        CutsceneGfxResource* res =
+            const_cast<CutsceneGfxResource*>(CutsceneTypes::GfxResource(row, vars.SubIndex));
+        if (res != nullptr && !res->TextFont) res->TextFont = Style.DefaultFont;
+    }
+    vars.SubState = BlockLevel;
+    vars.SubIndex = 0;
+}
+
+void ParseTextLine(CutsceneGfxResource& res, const std::string& line, ParserVars& vars) {
+    if (EqualsNoCase(LineKey(line), "Text")) {
+        if (EqualsNoCase(LineValue(line), "End")) {
+            vars.SubState2 = GfxKeys;
+            vars.SubIndex2 = 0;
+        }
+        return;
+    }
+    // "<|>" writes a line the reader would otherwise skip as empty.
+    std::string text = line;
+    for (size_t at; (at = text.find("<|>")) != std::string::npos;)
+        text.erase(at, 3);
+    if (res.Text.empty()) res.Text.push_back("0");
+    res.Text.push_back(Trim(text));
+    res.Text[0] = std::to_string(res.Text.size() - 1);
+}
+
+void ParseVertexPointLine(CutsceneGfxResource& res, const std::string& line, int32_t depth,
+                          ParserVars& vars) {
+    const std::string key = LineKey(line);
+    const std::string value = LineValue(line);
+    if (EqualsNoCase(key, "VertexPoint")) {
+        if (EqualsNoCase(value, "End")) {
+            vars.SubState2 = GfxKeys;
+            vars.SubIndex2 = 0;
+        }
+        return;
+    }
+    const bool x = EqualsNoCase(key, "XPos");
+    if (!x && !EqualsNoCase(key, "YPos")) {
+        WarnUnknownLine(line, depth, 2);
+        return;
+    }
+    if (!CheckRecordIndex(kVertexPoints, line, vars.SubIndex2, static_cast<int32_t>(res.VertexPoints.size()),
+                          depth, 2))
+        return;
+    CutsceneVertexPoint& point = res.VertexPoints[static_cast<size_t>(vars.SubIndex2)];
+    (x ? point.XPos : point.YPos) = StrToInt(value);
+}
+
+void ParseGfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
+    const std::string key = LineKey(line);
+    const std::string value = LineValue(line);
+    CutsceneRow& cutscene = RowOf(row);
+    if (vars.SubState2 == GfxKeys && EqualsNoCase(key, "Ressource")) {
+        if (EqualsNoCase(value, "End")) CloseResource(row, vars);
+        return;
+    }
+    if (vars.SubIndex < 0 || vars.SubIndex >= static_cast<int32_t>(cutscene.GfxResources.size())) {
+        // Opened in a block of another cutscene that has more resources.
+        LogParserInfo(depth, 1,
+                      "Ignoring Line '" + line + "': Gfx-Ressource Nr. " +
+                          std::to_string(static_cast<int64_t>(vars.SubIndex) + 1) +
+                          " does not exist in this type.");
+        return;
+    }
+    CutsceneGfxResource& res = cutscene.GfxResources[static_cast<size_t>(vars.SubIndex)];
+    if (vars.SubState2 == TextOpen) {
+        ParseTextLine(res, line, vars);
+        return;
+    }
+    if (vars.SubState2 == VertexPointOpen) {
+        ParseVertexPointLine(res, line, depth, vars);
+        return;
+    }
+    if (EqualsNoCase(key, "Image")) {
+        res.Image.reset();
+        LoadTypeResource(ResourceKind::Gfx, value, depth, 1, [&](const std::string& path) {
+            res.Image = Gfx::Load(path);
+            if (res.Image) MidHandle(res.Image);
+            return res.Image != nullptr;
+        });
+    } else if (EqualsNoCase(key, "XHandle")) {
+        res.XHandle = StrToInt(value);
+    } else if (EqualsNoCase(key, "YHandle")) {
+        res.YHandle = StrToInt(value);
+    } else if (EqualsNoCase(key, "TextStyle")) {
+        res.TextStyle = ValueToByte(value);
+    } else if (EqualsNoCase(key, "DrawMode")) {
+        res.DrawMode = ValueToByte(value);
+    } else if (EqualsNoCase(key, "Tile")) {
+        res.Tile = ValueToByte(value);
+    } else if (EqualsNoCase(key, "TextFont")) {
+        res.TextFont.reset();
+        const int32_t size = StrToInt(Trim(GetField(value, 2, ",")));
+        LoadTypeResource(ResourceKind::Font, value, depth, 1, [&](const std::string& path) {
+            res.TextFont = Font::Load(path, size);
+            return res.TextFont != nullptr;
+        });
+    } else if (EqualsNoCase(key, "Color")) {
+        res.Color = ValueToColor(value);
+    } else if (EqualsNoCase(key, "Text")) {
+        if (EqualsNoCase(value, "New")) {
+            res.Text = {"0"};
+            vars.SubState2 = TextOpen;
+        }
+    } else if (EqualsNoCase(key, "VertexPoint")) {
+        int32_t count = static_cast<int32_t>(res.VertexPoints.size());
+        RecordListCommand(kVertexPoints, value, count, vars.SubIndex2, vars.SubState2, depth, 1,
+                          [&](int32_t n) { CutsceneTypes::SetVertexPointCount(row, vars.SubIndex, n); });
+    } else {
+        WarnUnknownLine(line, depth, 1);
+    }
+}
+
+void ParseSfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
+    const std::string key = LineKey(line);
+    const std::string value = LineValue(line);
+    if (EqualsNoCase(key, "Ressource")) {
+        if (EqualsNoCase(value, "End")) CloseResource(row, vars);
+        return;
+    }
+    CutsceneRow& cutscene = RowOf(row);
+    if (!EqualsNoCase(key, "Sound")) {
+        WarnUnknownLine(line, depth, 1);
+        return;
+    }
+    if (vars.SubIndex < 0 || vars.SubIndex >= static_cast<int32_t>(cutscene.SfxResources.size())) {
+        LogParserInfo(depth, 1,
+                      "Ignoring Line '" + line + "': Sfx-Ressource Nr. " +
+                          std::to_string(static_cast<int64_t>(vars.SubIndex) + 1) +
+                          " does not exist in this type.");
+        return;
+    }
+    CutsceneSfxResource& res = cutscene.SfxResources[static_cast<size_t>(vars.SubIndex)];
+    res.Sound.reset();
+    LoadTypeResource(ResourceKind::Sfx, value, depth, 1, [&](const std::string& path) {
+        res.Sound = CustomSound::Load(path, 0);
+        return res.Sound != nullptr;
+    });
+}
+
+} // namespace
+
+uint8_t ParseCutsceneLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& /*keySeen*/) {
+    if (!CutsceneTypes::HasRow(row)) return 1;
+    switch (vars.SubState) {
+    case GfxResourceOpen:
+        ParseGfxResourceLine(row, line, depth, vars);
+        break;
+    case ScriptOpen:
+        ParseScriptLine(row, line, vars);
+        break;
+    case SfxResourceOpen:
+        ParseSfxResourceLine(row, line, depth, vars);
+        break;
+    default:
+        // A list state that another kind of block left open means nothing here.
+        ParseBlockLevel(row, line, depth, vars);
+        break;
+    }
+    return 1;
 }

@@ -92,3 +92,9 @@ class CutsceneTypes : public TypeTable<CutsceneRow> {
     static const CutsceneGfxResource* GfxResource(int32_t cutscene, int32_t resource);
     static const CutsceneSfxResource* SfxResource(int32_t cutscene, int32_t resource);
 };
+
+// Handles one line of a CUTSCENE block, the closing "[/CUTSCENE]" included.
+// List states: 0 the cutscene, 1 a picture resource (inner states: 0 its keys,
+// 1 a vertex point, 2 its text), 2 the script, 3 a sound resource. Always 1.
+uint8_t ParseCutsceneLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen);

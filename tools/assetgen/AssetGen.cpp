@@ -3,6 +3,7 @@
 //   kv_assetgen <game folder> <folder of the DejaVu fonts>
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
+#include "IntroAssets.h"
 #include "Synth.h"
 
 #include "platform/Font.h"
@@ -308,5 +309,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBytes(sfx / "drift-signal.ogg", theme);
+    for (const GeneratedFile& file : MakeIntroAssets(*titleFont, *taglineFont))
+        WriteBytes((file.IsSound ? sfx : gfx) / file.Name, file.Bytes);
     return failed ? 1 : 0;
 }
