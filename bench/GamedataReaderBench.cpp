@@ -1,12 +1,19 @@
 // The gamedata reader's own cost per line: a generated data set of 50,000
-// lines through both passes, with the main-loop iteration per line left out.
+// lines through both passes, with the main-loop iteration per line left out,
+// beside a bare line splitter over the same file (read the lines, trim, cut
+// comments, nothing else). The reader's "x_splitter" counter is its time over
+// the splitter's: the price of everything the reader does beyond splitting.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
@@ -51,20 +58,87 @@ class BenchData {
     std::filesystem::path Root;
 };
 
-void BM_GamedataReaderBothPasses(benchmark::State& state) {
+BenchData& Data() {
     static BenchData data;
     SetGameFolder(data.Root.string());
+    return data;
+}
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+std::string_view TrimView(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The least any reader of the file must do: both passes read the file, split
+// it into lines, trim them and cut their comments. Returns the non-empty lines.
+int64_t SplitBothPasses() {
+    int64_t kept = 0;
+    std::string bytes;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!ReadFileBytes("Gamedata/bench.ini", bytes)) std::abort();
+        std::string_view rest = bytes;
+        while (!rest.empty()) {
+            const size_t end = std::min(rest.find('\n'), rest.size());
+            std::string_view line = TrimView(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            line = TrimView(line.substr(0, line.find(';')));
+            if (!line.empty()) ++kept;
+        }
+    }
+    return kept;
+}
+
+// The splitter's best time for both passes, in seconds, measured once per run
+// so the reader's counter compares the two on the same machine and moment.
+double SplitterSeconds() {
+    static const double seconds = [] {
+        Data();
+        double best = 1e9;
+        for (int run = 0; run < 20; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(SplitBothPasses());
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void BM_BareLineSplitterBothPasses(benchmark::State& state) {
+    Data();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitBothPasses());
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_BareLineSplitterBothPasses)->Unit(benchmark::kMillisecond);
+
+void BM_GamedataReaderBothPasses(benchmark::State& state) {
+    const double splitter = SplitterSeconds();
+    Data();
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0;
     CurrentMod = std::make_shared<ModInfo>();
     CurrentMod->GamedataPath = "Gamedata/";
     SetGamedataLineHook(&NoMainLoop);
+    double best = 1e9;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         ResetData();
         benchmark::DoNotOptimize(PreLoadGameData("bench.ini", 2, 0));
         benchmark::DoNotOptimize(LoadGameData("bench.ini", 2, 1, 0));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    state.counters["x_splitter"] = best / splitter;
     SetGamedataLineHook(nullptr);
     CurrentMod.reset();
     ResetData();

@@ -1,25 +1,12 @@
 #include "core/SettingsCatalogue.h"
 
 #include "core/Text.h"
+#include "core/ValueForms.h"
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 using F = SettingForm;
-
-// Colour values are comma-separated integers, each cut to its low 8 bits.
-RGBColour ParseColour(std::string_view value) {
-    RGBColour c{};
-    for (int i = 0; i < 3; ++i)
-        c[static_cast<size_t>(i)] = static_cast<uint8_t>(StrToInt(Trim(GetField(value, i + 1, ","))));
-    return c;
-}
-
-int64_t ParseInt64(std::string_view value) {
-    const std::string text = Trim(value);
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
 } // namespace
 
 const std::vector<SettingEntry>& SystemCatalogue() {
@@ -261,7 +248,7 @@ void ApplyDefault(const SettingEntry& entry) {
         std::get<SoundRef*>(entry.Target)->reset();
         break;
     case F::Colour:
-        *std::get<RGBColour*>(entry.Target) = ParseColour(value);
+        *std::get<RGBColour*>(entry.Target) = ValueToBytes<3>(value);
         break;
     case F::KeyList:
         std::get<std::vector<int32_t>*>(entry.Target)->clear();
@@ -284,13 +271,13 @@ bool StoreNumberValue(const SettingEntry& entry, std::string_view value) {
         *std::get<int32_t*>(entry.Target) = StrToInt(value);
         return true;
     case F::Byte:
-        *std::get<uint8_t*>(entry.Target) = static_cast<uint8_t>(StrToInt(value));
+        *std::get<uint8_t*>(entry.Target) = ValueToByte(value);
         return true;
     case F::Real:
-        *std::get<float*>(entry.Target) = static_cast<float>(StrToReal(value));
+        *std::get<float*>(entry.Target) = ValueToReal(value);
         return true;
     case F::Int64:
-        *std::get<int64_t*>(entry.Target) = ParseInt64(value);
+        *std::get<int64_t*>(entry.Target) = StrToInt64(value);
         return true;
     default:
         return false;

@@ -1,24 +1,11 @@
 #include "core/StyleCatalogue.h"
 
 #include "core/Text.h"
+#include "core/ValueForms.h"
 
 namespace {
 using F = StyleForm;
-
-template <size_t N> std::array<uint8_t, N> ReadBytes(std::string_view value) {
-    std::array<uint8_t, N> c{};
-    for (size_t i = 0; i < N; ++i)
-        c[i] = static_cast<uint8_t>(StrToInt(Trim(GetField(value, static_cast<int>(i) + 1, ","))));
-    return c;
-}
 } // namespace
-
-RGBColour ReadRGBValue(std::string_view value) {
-    return ReadBytes<3>(value);
-}
-RGBAColour ReadRGBAValue(std::string_view value) {
-    return ReadBytes<4>(value);
-}
 
 const std::vector<StyleEntry>& StyleCatalogue() {
     // The eleven settings without a default belong to the menus, which keep
@@ -255,13 +242,13 @@ const StyleEntry* FindStyleSetting(std::string_view key) {
 bool StoreStyleNumber(const StyleEntry& entry, std::string_view value) {
     switch (entry.Form) {
     case F::RGB:
-        *std::get<RGBColour*>(entry.Target) = ReadRGBValue(value);
+        *std::get<RGBColour*>(entry.Target) = ValueToBytes<3>(value);
         return true;
     case F::RGBA:
-        *std::get<RGBAColour*>(entry.Target) = ReadRGBAValue(value);
+        *std::get<RGBAColour*>(entry.Target) = ValueToBytes<4>(value);
         return true;
     case F::Byte:
-        *std::get<uint8_t*>(entry.Target) = static_cast<uint8_t>(StrToInt(value));
+        *std::get<uint8_t*>(entry.Target) = ValueToByte(value);
         return true;
     case F::Integer:
         *std::get<int32_t*>(entry.Target) = StrToInt(value);
@@ -271,7 +258,7 @@ bool StoreStyleNumber(const StyleEntry& entry, std::string_view value) {
                                               static_cast<float>(StrToReal(Trim(GetField(value, 2, ","))))};
         return true;
     case F::Real:
-        *std::get<float*>(entry.Target) = static_cast<float>(StrToReal(value));
+        *std::get<float*>(entry.Target) = ValueToReal(value);
         return true;
     case F::WholeReal:
         *std::get<float*>(entry.Target) = static_cast<float>(StrToInt(value));

@@ -46,11 +46,6 @@ const StyleEntry* FindStyleSetting(std::string_view key);
 // Gives every STYLE setting that has a built-in default its default.
 void SetStyleDefaults();
 
-// Reads a colour value: the comma-separated entries, each an integer cut to
-// its low 8 bits; a missing entry gives 0.
-RGBColour ReadRGBValue(std::string_view value);
-RGBAColour ReadRGBAValue(std::string_view value);
-
 // Stores a value of a number or colour form with the data's conversion rules;
 // false for fonts, sounds and images, which need loading.
 bool StoreStyleNumber(const StyleEntry& entry, std::string_view value);

@@ -5,9 +5,15 @@
 #include <cstdlib>
 
 namespace {
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 } // namespace
 
 std::string GetField(std::string_view text, int n, std::string_view separator) {
@@ -16,10 +22,12 @@ std::string GetField(std::string_view text, int n, std::string_view separator) {
     int field = 0;
     size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && text[i] == sep) ++i;
+        while (i < text.size() && text[i] == sep)
+            ++i;
         if (i >= text.size()) break;
         size_t start = i;
-        while (i < text.size() && text[i] != sep) ++i;
+        while (i < text.size() && text[i] != sep)
+            ++i;
         if (++field == n) return std::string(text.substr(start, i - start));
     }
     return {};
@@ -38,26 +46,31 @@ std::string RepeatString(std::string_view text, int count) {
     std::string out;
     if (count <= 0) return out;
     out.reserve(text.size() * static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) out.append(text);
+    for (int i = 0; i < count; ++i)
+        out.append(text);
     return out;
 }
 
 std::string Trim(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
+    while (b < e && IsBlank(text[b]))
+        ++b;
+    while (e > b && IsBlank(text[e - 1]))
+        --e;
     return std::string(text.substr(b, e - b));
 }
 
 std::string ToLower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = LowerAscii(c);
+    for (char& c : out)
+        c = LowerAscii(c);
     return out;
 }
 
 std::string ToUpper(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = UpperAscii(c);
+    for (char& c : out)
+        c = UpperAscii(c);
     return out;
 }
 
@@ -68,9 +81,20 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+size_t NoCaseHash::operator()(std::string_view text) const {
+    // FNV-1a over the lower-cased bytes.
+    size_t hash = static_cast<size_t>(14695981039346656037ULL);
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(LowerAscii(c));
+        hash *= static_cast<size_t>(1099511628211ULL);
+    }
+    return hash;
+}
+
 int32_t StrToInt(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     uint32_t value = 0; // unsigned: the data's integers wrap in 32 bits
@@ -81,9 +105,12 @@ int32_t StrToInt(std::string_view text) {
         for (++i; i < text.size(); ++i) {
             const char c = LowerAscii(text[i]);
             uint32_t d;
-            if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
-            else break;
+            if (c >= '0' && c <= '9')
+                d = static_cast<uint32_t>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = static_cast<uint32_t>(c - 'a' + 10);
+            else
+                break;
             value = value * 16u + d;
         }
     } else {
@@ -96,7 +123,8 @@ int32_t StrToInt(std::string_view text) {
 
 int64_t StrToInt64(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     unsigned base = 10;
@@ -111,8 +139,10 @@ int64_t StrToInt64(std::string_view text) {
     for (; i < text.size(); ++i) {
         const char c = LowerAscii(text[i]);
         unsigned d = 16;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
         if (d >= base) break;
         value = value * base + d;
     }

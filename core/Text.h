@@ -26,6 +26,17 @@ std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// Hash and equality that ignore ASCII case, for maps keyed by IDs or data keys.
+// Both take any text, so a lookup with a string_view builds no string.
+struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const;
+};
+struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+};
+
 // Text to integer: leading blanks, an optional sign, then "%" and binary
 // digits, "$" and hexadecimal digits, or decimal digits, stopping at the first
 // other character; no digits gives 0. Wraps in 32 bits like the data's integers.

@@ -1,9 +1,11 @@
 // The line rules every line-oriented file shares (the gamedata files,
 // "system.ini", "modinfo.ini", "sceninfo.ini", the options file): ";" starts a
 // comment anywhere, lines are trimmed, the key is the first and the value the
-// second "="-field. The value forms every parser reads (bytes, colours) come
-// with them.
+// second "="-field. The value forms every reader shares (bytes, colours,
+// ranges) come with them.
 #pragma once
+
+#include "core/ValueForms.h"
 
 #include <array>
 #include <cstdint>
@@ -26,9 +28,5 @@ inline std::string LineKey(std::string_view line) {
 inline std::string LineValue(std::string_view line) {
     return IniValue(line);
 }
-// Low 8 bits of the value's integer.
-uint8_t ValueToByte(std::string_view value);
-// Four bytes (red, green, blue, alpha) from the comma-separated fields; missing ones are 0.
-std::array<uint8_t, 4> ValueToColor(std::string_view value);
 // True when key is the block's end line (for example "[/ITEMCATEGORY]"), ignoring case.
 bool IsBlockEndKey(std::string_view key, std::string_view endLine);

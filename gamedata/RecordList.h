@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 struct RecordList {
     std::string_view Key;     // the list key, also named in the messages ("Circle")
@@ -21,6 +22,16 @@ void RecordListCommand(const RecordList& list, std::string_view value, int32_t& 
                        uint8_t& listState, int32_t depth, int32_t level,
                        const std::function<void(int32_t)>& resize);
 
+// The same for a record list held as a std::vector of record structs, whose size
+// is the count; resize is the list's Set<Sub>Count for the row.
+template <class Record>
+void RecordListCommand(const RecordList& list, std::string_view value, const std::vector<Record>& records,
+                       int32_t& recordIndex, uint8_t& listState, int32_t depth, int32_t level,
+                       const std::function<void(int32_t)>& resize) {
+    int32_t count = static_cast<int32_t>(records.size());
+    RecordListCommand(list, value, count, recordIndex, listState, depth, level, resize);
+}
+
 // Handles the list key's line while a record is open: "End" closes it (listState
 // back to 0), any other value is ignored.
 void RecordListCloseCommand(std::string_view value, uint8_t& listState);
@@ -29,6 +40,11 @@ void RecordListCloseCommand(std::string_view value, uint8_t& listState);
 // has no record recordIndex (the index was left by a block of another row).
 bool CheckRecordIndex(const RecordList& list, std::string_view line, int32_t recordIndex, int32_t count,
                       int32_t depth, int32_t level);
+template <class Record>
+bool CheckRecordIndex(const RecordList& list, std::string_view line, int32_t recordIndex,
+                      const std::vector<Record>& records, int32_t depth, int32_t level) {
+    return CheckRecordIndex(list, line, recordIndex, static_cast<int32_t>(records.size()), depth, level);
+}
 
 // ---- Flat lists ----------------------------------------------------------------
 

@@ -111,7 +111,7 @@ constexpr int32_t kBlockKindCount = static_cast<int32_t>(std::size(kBlockKinds))
 
 // The registration pass names some kinds differently from the content pass.
 struct RegisteredKind {
-    const char* Key;
+    std::string_view Key;
     const char* Name;
     const TypeTableOps* Table;
 };

@@ -65,7 +65,7 @@ struct TypeTableOps {
     void (*AddType)(const std::string& id);
 };
 struct GamedataBlockKind {
-    const char* Key;
+    std::string_view Key;
     uint8_t State;
     const char* EntryText;   // logged on entry (+ the registered ID for type blocks)
     const char* WarningName; // the kind's name in the header warnings; null for settings blocks and MAP

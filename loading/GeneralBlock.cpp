@@ -1,18 +1,18 @@
 #include "loading/GeneralBlock.h"
 
-#include "core/ColorHelpers.h"
+#include "core/Gfx.h"
 #include "core/Input.h"
 #include "core/SettingsCatalogue.h"
 #include "core/StyleCatalogue.h"
 #include "core/Text.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/StyleBlock.h"
 #include "platform/Files.h"
 #include "types/CutsceneTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
+#include "types/TypeKeyTable.h"
 
 #include <string_view>
 
@@ -26,23 +26,17 @@ std::string Entry(std::string_view text, int n) {
     return Trim(GetField(text, n, ","));
 }
 
-void ReadTypeReference(const SettingEntry& entry, const std::string& value, int32_t depth) {
-    int32_t& setting = *std::get<int32_t*>(entry.Target);
-    if (value == "0") {
-        setting = 0;
-        return;
-    }
+// A float-text type or cutscene by ID: index + 1, "0" for none, the form every
+// type block's references take.
+void ReadSettingReference(const SettingEntry& entry, const std::string& value, int32_t depth) {
     const bool floatText = entry.Form == F::FloatTextType;
-    const bool exists =
-        floatText ? FloatTextTypes::TypeExists(value) == 1 : CutsceneTypes::TypeExists(value) == 1;
-    if (exists) {
-        setting = (floatText ? FloatTextTypes::GetTypeIndex(value) : CutsceneTypes::GetTypeIndex(value)) + 1;
-        LogParserInfo(depth, 0, std::string(entry.Key) + ": " + value);
-    } else {
-        LogParserWarning(depth, 0,
-                         "WARNING: " + std::string(entry.Key) + " invalid. " +
-                             (floatText ? "FloatText-Type" : "Cutscene") + " does not exist.");
-    }
+    const std::string key(entry.Key);
+    const std::string unknown =
+        "WARNING: " + key + " invalid. " + (floatText ? "FloatText-Type" : "Cutscene") + " does not exist.";
+    const std::string found = key + ": {}";
+    const TypeReference ref{floatText ? LookupOf<FloatTextTypes> : LookupOf<CutsceneTypes>,
+                            ReferenceForm::IndexPlusOne, unknown, found};
+    ReadTypeReference(ref, value, *std::get<int32_t*>(entry.Target), 0, depth, 0);
 }
 
 void ReadImageList(std::vector<ImageRef>& list, const std::string& value, int32_t depth) {
@@ -56,7 +50,7 @@ void ReadImageList(std::vector<ImageRef>& list, const std::string& value, int32_
         const std::string name = Entry(value, n);
         if (name.empty()) break;
         LoadTypeResource(ResourceKind::Gfx, name, depth, 0, [&](const std::string& path) {
-            ImageRef image = LoadSettingsImage(path, true);
+            ImageRef image = Gfx::Load(path, true);
             if (image == nullptr) return false;
             list.resize(static_cast<size_t>(n));
             list[static_cast<size_t>(n - 1)] = std::move(image);
@@ -105,43 +99,24 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         }
         break;
     }
-    case F::Image: {
-        ImageRef& image = *std::get<ImageRef*>(entry.Target);
-        if (value == "0") {
-            image.reset();
-            break;
-        }
-        LoadTypeResource(ResourceKind::Gfx, value, depth, 0, [&](const std::string& path) {
-            image = LoadSettingsImage(path, true);
-            if (image != nullptr) MidHandle(image);
-            return image != nullptr;
-        });
+    case F::Image:
+        ReadImageKey(*std::get<ImageRef*>(entry.Target), value, depth, 0, true, true);
         break;
-    }
     case F::ImageList:
         ReadImageList(*std::get<std::vector<ImageRef>*>(entry.Target), value, depth);
         break;
     case F::RealList:
         ReadRealList(*std::get<std::vector<float>*>(entry.Target), value);
         break;
-    case F::Sound: {
-        SoundRef& sound = *std::get<SoundRef*>(entry.Target);
-        if (value == "0") {
-            sound.reset();
-            break;
-        }
-        LoadTypeResource(ResourceKind::Sfx, value, depth, 0, [&](const std::string& path) {
-            sound = LoadSettingsSound(path);
-            return sound != nullptr;
-        });
+    case F::Sound:
+        ReadSoundKey(*std::get<SoundRef*>(entry.Target), value, depth, 0, 0);
         break;
-    }
     case F::Colour:
-        *std::get<RGBColour*>(entry.Target) = ReadRGBValue(value);
+        *std::get<RGBColour*>(entry.Target) = ValueToBytes<3>(value);
         break;
     case F::FloatTextType:
     case F::Cutscene:
-        ReadTypeReference(entry, value, depth);
+        ReadSettingReference(entry, value, depth);
         break;
     case F::Fraction: {
         int32_t& fraction = *std::get<int32_t*>(entry.Target);
@@ -166,9 +141,6 @@ void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t de
         }
         break;
     }
-    case F::Int64:
-        *std::get<int64_t*>(entry.Target) = StrToInt64(value);
-        break;
     case F::SongList:
         if (EqualsNoCase(value, "New")) {
             vars.SubState = GeneralSongList;

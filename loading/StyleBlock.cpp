@@ -1,9 +1,6 @@
 #include "loading/StyleBlock.h"
 
 #include "core/ColorHelpers.h"
-#include "core/CustomSound.h"
-#include "core/FontCache.h"
-#include "core/Gfx.h"
 #include "core/StyleCatalogue.h"
 #include "core/Text.h"
 
@@ -78,40 +75,20 @@ bool IsNone(const StyleEntry& entry) {
     return *std::get<ImageRef*>(entry.Target) == nullptr;
 }
 
-// "0" unsets the setting; any other value names a file found like a type's resources.
-template <class Ref, class Load>
-void ReadResource(Ref& setting, const std::string& value, ResourceKind kind, int32_t depth,
-                  const Load& load) {
-    if (value == "0") {
-        setting.reset();
-        return;
-    }
-    LoadTypeResource(kind, value, depth, 0, [&](const std::string& path) {
-        setting = load(path);
-        return setting != nullptr;
-    });
-}
-
+// Images, fonts and sounds follow the resource rule of the type blocks. A
+// shared image is centred; an image of its own keeps its handle at the corner.
 void ReadImage(const StyleEntry& entry, const std::string& value, int32_t depth) {
     const bool unique = entry.Form == StyleForm::UniqueImage;
-    ReadResource(*std::get<ImageRef*>(entry.Target), value, ResourceKind::Gfx, depth,
-                 [&](const std::string& path) {
-                     ImageRef image = LoadSettingsImage(path, unique);
-                     if (image != nullptr && !unique) MidHandle(image);
-                     return image;
-                 });
+    ReadImageKey(*std::get<ImageRef*>(entry.Target), value, depth, 0, unique, !unique);
 }
 
 void ReadFont(const StyleEntry& entry, const std::string& value, int32_t depth, KeySeenFlags& keySeen) {
     if (value != "0" && entry.Key == "DefaultFont") keySeen[0] = 1;
-    const int32_t size = StrToInt(Trim(GetField(value, 2, ",")));
-    ReadResource(*std::get<FontRef*>(entry.Target), value, ResourceKind::Font, depth,
-                 [&](const std::string& path) { return LoadSettingsFont(path, size); });
+    ReadFontKey(*std::get<FontRef*>(entry.Target), value, depth, 0);
 }
 
 void ReadSound(const StyleEntry& entry, const std::string& value, int32_t depth) {
-    ReadResource(*std::get<SoundRef*>(entry.Target), value, ResourceKind::Sfx, depth,
-                 [](const std::string& path) { return LoadSettingsSound(path); });
+    ReadSoundKey(*std::get<SoundRef*>(entry.Target), value, depth, 0, 0);
 }
 
 void CorrectStep(int32_t& step, std::string_view name, int32_t depth) {
@@ -124,18 +101,6 @@ template <class T> void FallBack(T& setting, const T& main) {
     if (setting == nullptr) setting = main;
 }
 } // namespace
-
-ImageRef LoadSettingsImage(const std::string& path, bool unique) {
-    return Gfx::Load(path, unique);
-}
-
-FontRef LoadSettingsFont(const std::string& path, int32_t size) {
-    return Font::Load(path, size);
-}
-
-SoundRef LoadSettingsSound(const std::string& path) {
-    return CustomSound::Load(path, 0);
-}
 
 int32_t StyleKeySeenIndex(std::string_view key) {
     for (size_t i = 0; i < kKeySeenKeys.size(); ++i)

@@ -19,9 +19,3 @@ void StyleBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen)
 
 // The index of a STYLE key's key-seen flag; -1 for a key without one.
 int32_t StyleKeySeenIndex(std::string_view key);
-
-// The loaders every settings block uses: the path is a game path, the result
-// null when the file cannot be loaded. Sounds load once, without looping.
-ImageRef LoadSettingsImage(const std::string& path, bool unique);
-FontRef LoadSettingsFont(const std::string& path, int32_t size);
-SoundRef LoadSettingsSound(const std::string& path);

@@ -4,36 +4,55 @@
 #include "types/FloatTextTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/ShipTypes.h"
+#include "types/TypeKeyTable.h"
 
 #include <algorithm>
 
 namespace {
-using Base = TypeTable<FractionRow>;
+enum : uint8_t { BlockLevel = 0, RankOpen = 1, KillBountyList = 3 };
+enum : uint8_t { RankOwnKeys = 0, MinReputationList = 1, MaxReputationList = 2, ReputationOrderList = 3 };
 
-enum : uint8_t { BlockLevel = 0, RankRecord = 1, KillBountyList = 3 };
-enum : uint8_t { RankKeys = 0, MinReputationList = 1, MaxReputationList = 2, ReputationOrderList = 3 };
-
-const RecordList kRankList{"Rank", RankRecord, true};
+const RecordList kRankList{"Rank", RankOpen, true};
 
 size_t Count(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
-void ResizeFractionColumns() {
-    const size_t fractions = Count(FractionTypes::TypeCount());
-    for (FractionRow& row : FractionTypes::Types) {
-        row.Attacks.resize(fractions, 0);
-        row.KillBounty.resize(fractions);
+void ResizeRankRows(FractionRow& row) {
+    const size_t reputations = Count(ReputationTypes::TypeCount());
+    for (RankRecord& rank : row.Ranks) {
+        rank.MinReputation.resize(reputations, FractionTypes::kAnyMinReputation);
+        rank.MaxReputation.resize(reputations, FractionTypes::kAnyMaxReputation);
+        rank.ReputationOrder.resize(reputations, -1);
     }
 }
 
-void ResizeRankRows(FractionRow& row) {
-    const size_t reputations = Count(ReputationTypes::TypeCount());
-    for (size_t rank = 0; rank < Count(row.RankCount); ++rank) {
-        row.MinReputation[rank].resize(reputations, FractionTypes::kAnyMinReputation);
-        row.MaxReputation[rank].resize(reputations, FractionTypes::kAnyMaxReputation);
-        row.ReputationOrder[rank].resize(reputations, -1);
-    }
+const TypeKeyTable<FractionRow>& FractionKeys() {
+    using K = TypeKey<FractionRow>;
+    static const TypeKeyTable<FractionRow> keys{
+        K::Text("MemberName", &FractionRow::MemberName),
+        K::Reference("SectorEnterFTTypeOverride", &FractionRow::SectorEnterFTTypeOverride,
+                     LookupOf<FloatTextTypes>, ReferenceForm::IndexPlusOne,
+                     "WARNING: SectorEnterFTTypeOverride invalid. FloatText-Type does not exist.",
+                     "SectorEnterFTTypeOverride: {}"),
+        K::Int64("SectorDominationMusicFlags", &FractionRow::SectorDominationMusicFlags),
+        K::Real("IdealPopulation", &FractionRow::IdealPopulation),
+        K::Real("PopulationBalanceActivity", &FractionRow::PopulationBalanceActivity),
+        K::Colour("ClrRadarShip", &FractionRow::ClrRadarShip),
+        K::Colour("ClrRadarStat", &FractionRow::ClrRadarStat),
+        K::Colour("ClrRadarCom", &FractionRow::ClrRadarCom),
+        K::Colour("ClrRadarProj", &FractionRow::ClrRadarProj),
+        K::Colour("ClrRadarShipFlicker", &FractionRow::ClrRadarShipFlicker),
+        K::Colour("ClrRadarStatFlicker", &FractionRow::ClrRadarStatFlicker),
+        K::Colour("ClrRadarComFlicker", &FractionRow::ClrRadarComFlicker),
+        K::Colour("ClrRadarProjFlicker", &FractionRow::ClrRadarProjFlicker),
+    };
+    return keys;
+}
+
+const TypeKeyTable<RankRecord>& RankKeys() {
+    static const TypeKeyTable<RankRecord> keys{TypeKey<RankRecord>::Text("Name", &RankRecord::Name)};
+    return keys;
 }
 
 bool AllZero(const RadarColour& colour) {
@@ -66,70 +85,27 @@ void ReadAttacks(FractionRow& row, std::string_view value, int32_t depth) {
     }
 }
 
-void ReadSectorEnterText(FractionRow& row, const std::string& value, int32_t depth) {
-    if (value == "0") {
-        row.SectorEnterFTTypeOverride = 0;
-    } else if (FloatTextTypes::TypeExists(value) == 1) {
-        row.SectorEnterFTTypeOverride = FloatTextTypes::GetTypeIndex(value) + 1;
-        LogParserInfo(depth, 0, "SectorEnterFTTypeOverride: " + value);
-    } else {
-        LogParserWarning(depth, 0,
-                         "WARNING: SectorEnterFTTypeOverride invalid. FloatText-Type does not exist.");
-    }
-}
-
-RadarColour* RadarColourOf(FractionRow& row, std::string_view key) {
-    struct Column {
-        std::string_view Key;
-        RadarColour FractionRow::*Member;
-    };
-    static constexpr Column kColumns[] = {
-        {"ClrRadarShip", &FractionRow::ClrRadarShip},
-        {"ClrRadarStat", &FractionRow::ClrRadarStat},
-        {"ClrRadarCom", &FractionRow::ClrRadarCom},
-        {"ClrRadarProj", &FractionRow::ClrRadarProj},
-        {"ClrRadarShipFlicker", &FractionRow::ClrRadarShipFlicker},
-        {"ClrRadarStatFlicker", &FractionRow::ClrRadarStatFlicker},
-        {"ClrRadarComFlicker", &FractionRow::ClrRadarComFlicker},
-        {"ClrRadarProjFlicker", &FractionRow::ClrRadarProjFlicker},
-    };
-    for (const Column& column : kColumns)
-        if (EqualsNoCase(column.Key, key)) return &(row.*column.Member);
-    return nullptr;
-}
-
 void ParseBlockLevel(FractionRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
-                     ParserVars& vars) {
+                     ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    if (EqualsNoCase(key, "MemberName")) {
-        row.MemberName = value;
-    } else if (EqualsNoCase(key, "SectorEnterFTTypeOverride")) {
-        ReadSectorEnterText(row, value, depth);
-    } else if (EqualsNoCase(key, "SectorDominationMusicFlags")) {
-        row.SectorDominationMusicFlags = static_cast<uint64_t>(StrToInt64(value));
-    } else if (EqualsNoCase(key, "Rank")) {
-        RecordListCommand(kRankList, value, row.RankCount, vars.SubIndex, vars.SubState, depth, 0,
+    if (FractionKeys().Read(row, rowIndex, key, value, depth, 0, keySeen)) return;
+    if (EqualsNoCase(key, "Rank")) {
+        RecordListCommand(kRankList, value, row.Ranks, vars.SubIndex, vars.SubState, depth, 0,
                           [rowIndex](int32_t n) { FractionTypes::SetRankCount(rowIndex, n); });
-        if (vars.SubState == RankRecord) vars.SubState2 = RankKeys;
+        if (vars.SubState == RankOpen) vars.SubState2 = RankOwnKeys;
     } else if (EqualsNoCase(key, "KillBounty")) {
         if (FlatListOpenCommand("KillBounty", value, vars.SubState, KillBountyList, depth, 0))
             vars.SubIndex = 0;
     } else if (EqualsNoCase(key, "Attacks")) {
         ReadAttacks(row, value, depth);
-    } else if (EqualsNoCase(key, "IdealPopulation")) {
-        row.IdealPopulation = static_cast<float>(StrToReal(value));
-    } else if (EqualsNoCase(key, "PopulationBalanceActivity")) {
-        row.PopulationBalanceActivity = static_cast<float>(StrToReal(value));
-    } else if (RadarColour* colour = RadarColourOf(row, key)) {
-        *colour = ValueToColor(value);
-    } else if (!EqualsNoCase(key, "[/FRACTION]")) {
+    } else if (!IsBlockEndKey(key, "[/FRACTION]")) {
         WarnUnknownLine(line, depth, 0);
     }
 }
 
-void ParseBoundList(FractionRow& row, size_t rank, const std::string& line, int32_t depth, bool minimum) {
-    std::vector<int32_t>& bounds = minimum ? row.MinReputation[rank] : row.MaxReputation[rank];
+void ParseBoundList(RankRecord& rank, const std::string& line, int32_t depth, bool minimum) {
+    std::vector<int32_t>& bounds = minimum ? rank.MinReputation : rank.MaxReputation;
     for (int n = 1;; ++n) {
         const std::string entry = ListEntry(line, n);
         const std::string id = EntryKey(entry);
@@ -146,8 +122,8 @@ void ParseBoundList(FractionRow& row, size_t rank, const std::string& line, int3
     }
 }
 
-void ParseOrderList(FractionRow& row, size_t rank, const std::string& line, int32_t depth) {
-    std::vector<int32_t>& order = row.ReputationOrder[rank];
+void ParseOrderList(RankRecord& rank, const std::string& line, int32_t depth) {
+    std::vector<int32_t>& order = rank.ReputationOrder;
     const int32_t places = static_cast<int32_t>(order.size());
     for (int n = 1;; ++n) {
         const std::string entry = ListEntry(line, n);
@@ -177,40 +153,49 @@ void ParseOrderList(FractionRow& row, size_t rank, const std::string& line, int3
     }
 }
 
-void ParseRankRecord(FractionRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
+void ParseRankRecord(FractionRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+                     ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    const size_t rank = static_cast<size_t>(vars.SubIndex);
+    // The record index was checked when the list opened, but a block of another
+    // fraction may have left it open: every store checks it against this row.
+    const auto openRank = [&](int32_t level) -> RankRecord* {
+        if (!CheckRecordIndex(kRankList, line, vars.SubIndex, row.Ranks, depth, level)) return nullptr;
+        return &row.Ranks[static_cast<size_t>(vars.SubIndex)];
+    };
     switch (vars.SubState2) {
     case MinReputationList:
     case MaxReputationList: {
         const bool minimum = vars.SubState2 == MinReputationList;
         if (EqualsNoCase(key, minimum ? "MinReputation" : "MaxReputation")) {
             FlatListCloseCommand(value, vars.SubState2);
-        } else if (CheckRecordIndex(kRankList, line, vars.SubIndex, row.RankCount, depth, 2)) {
-            ParseBoundList(row, rank, line, depth, minimum);
+        } else if (RankRecord* rank = openRank(2)) {
+            ParseBoundList(*rank, line, depth, minimum);
         }
         return;
     }
     case ReputationOrderList:
         if (EqualsNoCase(key, "ReputationOrder")) {
             FlatListCloseCommand(value, vars.SubState2);
-        } else if (CheckRecordIndex(kRankList, line, vars.SubIndex, row.RankCount, depth, 2)) {
-            ParseOrderList(row, rank, line, depth);
+        } else if (RankRecord* rank = openRank(2)) {
+            ParseOrderList(*rank, line, depth);
         }
         return;
     default:
         break;
     }
-    if (EqualsNoCase(key, "Name")) {
-        if (CheckRecordIndex(kRankList, line, vars.SubIndex, row.RankCount, depth, 1))
-            row.RankName[rank] = value;
-    } else if (EqualsNoCase(key, "MinReputation")) {
-        if (FlatListOpenCommand(key, value, vars.SubState2, MinReputationList, depth, 1)) vars.SubIndex2 = 0;
+    if (RankKeys().ReadRecord(row.Ranks, vars.SubIndex, kRankList, line, rowIndex, key, value, depth, 1,
+                              keySeen))
+        return;
+    // The lists log their key as the game spells it, whatever case the line used.
+    if (EqualsNoCase(key, "MinReputation")) {
+        if (FlatListOpenCommand("MinReputation", value, vars.SubState2, MinReputationList, depth, 1))
+            vars.SubIndex2 = 0;
     } else if (EqualsNoCase(key, "MaxReputation")) {
-        if (FlatListOpenCommand(key, value, vars.SubState2, MaxReputationList, depth, 1)) vars.SubIndex2 = 0;
+        if (FlatListOpenCommand("MaxReputation", value, vars.SubState2, MaxReputationList, depth, 1))
+            vars.SubIndex2 = 0;
     } else if (EqualsNoCase(key, "ReputationOrder")) {
-        if (FlatListOpenCommand(key, value, vars.SubState2, ReputationOrderList, depth, 1))
+        if (FlatListOpenCommand("ReputationOrder", value, vars.SubState2, ReputationOrderList, depth, 1))
             vars.SubIndex2 = 0;
     } else if (EqualsNoCase(key, "Rank")) {
         RecordListCloseCommand(value, vars.SubState);
@@ -249,32 +234,24 @@ void ParseKillBountyList(FractionRow& row, const std::string& line, int32_t dept
 }
 } // namespace
 
-uint8_t FractionTypes::SetTypeCount(int32_t count, uint8_t clearFirst) {
-    Base::SetTypeCount(count, clearFirst);
-    ResizeFractionColumns();
-    return 1;
-}
-
-void FractionTypes::AddType(const std::string& id) {
-    Base::AddType(id);
-    ResizeFractionColumns();
+void FractionTypes::ResizeRows(int32_t /*oldCount*/) {
+    const size_t fractions = Count(TypeCount());
+    for (FractionRow& row : Types) {
+        row.Attacks.resize(fractions, 0);
+        row.KillBounty.resize(fractions);
+    }
 }
 
 uint8_t FractionTypes::SetRankCount(int32_t fraction, int32_t count) {
     if (!HasRow(fraction)) return 1;
     FractionRow& row = Types[static_cast<size_t>(fraction)];
-    const size_t ranks = Count(count);
-    row.RankName.resize(ranks);
-    row.MinReputation.resize(ranks);
-    row.MaxReputation.resize(ranks);
-    row.ReputationOrder.resize(ranks);
-    row.RankCount = static_cast<int32_t>(ranks);
+    row.Ranks.resize(Count(count));
     ResizeRankRows(row);
     return 1;
 }
 
 uint8_t FractionTypes::ResizeCrossTables() {
-    ResizeFractionColumns();
+    ResizeRows(TypeCount());
     const size_t shipTypes = Count(ShipTypes::TypeCount());
     for (FractionRow& row : Types) {
         for (std::vector<int32_t>& bounties : row.KillBounty)
@@ -297,19 +274,19 @@ int32_t FractionTypes::GetKillBounty(int32_t payer, int32_t victimFraction, int3
 }
 
 uint8_t ParseFractionLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
-                          KeySeenFlags& /*keySeen*/) {
+                          KeySeenFlags& keySeen) {
     if (!FractionTypes::HasRow(row)) return 1;
     FractionRow& fraction = FractionTypes::Types[static_cast<size_t>(row)];
     switch (vars.SubState) {
-    case RankRecord:
-        ParseRankRecord(fraction, line, depth, vars);
+    case RankOpen:
+        ParseRankRecord(fraction, row, line, depth, vars, keySeen);
         break;
     case KillBountyList:
         ParseKillBountyList(fraction, line, depth, vars);
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(fraction, row, line, depth, vars);
+        ParseBlockLevel(fraction, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

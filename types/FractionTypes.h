@@ -6,11 +6,22 @@
 
 #include "types/TypeTable.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using RadarColour = std::array<uint8_t, 4>; // red, green, blue, alpha
+
+// A rank: a name, and per reputation type the bounds of the player's value and
+// the type that must stand at each place when the values are sorted from
+// highest to lowest (-1: any).
+struct RankRecord {
+    std::string Name;
+    std::vector<int32_t> MinReputation;
+    std::vector<int32_t> MaxReputation;
+    std::vector<int32_t> ReputationOrder;
+};
 
 struct FractionRow : TypeRow {
     std::string MemberName;
@@ -19,14 +30,7 @@ struct FractionRow : TypeRow {
     // Radar colours; an all-zero colour takes the STYLE default at the block's end.
     RadarColour ClrRadarShip{}, ClrRadarStat{}, ClrRadarCom{}, ClrRadarProj{};
     RadarColour ClrRadarShipFlicker{}, ClrRadarStatFlicker{}, ClrRadarComFlicker{}, ClrRadarProjFlicker{};
-    // Rank records: a name, and per reputation type the bounds of the player's
-    // value and the type that must stand at each place when the values are
-    // sorted from highest to lowest (-1: any).
-    int32_t RankCount = 0;
-    std::vector<std::string> RankName;
-    std::vector<std::vector<int32_t>> MinReputation;
-    std::vector<std::vector<int32_t>> MaxReputation;
-    std::vector<std::vector<int32_t>> ReputationOrder;
+    std::vector<RankRecord> Ranks;
     // [victim fraction][victim ship type]: money this fraction pays for the kill.
     std::vector<std::vector<int32_t>> KillBounty;
     float IdealPopulation = 0.0f;
@@ -34,19 +38,18 @@ struct FractionRow : TypeRow {
     int32_t SectorEnterFTTypeOverride = 0; // float-text type index + 1, 0 = none
     // Music flags of a sector this fraction dominates; all bits set means none.
     uint64_t SectorDominationMusicFlags = ~uint64_t{0};
+
+    int32_t RankCount() const { return static_cast<int32_t>(Ranks.size()); }
 };
 
-class FractionTypes : public TypeTable<FractionRow> {
+class FractionTypes : public TypeTable<FractionRow, FractionTypes> {
   public:
     // Bounds a new rank starts with: every reputation value applies.
     static constexpr int32_t kAnyMinReputation = -2147483647;
     static constexpr int32_t kAnyMaxReputation = 2147483647;
 
-    // The table's resize, with every row's Attacks and KillBounty following
-    // the fraction count.
-    static uint8_t SetTypeCount(int32_t count, uint8_t clearFirst);
-    // Registers a new ID (the registration pass); the matrices grow with it.
-    static void AddType(const std::string& id);
+    // The table's row hook: every row's Attacks and KillBounty follow the fraction count.
+    static void ResizeRows(int32_t oldCount);
     // Resizes one fraction's rank records; entries new to a rank's
     // per-reputation rows take the "any" bounds and order. Always 1.
     static uint8_t SetRankCount(int32_t fraction, int32_t count);

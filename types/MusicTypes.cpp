@@ -1,8 +1,8 @@
 #include "types/MusicTypes.h"
 
-#include "core/CustomSound.h"
 #include "core/Settings.h"
 #include "types/FractionTypes.h"
+#include "types/TypeKeyTable.h"
 
 namespace {
 
@@ -55,31 +55,32 @@ void ParseFractionList(MusicRow& song, const std::string& line, int32_t depth, P
     });
 }
 
-void ParseBlockLevel(MusicRow& song, const std::string& line, int32_t depth, ParserVars& vars,
+// The block flag a "Track" line sets.
+constexpr int8_t kTrackSeen = 0;
+
+const TypeKeyTable<MusicRow>& MusicKeys() {
+    using K = TypeKey<MusicRow>;
+    static const TypeKeyTable<MusicRow> keys{
+        K::Byte("Type", &MusicRow::Type),
+        K::Music("Track", &MusicRow::Track).SetsFlag(kTrackSeen),
+        K::Real("Volume", &MusicRow::Volume),
+        K::Byte("SpecialFlag", &MusicRow::SpecialFlag),
+    };
+    return keys;
+}
+
+void ParseBlockLevel(MusicRow& song, int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
                      KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    if (EqualsNoCase(key, "Type")) {
-        song.Type = ValueToByte(value);
-    } else if (EqualsNoCase(key, "Track")) {
-        keySeen[0] = 1;
-        song.Track.reset();
-        if (System.NoMusic == 0) {
-            LoadTypeResource(ResourceKind::Music, value, depth, 0, [&](const std::string& path) {
-                song.Track = CustomSound::LoadMusic(path);
-                return song.Track != nullptr;
-            });
-        }
-    } else if (EqualsNoCase(key, "Volume")) {
-        song.Volume = static_cast<float>(StrToReal(value));
-    } else if (EqualsNoCase(key, "SpecialFlag")) {
-        song.SpecialFlag = ValueToByte(value);
-    } else if (EqualsNoCase(key, "NextSongList")) {
+    if (MusicKeys().Read(song, row, key, value, depth, 0, keySeen)) return;
+    // The lists log their key as the game spells it, whatever case the line used.
+    if (EqualsNoCase(key, "NextSongList")) {
         if (EqualsNoCase(value, "New")) {
             // A second list adds to the first.
             if (song.NextSongList.empty())
                 song.NextSongList.assign(static_cast<size_t>(MusicTypes::TypeCount()), -1);
-            FlatListOpenCommand(key, value, vars.SubState, NextSongState, depth, 0);
+            FlatListOpenCommand("NextSongList", value, vars.SubState, NextSongState, depth, 0);
         } else if (EqualsNoCase(value, "Reset")) {
             song.NextSongList.clear();
             LogParserInfo(depth, 0, "Resetting NextSongList");
@@ -88,7 +89,7 @@ void ParseBlockLevel(MusicRow& song, const std::string& line, int32_t depth, Par
         if (EqualsNoCase(value, "New")) {
             if (song.FractionList.empty())
                 song.FractionList.assign(static_cast<size_t>(FractionTypes::TypeCount()), -1);
-            FlatListOpenCommand(key, value, vars.SubState, FractionState, depth, 0);
+            FlatListOpenCommand("FractionList", value, vars.SubState, FractionState, depth, 0);
         } else if (EqualsNoCase(value, "Reset")) {
             song.FractionList.clear();
             LogParserInfo(depth, 0, "Resetting FractionList");
@@ -119,7 +120,7 @@ uint8_t ParseMusicLine(const std::string& line, int32_t row, int32_t depth, Pars
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(song, line, depth, vars, keySeen);
+        ParseBlockLevel(song, row, line, depth, vars, keySeen);
         break;
     }
     return 1;
@@ -128,6 +129,6 @@ uint8_t ParseMusicLine(const std::string& line, int32_t row, int32_t depth, Pars
 void MusicBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) {
     if (!MusicTypes::HasRow(row)) return;
     const MusicRow& song = MusicTypes::Types[static_cast<size_t>(row)];
-    if (keySeen[0] == 0 && !song.Track && System.NoMusic == 0)
+    if (keySeen[kTrackSeen] == 0 && !song.Track && System.NoMusic == 0)
         LogParserWarning(depth, 0, "WARNING: No Track loaded!");
 }

@@ -3,6 +3,7 @@
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
+#include "types/TypeKeyTable.h"
 
 #include <algorithm>
 #include <string_view>
@@ -25,20 +26,24 @@ size_t Count(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
-void ParseBlockLevel(ReputationRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
+const TypeKeyTable<ReputationRow>& ReputationKeys() {
+    using K = TypeKey<ReputationRow>;
+    static const TypeKeyTable<ReputationRow> keys{
+        K::Text("Name", &ReputationRow::Name),
+        K::Int("MinValue", &ReputationRow::MinValue),
+        K::Int("MaxValue", &ReputationRow::MaxValue),
+        K::Real("SpecialDecMult", &ReputationRow::SpecialDecMult),
+        K::Int("TimeDec", &ReputationRow::TimeDec),
+    };
+    return keys;
+}
+
+void ParseBlockLevel(ReputationRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+                     ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    if (EqualsNoCase(key, "Name")) {
-        row.Name = value;
-    } else if (EqualsNoCase(key, "MinValue")) {
-        row.MinValue = StrToInt(value);
-    } else if (EqualsNoCase(key, "MaxValue")) {
-        row.MaxValue = StrToInt(value);
-    } else if (EqualsNoCase(key, "SpecialDecMult")) {
-        row.SpecialDecMult = static_cast<float>(StrToReal(value));
-    } else if (EqualsNoCase(key, "TimeDec")) {
-        row.TimeDec = StrToInt(value);
-    } else if (!EqualsNoCase(key, "[/REPUTATION]")) {
+    if (ReputationKeys().Read(row, rowIndex, key, value, depth, 0, keySeen)) return;
+    if (!IsBlockEndKey(key, "[/REPUTATION]")) {
         for (uint8_t list = KillList; list <= SellList; ++list) {
             if (!EqualsNoCase(key, kLists[list].Key)) continue;
             FlatListOpenCommand(kLists[list].Key, value, vars.SubState, list, depth, 0);
@@ -114,14 +119,14 @@ uint8_t ReputationTypes::ResizeCrossTables() {
 }
 
 uint8_t ParseReputationLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
-                            KeySeenFlags& /*keySeen*/) {
+                            KeySeenFlags& keySeen) {
     if (!ReputationTypes::HasRow(row)) return 1;
     ReputationRow& reputation = ReputationTypes::Types[static_cast<size_t>(row)];
     if (vars.SubState >= KillList && vars.SubState <= SellList) {
         ParseListLine(reputation, line, depth, vars);
     } else {
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(reputation, line, depth, vars);
+        ParseBlockLevel(reputation, row, line, depth, vars, keySeen);
     }
     return 1;
 }

@@ -199,22 +199,18 @@ TEST_F(GamedataReaderTest, BlocksLeftOpenAtTheEndOfAFileEndSilently) {
     EXPECT_EQ(ShipClassTypes::Types[0].Name, "First");
 }
 
-// The per-kind end-of-block checks: kinds without one have an empty slot, and
-// every slot the table fills is a kind that has a check.
+// The per-kind end-of-block checks: exactly these kinds have one, so a check
+// that goes missing fails here. A kind whose block gains a check joins the set.
 TEST(GamedataBlockTable, KindsStatesAndChecks) {
     int32_t count = 0;
     const GamedataBlockKind* kinds = GamedataBlockKinds(count);
     ASSERT_EQ(count, 26);
     for (int32_t i = 0; i < count; ++i)
         EXPECT_EQ(kinds[i].State, i + 1) << kinds[i].Key;
-    const std::vector<std::string> withCheck = {"SHIPTYPE",   "STATIONTYPE", "COMTYPE",        "FRACTION",
-                                                "PROJTYPE",   "PEMTYPE",     "SHIPTRADEOFFER", "MUSIC",
-                                                "TURRETTYPE", "BGOBJTYPE",   "GENERAL",        "STYLE"};
-    for (int32_t i = 0; i < count; ++i) {
-        if (kinds[i].Check == nullptr) continue;
-        EXPECT_NE(std::find(withCheck.begin(), withCheck.end(), kinds[i].Key), withCheck.end())
-            << kinds[i].Key;
-    }
+    std::vector<std::string> withCheck;
+    for (int32_t i = 0; i < count; ++i)
+        if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
+    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 
 namespace {
@@ -14,6 +16,12 @@ class FractionTest : public FractionFolderTest {
   protected:
     static const FractionRow& Row(const char* id) {
         return Fraction::Types[static_cast<size_t>(Fraction::GetTypeIndex(id))];
+    }
+    static std::vector<std::string> RankNames(const char* id) {
+        std::vector<std::string> names;
+        for (const RankRecord& rank : Row(id).Ranks)
+            names.push_back(rank.Name);
+        return names;
     }
 };
 
@@ -72,15 +80,15 @@ TEST_F(FractionTest, BlocksFillRanksBountiesAttacksAndRadarColours) {
     EXPECT_EQ(p.SectorDominationMusicFlags, 5u);
     EXPECT_FLOAT_EQ(p.IdealPopulation, 12.5f);
     EXPECT_FLOAT_EQ(p.PopulationBalanceActivity, 0.25f);
-    ASSERT_EQ(p.RankCount, 2);
-    EXPECT_THAT(p.RankName, ElementsAre("Cutthroat", "Captain"));
+    ASSERT_EQ(p.RankCount(), 2);
+    EXPECT_THAT(RankNames("Pirates"), ElementsAre("Cutthroat", "Captain"));
     // Reputation types in order: Honour, Fear, Trade.
-    EXPECT_THAT(p.MinReputation[0], ElementsAre(-50, 100, kAnyMin));
-    EXPECT_THAT(p.MaxReputation[0], ElementsAre(10, kAnyMax, kAnyMax));
-    EXPECT_THAT(p.ReputationOrder[0], ElementsAre(1, -1, 0));
-    EXPECT_THAT(p.MinReputation[1], ElementsAre(kAnyMin, kAnyMin, kAnyMin));
-    EXPECT_THAT(p.MaxReputation[1], ElementsAre(kAnyMax, kAnyMax, kAnyMax));
-    EXPECT_THAT(p.ReputationOrder[1], ElementsAre(-1, -1, -1));
+    EXPECT_THAT(p.Ranks[0].MinReputation, ElementsAre(-50, 100, kAnyMin));
+    EXPECT_THAT(p.Ranks[0].MaxReputation, ElementsAre(10, kAnyMax, kAnyMax));
+    EXPECT_THAT(p.Ranks[0].ReputationOrder, ElementsAre(1, -1, 0));
+    EXPECT_THAT(p.Ranks[1].MinReputation, ElementsAre(kAnyMin, kAnyMin, kAnyMin));
+    EXPECT_THAT(p.Ranks[1].MaxReputation, ElementsAre(kAnyMax, kAnyMax, kAnyMax));
+    EXPECT_THAT(p.Ranks[1].ReputationOrder, ElementsAre(-1, -1, -1));
     EXPECT_EQ(Fraction::GetKillBounty(pirates, police, 0), 500);
     EXPECT_EQ(Fraction::GetKillBounty(pirates, traders, 1), -500);
     EXPECT_EQ(Fraction::GetKillBounty(pirates, traders, 0), 0);
@@ -119,7 +127,7 @@ TEST_F(FractionTest, LaterBlocksAppendOrResetRanks) {
                             "   Loading Fraction: Pirates", "    Loading new Rank: Nr. 2",
                             "   Loading Fraction: Pirates", "    'Rank=ResetAll' --> All Ranks cleared.",
                             "    Loading new Rank: Nr. 1"));
-    EXPECT_THAT(Row("Pirates").RankName, ElementsAre("Only"));
+    EXPECT_THAT(RankNames("Pirates"), ElementsAre("Only"));
 }
 
 // A rank record left open by one fraction's block must not write into another
@@ -134,9 +142,35 @@ TEST_F(FractionTest, ARankLeftOpenNeverStoresIntoAnotherFraction) {
                             ".....WARNING: Can't understand Line '[/FRACTION]'. Maybe it's broken?",
                             "   Loading Fraction: Traders",
                             "     Ignoring Line 'Name = Intruder': Rank Nr. 1 does not exist in this type."));
-    EXPECT_THAT(Row("Pirates").RankName, ElementsAre("Two"));
-    EXPECT_EQ(Row("Traders").RankCount, 0);
+    EXPECT_THAT(RankNames("Pirates"), ElementsAre("Two"));
+    EXPECT_EQ(Row("Traders").RankCount(), 0);
     EXPECT_EQ(Row("Traders").MemberName, "Trader");
+}
+
+// The lists name their key in the log as the game spells it, whatever case the
+// modder wrote.
+TEST_F(FractionTest, ListKeysAreLoggedAsTheGameSpellsThem) {
+    const struct {
+        const char* Block;
+        const char* Opening;
+        const char* Log;
+    } lists[] = {
+        {"[FRACTION=Pirates]\nRank=New\n", "minreputation=New", "     Loading MinReputation"},
+        {"[FRACTION=Pirates]\nRank=New\n", "MAXREPUTATION=new", "     Loading MaxReputation"},
+        {"[FRACTION=Pirates]\nRank=New\n", "reputationORDER=NEW", "     Loading ReputationOrder"},
+        {"[MUSIC=Calm]\nTrack=0\n", "nextsonglist=new", "    Loading NextSongList"},
+        {"[MUSIC=Calm]\nTrack=0\n", "FRACTIONLIST=New", "    Loading FractionList"},
+    };
+    for (const auto& l : lists) {
+        const std::string key = GetField(l.Opening, 1, "=");
+        const bool rank = std::string(l.Block).find("Rank") != std::string::npos;
+        WriteGameFile("Gamedata/Spelling.ini", std::string(l.Block) + l.Opening + "\n" + key + "=End\n" +
+                                                   (rank ? "Rank=End\n[/FRACTION]\n" : "[/MUSIC]\n"));
+        const std::vector<std::string> log = ReadData("Spelling.ini");
+        EXPECT_NE(std::find(log.begin(), log.end(), l.Log), log.end()) << l.Opening;
+        for (const std::string& line : log)
+            EXPECT_EQ(line.find(key), std::string::npos) << line;
+    }
 }
 
 } // namespace

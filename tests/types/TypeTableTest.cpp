@@ -2,12 +2,32 @@
 
 #include <gmock/gmock.h>
 
+#include "audio/Music.h"
 #include "types/ArmorTypes.h"
+#include "types/BGObjectTypes.h"
+#include "types/ColShapeTypes.h"
+#include "types/CommodityTypes.h"
+#include "types/CutsceneTypes.h"
 #include "types/EquipSlotTypes.h"
+#include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
+#include "types/HitTypes.h"
 #include "types/ItemCategoryTypes.h"
 #include "types/NameOnlyBlocks.h"
+#include "types/ParticleEmitterTypes.h"
+#include "types/ParticleTypes.h"
+#include "types/ProjectileTypes.h"
+#include "types/ReputationTypes.h"
+#include "types/SelectionGroupTypes.h"
 #include "types/ShipClassTypes.h"
+#include "types/ShipTradeOfferTypes.h"
+#include "types/ShipTypes.h"
+#include "types/StationTypes.h"
+#include "types/TurretTypes.h"
+#include "types/WarheadTypes.h"
+
+#include <iterator>
+#include <utility>
 
 using ::testing::ElementsAre;
 
@@ -62,6 +82,92 @@ TEST_F(TypeTableTest, SetTypeCountKeepsRowsThatRemain) {
     ASSERT_EQ(ProbeTable::TypeCount(), 2);
     EXPECT_EQ(ProbeTable::Types[0].TypeID, "");
     EXPECT_EQ(ProbeTable::Types[0].Value, 7);
+}
+
+// The index of IDs answers as a scan of the rows would after every change:
+// dropped rows are gone, rows grown without an ID answer to the empty ID.
+TEST_F(TypeTableTest, LookupFollowsEveryChangeOfTheRows) {
+    ProbeTable::AddType("A");
+    ProbeTable::AddType("B");
+    ProbeTable::SetTypeCount(4, 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 1);
+    EXPECT_EQ(ProbeTable::GetTypeIndex(""), 2) << "the first row without an ID";
+    ProbeTable::SetTypeCount(1, 0);
+    EXPECT_EQ(ProbeTable::TypeExists("b"), 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 0);
+    EXPECT_EQ(ProbeTable::GetTypeIndex("b"), 0) << "a dropped ID reads as a number again";
+    ProbeTable::AddType("b");
+    EXPECT_EQ(ProbeTable::GetTypeIndex("B"), 1);
+    ProbeTable::SetTypeCount(2, 1);
+    EXPECT_EQ(ProbeTable::TypeExists("A"), 0);
+    EXPECT_EQ(ProbeTable::GetTypeIndex(""), 0);
+    ProbeTable::SetTypeCount(0, 0);
+    EXPECT_EQ(ProbeTable::TypeExists(""), 0);
+}
+
+// A kind with a row hook that sizes a per-row list by the row count and
+// records every call.
+struct HookedRow : TypeRow {
+    std::vector<uint8_t> PerRow;
+};
+class HookedTable : public TypeTable<HookedRow, HookedTable> {
+  public:
+    static inline std::vector<std::pair<int32_t, int32_t>> Calls; // old count, new count
+    static void ResizeRows(int32_t oldCount) {
+        Calls.emplace_back(oldCount, TypeCount());
+        for (HookedRow& row : Types)
+            row.PerRow.resize(Types.size(), 1);
+    }
+};
+
+TEST(TypeTableHook, EveryWayRowsComeAndGoRunsTheHook) {
+    HookedTable::SetTypeCount(0, 0);
+    HookedTable::Calls.clear();
+    HookedTable::AddType("a");       // the registration pass
+    HookedTable::SetTypeCount(3, 0); // growing
+    HookedTable::SetTypeCount(2, 0); // shrinking
+    HookedTable::SetTypeCount(2, 1); // rebuilt empty
+    HookedTable::SetTypeCount(0, 0); // the data reset's call
+    EXPECT_THAT(HookedTable::Calls, ElementsAre(std::pair(0, 1), std::pair(1, 3), std::pair(3, 2),
+                                                std::pair(2, 0), std::pair(0, 2), std::pair(2, 0)));
+    HookedTable::AddType("b");
+    HookedTable::AddType("c");
+    EXPECT_THAT(HookedTable::Types[0].PerRow, ElementsAre(1, 1));
+}
+
+// The registration pass and the data reset reach a kind through AddType and
+// SetTypeCount; a kind that declared its own would hide the table's and could
+// skip the hook and the index of IDs.
+template <class Kind, class Table> constexpr bool UsesTheTablesOperations() {
+    return &Kind::AddType == &Table::AddType && &Kind::SetTypeCount == &Table::SetTypeCount;
+}
+TEST(TypeTableHook, NoKindHidesAddTypeOrSetTypeCount) {
+    const bool kinds[] = {
+        UsesTheTablesOperations<ShipTypes, TypeTable<ShipRow>>(),
+        UsesTheTablesOperations<StationTypes, TypeTable<StationRow>>(),
+        UsesTheTablesOperations<CommodityTypes, TypeTable<CommodityRow>>(),
+        UsesTheTablesOperations<FractionTypes, TypeTable<FractionRow, FractionTypes>>(),
+        UsesTheTablesOperations<ItemCategoryTypes, TypeTable<ItemCategoryRow>>(),
+        UsesTheTablesOperations<ArmorTypes, TypeTable<ArmorTypeRow>>(),
+        UsesTheTablesOperations<ShipClassTypes, TypeTable<ShipClassRow>>(),
+        UsesTheTablesOperations<SelectionGroupTypes, TypeTable<SelectionGroupRow>>(),
+        UsesTheTablesOperations<ProjectileTypes, TypeTable<ProjectileRow>>(),
+        UsesTheTablesOperations<ColShapeTypes, TypeTable<ColShapeRow>>(),
+        UsesTheTablesOperations<ParticleEmitterTypes, TypeTable<ParticleEmitterRow>>(),
+        UsesTheTablesOperations<ParticleTypes, TypeTable<ParticleRow>>(),
+        UsesTheTablesOperations<WarheadTypes, TypeTable<WarheadTypeRow>>(),
+        UsesTheTablesOperations<HitTypes, TypeTable<HitTypeRow>>(),
+        UsesTheTablesOperations<EquipSlotTypes, TypeTable<EquipSlotTypeRow>>(),
+        UsesTheTablesOperations<ShipTradeOfferTypes, TypeTable<ShipTradeOfferRow>>(),
+        UsesTheTablesOperations<Music, TypeTable<MusicRow>>(),
+        UsesTheTablesOperations<ReputationTypes, TypeTable<ReputationRow>>(),
+        UsesTheTablesOperations<FloatTextTypes, TypeTable<FloatTextRow>>(),
+        UsesTheTablesOperations<TurretTypes, TypeTable<TurretRow>>(),
+        UsesTheTablesOperations<CutsceneTypes, TypeTable<CutsceneRow>>(),
+        UsesTheTablesOperations<BGObjectTypes, TypeTable<BGObjectRow>>(),
+    };
+    for (size_t i = 0; i < std::size(kinds); ++i)
+        EXPECT_TRUE(kinds[i]) << "kind " << i;
 }
 
 TEST(FractionTable, NewRowHasEveryMusicFlagSetAndBlackRadarColours) {
