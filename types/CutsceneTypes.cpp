@@ -1,11 +1,8 @@
 #include "types/CutsceneTypes.h"
 
-#include "core/ColorHelpers.h"
-#include "core/CustomSound.h"
-#include "core/FontCache.h"
-#include "core/Gfx.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "types/TypeKeyTable.h"
 
 namespace {
 
@@ -102,13 +99,58 @@ enum : uint8_t { BlockLevel = 0, GfxResourceOpen = 1, ScriptOpen = 2, SfxResourc
 // Inner list states inside a picture resource: its keys, an open vertex point, its text.
 enum : uint8_t { GfxKeys = 0, VertexPointOpen = 1, TextOpen = 2 };
 
+const RecordList kGfxResources{"Gfx-Ressource", GfxResourceOpen, true};
+const RecordList kSfxResources{"Sfx-Ressource", SfxResourceOpen, true};
 const RecordList kVertexPoints{"VertexPoint", VertexPointOpen, true};
+
+const TypeKeyTable<CutsceneRow>& BlockKeys() {
+    using K = TypeKey<CutsceneRow>;
+    static const TypeKeyTable<CutsceneRow> keys{
+        K::Text("Name", &CutsceneRow::Names),
+        K::Byte("Abortable", &CutsceneRow::Abortable),
+        K::Byte("AbortMusic", &CutsceneRow::AbortMusic),
+    };
+    return keys;
+}
+
+const TypeKeyTable<CutsceneGfxResource>& PictureKeys() {
+    using K = TypeKey<CutsceneGfxResource>;
+    static const TypeKeyTable<CutsceneGfxResource> keys{
+        K::Image("Image", &CutsceneGfxResource::Image, K::SharedCentredImage),
+        K::Int("XHandle", &CutsceneGfxResource::XHandle),
+        K::Int("YHandle", &CutsceneGfxResource::YHandle),
+        K::Byte("TextStyle", &CutsceneGfxResource::TextStyle),
+        K::Byte("DrawMode", &CutsceneGfxResource::DrawMode),
+        K::Byte("Tile", &CutsceneGfxResource::Tile),
+        K::Font("TextFont", &CutsceneGfxResource::TextFont),
+        K::Colour("Color", &CutsceneGfxResource::Color),
+    };
+    return keys;
+}
+
+const TypeKeyTable<CutsceneVertexPoint>& VertexPointKeys() {
+    using K = TypeKey<CutsceneVertexPoint>;
+    static const TypeKeyTable<CutsceneVertexPoint> keys{
+        K::Int("XPos", &CutsceneVertexPoint::XPos),
+        K::Int("YPos", &CutsceneVertexPoint::YPos),
+    };
+    return keys;
+}
+
+const TypeKeyTable<CutsceneSfxResource>& SoundKeys() {
+    using K = TypeKey<CutsceneSfxResource>;
+    static const TypeKeyTable<CutsceneSfxResource> keys{
+        K::Sound("Sound", &CutsceneSfxResource::Sound, 0),
+    };
+    return keys;
+}
 
 CutsceneRow& RowOf(int32_t row) {
     return CutsceneTypes::Types[static_cast<size_t>(row)];
 }
 
-// "Ressource=<operation>,<kind>,<ID>": the operation and kind ignoring case, the ID as written.
+// "Ressource=<operation>,<kind>,<ID>": the operation and kind ignoring case,
+// the ID as written (trimmed). Other operations and kinds are ignored.
 void ResourceCommand(int32_t row, std::string_view value, int32_t depth, ParserVars& vars) {
     const std::string operation = Trim(GetField(value, 1, ","));
     const std::string kind = Trim(GetField(value, 2, ","));
@@ -118,19 +160,18 @@ void ResourceCommand(int32_t row, std::string_view value, int32_t depth, ParserV
     const std::string word = gfx ? "Gfx" : "Sfx";
     CutsceneRow& cutscene = RowOf(row);
     if (EqualsNoCase(operation, "New")) {
+        // Names are not checked for doubles: the script finds the first.
+        const int32_t count =
+            (gfx ? CutsceneTypes::GfxResourceCount(row) : CutsceneTypes::SfxResourceCount(row)) + 1;
         if (gfx) {
-            const int32_t count = CutsceneTypes::GfxResourceCount(row) + 1;
             CutsceneTypes::SetGfxResourceCount(row, count);
             cutscene.GfxResources.back().Name = id;
-            vars.SubIndex = count - 1;
-            vars.SubState = GfxResourceOpen;
         } else {
-            const int32_t count = CutsceneTypes::SfxResourceCount(row) + 1;
             CutsceneTypes::SetSfxResourceCount(row, count);
             cutscene.SfxResources.back().Name = id;
-            vars.SubIndex = count - 1;
-            vars.SubState = SfxResourceOpen;
         }
+        vars.SubIndex = count - 1;
+        vars.SubState = gfx ? GfxResourceOpen : SfxResourceOpen;
         LogParserInfo(depth, 0, "Loading new " + word + "-Ressource: ID '" + id + "'");
     } else if (EqualsNoCase(operation, "Edit")) {
         const int32_t found =
@@ -155,17 +196,13 @@ void ResourceCommand(int32_t row, std::string_view value, int32_t depth, ParserV
     }
 }
 
-void ParseBlockLevel(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
+void ParseBlockLevel(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+                     KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
     CutsceneRow& cutscene = RowOf(row);
-    if (EqualsNoCase(key, "Name")) {
-        cutscene.Names = value;
-    } else if (EqualsNoCase(key, "Abortable")) {
-        cutscene.Abortable = ValueToByte(value);
-    } else if (EqualsNoCase(key, "AbortMusic")) {
-        cutscene.AbortMusic = ValueToByte(value);
-    } else if (EqualsNoCase(key, "Ressource")) {
+    if (BlockKeys().Read(cutscene, row, key, value, depth, 0, keySeen)) return;
+    if (EqualsNoCase(key, "Ressource")) {
         ResourceCommand(row, value, depth, vars);
     } else if (EqualsNoCase(key, "Script")) {
         if (EqualsNoCase(value, "New")) {
@@ -191,18 +228,28 @@ void ParseScriptLine(int32_t row, const std::string& line, ParserVars& vars) {
     if (!trimmed.empty()) RowOf(row).Script.push_back(std::move(trimmed));
 }
 
-// Closes the open resource; a picture without a font of its own takes the default font.
+// The open picture resource, or nullptr (with the record rule's line) when
+// the index was left by a block of a cutscene with more resources.
+CutsceneGfxResource* OpenPicture(int32_t row, const std::string& line, int32_t depth,
+                                 const ParserVars& vars) {
+    std::vector<CutsceneGfxResource>& resources = RowOf(row).GfxResources;
+    if (!CheckRecordIndex(kGfxResources, line, vars.SubIndex, resources, depth, 1)) return nullptr;
+    return &resources[static_cast<size_t>(vars.SubIndex)];
+}
+
 void CloseResource(int32_t row, ParserVars& vars) {
-    if (vars.SubState == GfxResourceOpen) {
-        CutsceneGfxResource* res =
-            const_cast<CutsceneGfxResource*>(CutsceneTypes::GfxResource(row, vars.SubIndex));
-        if (res != nullptr && !res->TextFont) res->TextFont = Style.DefaultFont;
+    std::vector<CutsceneGfxResource>& resources = RowOf(row).GfxResources;
+    // A picture closed without a font of its own writes its text in the default font.
+    if (vars.SubState == GfxResourceOpen && vars.SubIndex >= 0 &&
+        vars.SubIndex < static_cast<int32_t>(resources.size())) {
+        CutsceneGfxResource& res = resources[static_cast<size_t>(vars.SubIndex)];
+        if (!res.TextFont) res.TextFont = Style.DefaultFont;
     }
     vars.SubState = BlockLevel;
     vars.SubIndex = 0;
 }
 
-void ParseTextLine(CutsceneGfxResource& res, const std::string& line, ParserVars& vars) {
+void ParseTextLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
     if (EqualsNoCase(LineKey(line), "Text")) {
         if (EqualsNoCase(LineValue(line), "End")) {
             vars.SubState2 = GfxKeys;
@@ -210,17 +257,19 @@ void ParseTextLine(CutsceneGfxResource& res, const std::string& line, ParserVars
         }
         return;
     }
+    CutsceneGfxResource* res = OpenPicture(row, line, depth, vars);
+    if (res == nullptr) return;
     // "<|>" writes a line the reader would otherwise skip as empty.
     std::string text = line;
     for (size_t at; (at = text.find("<|>")) != std::string::npos;)
         text.erase(at, 3);
-    if (res.Text.empty()) res.Text.push_back("0");
-    res.Text.push_back(Trim(text));
-    res.Text[0] = std::to_string(res.Text.size() - 1);
+    if (res->Text.empty()) res->Text.push_back("0");
+    res->Text.push_back(Trim(text));
+    res->Text[0] = std::to_string(res->Text.size() - 1);
 }
 
-void ParseVertexPointLine(CutsceneGfxResource& res, const std::string& line, int32_t depth,
-                          ParserVars& vars) {
+void ParseVertexPointLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
     if (EqualsNoCase(key, "VertexPoint")) {
@@ -230,128 +279,84 @@ void ParseVertexPointLine(CutsceneGfxResource& res, const std::string& line, int
         }
         return;
     }
-    const bool x = EqualsNoCase(key, "XPos");
-    if (!x && !EqualsNoCase(key, "YPos")) {
+    if (VertexPointKeys().Find(key) == nullptr) {
         WarnUnknownLine(line, depth, 2);
         return;
     }
-    if (!CheckRecordIndex(kVertexPoints, line, vars.SubIndex2, static_cast<int32_t>(res.VertexPoints.size()),
-                          depth, 2))
-        return;
-    CutsceneVertexPoint& point = res.VertexPoints[static_cast<size_t>(vars.SubIndex2)];
-    (x ? point.XPos : point.YPos) = StrToInt(value);
+    if (CutsceneGfxResource* res = OpenPicture(row, line, depth, vars))
+        VertexPointKeys().ReadRecord(res->VertexPoints, vars.SubIndex2, kVertexPoints, line, row, key, value,
+                                     depth, 2, keySeen);
 }
 
-void ParseGfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
-    const std::string key = LineKey(line);
-    const std::string value = LineValue(line);
-    CutsceneRow& cutscene = RowOf(row);
-    if (vars.SubState2 == GfxKeys && EqualsNoCase(key, "Ressource")) {
-        if (EqualsNoCase(value, "End")) CloseResource(row, vars);
-        return;
-    }
-    if (vars.SubIndex < 0 || vars.SubIndex >= static_cast<int32_t>(cutscene.GfxResources.size())) {
-        // Opened in a block of another cutscene that has more resources.
-        LogParserInfo(depth, 1,
-                      "Ignoring Line '" + line + "': Gfx-Ressource Nr. " +
-                          std::to_string(static_cast<int64_t>(vars.SubIndex) + 1) +
-                          " does not exist in this type.");
-        return;
-    }
-    CutsceneGfxResource& res = cutscene.GfxResources[static_cast<size_t>(vars.SubIndex)];
+void ParseGfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen) {
     if (vars.SubState2 == TextOpen) {
-        ParseTextLine(res, line, vars);
+        ParseTextLine(row, line, depth, vars);
         return;
     }
     if (vars.SubState2 == VertexPointOpen) {
-        ParseVertexPointLine(res, line, depth, vars);
+        ParseVertexPointLine(row, line, depth, vars, keySeen);
         return;
     }
-    if (EqualsNoCase(key, "Image")) {
-        res.Image.reset();
-        LoadTypeResource(ResourceKind::Gfx, value, depth, 1, [&](const std::string& path) {
-            res.Image = Gfx::Load(path);
-            if (res.Image) MidHandle(res.Image);
-            return res.Image != nullptr;
-        });
-    } else if (EqualsNoCase(key, "XHandle")) {
-        res.XHandle = StrToInt(value);
-    } else if (EqualsNoCase(key, "YHandle")) {
-        res.YHandle = StrToInt(value);
-    } else if (EqualsNoCase(key, "TextStyle")) {
-        res.TextStyle = ValueToByte(value);
-    } else if (EqualsNoCase(key, "DrawMode")) {
-        res.DrawMode = ValueToByte(value);
-    } else if (EqualsNoCase(key, "Tile")) {
-        res.Tile = ValueToByte(value);
-    } else if (EqualsNoCase(key, "TextFont")) {
-        res.TextFont.reset();
-        const int32_t size = StrToInt(Trim(GetField(value, 2, ",")));
-        LoadTypeResource(ResourceKind::Font, value, depth, 1, [&](const std::string& path) {
-            res.TextFont = Font::Load(path, size);
-            return res.TextFont != nullptr;
-        });
-    } else if (EqualsNoCase(key, "Color")) {
-        res.Color = ValueToColor(value);
-    } else if (EqualsNoCase(key, "Text")) {
-        if (EqualsNoCase(value, "New")) {
-            res.Text = {"0"};
-            vars.SubState2 = TextOpen;
-        }
-    } else if (EqualsNoCase(key, "VertexPoint")) {
-        int32_t count = static_cast<int32_t>(res.VertexPoints.size());
-        RecordListCommand(kVertexPoints, value, count, vars.SubIndex2, vars.SubState2, depth, 1,
-                          [&](int32_t n) { CutsceneTypes::SetVertexPointCount(row, vars.SubIndex, n); });
-    } else {
-        WarnUnknownLine(line, depth, 1);
-    }
-}
-
-void ParseSfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
     if (EqualsNoCase(key, "Ressource")) {
         if (EqualsNoCase(value, "End")) CloseResource(row, vars);
         return;
     }
-    CutsceneRow& cutscene = RowOf(row);
-    if (!EqualsNoCase(key, "Sound")) {
+    const bool text = EqualsNoCase(key, "Text"), vertexPoint = EqualsNoCase(key, "VertexPoint");
+    if (!text && !vertexPoint) {
+        if (!PictureKeys().ReadRecord(RowOf(row).GfxResources, vars.SubIndex, kGfxResources, line, row, key,
+                                      value, depth, 1, keySeen))
+            WarnUnknownLine(line, depth, 1);
+        return;
+    }
+    CutsceneGfxResource* res = OpenPicture(row, line, depth, vars);
+    if (res == nullptr) return;
+    if (text) {
+        if (EqualsNoCase(value, "New")) {
+            res->Text = {"0"};
+            vars.SubState2 = TextOpen;
+        }
+    } else {
+        const int32_t resource = vars.SubIndex;
+        RecordListCommand(
+            kVertexPoints, value, res->VertexPoints, vars.SubIndex2, vars.SubState2, depth, 1,
+            [row, resource](int32_t n) { CutsceneTypes::SetVertexPointCount(row, resource, n); });
+    }
+}
+
+void ParseSfxResourceLine(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen) {
+    const std::string key = LineKey(line);
+    const std::string value = LineValue(line);
+    if (EqualsNoCase(key, "Ressource")) {
+        if (EqualsNoCase(value, "End")) CloseResource(row, vars);
+        return;
+    }
+    if (!SoundKeys().ReadRecord(RowOf(row).SfxResources, vars.SubIndex, kSfxResources, line, row, key, value,
+                                depth, 1, keySeen))
         WarnUnknownLine(line, depth, 1);
-        return;
-    }
-    if (vars.SubIndex < 0 || vars.SubIndex >= static_cast<int32_t>(cutscene.SfxResources.size())) {
-        LogParserInfo(depth, 1,
-                      "Ignoring Line '" + line + "': Sfx-Ressource Nr. " +
-                          std::to_string(static_cast<int64_t>(vars.SubIndex) + 1) +
-                          " does not exist in this type.");
-        return;
-    }
-    CutsceneSfxResource& res = cutscene.SfxResources[static_cast<size_t>(vars.SubIndex)];
-    res.Sound.reset();
-    LoadTypeResource(ResourceKind::Sfx, value, depth, 1, [&](const std::string& path) {
-        res.Sound = CustomSound::Load(path, 0);
-        return res.Sound != nullptr;
-    });
 }
 
 } // namespace
 
 uint8_t ParseCutsceneLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
-                          KeySeenFlags& /*keySeen*/) {
+                          KeySeenFlags& keySeen) {
     if (!CutsceneTypes::HasRow(row)) return 1;
     switch (vars.SubState) {
     case GfxResourceOpen:
-        ParseGfxResourceLine(row, line, depth, vars);
+        ParseGfxResourceLine(row, line, depth, vars, keySeen);
         break;
     case ScriptOpen:
         ParseScriptLine(row, line, vars);
         break;
     case SfxResourceOpen:
-        ParseSfxResourceLine(row, line, depth, vars);
+        ParseSfxResourceLine(row, line, depth, vars, keySeen);
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(row, line, depth, vars);
+        ParseBlockLevel(row, line, depth, vars, keySeen);
         break;
     }
     return 1;

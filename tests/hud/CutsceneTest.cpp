@@ -404,6 +404,8 @@ TEST_F(CutscenePlayerTest, ExtremeNumbersInEveryCommandAreSafe) {
         pic.Image = Picture(8, 8);
         pic.VertexPoints = {{0, 0}, {INT32_MAX, 0}, {INT32_MIN, INT32_MAX}};
         pic.Text = {"2", "one", "two"};
+        pic.XHandle = INT32_MIN;
+        pic.YHandle = INT32_MAX;
         CutsceneGfxResource& tile = AddGfx(a, "tile");
         tile.Image = Picture(32, 32);
         tile.Tile = 1;

@@ -5,11 +5,13 @@
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/AudioDecoder.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -145,6 +147,50 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     EXPECT_EQ(CurrentScenario->ScenName, "First Light");
 }
 
+// A new game's intro: the CUTSCENE block of "cutscenes.ini" as GENERAL
+// GameIntro, its pictures, font and sound loaded, and its script played on a
+// scripted clock from start to end without one script error.
+TEST_F(SampleGameTest, TheIntroLoadsAndPlaysToItsEndWithoutAnError) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    ASSERT_EQ(Cutscene::TypeExists("intro"), 1);
+    const int32_t intro = Cutscene::GetTypeIndex("intro");
+    EXPECT_EQ(General.GameIntro, intro + 1);
+    EXPECT_EQ(General.MenuIntro, 0);
+    EXPECT_TRUE(LogHas("Loading new Gfx-Ressource: ID 'Stars'"));
+    EXPECT_TRUE(LogHas("Font loaded: DejaVuSans-Bold.ttf,20"));
+    const CutsceneRow& row = Cutscene::Types[static_cast<size_t>(intro)];
+    EXPECT_EQ(row.Abortable, 1);
+    for (const char* picture : {"Stars", "Title"})
+        EXPECT_TRUE(Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, picture))->Image)
+            << picture;
+    const CutsceneGfxResource* lines =
+        Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, "Lines"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->TextLineCount(), 3);
+    EXPECT_NE(lines->TextFont, Style.DefaultFont);
+    EXPECT_EQ(lines->TextStyle, 2);
+    EXPECT_EQ(
+        Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, "Freighter"))->VertexPoints.size(), 4u);
+    EXPECT_TRUE(Cutscene::SfxResource(intro, 0)->Sound);
+
+    int32_t now = 5'000'000;
+    SetClockSource([&now] { return now; });
+    Cutscene::Start(intro);
+    // Frames of 50 ms: the script runs on the clock, whatever the frame rate.
+    int32_t frames = 0;
+    for (; Cutscene::Current == intro && frames < 1000; ++frames) {
+        now += 50;
+        GameState::Run();
+    }
+    SetClockSource(nullptr);
+    EXPECT_EQ(Cutscene::Current, -1) << "the intro ends by itself";
+    EXPECT_GT(frames * 50, 7000);
+    EXPECT_LT(frames * 50, 10000) << "about eight seconds";
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     struct Case {
         const char* Path;
@@ -152,7 +198,7 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
         int Channels;
     };
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
-                          Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/intro-chime.wav", 1.0, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;
