@@ -4,7 +4,8 @@
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Cutscene.h"
-#include "hud/CutsceneTiming.h"
+#include "hud/CutsceneEntities.h"
+#include "hud/CutsceneFade.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 
@@ -293,15 +294,11 @@ void CutsceneGfx::SetAlpha(float alpha) {
 }
 
 void CutsceneGfx::FadeAlpha(float target, int32_t ms) {
-    AlphaStart = Alpha;
-    AlphaTarget = target;
-    AlphaClock = Millisecs();
-    AlphaDuration = ms;
+    AlphaFade.Begin(Alpha, target, ms);
 }
 
 void CutsceneGfx::StopAlphaFading() {
-    AlphaStart = AlphaTarget = Alpha;
-    AlphaClock = AlphaDuration = 0;
+    AlphaFade.Stop(Alpha);
 }
 
 void CutsceneGfx::SetPosition(float x, float y) {
@@ -377,7 +374,7 @@ void CutsceneGfx::Update() {
     if (MovementAcc != 0)
         SetMoveDuration(std::max(
             0, TruncToInt(MoveDurationBase - CutsceneSince(MovementAccClock) / 1000.0 * MovementAcc)));
-    CutsceneFade(Alpha, AlphaStart, AlphaTarget, AlphaClock, AlphaDuration);
+    AlphaFade.Apply(Alpha);
     if (TurnSpeed != 0)
         SetAngle(static_cast<float>(TurnBaseAngle + CutsceneSince(TurnClock) / 10000.0 * TurnSpeed * 360.0));
     if (TurnAcc != 0)
@@ -462,11 +459,7 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
 }
 
 std::shared_ptr<CutsceneGfx> CutsceneGfx::Find(std::string_view id) {
-    for (int32_t i = 0; i < List.ItemCount; ++i) {
-        const std::shared_ptr<CutsceneGfx>& gfx = List.Items[static_cast<size_t>(i)];
-        if (gfx && gfx->ID == id) return gfx;
-    }
-    return nullptr;
+    return FindCutsceneEntity(List, id);
 }
 
 std::shared_ptr<CutsceneGfx> CutsceneGfx::Create(int32_t resource, const std::string& id, float x, float y) {
@@ -492,17 +485,9 @@ void CutsceneGfx::DrawAll() {
 }
 
 void CutsceneGfx::UpdateAll() {
-    for (int32_t i = List.ItemCount - 1; i >= 0; --i) {
-        if (i >= List.ItemCount) continue;
-        const std::shared_ptr<CutsceneGfx> gfx = List.Items[static_cast<size_t>(i)];
-        if (gfx) gfx->Update();
-    }
+    VisitLastToFirst(List, [](CutsceneGfx& entity, int32_t) { entity.Update(); });
 }
 
 void CutsceneGfx::KillAll() {
-    for (int32_t i = List.ItemCount - 1; i >= 0; --i) {
-        if (i >= List.ItemCount) continue;
-        const std::shared_ptr<CutsceneGfx> gfx = List.Items[static_cast<size_t>(i)];
-        if (gfx) gfx->Remove(i);
-    }
+    VisitLastToFirst(List, [](CutsceneGfx& entity, int32_t index) { entity.Remove(index); });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/TListArray.h"
+#include "hud/CutsceneFade.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,7 @@ class CutsceneGfx {
     float X = 0, Y = 0;
     // Opacity factor: 1 shows the resource's colour as it is.
     float Alpha = 0;
-    float AlphaStart = 0, AlphaTarget = 0;
-    int32_t AlphaClock = 0, AlphaDuration = 0;
+    CutsceneFade AlphaFade;
     // Degrees in [0, 360).
     float Angle = 0;
     float TurnBaseAngle = 0;

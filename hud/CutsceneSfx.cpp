@@ -2,7 +2,8 @@
 
 #include "audio/AltSound.h"
 #include "hud/Cutscene.h"
-#include "hud/CutsceneTiming.h"
+#include "hud/CutsceneEntities.h"
+#include "hud/CutsceneFade.h"
 
 #include <cstdint>
 
@@ -26,15 +27,11 @@ void CutsceneSfx::SetVolume(float volume) {
 }
 
 void CutsceneSfx::FadeVolume(float target, int32_t ms) {
-    VolumeStart = Volume;
-    VolumeTarget = target;
-    VolumeClock = Millisecs();
-    VolumeDuration = ms;
+    VolumeFade.Begin(Volume, target, ms);
 }
 
 void CutsceneSfx::StopVolumeFading() {
-    VolumeStart = VolumeTarget = Volume;
-    VolumeClock = VolumeDuration = 0;
+    VolumeFade.Stop(Volume);
 }
 
 void CutsceneSfx::SetPitch(float pitch) {
@@ -43,15 +40,11 @@ void CutsceneSfx::SetPitch(float pitch) {
 }
 
 void CutsceneSfx::FadePitch(float target, int32_t ms) {
-    PitchStart = Pitch;
-    PitchTarget = target;
-    PitchClock = Millisecs();
-    PitchDuration = ms;
+    PitchFade.Begin(Pitch, target, ms);
 }
 
 void CutsceneSfx::StopPitchFading() {
-    PitchStart = PitchTarget = Pitch;
-    PitchClock = PitchDuration = 0;
+    PitchFade.Stop(Pitch);
 }
 
 void CutsceneSfx::SetPan(float pan) {
@@ -60,21 +53,17 @@ void CutsceneSfx::SetPan(float pan) {
 }
 
 void CutsceneSfx::FadePan(float target, int32_t ms) {
-    PanStart = Pan;
-    PanTarget = target;
-    PanClock = Millisecs();
-    PanDuration = ms;
+    PanFade.Begin(Pan, target, ms);
 }
 
 void CutsceneSfx::StopPanFading() {
-    PanStart = PanTarget = Pan;
-    PanClock = PanDuration = 0;
+    PanFade.Stop(Pan);
 }
 
 void CutsceneSfx::Update() {
-    CutsceneFade(Volume, VolumeStart, VolumeTarget, VolumeClock, VolumeDuration);
-    CutsceneFade(Pitch, PitchStart, PitchTarget, PitchClock, PitchDuration);
-    CutsceneFade(Pan, PanStart, PanTarget, PanClock, PanDuration);
+    VolumeFade.Apply(Volume);
+    PitchFade.Apply(Pitch);
+    PanFade.Apply(Pan);
     AltSound::FreeIfStopped(Channel);
     if (!Channel) {
         if (PlayCount > Repeats && Repeats != kEndless) {
@@ -93,11 +82,7 @@ void CutsceneSfx::Update() {
 }
 
 std::shared_ptr<CutsceneSfx> CutsceneSfx::Find(std::string_view id) {
-    for (int32_t i = 0; i < List.ItemCount; ++i) {
-        const std::shared_ptr<CutsceneSfx>& sfx = List.Items[static_cast<size_t>(i)];
-        if (sfx && sfx->ID == id) return sfx;
-    }
-    return nullptr;
+    return FindCutsceneEntity(List, id);
 }
 
 std::shared_ptr<CutsceneSfx> CutsceneSfx::Create(int32_t resource, const std::string& id, int32_t repeats) {
@@ -114,17 +99,9 @@ std::shared_ptr<CutsceneSfx> CutsceneSfx::Create(int32_t resource, const std::st
 }
 
 void CutsceneSfx::UpdateAll() {
-    for (int32_t i = List.ItemCount - 1; i >= 0; --i) {
-        if (i >= List.ItemCount) continue;
-        const std::shared_ptr<CutsceneSfx> sfx = List.Items[static_cast<size_t>(i)];
-        if (sfx) sfx->Update();
-    }
+    VisitLastToFirst(List, [](CutsceneSfx& entity, int32_t) { entity.Update(); });
 }
 
 void CutsceneSfx::KillAll() {
-    for (int32_t i = List.ItemCount - 1; i >= 0; --i) {
-        if (i >= List.ItemCount) continue;
-        const std::shared_ptr<CutsceneSfx> sfx = List.Items[static_cast<size_t>(i)];
-        if (sfx) sfx->Remove(i);
-    }
+    VisitLastToFirst(List, [](CutsceneSfx& entity, int32_t index) { entity.Remove(index); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/TListArray.h"
+#include "hud/CutsceneFade.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,12 +29,7 @@ class CutsceneSfx {
     // The sound plays Repeats + 1 times.
     uint8_t Repeats = 0;
     float Volume = 0, Pitch = 0, Pan = 0;
-    float VolumeStart = 0, VolumeTarget = 0;
-    int32_t VolumeClock = 0, VolumeDuration = 0;
-    float PitchStart = 0, PitchTarget = 0;
-    int32_t PitchClock = 0, PitchDuration = 0;
-    float PanStart = 0, PanTarget = 0;
-    int32_t PanClock = 0, PanDuration = 0;
+    CutsceneFade VolumeFade, PitchFade, PanFade;
 
     // Leaves the list (at that index when the entity is there) and stops its sound.
     void Remove(int32_t index = -1);

@@ -291,10 +291,10 @@ TEST_F(CutscenePlayerTest, ACommandLooksUpItsEntityBeforeReadingItsNumbers) {
     EXPECT_EQ(s->MoveTargetY, 20);
     EXPECT_EQ(s->MoveDuration, 1000) << "no duration: one second";
     Cutscene::ExecuteLine("GfxFadeAlpha s, 0.25");
-    EXPECT_EQ(s->AlphaDuration, 1000);
-    EXPECT_EQ(s->AlphaTarget, 0.25f);
+    EXPECT_EQ(s->AlphaFade.Duration, 1000);
+    EXPECT_EQ(s->AlphaFade.Target, 0.25f);
     Cutscene::ExecuteLine("GfxFadeAlpha s, 0.5, 250");
-    EXPECT_EQ(s->AlphaDuration, 250);
+    EXPECT_EQ(s->AlphaFade.Duration, 250);
 }
 
 TEST_F(CutscenePlayerTest, TheShakeDrawsItsDelaysFromTheGeneratorAndShakesAlongALine) {

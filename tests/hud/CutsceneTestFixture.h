@@ -1,12 +1,11 @@
 // Shared set-up of the cutscene tests: an empty cutscene table, no cutscene
 // running, a scripted millisecond clock and input, a game folder of its own
-// with its log, and an 800 x 600 virtual screen for drawing (recorded; no
-// display is needed).
+// with its log (GameFolderTest), and an 800 x 600 virtual screen for drawing
+// (recorded; no display is needed).
 #pragma once
 
 #include "core/GameState.h"
 #include "core/Input.h"
-#include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Cutscene.h"
@@ -18,29 +17,24 @@
 #include "platform/Image.h"
 #include "platform/Input.h"
 
+#include "loading/GameFolderFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-class CutsceneTest : public ::testing::Test {
+class CutsceneTest : public GameFolderTest {
   protected:
     void SetUp() override {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-cutscene-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
         System = SystemSettings{};
         General = GeneralSettings{};
         Style = StyleSettings{};
-        System.StrictIni = 0;
+        GameFolderTest::SetUp();
         Cutscene::SetTypeCount(0, 1);
         Cutscene::Reset();
         GameState::ResetMachine();
@@ -56,7 +50,6 @@ class CutsceneTest : public ::testing::Test {
         fTimeMult = 1;
         now = 1'000'000;
         SetClockSource([this] { return now; });
-        ASSERT_TRUE(OpenLog());
     }
     void TearDown() override {
         Cutscene::Reset();
@@ -70,9 +63,7 @@ class CutsceneTest : public ::testing::Test {
         DrawRecorder::Stop();
         DrawRecorder::Clear();
         ResetDrawState();
-        CloseLog();
-        SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
+        GameFolderTest::TearDown();
     }
 
     // A new cutscene with that script; its index.
@@ -121,14 +112,6 @@ class CutsceneTest : public ::testing::Test {
         UpdateKeyHits();
         return Cutscene::Update();
     }
-    // The log lines after its header.
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        ReadTextFileLines("logfile.txt", lines);
-        if (!lines.empty()) lines.erase(lines.begin());
-        if (!lines.empty() && lines.back().empty()) lines.pop_back();
-        return lines;
-    }
     // The log lines that report script errors.
     std::vector<std::string> ErrorLines() {
         std::vector<std::string> errors;
@@ -138,11 +121,9 @@ class CutsceneTest : public ::testing::Test {
     }
 
     int32_t now = 0;
-    std::string root_;
 
   private:
     static constexpr uint8_t kOtherStates[] = {GameState::Start, GameState::Game, GameState::Loading,
                                                GameState::MainMenu, GameState::IngameMenu};
     GameState::Handlers savedHandlers_[GameState::StateCount];
-    std::string previousFolder_;
 };

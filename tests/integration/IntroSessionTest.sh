@@ -9,10 +9,6 @@ GAME=$2
 GAME2=$3
 # shellcheck disable=SC1090
 source "$4"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "FAIL: xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)"
-    exit 1
-fi
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_environment

@@ -100,10 +100,29 @@ class PlayerSessionTest : public ::testing::Test {
         GameState::Run();
     }
 
-    // The session scripts need a virtual X server and a way to press keys; without them the test fails.
-    static void ExpectSessionTools() {
+    // Runs a session script of this folder on fresh copies of the built game
+    // folder (root_ / each name), with the click targets; the script gets the
+    // executable, the folders and the targets file. Without a virtual X server
+    // or a way to press keys the test fails.
+    void RunSession(const char* script, std::initializer_list<const char*> folders,
+                    const std::string& targets) {
         ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"), 0)
             << "xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)";
+        const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
+        ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
+        std::string command =
+            std::string("bash '" KV_TESTS_DIR "/integration/") + script + "' '" + exe.string() + "'";
+        for (const char* name : folders) {
+            fs::copy(BuiltGameFolder(), root_ / name, fs::copy_options::recursive);
+            for (const char* written : {"logfile.txt", "options.ini"})
+                fs::remove(root_ / name / written);
+            command += " '" + (root_ / name).string() + "'";
+        }
+        std::ofstream(root_ / "targets.sh") << targets;
+        command += " '" + (root_ / "targets.sh").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
     }
     // The log of a session's game folder, its lines without line ends; every
     // line is checked to be free of warnings and errors.
@@ -184,10 +203,6 @@ TEST_F(PlayerSessionTest, TheLoadingBarFillsToItsPercentage) {
 // The whole session in the real executable. The click targets are measured
 // here with the same data and display size, then handed to the script.
 TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
-    ASSERT_NO_FATAL_FAILURE(ExpectSessionTools());
-    const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
-    ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
-
     std::ostringstream targets;
     targets << "OPTIONS=\"" << CentreOf(MainMenuUI.Buttons[3]) << "\"\n";
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -204,16 +219,8 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
     targets << "TO_MENU_YES=\"" << CentreOf(IngameMenuUI.MainMenu.Yes) << "\"\n";
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
 
+    ASSERT_NO_FATAL_FAILURE(RunSession("PlayerSessionTest.sh", {"session"}, targets.str()));
     const fs::path session = root_ / "session";
-    fs::copy(BuiltGameFolder(), session, fs::copy_options::recursive);
-    for (const char* written : {"logfile.txt", "options.ini"})
-        fs::remove(session / written);
-    std::ofstream(root_ / "targets.sh") << targets.str();
-    const std::string command = "bash '" KV_TESTS_DIR "/integration/PlayerSessionTest.sh' '" + exe.string() +
-                                "' '" + session.string() + "' '" + (root_ / "targets.sh").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
 
     // The music was turned down and saved with the options.
     std::ifstream options(session / "options.ini");
@@ -229,24 +236,10 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
 // A new game's intro in the real executable: it plays (two screenshots that
 // differ), Escape skips it into the game; left alone, it ends by itself.
 TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByItself) {
-    ASSERT_NO_FATAL_FAILURE(ExpectSessionTools());
-    const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
-    ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
-    for (const char* name : {"skipped", "watched"}) {
-        fs::copy(BuiltGameFolder(), root_ / name, fs::copy_options::recursive);
-        for (const char* written : {"logfile.txt", "options.ini"})
-            fs::remove(root_ / name / written);
-    }
-    std::ofstream(root_ / "targets.sh") << targets.str();
-    const std::string command = "bash '" KV_TESTS_DIR "/integration/IntroSessionTest.sh' '" + exe.string() +
-                                "' '" + (root_ / "skipped").string() + "' '" + (root_ / "watched").string() +
-                                "' '" + (root_ / "targets.sh").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
+    ASSERT_NO_FATAL_FAILURE(RunSession("IntroSessionTest.sh", {"skipped", "watched"}, targets.str()));
 
     // Two moments of the intro and the game after it: three different pictures.
     std::vector<TPixmap> shots;

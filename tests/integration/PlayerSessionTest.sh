@@ -10,10 +10,6 @@ EXE=$1
 GAME=$2
 # shellcheck disable=SC1090
 source "$3"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "FAIL: xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)"
-    exit 1
-fi
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_environment

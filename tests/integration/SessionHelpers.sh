@@ -123,8 +123,13 @@ skip_intro() {
     wait_hashes 43
     wait_count "################## Game ##################" 2
 }
-# The environment of the game under a real X server (exported by the session scripts).
+# Fails without the tools; then the environment of the game under a real X
+# server (exported by the session scripts).
 session_environment() {
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+        echo "FAIL: xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)"
+        exit 1
+    fi
     # The game opens a real window here, so the offscreen driver must not be forced.
     unset SDL_VIDEODRIVER
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}

@@ -1,26 +1,23 @@
 // CUTSCENE blocks: the cutscene's keys, its picture and sound resources with
 // their texts and corners, the script, and every log line the block writes.
-#include "loading/BlockTestSupport.h"
+#include "FractionFolderTest.h"
 
 #include "core/FontCache.h"
 #include "types/CutsceneTypes.h"
 
 #include <gmock/gmock.h>
 
-#include <filesystem>
 #include <limits>
 
 using ::testing::ElementsAre;
 
 namespace {
 
-class CutsceneBlockTest : public BlockFolderTest {
+// The type tests' fixture folder ("Cutscenes.ini" among its files).
+class CutsceneBlockTest : public FractionFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        FractionFolderTest::SetUp();
         Style.DefaultFont = Font::Load("Gfx/font.ttf", 10);
         ASSERT_TRUE(Style.DefaultFont);
     }
