@@ -1,10 +1,35 @@
-// Float text types: fonts, colours and sounds of the texts that rise over objects.
-// Unlike every other table it survives the data reset. `FloatText` (world/) derives from it.
+// Float text types: how a kind of float text looks and moves (lifetime, fades,
+// drift, font, colours, style) and the sound it makes when it appears. Unlike
+// every other table it survives the data reset, fonts and sounds included.
+// `FloatText` (world/) derives from it.
 #pragma once
 
+#include "core/Settings.h"
 #include "types/TypeTable.h"
 
-struct FloatTextRow : TypeRow {};
+#include <cstdint>
+#include <string>
+
+struct FloatTextRow : TypeRow {
+    std::string Name;
+    // Age at which a text expires, in timer units.
+    int32_t LifeTime = 0;
+    // Lengths of the fade before the end and after the start; 0 = none.
+    int32_t FadeOutTime = 0;
+    int32_t FadeInTime = 0;
+    // 0 plain, 1 shadowed in SecondColor, 2 glowing (additive) with an enlarged
+    // copy in SecondColor; any other value draws nothing.
+    uint8_t TextStyle = 0;
+    // None: the STYLE DefaultFont.
+    FontRef Font;
+    // Drift direction in degrees (0 up, clockwise) and speed per frame-time unit.
+    int32_t Direction = 0;
+    float Speed = 0.0f;
+    SoundRef CreationSound;
+    // A type without a FirstColor line draws its texts fully transparent.
+    RGBAColour FirstColor{};
+    RGBAColour SecondColor{};
+};
 
 class FloatTextTypes : public TypeTable<FloatTextRow> {
   public:
