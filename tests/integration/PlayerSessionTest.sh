@@ -22,6 +22,8 @@ source "$KV_HELPERS"
 start_game
 
 click $OPTIONS
+# The window must stand before its buttons are clicked; a loaded machine draws slowly.
+sleep 1
 click $MUSIC_MINUS 3
 click $OPTIONS_SAVE
 [ -f options.ini ] || fail "the options were not saved"
