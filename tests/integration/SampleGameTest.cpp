@@ -17,10 +17,14 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
+#include "types/SelectionGroupTypes.h"
+#include "types/TurretTypes.h"
 
 #include "BuiltGameCopy.h"
 
@@ -202,6 +206,48 @@ TEST_F(SampleGameTest, TheIntroLoadsAndPlaysToItsEndWithoutAnError) {
     EXPECT_GT(frames * 50, 7000);
     EXPECT_LT(frames * 50, 10000) << "about eight seconds";
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading Projectiletype: bolt", "Loading Projectiletype: missile",
+                              "Loading Projectiletype: fragment", "Loading Turret-Type: pointdefence",
+                              "Loading SelectionGroup: guns", "Loading SelectionGroup: missiles"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    ASSERT_EQ(ProjectileTypes::TypeExists("bolt"), 1);
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_NE(bolt.Image, nullptr);
+    EXPECT_NE(bolt.TravelSound, nullptr);
+    EXPECT_NE(bolt.HitSound, nullptr);
+    EXPECT_EQ(bolt.RadarImage, Style.HUDRadarProjImgDefault) << "the bolt shows as the STYLE's default blip";
+    const ProjectileRow& missile =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("missile"))];
+    EXPECT_EQ(missile.Follows & 1, 1) << "it homes";
+    EXPECT_NE(missile.DamageRadius, 0);
+    ASSERT_EQ(missile.ShrapnelTypeCount(), 1);
+    EXPECT_EQ(missile.ShrapnelTypes[0].Type, ProjectileTypes::GetTypeIndex("fragment"));
+    EXPECT_NE(missile.RadarImage, nullptr);
+
+    ASSERT_EQ(TurretTypes::TypeExists("pointdefence"), 1);
+    const TurretRow& turret =
+        TurretTypes::Types[static_cast<size_t>(TurretTypes::GetTypeIndex("pointdefence"))];
+    ASSERT_NE(turret.Image, nullptr);
+    EXPECT_FLOAT_EQ(turret.Image->HandleX(), 12.0f);
+    EXPECT_NE(turret.TurnSound, nullptr);
+    EXPECT_FLOAT_EQ(turret.TargettingAccuracy, General.DefaultTargettingAccuracy);
+
+    ASSERT_EQ(SelectionGroup::TypeCount(), 2);
+    for (const SelectionGroupRow& group : SelectionGroup::Types)
+        EXPECT_NE(group.WeaponSelectionImage, nullptr) << group.TypeID;
+    const int32_t gunMount = EquipSlotTypes::GetTypeIndex("gun mount");
+    EXPECT_EQ(ListEntryOrDefault(SelectionGroup::Types[0].EsTypeList, gunMount), 1);
+    EXPECT_EQ(
+        ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), EquipSlotTypes::GetTypeIndex("missile rack")), 1);
 }
 
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {

@@ -77,10 +77,11 @@ SampledSound Chime() {
 
 } // namespace
 
-std::vector<GeneratedFile> MakeIntroAssets(const TImageFont& titleFont, const TImageFont& subtitleFont) {
+std::vector<std::pair<std::string, std::string>> IntroAssets(const TImageFont& titleFont,
+                                                             const TImageFont& subtitleFont) {
     return {
-        {"intro-stars.png", false, EncodePNG(StarTile(128, 412, 26).Pixmap())},
-        {"intro-title.png", false, EncodePNG(TitleCard(titleFont, subtitleFont).Pixmap())},
-        {"intro-chime.wav", true, EncodeWav(Chime())},
+        {"Gfx/intro-stars.png", EncodePNG(StarTile(128, 412, 26).Pixmap())},
+        {"Gfx/intro-title.png", EncodePNG(TitleCard(titleFont, subtitleFont).Pixmap())},
+        {"Sfx/intro-chime.wav", EncodeWav(Chime())},
     };
 }

@@ -5,14 +5,10 @@
 #include "platform/Font.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
-struct GeneratedFile {
-    // File name below the game's image folder, or its sound folder when IsSound.
-    std::string Name;
-    bool IsSound = false;
-    std::string Bytes;
-};
-
-// The intro's files; the title is set in titleFont, its subtitle in subtitleFont.
-std::vector<GeneratedFile> MakeIntroAssets(const TImageFont& titleFont, const TImageFont& subtitleFont);
+// Each file's path below the game folder ("Gfx/intro-stars.png") and its
+// bytes; the title is set in titleFont, its subtitle in subtitleFont.
+std::vector<std::pair<std::string, std::string>> IntroAssets(const TImageFont& titleFont,
+                                                             const TImageFont& subtitleFont);
