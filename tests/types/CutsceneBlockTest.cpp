@@ -1,6 +1,6 @@
 // CUTSCENE blocks: the cutscene's keys, its picture and sound resources with
 // their texts and corners, the script, and every log line the block writes.
-#include "FractionFolderTest.h"
+#include "types/TypeFixturesFolderTest.h"
 
 #include "core/FontCache.h"
 #include "types/CutsceneTypes.h"
@@ -14,16 +14,14 @@ using ::testing::ElementsAre;
 namespace {
 
 // The type tests' fixture folder ("Cutscenes.ini" among its files).
-class CutsceneBlockTest : public FractionFolderTest {
+class CutsceneBlockTest : public TypeFixturesFolderTest {
   protected:
     void SetUp() override {
-        FractionFolderTest::SetUp();
+        TypeFixturesFolderTest::SetUp();
         Style.DefaultFont = Font::Load("Gfx/font.ttf", 10);
         ASSERT_TRUE(Style.DefaultFont);
     }
-    static const CutsceneRow& Row(const char* id) {
-        return CutsceneTypes::Types[static_cast<size_t>(CutsceneTypes::GetTypeIndex(id))];
-    }
+    static const CutsceneRow& Row(const char* id) { return RowOf<CutsceneTypes>(id); }
     // The lines of a log that ask the player: every warning and error.
     static size_t AskingLines(const std::vector<std::string>& lines) {
         size_t n = 0;
