@@ -24,10 +24,12 @@
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 
 #include "BuiltGameCopy.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -257,7 +259,8 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
         int Channels;
     };
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
-                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/intro-chime.wav", 1.0, 1}}) {
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
+                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}, Case{"Sfx/intro-chime.wav", 1.0, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;
@@ -287,6 +290,46 @@ TEST_F(SampleGameTest, EveryGeneratedPictureAndFontLoads) {
         }
     }
     EXPECT_GE(pictures, 30);
+}
+
+TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    ASSERT_EQ(StationTypes::TypeCount(), 2);
+    for (const char* id : {"TradePost", "MiningRig"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LogHas(std::string("Loading Stationtype: ") + id));
+        const StationRow& row = StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex(id))];
+        for (const ImageRef* image :
+             {&row.Image, &row.RadarImage, &row.ScannerImage, &row.LandingBGImage, &row.TradeMenuBGImage,
+              &row.EquipMenuBGImage, &row.RepairMenuBGImage, &row.ShipTradeMenuBGImage})
+            EXPECT_NE(*image, nullptr);
+        EXPECT_NE(row.LandingAmbientSound, nullptr);
+        // The landing zone lies on the picture, below the station's centre.
+        ASSERT_NE(row.Image, nullptr);
+        EXPECT_LT(row.LandingZoneY, row.Image->Height());
+        EXPECT_GT(row.LandingZoneY, row.YHandle);
+        EXPECT_GT(row.MaxLanded, 0);
+        EXPECT_GT(row.Fractions.at(0), 0);
+        for (const StationCommodityInfo& info : row.CommodityInfo)
+            EXPECT_GE(info.ProdDelay, 1);
+    }
+    const StationRow& post =
+        StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
+    EXPECT_EQ(post.DockType, 15);
+    EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
+    // The landing fee: when a ship has landed (a ShipLanded token, type 1), the landing is booked.
+    ASSERT_EQ(post.SpecialEventCount(), 1);
+    const SpecialEventRecord& fee = post.SpecialEvents[0];
+    EXPECT_EQ(fee.CheckMode, 3);
+    ASSERT_EQ(fee.TriggerCount(), 1);
+    EXPECT_EQ(fee.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventExists"));
+    EXPECT_EQ(fee.Triggers[0].Params[0], 1);
+    ASSERT_GE(fee.ActionCount(), 1);
+    EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
+    EXPECT_EQ(fee.Actions.back().Params[0], 1);
 }
 
 } // namespace
