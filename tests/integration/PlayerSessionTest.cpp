@@ -102,12 +102,14 @@ class PlayerSessionTest : public ::testing::Test {
 
     // Runs a session script of this folder on fresh copies of the built game
     // folder (root_ / each name), with the click targets; the script gets the
-    // executable, the folders and the targets file. Without a virtual X server
-    // or a way to press keys the test fails.
+    // executable, the folders and the targets file. Never skipped: a test run
+    // without the session would pass without the player's view of the game.
     void RunSession(const char* script, std::initializer_list<const char*> folders,
                     const std::string& targets) {
-        ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1"), 0)
-            << "xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)";
+        ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+                              "command -v python3 >/dev/null 2>&1"),
+                  0)
+            << "xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)";
         const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
         ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
         std::string command =

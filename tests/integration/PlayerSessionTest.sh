@@ -2,7 +2,8 @@
 # A player's session with the real executable in a virtual X server: the
 # options window and a volume change saved, a screenshot of the main menu, a
 # new game with its intro skipped, Escape into the in-game menu, back to the
-# main menu, and two close requests that end the game.
+# main menu, and two close requests that end the game, with nothing said on
+# standard error.
 # Usage: PlayerSessionTest.sh <kelvarine> <game folder> <targets.sh>
 # The targets file gives the click points in window pixels as "x y".
 set -uo pipefail

@@ -1,11 +1,17 @@
 // The sample game folder as the build assembles it: its data activate through
 // the real loaders without a single warning or error, and every generated
 // asset exists and loads.
+#include "app/IngameMenu.h"
+#include "app/MainMenu.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/Text.h"
+#include "core/VirtualGraphics.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_TextArea.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -13,6 +19,8 @@
 #include "loading/SystemIni.h"
 #include "platform/AudioDecoder.h"
 #include "platform/Clock.h"
+#include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -141,6 +149,57 @@ TEST_F(SampleGameTest, MenuDataActivateWithoutWarningsAndFillTheMenus) {
     EXPECT_FALSE(Language::Text.at(192).empty());
     EXPECT_EQ(General.StartScenario, "First Light");
     EXPECT_EQ(MusicTypes::TypeCount(), 1);
+}
+
+// Every line of a question, drawn, lies inside the room of its text area, so
+// the player reads the whole question.
+void ExpectWholeQuestionShown(const std::shared_ptr<GUI_TextArea>& question) {
+    ASSERT_TRUE(question);
+    SCOPED_TRACE(question->SourceText);
+    DrawRecorder::Start();
+    question->Draw(nullptr);
+    DrawRecorder::Stop();
+    int lines = 0;
+    for (const DrawCall& call : DrawRecorder::Calls()) {
+        if (call.Op != DrawOp::Text || Trim(call.Text).empty()) continue;
+        ++lines;
+        SetImageFont(call.Font);
+        const double width = TextWidth(Trim(call.Text)), height = TextHeight(call.Text);
+        // The clip is in display pixels, the text in virtual ones.
+        const double left = call.ViewX * VirtualScaleX, top = call.ViewY * VirtualScaleY;
+        const double right = (call.ViewX + call.ViewWidth) * VirtualScaleX;
+        const double bottom = (call.ViewY + call.ViewHeight) * VirtualScaleY;
+        EXPECT_GE(call.X, left - 1) << call.Text;
+        EXPECT_LE(call.X + width, right + 1) << call.Text;
+        EXPECT_GE(call.Y, top - 1) << call.Text;
+        EXPECT_LE(call.Y + height, bottom + 1) << call.Text;
+    }
+    EXPECT_GT(lines, 0);
+    SetImageFont(Style.DefaultFont);
+}
+
+TEST_F(SampleGameTest, EveryConfirmationQuestionFitsItsArea) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(CurrentGameState, GameState::MainMenu);
+    // A button the menu finds clicked when its frame polls it.
+    auto press = [](const std::shared_ptr<GUI_Button>& button) {
+        button->ClicksLeft = 1;
+        GameState::Run();
+    };
+    press(MainMenuUI.Buttons[5]);
+    ExpectWholeQuestionShown(MainMenuUI.QuitQuestion);
+
+    GameState::SetState(GameState::Game);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[5]);
+    ExpectWholeQuestionShown(IngameMenuUI.EndGame.Question);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[4]);
+    ExpectWholeQuestionShown(IngameMenuUI.MainMenu.Question);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[3]);
+    ExpectWholeQuestionShown(IngameMenuUI.Restart.Question);
+    GameState::SetState(GameState::MainMenu);
 }
 
 TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {

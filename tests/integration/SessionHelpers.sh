@@ -91,7 +91,8 @@ PY
 # Starts the game in the game folder and waits for its main menu and window.
 start_game() {
     cd "$KV_GAME" || fail "no game folder $KV_GAME"
-    "$KV_EXE" &
+    # A normal start and quit says nothing on standard error.
+    "$KV_EXE" 2> "$KV_GAME/stderr.txt" &
     PID=$!
     wait_log "################## MainMenu ##################"
     WIN=""
@@ -103,7 +104,8 @@ start_game() {
     [ -n "$WIN" ] || fail "no window called Kelvarine"
     sleep 1
 }
-# Waits up to half a minute for the game to end; fails unless its exit code is 0.
+# Waits up to half a minute for the game to end; fails unless its exit code is
+# 0 and it wrote nothing on standard error.
 wait_exit() {
     for _ in $(seq 1 300); do
         kill -0 "$PID" 2>/dev/null || break
@@ -113,6 +115,11 @@ wait_exit() {
     wait "$PID"
     local rc=$?
     [ "$rc" -eq 0 ] || fail "exit code $rc"
+    if [ -s "$KV_GAME/stderr.txt" ]; then
+        echo "---- standard error ----"
+        cat "$KV_GAME/stderr.txt"
+        fail "the game wrote on standard error"
+    fi
 }
 # The intro of a new game: once its banner is logged, Escape skips it; then
 # waits for its closing line and the game state after it.
@@ -126,8 +133,9 @@ skip_intro() {
 # Fails without the tools; then the environment of the game under a real X
 # server (exported by the session scripts).
 session_environment() {
-    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-        echo "FAIL: xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)"
+    # A session that cannot run fails: a skip would let a test run pass without it.
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v python3 >/dev/null; then
+        echo "FAIL: xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)"
         exit 1
     fi
     # The game opens a real window here, so the offscreen driver must not be forced.
