@@ -1,10 +1,29 @@
 #include "economy/Sector.h"
 
+#include "core/Language.h"
 #include "economy/Station.h"
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
 
 #include <map>
+
+namespace {
+constexpr int kDefaultNameText = 191; // "Sector:DefaultName"
+} // namespace
+
+std::shared_ptr<Sector> Sector::Create(int32_t column, int32_t row) {
+    auto sector = std::make_shared<Sector>();
+    sector->Column = column;
+    sector->Row = row;
+    sector->Name = Language::Text[kDefaultNameText];
+    return sector;
+}
+
+bool Sector::ReleaseIfDestroyed(std::shared_ptr<Sector>& ref) {
+    if (!ref) return false;
+    if (ref->Destroyed == 1) ref.reset();
+    return true;
+}
 
 uint8_t Sector::AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag) {
     if (!obj || obj->Removed == 1) return 0;

@@ -13,7 +13,12 @@ class GameObject;
 class Sector : public std::enable_shared_from_this<Sector> {
   public:
     int32_t Column = 0, Row = 0;
+    // Shown when a camera enters the sector.
     std::string Name;
+    // Float-text types (index + 1, 0 = none) of the name shown on entry; the
+    // second wins over the first, and both over the dominating fraction's.
+    int32_t SectorEnterFTTypeOverride = 0;
+    int32_t SectorEnterFTTypeOverride2 = 0;
     TListArray<GameObject> AllObjects{20};
     TListArray<GameObject> ControlledObjects{5};
     TListArray<GameObject> Stations{5};
@@ -23,6 +28,13 @@ class Sector : public std::enable_shared_from_this<Sector> {
     uint64_t CustomMusicFlags = ~0ULL;
     uint64_t CustomMusicFlags2 = ~0ULL;
     uint8_t Destroyed = 0;
+
+    // A sector at that place of the grid, named with the interface text
+    // "Sector:DefaultName".
+    static std::shared_ptr<Sector> Create(int32_t column, int32_t row);
+    // False for none; otherwise true, and the reference is cleared when its
+    // sector was destroyed.
+    static bool ReleaseIfDestroyed(std::shared_ptr<Sector>& ref);
 
     // 0 when the object is removed or already here; otherwise the object now
     // belongs to this sector (and, with flag 0, counts as a new arrival).

@@ -30,9 +30,7 @@ uint8_t SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t ro
     Cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), nullptr);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
-            auto sector = std::make_shared<Sector>();
-            sector->Column = c;
-            sector->Row = r;
+            auto sector = Sector::Create(c, r);
             Cells[static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c)] = sector;
             AllSectorList.AddLast(sector);
         }

@@ -47,6 +47,20 @@ uint8_t Ship::Remove() {
     return 1;
 }
 
+uint8_t Ship::DeactivateAI() {
+    if (HasAI == 0) return 0;
+    DeactivatedHasAI = HasAI;
+    HasAI = 0;
+    return 1;
+}
+
+uint8_t Ship::ActivateAI() {
+    if (DeactivatedHasAI == 0) return 0;
+    HasAI = DeactivatedHasAI;
+    DeactivatedHasAI = 0;
+    return 1;
+}
+
 uint8_t Ship::SetActive(uint8_t flag) {
     if (GameObject::SetActive(flag) == 0) return 0;
     FollowActiveState(ActiveShipList, ShipGrid.get(), flag);

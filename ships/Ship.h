@@ -17,6 +17,8 @@ class Ship : public GameObject, public ShipTypes {
   public:
     // The ship's AI bit mask.
     int32_t HasAI = 0;
+    // HasAI parked while a player flies the ship.
+    int32_t DeactivatedHasAI = 0;
     // The ship's turrets (not in the world lists).
     TListArray<Turret> TurretList{5};
 
@@ -31,6 +33,20 @@ class Ship : public GameObject, public ShipTypes {
     // Joins or leaves ActiveShipList and the grid with the world's active
     // list, and refreshes the list aggregates.
     uint8_t SetActive(uint8_t flag) override;
+
+    // Parks the AI while a player flies the ship; 0 when there is none to park.
+    uint8_t DeactivateAI();
+    // Gives the parked AI back; 0 when none is parked.
+    uint8_t ActivateAI();
+    // The ships within the square of half-side radius that count by mode (0:
+    // those that may attack this ship); with stopAtFirst 1 at most 1. The
+    // hostility rules come with the ship's AI; until then nothing counts.
+    virtual int32_t CountHostilesInRadius(int32_t /*radius*/, uint8_t /*stopAtFirst*/, uint8_t /*mode*/) {
+        return 0;
+    }
+    // 1 while some ship that attacked this one targets it; until the ships
+    // target each other, never.
+    virtual uint8_t IsAttackedByShip() { return 0; }
 
     // The world update's "Ship-Ship" pass hands this ship every other nearby
     // active ship when either type has ShipCollision; 1 when they touched and

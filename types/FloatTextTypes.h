@@ -1,7 +1,8 @@
-// Float text types: how a kind of float text (a bounty, a sector's name) looks
-// and moves, and the sound it makes. Unlike every other table it survives the
-// data reset, with the fonts and sounds its rows hold; a later block with a
-// known ID edits the row. `FloatText` (world/) derives from it.
+// Float text types: how a kind of float text looks and moves (lifetime, fades,
+// drift, font, colours, style) and the sound it makes when it appears. Unlike
+// every other table it survives the data reset, fonts and sounds included.
+// A later block with a known ID edits the row. `FloatText` (world/) derives
+// from it.
 #pragma once
 
 #include "core/Settings.h"
@@ -12,19 +13,23 @@
 
 struct FloatTextRow : TypeRow {
     std::string Name;
-    int32_t LifeTime = 0;    // age at which a text expires, in timer units
-    int32_t FadeOutTime = 0; // fade-out before the end of the life; 0 none
-    int32_t FadeInTime = 0;  // fade-in after creation; 0 none
-    // 0 plain, 1 a shadow in SecondColor, 2 an additive glow with an enlarged
-    // copy in SecondColor; other values draw nothing.
+    // Age at which a text expires, in timer units.
+    int32_t LifeTime = 0;
+    // Lengths of the fade before the end and after the start; 0 = none.
+    int32_t FadeOutTime = 0;
+    int32_t FadeInTime = 0;
+    // 0 plain, 1 shadowed in SecondColor, 2 glowing (additive) with an enlarged
+    // copy in SecondColor; any other value draws nothing.
     uint8_t TextStyle = 0;
-    FontRef Font;           // none: the default font
-    int32_t Direction = 0;  // drift direction in degrees (0 up, clockwise)
-    float Speed = 0.0f;     // drift speed per frame-time unit
-    SoundRef CreationSound; // played when a text of the type is created
-    // Text and shadow (or glow) colour; a type without FirstColor draws its text invisible.
-    RGBAColour FirstColor{0, 0, 0, 0};
-    RGBAColour SecondColor{0, 0, 0, 0};
+    // None: the STYLE DefaultFont.
+    FontRef Font;
+    // Drift direction in degrees (0 up, clockwise) and speed per frame-time unit.
+    int32_t Direction = 0;
+    float Speed = 0.0f;
+    SoundRef CreationSound;
+    // A type without a FirstColor line draws its texts fully transparent.
+    RGBAColour FirstColor{};
+    RGBAColour SecondColor{};
 };
 
 class FloatTextTypes : public TypeTable<FloatTextRow> {

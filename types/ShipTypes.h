@@ -11,6 +11,8 @@ struct ShipRow : TypeRow {
     int32_t ColShape = 0;
     // 1: ships of the type take part in ship-to-ship collisions.
     uint8_t ShipCollision = 0;
+    // The full armor of a ship of the type.
+    int32_t MaxArmor = 0;
 };
 
 class ShipTypes : public TypeTable<ShipRow> {

@@ -4,7 +4,12 @@
 
 #include "types/TypeTable.h"
 
-struct TurretRow : TypeRow {};
+#include <cstdint>
+
+struct TurretRow : TypeRow {
+    // 1: a player may switch control from the ship to turrets of this type.
+    uint8_t PlayerControllable = 0;
+};
 
 class TurretTypes : public TypeTable<TurretRow> {
   public:

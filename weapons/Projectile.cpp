@@ -43,3 +43,15 @@ uint8_t Projectile::SetUpdateGrid(int32_t cellSize, int32_t listStep) {
     ProjectileGrid = UpdateGrid::Create(cellSize, listStep);
     return 1;
 }
+
+uint8_t Projectile::DeactivateAI() {
+    if (AIDeactivated == 1) return 0;
+    AIDeactivated = 1;
+    return 1;
+}
+
+uint8_t Projectile::ActivateAI() {
+    if (AIDeactivated == 0) return 0;
+    AIDeactivated = 0;
+    return 1;
+}

@@ -16,6 +16,8 @@ class Projectile : public GameObject, public ProjectileTypes {
     std::shared_ptr<GameObject> ParentObject;
     std::shared_ptr<GameObject> TargetObject;
     std::string ParentObjectID, TargetObjectID;
+    // 1 while the guidance is switched off (a player steers the projectile).
+    uint8_t AIDeactivated = 0;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Projectile; }
 
@@ -28,6 +30,10 @@ class Projectile : public GameObject, public ProjectileTypes {
     // Joins or leaves ActiveProjectiles and the grid with the world's active
     // list.
     uint8_t SetActive(uint8_t flag) override;
+    // Switches the guidance off; 0 when it already is.
+    uint8_t DeactivateAI();
+    // Switches the guidance on again; 0 when it already is.
+    uint8_t ActivateAI();
     // The world update's "Projectile-Ship" pass, once per frame per active
     // projectile: hits the ships it touches. Always 1.
     virtual uint8_t CheckShipCollisions() { return 1; }

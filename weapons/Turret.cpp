@@ -12,3 +12,17 @@ uint8_t Turret::Remove() {
     }
     return GameObject::Remove();
 }
+
+uint8_t Turret::DeactivateAI() {
+    if (CurrentAIMode == kAIOff) return 0;
+    DeactivatedAIMode = CurrentAIMode;
+    CurrentAIMode = kAIOff;
+    return 1;
+}
+
+uint8_t Turret::ActivateAI() {
+    if (DeactivatedAIMode == kAIOff) return 0;
+    CurrentAIMode = DeactivatedAIMode;
+    DeactivatedAIMode = kAIOff;
+    return 1;
+}

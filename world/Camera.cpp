@@ -1,20 +1,74 @@
 #include "world/Camera.h"
 
+#include "audio/AltSound.h"
+#include "core/Geometry.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
+#include "economy/Sector.h"
 #include "gui/GUIObject.h"
 #include "gui/GUIOverlay.h"
+#include "gui/GUI_Common.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
+#include "ships/Ship.h"
+#include "types/FractionTypes.h"
+#include "weapons/Turret.h"
+#include "world/BGObject.h"
 #include "world/FloatText.h"
+#include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 TListArray<Camera> Camera::CameraList(10);
 int32_t Camera::CameraCount = 0;
 float Camera::CameraOffsetX = 0;
 float Camera::CameraOffsetY = 0;
+
+namespace {
+
+constexpr int kSectorEnterMessageText = 190; // "Sector:EnterMessage"
+
+// A shake delay of 0 or below would never let the timer rise above 0; with
+// any sane delay the timer needs one or two steps per frame.
+constexpr int kMaxShakeSteps = 1000;
+
+// The largest shake AddShake accepts, in pixels.
+constexpr float kMaxShake = 15.0f;
+
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// A coordinate computed wide and brought back into int range.
+int32_t Narrowed(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The rectangle a float text covers when texts are stacked: its size centred
+// on its position, the corner truncated and the half sizes whole.
+struct TextRect {
+    int64_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+TextRect RectOf(const FloatText& t, int32_t width, int32_t height) {
+    return {TruncToInt(static_cast<double>(t.X) - width / 2),
+            TruncToInt(static_cast<double>(t.Y) - height / 2), width, height};
+}
+// Rectangles that share an edge overlap.
+bool Overlap(const TextRect& a, const TextRect& b) {
+    return b.Left + b.Width >= a.Left && a.Left + a.Width >= b.Left && b.Top + b.Height >= a.Top &&
+           a.Top + a.Height >= b.Top;
+}
+
+} // namespace
 
 std::shared_ptr<Camera> Camera::Create(int32_t x, int32_t y, int32_t /*unused*/, int32_t renderX,
                                        int32_t renderY, int32_t renderWidth, int32_t renderHeight) {
@@ -31,11 +85,15 @@ std::shared_ptr<Camera> Camera::Create(int32_t x, int32_t y, int32_t /*unused*/,
 }
 
 uint8_t Camera::Remove() {
+    // The list may hold the last reference to this camera.
+    const std::shared_ptr<Camera> self = shared_from_this();
     if (Removed == 0) {
-        CameraList.Remove(shared_from_this(), false, 0);
+        CameraList.Remove(self, false, 0);
         CameraCount = CameraList.ItemCount;
     }
     Removed = 1;
+    // The panels hold the camera as their owner.
+    RemoveHUD();
     return 1;
 }
 
@@ -45,9 +103,217 @@ uint8_t Camera::FreeIfRemoved(std::shared_ptr<Camera>& ref) {
     return 1;
 }
 
+float Camera::GetScreenOffsetX() const {
+    if (System.AllowFloatPixels == 1)
+        return static_cast<float>(RenderX) - XPos + static_cast<float>(RenderWidth) / 2.0f;
+    return static_cast<float>(int64_t{RenderX} - TruncToInt(XPos) + RenderWidth / 2);
+}
+
+float Camera::GetScreenOffsetY() const {
+    if (System.AllowFloatPixels == 1)
+        return static_cast<float>(RenderY) - YPos + static_cast<float>(RenderHeight) / 2.0f;
+    return static_cast<float>(int64_t{RenderY} - TruncToInt(YPos) + RenderHeight / 2);
+}
+
+// ---- Rendering -------------------------------------------------------------------
+
+uint8_t Camera::Render() {
+    // Nothing to draw into, and nothing may divide by the size.
+    if (RenderWidth <= 0 || RenderHeight <= 0) return 1;
+    const std::shared_ptr<Camera> self = shared_from_this();
+    int clearR = 0, clearG = 0, clearB = 0;
+    GetClsColor(clearR, clearG, clearB);
+
+    // The frame just outside the render rectangle.
+    const double rx = RenderX, ry = RenderY, rw = RenderWidth, rh = RenderHeight;
+    const float left = static_cast<float>(rx - 1), top = static_cast<float>(ry - 1);
+    const float right = static_cast<float>(rx + rw), bottom = static_cast<float>(ry + rh);
+    SetBlend(BlendMode::Alpha);
+    SetColor(Style.ClrFontDefault[0], Style.ClrFontDefault[1], Style.ClrFontDefault[2]);
+    SetAlpha(static_cast<float>(Style.ClrFontDefault[3]) / 255.0f);
+    DrawLine(left, top, right, top);
+    DrawLine(right, top, right, bottom);
+    DrawLine(right, bottom, left, bottom);
+    DrawLine(left, bottom, left, top);
+    SetColor(255, 255, 255);
+    SetAlpha(1);
+    SetBlend(BlendMode::Mask);
+    SetColor(clearR, clearG, clearB);
+    DrawRect(static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rw), static_cast<float>(rh));
+    SetColor(255, 255, 255);
+
+    // The shake moves the view for this render only.
+    const float restX = XPos, restY = YPos;
+    const bool shaken = ShakeAmount != 0;
+    if (shaken) {
+        ShakeAmount = ShakeAmount / (1 + General.ShakeSlowDown * fTimeMult);
+        if (std::fabs(ShakeAmount) <= General.ShakeSlowDown * 10) StopShake();
+        ShakeTimer -= kTimerStep;
+        for (int step = 0; step < kMaxShakeSteps && ShakeTimer <= 0; ++step) {
+            ShakeTimer +=
+                General.CamShakeDelay + Rnd(-General.CamShakeDelayRandom, General.CamShakeDelayRandom);
+            ShakePhase += General.CamShakePhaseAdd * fTimeMult;
+        }
+        NormalizeAngle(ShakePhase);
+        // Both axes follow the cosine: the view jumps along one slanted line.
+        const double swing = std::cos(Radians(ShakePhase)) * ShakeAmount;
+        XPos = static_cast<float>(XPos + swing * General.CamShakeXFactor);
+        YPos = static_cast<float>(YPos + swing * General.CamShakeYFactor);
+    }
+
+    CameraOffsetX = GetScreenOffsetX();
+    CameraOffsetY = GetScreenOffsetY();
+    SetVirtualViewport(RenderX, RenderY, RenderWidth, RenderHeight);
+
+    if (ViewMode != 1) {
+        // Background objects of the playing plane and behind it, then the
+        // world between the two effect layers, then the background in front.
+        int32_t bg = 0;
+        for (; bg < BGObjectDrawList.ItemCount; ++bg) {
+            const std::shared_ptr<GameObject> obj = BGObjectDrawList.Items[static_cast<size_t>(bg)];
+            if (!obj) continue;
+            if (obj->GetParallax() > 1.0f) break;
+            obj->Draw(self);
+        }
+        FxObject::DrawAll(self, 0);
+        GameObject::DrawAll(self);
+        FxObject::DrawAll(self, 1);
+        for (; bg < BGObjectDrawList.ItemCount; ++bg)
+            if (const std::shared_ptr<GameObject> obj = BGObjectDrawList.Items[static_cast<size_t>(bg)])
+                obj->Draw(self);
+        DrawFloatTexts();
+    }
+
+    if (ViewMode != 2) {
+        GUIObject::DrawAll(self);
+        const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
+        // A request while the mouse is elsewhere waits for a frame with the mouse inside.
+        if (GUIOverlayRequested == 1 && mx >= RenderX && mx <= int64_t{RenderX} + RenderWidth &&
+            my >= RenderY && my <= int64_t{RenderY} + RenderHeight) {
+            DrawGUIOverlay(OverlayValues[0], OverlayValues[1], OverlayValues[2], OverlayValues[3]);
+            GUIOverlayRequested = 0;
+        }
+    }
+
+    if (FadeSpeed != 0) {
+        Fade += FadeSpeed * fTimeMult;
+        if (Fade < 0) {
+            Fade = 0;
+            FadeSpeed = 0;
+        } else if (Fade > 1) {
+            Fade = 1;
+            FadeSpeed = 0;
+        }
+    }
+    if (Fade > 0) {
+        // The whole screen, clipped to the view: the GUI fades too.
+        SetBlend(BlendMode::Alpha);
+        SetColor(0, 0, 0);
+        SetAlpha(Fade);
+        DrawRect(0, 0, static_cast<float>(System.GfxVirtualWidth),
+                 static_cast<float>(System.GfxVirtualHeight));
+        SetAlpha(1);
+        SetColor(255, 255, 255);
+        SetBlend(BlendMode::Mask);
+    }
+
+    SetVirtualViewport(0, 0, System.GfxVirtualWidth, System.GfxVirtualHeight);
+    CameraOffsetX = 0;
+    CameraOffsetY = 0;
+    if (shaken) {
+        // Put back exactly: adding and taking away the swing could round.
+        XPos = restX;
+        YPos = restY;
+    }
+    return 1;
+}
+
+uint8_t Camera::IsObjectVisible(GameObject& object, int32_t margin) {
+    const double half = static_cast<double>(object.GetSize()) + margin;
+    const double p = object.GetParallax();
+    const double sx = (static_cast<double>(object.XPos) - XPos) * p + RenderWidth / 2 + RenderX;
+    const double sy = (static_cast<double>(object.YPos) - YPos) * p + RenderHeight / 2 + RenderY;
+    return (sx + half > RenderX && sy + half > RenderY &&
+            sx - half < static_cast<double>(RenderX) + RenderWidth &&
+            sy - half < static_cast<double>(RenderY) + RenderHeight)
+               ? 1
+               : 0;
+}
+
+uint8_t Camera::IsPointVisible(int32_t x, int32_t y, float parallax, int32_t margin) {
+    const double half = static_cast<double>(margin) + 1;
+    const double sx = (static_cast<double>(x) - XPos) * parallax + RenderWidth / 2 + RenderX;
+    const double sy = (static_cast<double>(y) - YPos) * parallax + RenderHeight / 2 + RenderY;
+    return (sx + half > RenderX && sy + half > RenderY &&
+            sx - half < static_cast<double>(RenderX) + RenderWidth &&
+            sy - half < static_cast<double>(RenderY) + RenderHeight)
+               ? 1
+               : 0;
+}
+
+uint8_t Camera::FadeOut(float speed) {
+    FadeSpeed = speed;
+    return 1;
+}
+
+uint8_t Camera::FadeIn(float speed) {
+    FadeSpeed = -speed;
+    return 1;
+}
+
+uint8_t Camera::AddShake(float amount) {
+    if (amount > kMaxShake) amount = kMaxShake;
+    if (amount > ShakeAmount) ShakeAmount = amount;
+    return 1;
+}
+
+uint8_t Camera::StopShake() {
+    ShakeAmount = 0;
+    ShakePhase = 0;
+    ShakeTimer = 0;
+    return 1;
+}
+
+uint8_t Camera::ShakeFlickerVisible(float threshold, float rndMin, float rndMax, float limit) {
+    if (General.HUDFlicker == 0 || std::fabs(ShakeAmount) < threshold) return 1;
+    return std::fabs(ShakeAmount) * Rnd(rndMin, rndMax) >= limit ? 0 : 1;
+}
+
+uint8_t Camera::DamageFlickerVisible(float threshold, float rndMin, float rndMax, float limit) {
+    if (General.HUDFlicker == 0 || !FollowObject) return 1;
+    std::shared_ptr<Ship> ship;
+    if (const auto turret = std::dynamic_pointer_cast<Turret>(FollowObject))
+        ship = turret->OwnerShip.lock();
+    else if (const auto followed = std::dynamic_pointer_cast<Ship>(FollowObject))
+        ship = followed;
+    else
+        return 1;
+    if (FollowObject->CurrentDeathSequence != 0) return 0;
+    if (!ship) return 1;
+    // A type without full armor (or outside the table) counts as undamaged.
+    double percent = 100;
+    if (Ship::HasRow(ship->TypeIndex)) {
+        const int32_t maxArmor = Ship::Types[static_cast<size_t>(ship->TypeIndex)].MaxArmor;
+        if (maxArmor > 0) percent = static_cast<double>(ship->Armor) * 100 / maxArmor;
+    }
+    if (percent >= threshold) return 1;
+    return percent * Rnd(rndMin, rndMax) <= limit ? 0 : 1;
+}
+
+uint8_t Camera::ShowGUIOverlay() {
+    GUIOverlayRequested = 1;
+    return 1;
+}
+
+// ---- Following and sectors ---------------------------------------------------------
+
 uint8_t Camera::SetFollowObject(const std::shared_ptr<GameObject>& obj) {
     FollowObject = obj;
-    if (obj) SnapToFollowObject();
+    if (GetPlayer()) SetupHUD(obj);
+    if (obj) {
+        CurrentSector = obj->ParentSector.lock();
+        SnapToFollowObject();
+    }
     return 1;
 }
 
@@ -68,63 +334,239 @@ std::shared_ptr<Player> Camera::GetPlayer() {
     return nullptr;
 }
 
-float Camera::GetScreenOffsetX() const {
-    if (System.AllowFloatPixels == 1)
-        return static_cast<float>(RenderX) - XPos + static_cast<float>(RenderWidth) / 2.0f;
-    return static_cast<float>(RenderX - TruncToInt(XPos) + RenderWidth / 2);
-}
-
-float Camera::GetScreenOffsetY() const {
-    if (System.AllowFloatPixels == 1)
-        return static_cast<float>(RenderY) - YPos + static_cast<float>(RenderHeight) / 2.0f;
-    return static_cast<float>(RenderY - TruncToInt(YPos) + RenderHeight / 2);
-}
-
-bool Camera::ShowGUIOverlay() {
-    OverlayRequested = 1;
-    return true;
-}
-
-std::shared_ptr<FloatText> Camera::AddFloatText(int32_t floatTextType, int32_t x, int32_t y, int32_t group,
-                                                const std::string& text) {
-    auto ft = std::make_shared<FloatText>();
-    ft->Type = floatTextType;
-    ft->X = static_cast<float>(x);
-    ft->Y = static_cast<float>(y);
-    ft->Group = group;
-    ft->Text = text;
-    FloatTexts.AddLast(ft);
-    return ft;
-}
-
 uint8_t Camera::Update() {
+    const std::shared_ptr<Camera> self = shared_from_this();
     GameObject::ClearIfRemoved(FollowObject);
+    Sector::ReleaseIfDestroyed(CurrentSector);
     if (!SnapToFollowObject()) {
         XSpeed = 0;
         YSpeed = 0;
     }
+    // In a fight the sector change waits until the danger has passed.
+    if (FollowObject) {
+        const std::shared_ptr<Sector> sector = FollowObject->ParentSector.lock();
+        if (sector != CurrentSector && ThreatLevel < 500) {
+            EnterSector(sector, CurrentSector);
+            CurrentSector = sector;
+        }
+    }
+    ThreatTimer += kTimerStep * fTimeMult;
+    if (ThreatTimer >= General.DIDelay) {
+        ThreatTimer = 0;
+        EvaluateThreat();
+    }
+    FullCargoHintTimer += kTimerStep * fTimeMult;
+    UpdateFloatTexts();
     // Every frame, landed or not: the camera's widgets take this frame's mouse.
-    GUIObject::UpdateAll(shared_from_this());
+    GUIObject::UpdateAll(self);
     return 1;
 }
 
-uint8_t Camera::Render() {
-    // The world, the float texts and the GUI of the camera are drawn here as
-    // their subsystems arrive; an empty world draws nothing.
-    CameraOffsetX = 0;
-    CameraOffsetY = 0;
-    if (ViewMode != 2) {
-        GUIObject::DrawAll(shared_from_this());
-        const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
-        // A request while the mouse is elsewhere waits for a frame with the mouse inside.
-        if (OverlayRequested != 0 && mx >= RenderX && mx <= RenderX + RenderWidth && my >= RenderY &&
-            my <= RenderY + RenderHeight) {
-            DrawGUIOverlay(GUIColorShift[0], GUIColorShift[1], GUIColorShift[2], GUIColorShift[3]);
-            OverlayRequested = 0;
+void Camera::EvaluateThreat() {
+    if (const auto ship = std::dynamic_pointer_cast<Ship>(FollowObject)) {
+        // Hostiles within 2500 raise the level only up to 4999; those within
+        // 1000 and an attack in progress take it beyond.
+        const double near = 1000.0 * ship->CountHostilesInRadius(2500, 0, 0);
+        double level = ThreatLevel;
+        if (level + near <= 4999)
+            level += near;
+        else if (level < 4999)
+            level = 4999;
+        if (near == 0) {
+            level -= 1500;
+        } else {
+            level += 2000.0 * ship->CountHostilesInRadius(1000, 0, 0);
+            level += 3000.0 * ship->IsAttackedByShip();
         }
+        ThreatLevel = static_cast<float>(std::clamp(level, 0.0, 7000.0));
+    } else if (!FollowObject || FollowObject->GetObjectKind() != ObjectKind::Projectile) {
+        // A followed projectile keeps the level of the ship that fired it.
+        ThreatLevel = 0;
+    }
+}
+
+int32_t Camera::EntryTextType(const Sector& s, int32_t start) {
+    int32_t type = start;
+    if (s.SectorEnterFTTypeOverride > 0) type = s.SectorEnterFTTypeOverride;
+    const int32_t fraction = s.GetDominatingFraction();
+    if (FractionTypes::HasRow(fraction)) {
+        const int32_t byFraction =
+            FractionTypes::Types[static_cast<size_t>(fraction)].SectorEnterFTTypeOverride;
+        if (byFraction > 0) type = byFraction;
+    }
+    if (s.SectorEnterFTTypeOverride2 > 0) type = s.SectorEnterFTTypeOverride2;
+    return type;
+}
+
+uint8_t Camera::EnterSector(const std::shared_ptr<Sector>& newSector,
+                            const std::shared_ptr<Sector>& oldSector) {
+    if (newSector == oldSector) return 0;
+    if (!newSector) return 1;
+    WriteLog("Entering Sector: [" + std::to_string(newSector->Column) + ", " +
+             std::to_string(newSector->Row) + "]");
+    // While the last sector's name shows, it is only renamed.
+    if (SectorFloatText && SectorFloatText->Removed == 0) {
+        SectorFloatText->Text = newSector->Name;
+        return 1;
+    }
+    const std::string name = Trim(newSector->Name);
+    if (name.empty()) return 1;
+    const bool show = !oldSector || EntryTextType(*oldSector, 0) != EntryTextType(*newSector, 0) ||
+                      !EqualsNoCase(Trim(oldSector->Name), name);
+    if (!show) return 1;
+    const int32_t x = Narrowed((int64_t{RenderX} + RenderX + RenderWidth) / 2);
+    const int32_t y = Narrowed(int64_t{RenderY} + Round(RenderHeight * 0.3));
+    const std::string& message = Language::Text[kSectorEnterMessageText];
+    if (General.SectorEnterFTType > 0 && !message.empty())
+        AddFloatText(General.SectorEnterFTType - 1, x, y, 1, message);
+    const int32_t type = EntryTextType(*newSector, General.SectorEnterFTType2);
+    // The group's stacking places the name below the message.
+    if (type > 0) SectorFloatText = AddFloatText(type - 1, x, y, 1, newSector->Name);
+    return 1;
+}
+
+// ---- The cockpit panels -----------------------------------------------------------
+
+uint8_t Camera::SetupHUD(const std::shared_ptr<GameObject>& target) {
+    if (!target) return 0;
+    const int32_t vw = System.GfxVirtualWidth, vh = System.GfxVirtualHeight;
+    if (RenderWidth <= 0 || RenderHeight <= 0 || vw <= 0 || vh <= 0) return 0;
+    const std::shared_ptr<Camera> self = shared_from_this();
+    const double rw = RenderWidth, rh = RenderHeight;
+
+    // An instrument is exactly as large as its background image in virtual
+    // pixels; x and y place it in the render rectangle. The instrument draws
+    // its own background, so the panel has no image.
+    const auto build = [&](std::shared_ptr<GUI_Common>& panel, const ImagePtr& background, double x, double y,
+                           auto draw, auto update) {
+        if (panel) panel->Remove();
+        const double w = background->Width() * 100.0 / vw, h = background->Height() * 100.0 / vh;
+        panel = GUI_Common::Create(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                   static_cast<float>(h), nullptr, self);
+        panel->ScreenSized = 1;
+        panel->DrawCallback = draw;
+        panel->DrawCallbackObject = target;
+        panel->UpdateCallback = update;
+        panel->UpdateCallbackObject = target;
+        panel->ForcedState = 1; // takes no mouse input
+    };
+    if (const ImagePtr& bg = Style.HUDRadarBG) {
+        // x the horizontal centre, y the bottom edge.
+        build(RadarPanel, bg, Style.HUDRadarX, Style.HUDRadarY - (bg->Height() * 100.0 / rh) / 2,
+              &GameObject::DrawRadarOf, &GameObject::UpdateRadarOf);
+    }
+    if (const ImagePtr& bg = Style.HUDWeaponSelectBG) {
+        // x the right edge, y the top edge.
+        build(WeaponPanel, bg, Style.HUDWeaponSelectX - (bg->Width() * 100.0 / rw) / 2,
+              Style.HUDWeaponSelectY + (bg->Height() * 100.0 / rh) / 2, &GameObject::DrawWeaponStatusOf,
+              &GameObject::UpdateWeaponStatusOf);
+    }
+    if (const ImagePtr& bg = Style.HUDScannerBG) {
+        // x the left edge, y the top edge.
+        build(ScannerPanel, bg, Style.HUDScannerX + (bg->Width() * 100.0 / rw) / 2,
+              Style.HUDScannerY + (bg->Height() * 100.0 / rh) / 2, &GameObject::DrawScannerOf,
+              &GameObject::UpdateScannerOf);
+    }
+    if (General.IngameQuickHelpImage) {
+        if (QuickHelpPanel) QuickHelpPanel->Remove();
+        // The whole render rectangle, hidden until the player asks for it.
+        QuickHelpPanel = GUI_Common::Create(50, 50, 100, 100, General.IngameQuickHelpImage, self);
+        QuickHelpPanel->ForcedState = 1;
+        QuickHelpPanel->Hidden = 1;
     }
     return 1;
 }
+
+uint8_t Camera::RemoveHUD() {
+    for (std::shared_ptr<GUI_Common>* panel : {&RadarPanel, &WeaponPanel, &ScannerPanel, &QuickHelpPanel}) {
+        if (!*panel) continue;
+        (*panel)->Remove();
+        panel->reset();
+    }
+    return 1;
+}
+
+// ---- Float texts -------------------------------------------------------------------
+
+std::shared_ptr<FloatText> Camera::AddFloatText(int32_t type, int32_t x, int32_t y, uint8_t group,
+                                                const std::string& text) {
+    if (!FloatText::HasRow(type)) return nullptr;
+    const FloatTextRow& row = FloatText::Types[static_cast<size_t>(type)];
+    auto t = std::make_shared<FloatText>();
+    t->TypeIndex = type;
+    t->X = static_cast<float>(x);
+    t->Y = static_cast<float>(y);
+    const double direction = Radians(row.Direction);
+    t->XSpeed = static_cast<float>(std::sin(direction) * row.Speed);
+    t->YSpeed = static_cast<float>(-std::cos(direction) * row.Speed);
+    t->Group = group;
+    t->Text = text;
+    t->Age = 0;
+    StackFloatText(*t);
+    FloatTexts.AddLast(t);
+    if (row.CreationSound) AltSound::Create(row.CreationSound, 0);
+    return t;
+}
+
+void Camera::StackFloatText(FloatText& t) {
+    const int32_t width = t.GetWidth(), height = t.GetHeight();
+    int32_t i = 0;
+    while (i < FloatTexts.ItemCount) {
+        const std::shared_ptr<FloatText> o = FloatTexts.Items[static_cast<size_t>(i)];
+        if (!o || o->Group != t.Group) {
+            ++i;
+            continue;
+        }
+        const int32_t otherHeight = o->GetHeight();
+        const TextRect other = RectOf(*o, o->GetWidth(), otherHeight);
+        const float step = static_cast<float>((static_cast<double>(height) + otherHeight) / 15);
+        bool moved = false;
+        while (Overlap(RectOf(t, width, height), other)) {
+            // A step that cannot move the text (both heights 0, or a position
+            // too large to change by it) leaves it where it is.
+            const float next = t.Y + step;
+            if (!std::isfinite(next) || next == t.Y) break;
+            t.Y = next;
+            moved = true;
+        }
+        // The texts above may cover the new place: look again from the first.
+        i = moved ? 0 : i + 1;
+    }
+}
+
+uint8_t Camera::RemoveFloatText(const std::shared_ptr<FloatText>& text) {
+    if (!text) return 1;
+    text->Remove();
+    FloatTexts.Remove(text, false, 0);
+    return 1;
+}
+
+uint8_t Camera::ClearFloatTexts() {
+    for (int32_t i = FloatTexts.ItemCount - 1; i >= 0; --i)
+        if (const std::shared_ptr<FloatText>& t = FloatTexts.Items[static_cast<size_t>(i)]) t->Remove();
+    FloatTexts.Clear();
+    return 1;
+}
+
+uint8_t Camera::UpdateFloatTexts() {
+    for (int32_t i = FloatTexts.ItemCount - 1; i >= 0; --i) {
+        const std::shared_ptr<FloatText> t = FloatTexts.Items[static_cast<size_t>(i)];
+        if (!t) continue;
+        t->Update();
+        if (t->Removed == 1) RemoveFloatText(t);
+    }
+    if (SectorFloatText && SectorFloatText->Removed == 1) SectorFloatText.reset();
+    return 1;
+}
+
+uint8_t Camera::DrawFloatTexts() {
+    const std::shared_ptr<Camera> self = shared_from_this();
+    for (int32_t i = 0; i < FloatTexts.ItemCount; ++i)
+        if (const std::shared_ptr<FloatText> t = FloatTexts.Items[static_cast<size_t>(i)]) t->Draw(self);
+    return 1;
+}
+
+// ---- All cameras -------------------------------------------------------------------
 
 uint8_t Camera::UpdateAll() {
     // Index walk: an update may remove a camera from the list.

@@ -31,6 +31,14 @@ uint8_t FxObject::UpdateAll() {
     return 1;
 }
 
+uint8_t FxObject::DrawAll(const std::shared_ptr<Camera>& camera, uint8_t layer) {
+    for (int32_t i = 0; i < ActiveFxList.ItemCount; ++i) {
+        const std::shared_ptr<FxObject> fx = ActiveFxList.Items[static_cast<size_t>(i)];
+        if (fx && fx->Layer == layer) fx->Draw(camera);
+    }
+    return 1;
+}
+
 void FxObject::ClearAll() {
     for (int32_t i = 0; i < AllFxList.ItemCount; ++i)
         if (const std::shared_ptr<FxObject>& fx = AllFxList.Items[static_cast<size_t>(i)]) fx->Removed = 1;

@@ -14,6 +14,7 @@
 #include "types/CommodityTypes.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
+#include "world/Player.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,29 @@ TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
     EXPECT_EQ(com->AmmoMap, (std::vector<int32_t>{0, 100}));
     EXPECT_LE(std::abs(com->XSpeed), 1.5f);
     EXPECT_LE(std::abs(com->TurnSpeed), 3.0f);
+}
+
+TEST_F(GameFrameTest, WhenTheControlObjectIsRemovedTheNextFramePassesControlOnAndTheCameraFollows) {
+    std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    std::shared_ptr<Player> player = Player::Create(cam);
+    std::shared_ptr<Projectile> first = Projectile::Create(0, 100, 50);
+    std::shared_ptr<Projectile> second = Projectile::Create(0, -300, 700);
+    player->AddControlled(first);
+    player->AddControlled(second);
+    GameStateHandlers::GameFrame();
+    EXPECT_EQ(player->ControlObject, first);
+    EXPECT_FLOAT_EQ(cam->XPos, 100);
+
+    first->Remove();
+    GameStateHandlers::GameFrame();
+    EXPECT_EQ(player->ControlObject, second);
+    EXPECT_EQ(second->GetControllingPlayer(), player);
+    EXPECT_EQ(cam->FollowObject, second);
+    // In the same frame the camera took its place.
+    EXPECT_FLOAT_EQ(cam->XPos, -300);
+    EXPECT_FLOAT_EQ(cam->YPos, 700);
+    EXPECT_EQ(player->ControlledList.ItemCount, 1);
+    RemoveAllPlayersAndCameras();
 }
 
 TEST_F(GameFrameTest, OverlayLabelsFollowTheirFixedOrder) {

@@ -228,7 +228,7 @@ TEST_F(GameStateTest, TheStartMessageFloatsInTheMiddleOfEveryCamera) {
     ASSERT_EQ(right->FloatTexts.ItemCount, 1);
     const FloatText& a = *left->FloatTexts.Items[0];
     const FloatText& b = *right->FloatTexts.Items[0];
-    EXPECT_EQ(a.Type, 0);
+    EXPECT_EQ(a.TypeIndex, 0);
     EXPECT_EQ(a.Text, "Go!");
     EXPECT_EQ(a.Group, 1);
     EXPECT_FLOAT_EQ(a.X, 200.0f); // halves truncated toward zero
@@ -332,8 +332,8 @@ TEST_F(GameStateTest, F12PressedBeforeTheSnapshotTakesNoScreenshot) {
 }
 
 TEST_F(GameStateTest, RemoveAllPlayersAndCamerasEmptiesBothLists) {
-    std::shared_ptr<Player> p1 = Player::Create();
-    std::shared_ptr<Player> p2 = Player::Create();
+    std::shared_ptr<Player> p1 = Player::Create(nullptr);
+    std::shared_ptr<Player> p2 = Player::Create(nullptr);
     p1->PlayerCamera = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     std::shared_ptr<Camera> loose = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     RemoveAllPlayersAndCameras();

@@ -171,7 +171,7 @@ TEST_F(MusicTest, SectorFlagsAndThePlayersFractionsNarrowTheChoice) {
     pirate.Track = std::make_shared<CustomSound>();
     camera->CurrentSector = std::make_shared<Sector>();
     camera->CurrentSector->CustomMusicFlags2 = 1 << 2;
-    auto player = Player::Create();
+    auto player = Player::Create(nullptr);
     player->Fraction = 1;
 
     for (int i = 0; i < 5; ++i) {

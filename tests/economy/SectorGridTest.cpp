@@ -70,7 +70,7 @@ TEST_F(SectorGridTest, ObjectsJoinTheSectorUnderThemAsNewArrivals) {
 
     EXPECT_TRUE(SectorGrid::Update());
     // Clearing the grid takes every object out of its sector; the objects stay.
-    std::shared_ptr<Player> player = Player::Create();
+    std::shared_ptr<Player> player = Player::Create(nullptr);
     player->SetControlObject(inside);
     EXPECT_EQ(sector->ControlledObjects.ItemCount, 1);
     EXPECT_EQ(SectorGrid::Clear(), 1);
@@ -90,7 +90,7 @@ TEST_F(SectorGridTest, ControlledMembershipFollowsTheControllingPlayer) {
     auto obj = Plain(1, 1);
     EXPECT_EQ(sector->UpdateControlledMembership(obj), 1);
     EXPECT_EQ(sector->ControlledObjects.ItemCount, 0);
-    std::shared_ptr<Player> player = Player::Create();
+    std::shared_ptr<Player> player = Player::Create(nullptr);
     obj->ControllingPlayer = player;
     sector->UpdateControlledMembership(obj);
     sector->UpdateControlledMembership(obj);

@@ -128,23 +128,24 @@ TEST_F(GUIOverlayTest, TallTooltipsUseTheSmallFont) {
 TEST_F(GUIOverlayTest, ACameraDrawsARequestedOverlayOnlyWithTheMouseInside) {
     auto camera = Camera::Create(0, 0, 0, 100, 100, 200, 100);
     auto panel = GUI_Common::Create(50, 50, 10, 10, nullptr, camera); // 20 x 10 around (200, 150)
+    // What the render draws beyond the camera's frame (four lines) and its fill.
     auto lines = [&] {
         DrawRecorder::Start();
         camera->Render();
         DrawRecorder::Stop();
-        return DrawRecorder::Calls().size();
+        return DrawRecorder::Calls().size() - 5;
     };
     camera->ShowGUIOverlay();
     Mouse(50, 50);
     EXPECT_EQ(lines(), 0u);
-    EXPECT_EQ(camera->OverlayRequested, 1);
+    EXPECT_EQ(camera->GUIOverlayRequested, 1);
     camera->ViewMode = 2;
     Mouse(300, 200); // the bottom right corner counts as inside
     EXPECT_EQ(lines(), 0u);
-    EXPECT_EQ(camera->OverlayRequested, 1);
+    EXPECT_EQ(camera->GUIOverlayRequested, 1);
     camera->ViewMode = 0;
     EXPECT_EQ(lines(), 2u); // the pointer cross
-    EXPECT_EQ(camera->OverlayRequested, 0);
+    EXPECT_EQ(camera->GUIOverlayRequested, 0);
 
     Mouse(200, 150);
     UpdateMouseHits();

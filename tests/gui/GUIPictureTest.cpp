@@ -111,28 +111,7 @@ TEST_F(GUIPictureTest, WindowWithButtonTextAreaAndStatusbar) {
     const TPixmap picture = GrabDisplay();
     ASSERT_EQ(picture.Width, 320);
 
-    if (std::getenv("KV_WRITE_REFERENCE") != nullptr) {
-        std::ofstream(kReference, std::ios::binary) << EncodePNG(picture);
-        GTEST_SKIP() << "reference written to " << kReference;
-    }
-    std::ifstream in(kReference, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    ImagePtr reference = TImage::FromBytes(bytes, "gui_window.png", 0);
-    ASSERT_NE(reference, nullptr) << kReference;
-    const TPixmap& expected = reference->FramePixmap(0);
-    ASSERT_EQ(expected.Width, picture.Width);
-    ASSERT_EQ(expected.Height, picture.Height);
-    // Font smoothing and blending may differ by a few steps between machines;
-    // a misplaced widget changes hundreds of pixels by far more.
-    int different = 0;
-    for (int y = 0; y < picture.Height; ++y)
-        for (int x = 0; x < picture.Width; ++x)
-            if (!Near(Rgb(picture, x, y), Rgb(expected, x, y), 24)) ++different;
-    if (different > 0)
-        std::ofstream(std::string(KV_BINARY_DIR) + "/gui_window_actual.png", std::ios::binary)
-            << EncodePNG(picture);
-    EXPECT_LE(different, picture.Width * picture.Height / 500)
-        << "see gui_window_actual.png in the build folder";
+    ExpectMatchesReference(picture, kReference, "gui_window");
 }
 
 } // namespace

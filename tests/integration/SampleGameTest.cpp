@@ -2,6 +2,7 @@
 // the real loaders without a single warning or error, and every generated
 // asset exists and loads.
 #include "core/GameState.h"
+#include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -14,6 +15,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/MusicTypes.h"
 #include "types/ReputationTypes.h"
@@ -141,6 +143,17 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     EXPECT_EQ(Fraction::TypeCount(), 4);
     EXPECT_EQ(Reputation::TypeCount(), 2);
     EXPECT_EQ(General.FractionDefault, Fraction::GetTypeIndex("Independent"));
+    // The cockpit: its messages, the quick help and the keys that open it and switch craft.
+    for (int32_t setting : {General.StartMsgFTType, General.SectorEnterFTType, General.SectorEnterFTType2,
+                            General.KillBountyFTType, General.NegativeKillBountyFTType,
+                            General.RepKillAddFTType, General.RepKillDecFTType})
+        EXPECT_TRUE(FloatTextTypes::HasRow(setting - 1)) << setting;
+    EXPECT_NE(General.IngameQuickHelpImage, nullptr);
+    ASSERT_EQ(General.DefaultKeyList.size(), static_cast<size_t>(KeyActionCount));
+    EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexShowHelp)], 112);
+    EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexSwitchControl)], 9);
+    for (size_t slot : {5, 147, 190, 192})
+        EXPECT_FALSE(Language::Text.at(slot).empty()) << "slot " << slot;
     ASSERT_NE(CurrentScenario, nullptr);
     EXPECT_EQ(CurrentScenario->ScenName, "First Light");
 }

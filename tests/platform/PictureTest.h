@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 // The "opengl" display of width x height pixels with a fresh drawing state;
@@ -129,4 +130,35 @@ inline bool Near(uint32_t a, uint32_t b, int tolerance) {
         if (d > tolerance || d < -tolerance) return false;
     }
     return true;
+}
+
+// Compares a picture with the reviewed reference picture at referencePath:
+// font smoothing and blending may differ by a few steps between machines,
+// while a misplaced widget or view changes hundreds of pixels by far more, so
+// at most one pixel in 500 may differ by more than 24 steps. A picture that
+// differs is written to the build folder as <name>_actual.png. With
+// KV_WRITE_REFERENCE set the picture becomes the reference instead (review it
+// before committing it) and the test is skipped.
+inline void ExpectMatchesReference(const TPixmap& picture, const std::string& referencePath,
+                                   const std::string& name) {
+    if (std::getenv("KV_WRITE_REFERENCE") != nullptr) {
+        std::ofstream(referencePath, std::ios::binary) << EncodePNG(picture);
+        GTEST_SKIP() << "reference written to " << referencePath;
+    }
+    std::ifstream in(referencePath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ImagePtr reference = TImage::FromBytes(bytes, name + ".png", 0);
+    ASSERT_NE(reference, nullptr) << referencePath;
+    const TPixmap& expected = reference->FramePixmap(0);
+    ASSERT_EQ(expected.Width, picture.Width);
+    ASSERT_EQ(expected.Height, picture.Height);
+    int different = 0;
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x)
+            if (!Near(Rgb(picture, x, y), Rgb(expected, x, y), 24)) ++different;
+    if (different > 0)
+        std::ofstream(std::string(KV_BINARY_DIR) + "/" + name + "_actual.png", std::ios::binary)
+            << EncodePNG(picture);
+    EXPECT_LE(different, picture.Width * picture.Height / 500)
+        << "see " << name << "_actual.png in the build folder";
 }

@@ -125,7 +125,7 @@ TEST_F(GameObjectTest, RemovalEmptiesTheAreaLinksAndLetsThePlayerGo) {
     GameObject::Join(area);
     area->ObjectList.AddLast(obj);
     obj->AreaLinks.AddLast(area);
-    std::shared_ptr<Player> player = Player::Create();
+    std::shared_ptr<Player> player = Player::Create(nullptr);
     player->SetControlObject(obj);
     std::weak_ptr<SpecialArea> areaAlive = area;
     obj->Remove();
@@ -200,7 +200,7 @@ TEST_F(GameObjectTest, CopyGivesTheTargetTheStateButNotItsPlaceInTheWorld) {
     target->SetZOrder(3);
     target->ID = "obj2";
     target->SetActive(1);
-    std::shared_ptr<Player> player = Player::Create();
+    std::shared_ptr<Player> player = Player::Create(nullptr);
     player->SetControlObject(target);
 
     EXPECT_EQ(src->CopyTo(*target), 1);
@@ -281,7 +281,7 @@ TEST_F(GameObjectTest, ControlOfAnObjectInASectorKeepsTheSectorsControlledList) 
     ASSERT_TRUE(SectorGrid::AssignObject(obj));
     const std::shared_ptr<Sector> sector = obj->ParentSector.lock();
     ASSERT_NE(sector, nullptr);
-    std::shared_ptr<Player> one = Player::Create(), two = Player::Create();
+    std::shared_ptr<Player> one = Player::Create(nullptr), two = Player::Create(nullptr);
     EXPECT_EQ(obj->SetControllingPlayer(one), 1);
     EXPECT_EQ(Entries(sector->ControlledObjects), std::vector<GameObject*>{obj.get()});
     EXPECT_EQ(obj->SetControllingPlayer(two), 0);

@@ -279,7 +279,7 @@ class WorldSoakTest : public WorldFixture {
 
 TEST_F(WorldSoakTest, ListsStayInStepThroughAThousandRandomFramesAndClearWorldLeavesNothing) {
     Cameras = {Camera::Create(0, 0, 0, 0, 0, 0, 0), Camera::Create(4000, -4000, 0, 0, 0, 0, 0)};
-    Player1 = Player::Create();
+    Player1 = Player::Create(nullptr);
     Player1->PlayerCamera = Cameras[0];
     InstallHooks();
     for (int i = 0; i < 150; ++i)
@@ -302,7 +302,9 @@ TEST_F(WorldSoakTest, ListsStayInStepThroughAThousandRandomFramesAndClearWorldLe
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(Projectile::ActiveProjectiles.ItemCount + Ship::ActiveShipList.ItemCount, 0) << "a busy world";
-    EXPECT_TRUE(TakeLogLines().empty()) << "the world writes no line of its own";
+    // The cameras log the sectors their objects enter; the world writes nothing else.
+    for (const std::string& line : TakeLogLines())
+        EXPECT_EQ(line.rfind("Entering Sector: [", 0), 0u) << line;
 
     std::shared_ptr<AltSound> sfx = AltSound::Create(nullptr, 0);
     sfx->FollowObject = RandomObject();

@@ -94,7 +94,7 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
     ASSERT_TRUE(SectorGrid::AssignObject(ship));
     std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     cam->SetFollowObject(ship);
-    std::shared_ptr<Player> player = Player::Create();
+    std::shared_ptr<Player> player = Player::Create(nullptr);
     player->SetControlObject(ship);
     std::shared_ptr<AltSound> sfx = AltSound::Create(nullptr, 0);
     sfx->FollowObject = ship;
@@ -154,8 +154,8 @@ TEST_F(WorldTest, ArmorNeverGoesNegativeAndControlIsExclusive) {
     ship->AddArmor(-8);
     EXPECT_EQ(ship->Armor, 0.0f);
 
-    std::shared_ptr<Player> one = Player::Create();
-    std::shared_ptr<Player> two = Player::Create();
+    std::shared_ptr<Player> one = Player::Create(nullptr);
+    std::shared_ptr<Player> two = Player::Create(nullptr);
     one->SetControlObject(ship);
     EXPECT_EQ(ship->GetControllingPlayer(), one);
     EXPECT_EQ(ship->SetControllingPlayer(one), 0) << "refused while controlled, the same player too";

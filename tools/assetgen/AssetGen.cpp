@@ -187,6 +187,27 @@ void Panel(const fs::path& path, int w, int h, const Rgba& accent, bool round = 
     Save(path, c);
 }
 
+// The cockpit's quick help: a card of keys in the middle of a clear picture
+// that covers the whole view, so the flight goes on visibly around it.
+void QuickHelp(const fs::path& path, const TImageFont& heading, const TImageFont& body) {
+    const int w = 800, h = 600, cardW = 380, cardH = 170;
+    const int left = (w - cardW) / 2, top = (h - cardH) / 2;
+    Canvas c(w, h);
+    c.RoundedRect(left, top, cardW, cardH, 10, kPanel, kRim, 2.0f);
+    Brackets(c, left - 8, top - 8, cardW + 16, cardH + 16, 18, kCyan);
+    c.GlowText(heading, "QUICK HELP", w / 2, top + 16, kIce, Rgb8(40, 190, 255, 160));
+    const char* const keys[][2] = {{"F1", "show or hide this help"},
+                                   {"TAB", "take the helm of your next craft"},
+                                   {"ESC", "pause and open the menu"}};
+    int y = top + 70;
+    for (const auto& [key, what] : keys) {
+        c.Text(body, key, left + 36, y, kCyan);
+        c.Text(body, what, left + 110, y, kIce);
+        y += body.Height() + 12;
+    }
+    Save(path, c);
+}
+
 void RadarBlips(const fs::path& gfx) {
     // Blips are white so each fraction's radar colour tints them.
     const Rgba white = Rgb8(255, 255, 255);
@@ -292,6 +313,7 @@ int main(int argc, char** argv) {
     Panel(gfx / "hud-radar-bg.png", 200, 200, kRim, true);
     Panel(gfx / "hud-weapons-bg.png", 160, 96, kRim);
     Panel(gfx / "hud-scanner-bg.png", 180, 120, kRim);
+    QuickHelp(gfx / "quickhelp.png", *cardFont, *taglineFont);
     RadarBlips(gfx);
     EquipIcons(gfx);
     BarPair(gfx, "hud-speedbar", 12, 120, Rgb8(90, 220, 255));
