@@ -3,6 +3,7 @@
 //   kv_assetgen <game folder> <folder of the DejaVu fonts>
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
+#include "EffectAssets.h"
 #include "Synth.h"
 
 #include "platform/Font.h"
@@ -330,5 +331,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBytes(sfx / "drift-signal.ogg", theme);
+    MakeEffectAssets(gfx, sfx, WriteBytes);
     return failed ? 1 : 0;
 }
