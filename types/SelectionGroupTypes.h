@@ -1,15 +1,74 @@
-// Selection groups: the weapon groups a pilot switches between.
+// Selection groups: the weapon groups that the fire key or the AI fire
+// together. A group names no items: an equipped item belongs to it when both of
+// its filters accept the item, the commodity type filter (what the item is)
+// and the slot type filter (where it is mounted). Ships and turrets select a
+// group by WeaponSelect: 0 none, 1 to TypeCount the group WeaponSelect - 1,
+// TypeCount + 1 all weapons, tested against the unions of all groups' filters.
 #pragma once
 
+#include "core/Settings.h"
 #include "types/TypeTable.h"
 
-struct SelectionGroupRow : TypeRow {};
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
-class SelectionGroupTypes : public TypeTable<SelectionGroupRow> {
+struct SelectionGroupRow : TypeRow {
+    std::string Name;              // the group's title in the weapon panel
+    ImageRef WeaponSelectionImage; // handle at its centre
+    // 0 fires while the key is held, 1 once per key hit, anything else never by key.
+    uint8_t ActivateKeyMode = 0;
+    uint8_t AIUseForMining = 0; // 1: the AI may fire the group when it mines
+    // One entry per commodity type: 1 = items of that type pass the item filter.
+    std::vector<uint8_t> ComTypeList;
+    // One entry per equipment slot type: 1 = items mounted in a slot or weapon node of that type pass.
+    std::vector<uint8_t> EsTypeList;
+    // One entry per ship type, 0 to 100: how much the AI prefers this group against such a target.
+    std::vector<int32_t> UseAgainstList;
+};
+
+class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTypes> {
   public:
-    // Brings the columns indexed by other tables' counts to the current counts.
+    // Does equipment slot of slot type equipSlotType holding content (item
+    // commodity type + 1, 0 for an empty slot) belong to the filters? An empty
+    // list stands for the union of all groups' lists of its kind, so two empty
+    // lists test the all-weapons selection.
+    static uint8_t ShipSlotMatches(int32_t equipSlotType, int32_t content,
+                                   const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList);
+    // The same for weapon node `node` of turret type `turretType`, which always
+    // holds its weapon. 0 for a type or node that does not exist.
+    static uint8_t TurretNodeMatches(int32_t turretType, int32_t node, const std::vector<uint8_t>& comList,
+                                     const std::vector<uint8_t>& esList);
+    // Per ship type the mean of UseAgainstList over all groups, rounded half
+    // up; every entry 0 without groups. Built on first use.
+    static const std::vector<int32_t>& GetAverageUseAgainst();
+    // The unions of all groups' item and mount filters. Built on first use.
+    static const std::vector<uint8_t>& GetAllComTypes();
+    static const std::vector<uint8_t>& GetAllEsTypes();
+    // Empties one group's item and mount filters (keeping their lengths and
+    // the use-against values) and drops the caches. Always 1.
+    static uint8_t ClearSelectionList(int32_t group);
+    // Brings every group's lists to the commodity, slot and ship type counts
+    // (new entries 0) and drops the caches. Always 1.
     static uint8_t ResizeCrossTables();
+
+    // The table's row hook: a change of the group count drops the caches.
+    static void ResizeRows(int32_t oldCount);
+
+  private:
+    static void DropCaches();
+
+    static inline std::optional<std::vector<uint8_t>> AllComTypesCache;
+    static inline std::optional<std::vector<uint8_t>> AllEsTypesCache;
+    static inline std::optional<std::vector<int32_t>> AverageUseAgainstCache;
 };
 
 // A table without instances: the class answers to its own name.
 using SelectionGroup = SelectionGroupTypes;
+
+// Handles one line of a SELGROUP block, the closing "[/SELGROUP]" included.
+// List states: 0 the group, 1 the commodity type filter, 2 the slot type
+// filter, 3 the use-against list. Always 1.
+uint8_t ParseSelGroupLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen);

@@ -18,12 +18,16 @@
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
+#include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
 #include "types/HitTypes.h"
 #include "types/MusicTypes.h"
 #include "types/ParticleEmitterTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
+#include "types/SelectionGroupTypes.h"
+#include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
 
 #include "BuiltGameCopy.h"
@@ -164,6 +168,48 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     EXPECT_EQ(CurrentScenario->ScenName, "First Light");
 }
 
+TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading Projectiletype: bolt", "Loading Projectiletype: missile",
+                              "Loading Projectiletype: fragment", "Loading Turret-Type: pointdefence",
+                              "Loading SelectionGroup: guns", "Loading SelectionGroup: missiles"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    ASSERT_EQ(ProjectileTypes::TypeExists("bolt"), 1);
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_NE(bolt.Image, nullptr);
+    EXPECT_NE(bolt.TravelSound, nullptr);
+    EXPECT_NE(bolt.HitSound, nullptr);
+    EXPECT_EQ(bolt.RadarImage, Style.HUDRadarProjImgDefault) << "the bolt shows as the STYLE's default blip";
+    const ProjectileRow& missile =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("missile"))];
+    EXPECT_EQ(missile.Follows & 1, 1) << "it homes";
+    EXPECT_NE(missile.DamageRadius, 0);
+    ASSERT_EQ(missile.ShrapnelTypeCount(), 1);
+    EXPECT_EQ(missile.ShrapnelTypes[0].Type, ProjectileTypes::GetTypeIndex("fragment"));
+    EXPECT_NE(missile.RadarImage, nullptr);
+
+    ASSERT_EQ(TurretTypes::TypeExists("pointdefence"), 1);
+    const TurretRow& turret =
+        TurretTypes::Types[static_cast<size_t>(TurretTypes::GetTypeIndex("pointdefence"))];
+    ASSERT_NE(turret.Image, nullptr);
+    EXPECT_FLOAT_EQ(turret.Image->HandleX(), 12.0f);
+    EXPECT_NE(turret.TurnSound, nullptr);
+    EXPECT_FLOAT_EQ(turret.TargettingAccuracy, General.DefaultTargettingAccuracy);
+
+    ASSERT_EQ(SelectionGroup::TypeCount(), 2);
+    for (const SelectionGroupRow& group : SelectionGroup::Types)
+        EXPECT_NE(group.WeaponSelectionImage, nullptr) << group.TypeID;
+    const int32_t gunMount = EquipSlotTypes::GetTypeIndex("gun mount");
+    EXPECT_EQ(ListEntryOrDefault(SelectionGroup::Types[0].EsTypeList, gunMount), 1);
+    EXPECT_EQ(
+        ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), EquipSlotTypes::GetTypeIndex("missile rack")), 1);
+}
+
 // A new game's data bring the effect kinds: armor, warheads and hits,
 // collision shapes, particles and emitters, a drifting rock and the float
 // texts, every one entered without a complaint.
@@ -182,7 +228,8 @@ TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
                               "Loading ColShape: SmallShip",
                               "Loading ColShape: LargeShip",
                               "Loading ColShape: Crate",
-                              "Loading ColShape: Bolt",
+                              "Loading ColShape: Shot",
+                              "Loading ColShape: Missile",
                               "Loading Particle-Type: spark",
                               "Loading Particle-Type: smoke",
                               "Loading Particle-Type: glow",
@@ -194,7 +241,6 @@ TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
                               "Loading FloatText-Type: welcome",
                               "Loading FloatText-Type: sectorname",
                               "Loading FloatText-Type: bounty",
-                              "Sfx loaded: explosion.wav",
                               "Gfx loaded: rock.png"})
         EXPECT_TRUE(LogHas(entry)) << entry;
 
@@ -217,11 +263,11 @@ TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
         ColShapeTypes::Types[static_cast<size_t>(ColShapeTypes::GetTypeIndex("LargeShip"))].CircleCount(), 3);
     EXPECT_NE(FloatTextTypes::Types[static_cast<size_t>(FloatTextTypes::GetTypeIndex("bounty"))].Font,
               nullptr);
-
-    PcmSound bang;
-    std::string reason;
-    ASSERT_TRUE(AudioDecoder::DecodeFile("Sfx/explosion.wav", bang, reason)) << reason;
-    EXPECT_GE(static_cast<double>(bang.Frames()) / bang.Frequency, 1.0);
+    // The shots collide and hurt by these.
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_EQ(bolt.ColShape, ColShapeTypes::GetTypeIndex("Shot") + 1);
+    EXPECT_EQ(bolt.Warhead, laser);
 }
 
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {

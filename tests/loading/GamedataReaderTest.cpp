@@ -210,8 +210,8 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
     std::vector<std::string> withCheck;
     for (int32_t i = 0; i < count; ++i)
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
-    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "PEMTYPE",
-                                                           "BGOBJTYPE"));
+    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE",
+                                                           "PROJTYPE", "TURRETTYPE", "PEMTYPE", "BGOBJTYPE"));
 }
 
 } // namespace

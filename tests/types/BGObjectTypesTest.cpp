@@ -10,7 +10,7 @@ namespace {
 
 class BGObjectTypesTest : public EffectFolderTest {
   protected:
-    static const BGObjectRow& Object(const char* id) { return Row<BGObjectTypes>(id); }
+    static const BGObjectRow& Object(const char* id) { return RowOf<BGObjectTypes>(id); }
     static std::pair<float, float> Handle(const ImageRef& image) {
         return {image->HandleX(), image->HandleY()};
     }
@@ -109,7 +109,7 @@ TEST_F(BGObjectTypesTest, TheImageTakesTheTypesHandleAtEveryBlockEnd) {
              "[BGOBJTYPE=Open]\nImage=bar.png\n");
     EXPECT_EQ(Handle(Object("Open").Image), std::make_pair(4.0f, 2.0f)) << "centred on loading";
     const ImageRef rock = Object("Rock").Image;
-    const ImageRef chip = Row<ParticleTypes>("Chip").GfxStep.at(0).Image;
+    const ImageRef chip = RowOf<ParticleTypes>("Chip").GfxStep.at(0).Image;
     ASSERT_NE(rock, nullptr);
     ASSERT_NE(chip, nullptr);
     EXPECT_NE(rock, chip) << "the type's own image";

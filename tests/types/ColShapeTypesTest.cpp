@@ -10,7 +10,7 @@ class ColShapeTypesTest : public EffectFolderTest {
   protected:
     static std::vector<std::vector<int32_t>> CirclesOf(const char* id) {
         std::vector<std::vector<int32_t>> circles;
-        for (const ColShapeCircle& c : Row<ColShapeTypes>(id).Circle)
+        for (const ColShapeCircle& c : RowOf<ColShapeTypes>(id).Circle)
             circles.push_back({c.XPos, c.YPos, c.Radius});
         return circles;
     }

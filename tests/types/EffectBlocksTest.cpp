@@ -66,32 +66,32 @@ TEST_F(EffectBlocksTest, TheFixtureModReadsWithItsLogLinesAndOneBoxPerLineThatAs
     // Eight warnings and one error ask; the information lines and the end-of-block lines do not.
     EXPECT_EQ(ShownMessageBoxTexts().size(), 9u);
 
-    const ColShapeRow& wedge = Row<ColShapeTypes>("Wedge");
+    const ColShapeRow& wedge = RowOf<ColShapeTypes>("Wedge");
     ASSERT_EQ(wedge.CircleCount(), 2);
     EXPECT_EQ(std::vector<int32_t>({wedge.Circle[0].XPos, wedge.Circle[0].YPos, wedge.Circle[0].Radius}),
               std::vector<int32_t>({-10, 0, 12}));
     EXPECT_EQ(std::vector<int32_t>({wedge.Circle[1].XPos, wedge.Circle[1].YPos, wedge.Circle[1].Radius}),
               std::vector<int32_t>({10, 4, 6}));
 
-    const WarheadTypeRow& laser = Row<WarheadTypes>("Laser");
+    const WarheadTypeRow& laser = RowOf<WarheadTypes>("Laser");
     EXPECT_EQ(laser.Name, "Cutting laser");
     EXPECT_THAT(laser.ArmorDmgPercentList, ElementsAre(1.5f, 0.5f));
     EXPECT_THAT(laser.ArmorDmgDrainList, ElementsAre(5.0f, 0.0f));
 
-    const HitTypeRow& heavy = Row<HitTypes>("Heavy");
+    const HitTypeRow& heavy = RowOf<HitTypes>("Heavy");
     EXPECT_EQ(heavy.Name, "Heavy hit");
     EXPECT_THAT(heavy.WarheadTypeList, ElementsAre(1));
     EXPECT_THAT(heavy.ArmorTypeList, ElementsAre(1, 0));
     EXPECT_EQ(heavy.MinDamage, 10);
     EXPECT_EQ(heavy.MaxDamage, 0);
     EXPECT_EQ(heavy.HitParticleEmitter, ParticleEmitterTypes::GetTypeIndex("sparks") + 1);
-    const HitTypeRow& graze = Row<HitTypes>("Graze");
+    const HitTypeRow& graze = RowOf<HitTypes>("Graze");
     EXPECT_EQ(graze.HitParticleEmitter, 0);
     EXPECT_EQ(graze.MaxDamage, 9);
     EXPECT_THAT(graze.ArmorTypeList, ElementsAre(0, 0));
 
     // The spark fades from yellow to a transparent red over its whole life.
-    const ParticleRow& spark = Row<ParticleTypes>("spark");
+    const ParticleRow& spark = RowOf<ParticleTypes>("spark");
     EXPECT_EQ(std::make_pair(spark.LifeTimeMin, spark.LifeTimeMax), std::make_pair(400, 600));
     EXPECT_EQ(spark.SlowDownMult, 1.0f);
     EXPECT_EQ(spark.DrawMode, 1);
@@ -109,7 +109,7 @@ TEST_F(EffectBlocksTest, TheFixtureModReadsWithItsLogLinesAndOneBoxPerLineThatAs
     EXPECT_EQ(glow.StartSizeMin, (ParticleSize{1.0f, 1.0f}));
 
     // Three to five sparks every 50 units in a cone of 40 degrees, for as long as the emitter exists.
-    const ParticleEmitterRow& sparks = Row<ParticleEmitterTypes>("sparks");
+    const ParticleEmitterRow& sparks = RowOf<ParticleEmitterTypes>("sparks");
     EXPECT_EQ(std::make_pair(sparks.LifeTimeMin, sparks.LifeTimeMax), std::make_pair(-1, -1));
     EXPECT_EQ(sparks.SlowDownMult, 1.0f);
     EXPECT_EQ(sparks.SpinSlowDownMult, 1.0f);
@@ -126,7 +126,7 @@ TEST_F(EffectBlocksTest, TheFixtureModReadsWithItsLogLinesAndOneBoxPerLineThatAs
     EXPECT_EQ(fire.EmitSoundVol, 1.0f);
     EXPECT_EQ(fire.EmitSoundRange, -1);
 
-    const ParticleEmitterRow& burst = Row<ParticleEmitterTypes>("burst");
+    const ParticleEmitterRow& burst = RowOf<ParticleEmitterTypes>("burst");
     EXPECT_EQ(burst.SlowDownMult, 0.98f);
     EXPECT_EQ(burst.AverageParticleNum, 20);
     ASSERT_EQ(burst.EmitStepCount(), 1);
@@ -139,7 +139,7 @@ TEST_F(EffectBlocksTest, TheFixtureModReadsWithItsLogLinesAndOneBoxPerLineThatAs
     EXPECT_EQ(bang.ParticleType, 0);
     EXPECT_EQ(bang.ParticleEmitterType, ParticleEmitterTypes::GetTypeIndex("sparks") + 1);
 
-    const BGObjectRow& rock = Row<BGObjectTypes>("Rock");
+    const BGObjectRow& rock = RowOf<BGObjectTypes>("Rock");
     ASSERT_NE(rock.Image, nullptr);
     EXPECT_EQ(std::make_pair(rock.Image->HandleX(), rock.Image->HandleY()), std::make_pair(2.0f, 1.0f));
     EXPECT_EQ(std::make_pair(rock.DefaultSpeedMin, rock.DefaultSpeedMax), std::make_pair(0.2f, 0.5f));
@@ -154,11 +154,11 @@ TEST_F(EffectBlocksTest, TheFixtureModReadsWithItsLogLinesAndOneBoxPerLineThatAs
     EXPECT_EQ(std::vector<int32_t>({rock.PENode[0].XPos, rock.PENode[0].YPos, rock.PENode[0].Angle}),
               std::vector<int32_t>({4, 2, 90}));
     EXPECT_EQ(rock.DeathPE, ParticleEmitterTypes::GetTypeIndex("sparks") + 1);
-    const BGObjectRow& cloud = Row<BGObjectTypes>("Cloud");
+    const BGObjectRow& cloud = RowOf<BGObjectTypes>("Cloud");
     EXPECT_EQ(cloud.Image, nullptr);
     EXPECT_EQ(cloud.DeathPE, 0);
 
-    const FloatTextRow& bounty = Row<FloatTextTypes>("Bounty");
+    const FloatTextRow& bounty = RowOf<FloatTextTypes>("Bounty");
     EXPECT_EQ(bounty.Name, "Bounty");
     EXPECT_EQ(
         std::vector<int32_t>({bounty.LifeTime, bounty.FadeInTime, bounty.FadeOutTime, bounty.Direction}),
@@ -295,9 +295,9 @@ TEST_F(EffectBlocksTest, EveryKeyTakesTheExtremesOfItsInput) {
     ReadText("[PARTICLETYPE=spark]\nStartGfxStep=-2147483648\n[/PARTICLETYPE]\n"
              "[BGOBJTYPE=Rock]\nHasSpeedTarget=2147483647\n[/BGOBJTYPE]\n"
              "[FLOATTEXTTYPE=Bounty]\nTextStyle=-1\nFirstColor=$FFFFFFFF,%1,nan\n[/FLOATTEXTTYPE]\n");
-    const ParticleRow& spark = Row<ParticleTypes>("spark");
-    const BGObjectRow& rock = Row<BGObjectTypes>("Rock");
-    const FloatTextRow& bounty = Row<FloatTextTypes>("Bounty");
+    const ParticleRow& spark = RowOf<ParticleTypes>("spark");
+    const BGObjectRow& rock = RowOf<BGObjectTypes>("Rock");
+    const FloatTextRow& bounty = RowOf<FloatTextTypes>("Bounty");
     EXPECT_EQ(spark.StartGfxStepMin, INT_MAX) << "-2147483648 minus 1 wraps";
     EXPECT_EQ(spark.StartGfxStepMax, INT_MAX);
     EXPECT_EQ(rock.HasSpeedTarget, 255);

@@ -1,15 +1,13 @@
-// The block folder with the fixtures of the type tests copied in and a spark
-// picture beside the other generated assets, for the tests of the effect
-// kinds. Float-text types outlive the data reset, so each test starts and
-// ends with the table empty.
+// The folder of the type tests with a spark picture beside the other
+// generated assets, for the tests of the effect kinds. Float-text types outlive the data reset, so each test
+// starts and ends with the table empty.
 #pragma once
 
-#include "loading/BlockTestSupport.h"
 #include "types/FloatTextTypes.h"
+#include "types/TypeFixturesFolderTest.h"
 
 #include <gmock/gmock.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,21 +21,18 @@ struct BlockCase {
     std::function<void()> Check;
 };
 
-class EffectFolderTest : public BlockFolderTest {
+class EffectFolderTest : public TypeFixturesFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
+        TypeFixturesFolderTest::SetUp();
         FloatTextTypes::SetTypeCount(0, 0);
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
         WriteGameFile("Gfx/spark.png", EncodePNG(TPixmap::Filled(4, 6, 255, 240, 200)));
         TakeLogLines(); // the sound driver's line
     }
     void TearDown() override {
         // The rows hold sounds, which must go before the sound device does.
         FloatTextTypes::SetTypeCount(0, 0);
-        BlockFolderTest::TearDown();
+        TypeFixturesFolderTest::TearDown();
     }
 
     // Both passes over one file; the log lines of both, registration first.
@@ -71,9 +66,5 @@ class EffectFolderTest : public BlockFolderTest {
             EXPECT_EQ(ShownMessageBoxTexts().size(), asking);
             if (c.Check) c.Check();
         }
-    }
-
-    template <class Kind> static const auto& Row(const char* id) {
-        return Kind::Types[static_cast<size_t>(Kind::GetTypeIndex(id))];
     }
 };

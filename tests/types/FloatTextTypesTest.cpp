@@ -16,7 +16,7 @@ namespace {
 
 class FloatTextTypesTest : public EffectFolderTest {
   protected:
-    static const FloatTextRow& Text(const char* id) { return Row<FloatTextTypes>(id); }
+    static const FloatTextRow& Text(const char* id) { return RowOf<FloatTextTypes>(id); }
     // Whether the sound would play now: a channel takes it.
     static bool Plays(const SoundRef& sound) {
         const auto sample = std::dynamic_pointer_cast<NativeSample>(sound);

@@ -3,17 +3,12 @@
 // reputation blocks expect to find them.
 #pragma once
 
-#include "loading/BlockTestSupport.h"
+#include "types/TypeFixturesFolderTest.h"
 
-#include <filesystem>
-
-class FractionFolderTest : public BlockFolderTest {
+class FractionFolderTest : public TypeFixturesFolderTest {
   protected:
     void SetUp() override {
-        BlockFolderTest::SetUp();
-        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "types" / "fixtures", Root,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
+        TypeFixturesFolderTest::SetUp();
         ReadData("FactionTypes.ini");
     }
 };

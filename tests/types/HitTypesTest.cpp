@@ -51,14 +51,14 @@ TEST_F(HitTypesTest, BlocksFillTheSetsBoundsAndEmitter) {
           "   Loading HitType: Light", "    HitParticleEmitter: Sparks", "    Loading ArmorTypeList",
           "    WarheadTypeList cleared"},
          [] {
-             const HitTypeRow& heavy = Row<HitTypes>("Heavy");
+             const HitTypeRow& heavy = RowOf<HitTypes>("Heavy");
              EXPECT_EQ(heavy.Name, "Heavy");
              EXPECT_EQ(heavy.MinDamage, 10);
              EXPECT_EQ(heavy.MaxDamage, INT_MAX);
              EXPECT_EQ(heavy.HitParticleEmitter, 1) << "kept when the ID is unknown";
              EXPECT_THAT(heavy.WarheadTypeList, ElementsAre(1));
              EXPECT_THAT(heavy.ArmorTypeList, ElementsAre(0));
-             const HitTypeRow& light = Row<HitTypes>("Light");
+             const HitTypeRow& light = RowOf<HitTypes>("Light");
              EXPECT_EQ(light.HitParticleEmitter, 0);
              EXPECT_THAT(light.ArmorTypeList, ElementsAre(1));
              EXPECT_THAT(light.WarheadTypeList, ElementsAre(0));
@@ -107,8 +107,8 @@ TEST_F(HitTypesTest, LaterTypesLengthenTheSets) {
     WriteGameFile("Gamedata/More.ini",
                   "[WARHEADTYPE=Flak]\n[/WARHEADTYPE]\n[ARMORTYPE=Rock]\n[/ARMORTYPE]\n");
     ReadData("More.ini");
-    EXPECT_THAT(Row<HitTypes>("Open").WarheadTypeList, ElementsAre(1, 1, 0));
-    EXPECT_THAT(Row<HitTypes>("Open").ArmorTypeList, ElementsAre(1, 1, 0));
+    EXPECT_THAT(RowOf<HitTypes>("Open").WarheadTypeList, ElementsAre(1, 1, 0));
+    EXPECT_THAT(RowOf<HitTypes>("Open").ArmorTypeList, ElementsAre(1, 1, 0));
     EXPECT_EQ(HitTypes::FindAll(WarheadTypes::GetTypeIndex("Flak"), 0, 5.0f), std::vector<int32_t>{});
 }
 

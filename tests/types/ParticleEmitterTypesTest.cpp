@@ -10,7 +10,7 @@ namespace {
 
 class ParticleEmitterTypesTest : public EffectFolderTest {
   protected:
-    static const ParticleEmitterRow& Emitter(const char* id) { return Row<ParticleEmitterTypes>(id); }
+    static const ParticleEmitterRow& Emitter(const char* id) { return RowOf<ParticleEmitterTypes>(id); }
     static std::vector<int32_t> Durations(const char* id) {
         std::vector<int32_t> durations;
         for (const EmitStepRecord& step : Emitter(id).EmitStep)

@@ -9,7 +9,7 @@ namespace {
 
 class ParticleTypesTest : public EffectFolderTest {
   protected:
-    static const ParticleRow& Particle(const char* id) { return Row<ParticleTypes>(id); }
+    static const ParticleRow& Particle(const char* id) { return RowOf<ParticleTypes>(id); }
 };
 
 const RGBAColour kWhite{255, 255, 255, 255};

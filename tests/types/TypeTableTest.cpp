@@ -150,7 +150,7 @@ TEST(TypeTableHook, NoKindHidesAddTypeOrSetTypeCount) {
         UsesTheTablesOperations<ItemCategoryTypes, TypeTable<ItemCategoryRow>>(),
         UsesTheTablesOperations<ArmorTypes, TypeTable<ArmorTypeRow>>(),
         UsesTheTablesOperations<ShipClassTypes, TypeTable<ShipClassRow>>(),
-        UsesTheTablesOperations<SelectionGroupTypes, TypeTable<SelectionGroupRow>>(),
+        UsesTheTablesOperations<SelectionGroupTypes, TypeTable<SelectionGroupRow, SelectionGroupTypes>>(),
         UsesTheTablesOperations<ProjectileTypes, TypeTable<ProjectileRow>>(),
         UsesTheTablesOperations<ColShapeTypes, TypeTable<ColShapeRow>>(),
         UsesTheTablesOperations<ParticleEmitterTypes, TypeTable<ParticleEmitterRow>>(),

@@ -28,7 +28,7 @@ TEST_F(WarheadTypesTest, ListsStorePercentAsFactorsAndDrainsAsGiven) {
           "   Loading WarheadType: Laser", "    Loading ArmorDmgPercentList", "    Loading ArmorDmgDrainList",
           "   Loading WarheadType: Laser", "    Loading ArmorDmgDrainList"},
          [] {
-             const WarheadTypeRow& laser = Row<WarheadTypes>("Laser");
+             const WarheadTypeRow& laser = RowOf<WarheadTypes>("Laser");
              EXPECT_EQ(laser.Name, "Laser");
              // The empty entry ends the line: Bare gets nothing.
              EXPECT_THAT(laser.ArmorDmgPercentList, ElementsAre(1.5f, -0.2f, 0.0f));
@@ -45,8 +45,8 @@ TEST_F(WarheadTypesTest, ListsStorePercentAsFactorsAndDrainsAsGiven) {
           "    Loading ArmorDmgDrainList",
           ".....WARNING: Can't set DamageDrain for ArmorType 'Ice'. ArmorType not found."},
          [] {
-             EXPECT_THAT(Row<WarheadTypes>("Laser").ArmorDmgPercentList, ElementsAre(0.2f, 0.0f, 0.0f));
-             EXPECT_THAT(Row<WarheadTypes>("Laser").ArmorDmgDrainList, ElementsAre(1.0f, 0.0f, 0.0f));
+             EXPECT_THAT(RowOf<WarheadTypes>("Laser").ArmorDmgPercentList, ElementsAre(0.2f, 0.0f, 0.0f));
+             EXPECT_THAT(RowOf<WarheadTypes>("Laser").ArmorDmgDrainList, ElementsAre(1.0f, 0.0f, 0.0f));
          }},
     });
 }
@@ -85,8 +85,8 @@ TEST_F(WarheadTypesTest, LaterArmorTypesLengthenTheLists) {
         "[WARHEADTYPE=Laser]\nArmorDmgPercentList=New\nHull=50\nArmorDmgPercentList=End\n[/WARHEADTYPE]\n");
     WriteGameFile("Gamedata/More.ini", "[ARMORTYPE=Rock]\n[/ARMORTYPE]\n");
     ReadData("More.ini");
-    EXPECT_THAT(Row<WarheadTypes>("Laser").ArmorDmgPercentList, ElementsAre(0.5f, 0.0f, 0.0f, 0.0f));
-    EXPECT_THAT(Row<WarheadTypes>("Laser").ArmorDmgDrainList, ElementsAre(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_THAT(RowOf<WarheadTypes>("Laser").ArmorDmgPercentList, ElementsAre(0.5f, 0.0f, 0.0f, 0.0f));
+    EXPECT_THAT(RowOf<WarheadTypes>("Laser").ArmorDmgDrainList, ElementsAre(0.0f, 0.0f, 0.0f, 0.0f));
     ResetData();
     EXPECT_EQ(WarheadTypes::ResizeCrossTables(), 1);
     EXPECT_EQ(WarheadTypes::TypeCount(), 0);

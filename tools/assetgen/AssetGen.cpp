@@ -5,6 +5,7 @@
 #include "Canvas.h"
 #include "EffectAssets.h"
 #include "Synth.h"
+#include "WeaponArt.h"
 
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -323,6 +324,10 @@ int main(int argc, char** argv) {
     BarPair(gfx, "hud-armorbar", 12, 120, Rgb8(110, 240, 150));
     BarPair(gfx, "rm-armorbar", 16, 200, Rgb8(110, 240, 150));
 
+    for (const auto& [file, bytes] : WeaponAssets())
+        WriteBytes(game / file, bytes);
+    for (const auto& [file, bytes] : EffectAssets())
+        WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
     WriteBytes(sfx / "hover.wav", EncodeWav(MakeHoverSound()));
     const std::string theme = EncodeOggVorbis(MakeMenuTheme(), 0.4f);
@@ -331,6 +336,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBytes(sfx / "drift-signal.ogg", theme);
-    MakeEffectAssets(gfx, sfx, WriteBytes);
     return failed ? 1 : 0;
 }

@@ -1,13 +1,11 @@
 #include "EffectAssets.h"
 
 #include "Canvas.h"
-#include "Synth.h"
 
 #include "platform/Image.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <random>
 
 namespace {
@@ -79,39 +77,13 @@ Canvas Rock() {
     return c;
 }
 
-// A bang: a low thump that drops in pitch under a roar of noise that darkens as it fades.
-SampledSound Explosion() {
-    SampledSound s;
-    s.Rate = 22050;
-    const double seconds = 1.4;
-    const int frames = static_cast<int>(seconds * s.Rate);
-    s.Samples.resize(static_cast<size_t>(frames));
-    std::mt19937 rng(97);
-    std::uniform_real_distribution<double> white(-1.0, 1.0);
-    double phase = 0, low = 0;
-    for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / s.Rate;
-        const double attack = std::min(1.0, t / 0.004);
-        phase += 2 * std::numbers::pi * (60.0 - 25.0 * std::min(1.0, t / 0.6)) / s.Rate;
-        const double thump = std::sin(phase) * std::exp(-t * 5.0);
-        // A one-pole low-pass whose corner falls from bright to dull.
-        const double cutoff = 0.35 * std::exp(-t * 2.5) + 0.02;
-        low += cutoff * (white(rng) - low);
-        const double roar = low * 2.2 * std::exp(-t * 3.2);
-        const double v = (0.6 * thump + 0.7 * roar) * attack;
-        s.Samples[static_cast<size_t>(i)] =
-            static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0 * 0.8));
-    }
-    return s;
-}
-
 } // namespace
 
-void MakeEffectAssets(const std::filesystem::path& gfx, const std::filesystem::path& sfx,
-                      const AssetWriter& write) {
-    write(gfx / "spark.png", EncodePNG(Spark().Pixmap()));
-    write(gfx / "smoke.png", EncodePNG(Smoke().Pixmap()));
-    write(gfx / "glow.png", EncodePNG(Glow().Pixmap()));
-    write(gfx / "rock.png", EncodePNG(Rock().Pixmap()));
-    write(sfx / "explosion.wav", EncodeWav(Explosion()));
+std::vector<std::pair<std::string, std::string>> EffectAssets() {
+    return {
+        {"Gfx/spark.png", EncodePNG(Spark().Pixmap())},
+        {"Gfx/smoke.png", EncodePNG(Smoke().Pixmap())},
+        {"Gfx/glow.png", EncodePNG(Glow().Pixmap())},
+        {"Gfx/rock.png", EncodePNG(Rock().Pixmap())},
+    };
 }

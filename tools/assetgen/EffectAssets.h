@@ -1,15 +1,11 @@
-// The pictures and the sound of the sample game's effects: the particle
-// sprites (a spark, a puff of smoke, a glow), the drifting rock of the
-// background, and the bang of an explosion.
+// The pictures of the sample game's effects: the particle sprites (a spark, a
+// puff of smoke, a glow) and the drifting rock of the background. The bang of
+// an explosion is the weapons' (WeaponArt.h).
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
-// Writes one generated file; false when it cannot be written.
-using AssetWriter = std::function<bool(const std::filesystem::path& path, const std::string& bytes)>;
-
-// Paints the sprites into gfx and synthesises the sound into sfx.
-void MakeEffectAssets(const std::filesystem::path& gfx, const std::filesystem::path& sfx,
-                      const AssetWriter& write);
+// Each file's path below the game folder ("Gfx/spark.png") and its bytes.
+std::vector<std::pair<std::string, std::string>> EffectAssets();
