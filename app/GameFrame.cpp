@@ -80,12 +80,13 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // The world point under the virtual mouse, through the first camera whose
 // screen rectangle holds it.
 void WorldPointUnderMouse(float& x, float& y) {
-    const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
-    int32_t ox = 0, oy = 0;
+    // 64 bits: camera rectangles come from map data and may be any integer.
+    const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
+    int64_t ox = 0, oy = 0;
     for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
         const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-        if (!cam || mx < cam->RenderX || mx > cam->RenderX + cam->RenderWidth || my < cam->RenderY ||
-            my > cam->RenderY + cam->RenderHeight)
+        if (!cam || mx < cam->RenderX || mx > int64_t{cam->RenderX} + cam->RenderWidth || my < cam->RenderY ||
+            my > int64_t{cam->RenderY} + cam->RenderHeight)
             continue;
         ox = TruncToInt(cam->GetScreenOffsetX());
         oy = TruncToInt(cam->GetScreenOffsetY());

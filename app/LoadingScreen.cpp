@@ -6,6 +6,7 @@
 #include "audio/Music.h"
 #include "core/Geometry.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "gui/GUI_Statusbar.h"
 #include "loading/GamedataReader.h"
 #include "platform/Display.h"
@@ -33,12 +34,13 @@ int GameStateHandlers::LoadingFrame() {
     if (p == LoadingDrawnPermille) return 1;
     LoadingDrawnPermille = p;
     Cls();
-    const int32_t vw = System.GfxVirtualWidth;
-    const int32_t vh = System.GfxVirtualHeight;
+    // 64 bits: the virtual size comes from "system.ini" or a mod and may be any integer.
+    const int64_t vw = System.GfxVirtualWidth;
+    const int64_t vh = System.GfxVirtualHeight;
     if (Style.LoadingBG)
         DrawImage(Style.LoadingBG, static_cast<float>(vw / 2), static_cast<float>(vh / 2), 0);
-    const int32_t cx = vw / 2;
-    const int32_t cy = vh * 4 / 5;
+    const int64_t cx = vw / 2;
+    const int64_t cy = vh * 4 / 5;
     const std::string percent = LoadingPercentText(p);
     const auto fontColour = [] {
         SetImageFont(Style.DefaultFont);
@@ -46,14 +48,14 @@ int GameStateHandlers::LoadingFrame() {
     };
     const float fontAlpha = static_cast<float>(Style.ClrFontDefault[3]) / 255.0f;
     if (Style.LoadingbarImg && Style.LoadingbarOffImg && Style.LoadingbarStep != 0) {
-        DrawImageBar(cx, cy, 0, 0, static_cast<float>(p) / 10.0f, Style.LoadingbarStep, Style.LoadingbarImg,
-                     Style.LoadingbarOffImg, 1);
+        DrawImageBar(SaturateToInt(cx), SaturateToInt(cy), 0, 0, static_cast<float>(p) / 10.0f,
+                     Style.LoadingbarStep, Style.LoadingbarImg, Style.LoadingbarOffImg, 1);
         if (Style.AllowFontAlpha == 1) {
             SetBlend(BlendMode::Alpha);
             SetAlpha(fontAlpha);
         }
         fontColour();
-        const int32_t half = Style.LoadingbarImg->Width() / 2;
+        const int64_t half = Style.LoadingbarImg->Width() / 2;
         DrawText(LoadingCaption, static_cast<float>(cx - TextWidth(LoadingCaption) / 2),
                  static_cast<float>(cy - (3 * TextHeight(LoadingCaption)) / 2 - half));
         DrawText(percent, static_cast<float>(cx - TextWidth("100.0 %") / 2),

@@ -9,12 +9,29 @@
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
+#include "platform/Files.h"
 #include "platform/Fmod.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
+#include "platform/Sonomix.h"
 
 namespace {
 constexpr const char* kApplicationTitle = "Kelvarine";
+
+// A program with nothing to show must say so rather than run on unseen: no
+// mod to start, or a window that cannot open. Empty when all is well.
+std::string WhyNothingCanBeShown() {
+    if (ModList.empty())
+        return "Kelvarine found no mod to start. The game folder '" + GetGameFolder() +
+               "' needs a \"modinfo.ini\", or a folder in \"MODS/\" with one.";
+    if (DisplayIsOpen()) return "";
+    int32_t width = 0, height = 0;
+    const bool sizeSet = CurrentMod && CurrentMod->DisplaySize(width, height);
+    const std::string keys = sizeSet ? "GfxWidth and GfxHeight" : "GfxVirtualWidth and GfxVirtualHeight";
+    return "Kelvarine can't open its window at " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels. Please set " + keys +
+           " in \"system.ini\" or in the mod's \"modinfo.ini\" to a size this screen can show.";
+}
 } // namespace
 
 std::string LoadModArgumentName(const std::vector<std::string>& args, bool& present) {
@@ -55,10 +72,26 @@ int MainProgram(const std::vector<std::string>& args) {
     WriteLog(" ");
     ModInfo::ScanMods();
     ModInfo::Load(SelectStartMod(args), 0, 0, 0, 0, 0);
-    while (!GameState::QuitRequested())
+    int exitCode = 0;
+    // Asked before every iteration: an activation from the menus opens the display anew.
+    while (!GameState::QuitRequested()) {
+        const std::string why = WhyNothingCanBeShown();
+        if (!why.empty()) {
+            ShowError(why);
+            exitCode = 1;
+            break;
+        }
         GameState::Run();
+    }
+    CloseAudio();
+    CloseLog();
+    return exitCode;
+}
+
+void CloseAudio() {
     // Closed whatever driver was in use: the FMOD side may hold samples either way.
     FSOUND_Close();
-    CloseLog();
-    return 0;
+    // Then the platform's own module, the sound device's last user: a device left
+    // open at the end is reported by the audio library on standard error.
+    Sonomix::Shutdown();
 }

@@ -24,5 +24,10 @@ std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args);
 void RegisterGameHooks();
 
 // Runs the whole program with the process's arguments (argument 0 is the
-// program path); returns the exit code, 0.
+// program path); returns the exit code: 0 after a quit, 1 when there is no mod
+// to start or the window cannot open (said in an error box and on standard error).
 int MainProgram(const std::vector<std::string>& args);
+
+// After the main loop: the FMOD library, then the platform's audio module, so
+// the sound device is closed when the process ends.
+void CloseAudio();

@@ -23,6 +23,14 @@ namespace {
 // The fastest rate the back ends play; a Doppler factor without a sound value
 // (a source closing in faster than sound) plays at it.
 constexpr double kHighestRate = 64.0;
+// The slowest: a rate of 0 or below would hold a sound's channel for ever.
+constexpr double kLowestRate = 1.0 / 64.0;
+
+// The rate a back end is given, whatever the settings made of it.
+float PlayableRate(float rate) {
+    if (std::isnan(rate)) return 1.0f;
+    return static_cast<float>(std::clamp(static_cast<double>(rate), kLowestRate, kHighestRate));
+}
 // Below this a positional sound is not worth a channel.
 constexpr double kAudibleVolume = 0.025;
 // GUI-only cameras (a landed ship) hear the world muffled and lower.
@@ -183,6 +191,7 @@ bool AltSound::OpenChannel() {
 }
 
 void AltSound::Output(float volume, float pan, float rate) {
+    rate = PlayableRate(rate);
     if (AudioMode == 1) {
         if (!PlatformChannel) return;
         PlatformChannel->SetVolume(volume);
@@ -285,7 +294,10 @@ uint8_t AltSound::Update() {
     }
     v *= alpha;
     if (v < kAudibleVolume) return kill();
-    if (General.SoundDopplerActive == 1 && (!FollowObject || cam.FollowObject != FollowObject)) {
+    // Without a speed of sound (0 or below, which the GENERAL block keeps after
+    // its warning) there is nothing to shift the pitch by.
+    if (General.SoundDopplerActive == 1 && General.SoundSpeed > 0 &&
+        (!FollowObject || cam.FollowObject != FollowObject)) {
         const double gx = (x + static_cast<double>(XSpeed)) - (static_cast<double>(cam.XPos) + cam.XSpeed);
         const double gy = (y + static_cast<double>(YSpeed)) - (static_cast<double>(cam.YPos) + cam.YSpeed);
         const double g = std::sqrt(gx * gx + gy * gy);

@@ -4,7 +4,10 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -37,11 +40,14 @@ bool OpenLog() {
     if (LogStream != nullptr) return true;
     if (GetFileSize("logfile.txt") != -1) DeleteGameFile("logfile.txt");
     std::optional<std::string> host = ResolveGamePath("logfile.txt");
-    if (!host) return false;
-    LogStream = std::fopen(host->c_str(), "w+b");
-    if (LogStream == nullptr) return false;
+    if (host) LogStream = std::fopen(host->c_str(), "w+b");
+    if (LogStream == nullptr) {
+        // The game plays on without its log; whoever wonders where it went learns it here.
+        std::cerr << "Kelvarine can't create its log file 'logfile.txt' in '" << GetGameFolder()
+                  << "': " << (host ? std::strerror(errno) : "the path is refused") << '\n';
+        return false;
+    }
     LogWritePos = 0;
-    SetPlatformLogSink([](std::string_view text) { WriteLog(text); });
     return WriteLog("######### LOG #########");
 }
 
@@ -58,7 +64,6 @@ bool WriteLog(std::string_view text) {
 
 void CloseLog() {
     if (LogStream == nullptr) return;
-    SetPlatformLogSink(nullptr);
     std::fclose(LogStream);
     LogStream = nullptr;
     LogWritePos = 0;

@@ -52,3 +52,6 @@ std::string RealToStr(double value);
 
 // Real to integer, truncating toward zero; values beyond the 32-bit range saturate.
 int32_t TruncToInt(double value);
+// A sum or product of 32-bit values, taken in 64 bits, back in 32 bits: values
+// beyond the range saturate. Layout from data values is computed so.
+int32_t SaturateToInt(int64_t value);

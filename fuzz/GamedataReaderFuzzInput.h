@@ -10,22 +10,41 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <system_error>
 
+#include "core/AudioDriver.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "platform/Files.h"
+#include "platform/Image.h"
+#include "support/AudioAssets.h"
 
 namespace gamedata_fuzz {
 
-// A private game folder for the run; the log stays closed so nothing grows.
+// A private game folder for the run; the log stays closed so nothing grows. It
+// holds a tiny image, font and sound, so the resource keys of the inputs
+// ("tiny.png", "font.ttf,12", "tiny.wav") really load.
 inline const std::filesystem::path& FuzzFolder() {
     static const std::filesystem::path folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::filesystem::create_directories(std::filesystem::path(pattern) / "Gamedata");
-        return std::filesystem::path(pattern);
+        const std::filesystem::path root = pattern;
+        for (const char* sub : {"Gamedata", "Gfx", "Sfx"})
+            std::filesystem::create_directories(root / sub);
+        const std::string png = EncodePNG(TPixmap::Filled(4, 2, 200, 80, 10));
+        std::ofstream(root / "Gfx" / "tiny.png", std::ios::binary)
+            .write(png.data(), static_cast<long>(png.size()));
+        // Any TrueType file serves; Debian's DejaVu is what the game folder uses too.
+        std::error_code ignored;
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   root / "Gfx" / "font.ttf", ignored);
+        const std::string wav = MakeWav(MakeSineTone(440, 8000, 0.02, 1), 8000, 1);
+        std::ofstream(root / "Sfx" / "tiny.wav", std::ios::binary)
+            .write(wav.data(), static_cast<long>(wav.size()));
+        return root;
     }();
     return folder;
 }
@@ -49,9 +68,18 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
     }
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0; // no question boxes
+    // Refused paths are the inputs' daily bread: nothing to say about them.
+    SetPlatformReportSink([](std::string_view) {});
+    // Sounds load only with a driver; OpenAL's null device needs no sound card.
+    if (AudioMode == 0) {
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        CustomAudioDriver::SetDriver("Sonomix", {});
+    }
     RegisterCurrentModFolders();
     auto mod = std::make_shared<ModInfo>();
     mod->GamedataPath = "Gamedata/";
+    mod->GfxPath = "Gfx/";
+    mod->SfxPath = "Sfx/";
     CurrentMod = mod;
     SetGamedataLineHook(&NoMainLoop);
     SetGamedataReloadHook(&ReloadByReadingAgain);
@@ -63,6 +91,7 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
 
     SetGamedataReloadHook(nullptr);
     SetGamedataLineHook(nullptr);
+    SetPlatformReportSink(nullptr);
     CurrentMod.reset();
     System.StrictIni = savedStrictIni;
     return 0;

@@ -32,7 +32,8 @@ void RecordListCommand(const RecordList& list, std::string_view value, int32_t& 
     } else if (EqualsNoCase(value, "resetall")) {
         count = 0;
         resize(0);
-        LogParserInfo(depth, level, "'" + key + "=ResetAll' --> All " + key + "s cleared.");
+        const std::string cleared = list.ClearedName.empty() ? key + "s" : std::string(list.ClearedName);
+        LogParserInfo(depth, level, "'" + key + "=ResetAll' --> All " + cleared + " cleared.");
     }
 }
 

@@ -12,6 +12,8 @@ struct RecordList {
     std::string_view Key;     // the list key, also named in the messages ("Circle")
     uint8_t OpenState = 1;    // the list-state value while one of its records is open
     bool EditFailAsks = true; // false for the lists whose failed Edit only logs
+    // The records' name in the ResetAll line ("All <name> cleared."); empty: the key + "s".
+    std::string_view ClearedName = {};
 };
 
 // Handles the list key's line while no record of the list is open (listState is

@@ -59,12 +59,12 @@ void GUIObject::UseColor(const RGBAColour& colour) const {
     SetShiftedColor(colour, HueShift, SaturationShift, BrightnessShift, AlphaShift);
 }
 
-void DrawPixelLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void DrawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2), static_cast<float>(y2),
              true);
 }
 
-void DrawFrameOutline(int32_t left, int32_t top, int32_t width, int32_t height) {
+void DrawFrameOutline(int64_t left, int64_t top, int64_t width, int64_t height) {
     DrawPixelLine(left + 1, top, left + width - 1, top);
     DrawPixelLine(left + 1, top + height, left + width - 1, top + height);
     DrawPixelLine(left, top, left, top + height);
@@ -152,13 +152,15 @@ int32_t GUIObject::GetPixelHeight() {
 int32_t GUIObject::GetScreenX() {
     int32_t l = 0, t = 0, w = 0, h = 0;
     GetReferenceRect(l, t, w, h);
-    return Round(l + static_cast<double>(w) * X / 100.0) - Round(GetPixelWidth() / 2.0);
+    return SaturateToInt(int64_t{Round(l + static_cast<double>(w) * X / 100.0)} -
+                         Round(GetPixelWidth() / 2.0));
 }
 
 int32_t GUIObject::GetScreenY() {
     int32_t l = 0, t = 0, w = 0, h = 0;
     GetReferenceRect(l, t, w, h);
-    return Round(t + static_cast<double>(h) * Y / 100.0) - Round(GetPixelHeight() / 2.0);
+    return SaturateToInt(int64_t{Round(t + static_cast<double>(h) * Y / 100.0)} -
+                         Round(GetPixelHeight() / 2.0));
 }
 
 uint8_t GUIObject::IsHovered() {
@@ -229,8 +231,8 @@ bool GUIObject::Update() {
             break;
         }
     } else if (!GUIModalObject || GUIModalObject == Parent) {
-        const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
-        const int32_t left = GetScreenX(), top = GetScreenY();
+        const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
+        const int64_t left = GetScreenX(), top = GetScreenY();
         if (mx >= left && mx <= left + GetPixelWidth() && my >= top && my <= top + GetPixelHeight()) {
             Hovered = 1;
             if (GUIMouseDragging == 0 || GUIGrabbedWindow) {

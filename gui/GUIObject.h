@@ -174,9 +174,9 @@ void SetShiftedColor(const RGBAColour& colour, float hue, float saturation, floa
 
 // A one-pixel line between pixel positions in the current colour, as widget
 // frames are drawn.
-void DrawPixelLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+void DrawPixelLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
 
 // The one-pixel outline of a widget rectangle in the current colour. The top
 // and bottom stop short of the corners so that no corner pixel is blended twice
 // under a translucent colour.
-void DrawFrameOutline(int32_t left, int32_t top, int32_t width, int32_t height);
+void DrawFrameOutline(int64_t left, int64_t top, int64_t width, int64_t height);

@@ -41,7 +41,8 @@ void UpdateHoverTimer(int32_t mx, int32_t my) {
     GUIObject::GUIHoverTime = now - OverlayHoverStart;
 }
 
-void DrawHeldItem(int32_t mx, int32_t my, float hue, float saturation, float brightness, float alpha) {
+// 64 bits from here on: the sizes, offsets and spacings come from data and may be any integer.
+void DrawHeldItem(int64_t mx, int64_t my, float hue, float saturation, float brightness, float alpha) {
     const HeldItemTables& t = GUIHeldItemTables();
     const int32_t count = Ask(t.CommodityTypeCount);
     const int32_t item = DragItem - 1;
@@ -54,7 +55,7 @@ void DrawHeldItem(int32_t mx, int32_t my, float hue, float saturation, float bri
                    : 0;
     };
 
-    if (t.DrawIcon) t.DrawIcon(item, mx + DragOffsetX, my + DragOffsetY);
+    if (t.DrawIcon) t.DrawIcon(item, SaturateToInt(mx + DragOffsetX), SaturateToInt(my + DragOffsetY));
     SetBlend(BlendMode::Alpha);
 
     const int32_t categories = std::max(0, Ask(t.ItemCategoryCount));
@@ -65,8 +66,8 @@ void DrawHeldItem(int32_t mx, int32_t my, float hue, float saturation, float bri
             used[static_cast<size_t>(k)] += static_cast<int64_t>(contents(c)) * Ask(t.AmmoSize, c);
     }
 
-    const int32_t bar = Style.CargoAmmoBarSize;
-    int32_t offset = Style.CargoAmmoBarSize;
+    const int64_t bar = Style.CargoAmmoBarSize;
+    int64_t offset = Style.CargoAmmoBarSize;
     const int32_t hide = Ask(t.HideAmmoBar, item);
     for (int32_t c = count - 1; c >= 0; --c) {
         const int32_t cap = Ask(t.GetAmmoTypeCapacity, shipType, item, c);
@@ -81,9 +82,10 @@ void DrawHeldItem(int32_t mx, int32_t my, float hue, float saturation, float bri
 
         const std::shared_ptr<TImage> ammoImage = Ask(t.AmmoCargoImage, c);
         const int32_t aw = ammoImage ? ammoImage->Width() : 0, ah = ammoImage ? ammoImage->Height() : 0;
-        const int32_t barX = mx + DragOffsetX + Ask(t.CargoWidth, item) * Style.CargoCellSize - 1 - offset;
-        int32_t barH = Ask(t.CargoHeight, item) * Style.CargoCellSize - ah;
-        int32_t bottom = my + DragOffsetY + barH;
+        const int64_t cell = Style.CargoCellSize;
+        const int64_t barX = mx + DragOffsetX + Ask(t.CargoWidth, item) * cell - 1 - offset;
+        int64_t barH = Ask(t.CargoHeight, item) * cell - ah;
+        int64_t bottom = my + DragOffsetY + barH;
         if (!ammoImage) {
             bottom -= 1;
             barH -= 1;
@@ -98,39 +100,40 @@ void DrawHeldItem(int32_t mx, int32_t my, float hue, float saturation, float bri
                          Round(static_cast<double>(barH - 2) * std::max<int64_t>(0, blocked) / cap)));
         }
         SetShiftedColor(Style.ClrCargoDefault, hue, saturation, brightness, alpha);
-        const int32_t loaded = Round(static_cast<double>(barH - 2) * static_cast<double>(n) / cap);
+        const int64_t loaded = Round(static_cast<double>(barH - 2) * static_cast<double>(n) / cap);
         DrawRect(static_cast<float>(barX), static_cast<float>(bottom - loaded), static_cast<float>(bar),
                  static_cast<float>(loaded));
         if (ammoImage)
-            DrawImage(
-                ammoImage,
-                static_cast<float>(barX + Style.CargoAmmoImageXOffset + Round(bar / 2.0) - Round(aw / 2.0)),
-                static_cast<float>(bottom + Style.CargoAmmoImageYOffset), 0);
-        offset += bar + Style.CargoAmmoBarSpacing;
+            DrawImage(ammoImage,
+                      static_cast<float>(barX + Style.CargoAmmoImageXOffset +
+                                         Round(static_cast<double>(bar) / 2.0) - Round(aw / 2.0)),
+                      static_cast<float>(bottom + Style.CargoAmmoImageYOffset), 0);
+        // Saturated: many bars of an extreme spacing would add up past any range.
+        offset = std::clamp<int64_t>(offset + bar + Style.CargoAmmoBarSpacing, INT32_MIN, INT32_MAX);
     }
     SetBlend(BlendMode::Mask);
     SetAlpha(1);
     SetColor(255, 255, 255);
 }
 
-void DrawTooltip(int32_t mx, int32_t my, float hue, float saturation, float brightness, float alpha) {
+void DrawTooltip(int64_t mx, int64_t my, float hue, float saturation, float brightness, float alpha) {
     const std::vector<std::string>& lines = GUIObject::GUITooltipLines;
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
-    int32_t tx = mx + Style.MouseoverTextXOffset, ty = my + Style.MouseoverTextYOffset;
-    const int32_t lineCount = static_cast<int32_t>(lines.size());
-    int32_t lh = TextHeight(" ");
-    int32_t boxH = lineCount * lh;
+    int64_t tx = mx + Style.MouseoverTextXOffset, ty = my + Style.MouseoverTextYOffset;
+    const int64_t lineCount = static_cast<int64_t>(lines.size());
+    int64_t lh = TextHeight(" ");
+    int64_t boxH = lineCount * lh;
     if (boxH > System.GfxVirtualHeight / 4) {
         SetImageFont(Style.MouseOverSmallFont);
         lh = TextHeight(" ");
         boxH = lineCount * lh;
     }
-    int32_t boxW = 0;
+    int64_t boxW = 0;
     for (const std::string& line : lines)
-        boxW = std::max(boxW, TextWidth(line));
-    if (tx + boxW > vx + vw) tx = mx - boxW;
-    if (ty + boxH > vy + vh) ty = my - boxH;
+        boxW = std::max<int64_t>(boxW, TextWidth(line));
+    if (tx + boxW > int64_t{vx} + vw) tx = mx - boxW;
+    if (ty + boxH > int64_t{vy} + vh) ty = my - boxH;
 
     SetBlend(BlendMode::Alpha);
     SetShiftedColor(Style.ClrMouseOverBorder, hue, saturation, brightness, alpha);
@@ -150,7 +153,7 @@ void DrawTooltip(int32_t mx, int32_t my, float hue, float saturation, float brig
     SetAlpha(1);
     SetBlend(Style.AllowFontAlpha == 1 ? BlendMode::Alpha : BlendMode::Mask);
     SetShiftedColor(Style.ClrMouseOverText, hue, saturation, brightness, alpha);
-    for (int32_t i = 0; i < lineCount; ++i)
+    for (int64_t i = 0; i < lineCount; ++i)
         DrawText(lines[static_cast<size_t>(i)], static_cast<float>(tx), static_cast<float>(ty + i * lh));
 
     SetBlend(BlendMode::Mask);
@@ -161,8 +164,9 @@ void DrawTooltip(int32_t mx, int32_t my, float hue, float saturation, float brig
 } // namespace
 
 bool DrawGUIOverlay(float hue, float saturation, float brightness, float alpha) {
-    const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
-    UpdateHoverTimer(mx, my);
+    const int32_t mouseX = VirtualMouseX(), mouseY = VirtualMouseY();
+    UpdateHoverTimer(mouseX, mouseY);
+    const int64_t mx = mouseX, my = mouseY;
     if (DragItem != 0) DrawHeldItem(mx, my, hue, saturation, brightness, alpha);
     if (!GUIObject::GUITooltipLines.empty()) DrawTooltip(mx, my, hue, saturation, brightness, alpha);
 
@@ -174,7 +178,7 @@ bool DrawGUIOverlay(float hue, float saturation, float brightness, float alpha) 
     SetColor(255, 255, 255);
     SetBlend(BlendMode::Mask);
 
-    OverlayLastMouseX = mx;
-    OverlayLastMouseY = my;
+    OverlayLastMouseX = mouseX;
+    OverlayLastMouseY = mouseY;
     return true;
 }

@@ -57,20 +57,21 @@ bool GUI_Button::SetParent(const GUIWindowPtr& window, uint8_t shiftDown, uint8_
 bool GUI_Button::Draw(const CameraPtr& camera) {
     if (!OwnedBy(camera)) return false;
     if (Hidden == 1) return true;
-    const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+    // 64 bits: the sizes and spacings come from data and may be any integer.
+    const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
 
     SetImageFont(Style.ButtonFont);
     const int32_t textW = TextWidth(Caption), textH = TextHeight(Caption);
     const int32_t imageW = Image ? Image->Width() : 0, imageH = Image ? Image->Height() : 0;
-    int32_t cw = 0, ch = 0;
+    int64_t cw = 0, ch = 0;
     if (!Image) {
         cw = textW, ch = textH;
     } else if (Caption.empty()) {
         cw = imageW, ch = imageH;
     } else if (ImageLayout == 0 || ImageLayout == 2) {
-        cw = std::max(textW, imageW), ch = imageH + textH;
+        cw = std::max(textW, imageW), ch = int64_t{imageH} + textH;
     } else if (ImageLayout == 1 || ImageLayout == 3) {
-        cw = imageW + textW, ch = std::max(textH, imageH);
+        cw = int64_t{imageW} + textW, ch = std::max(textH, imageH);
     }
 
     SetBlend(BlendMode::Alpha);
@@ -93,8 +94,8 @@ bool GUI_Button::Draw(const CameraPtr& camera) {
 
     // Content wider or taller than the room inside the margins is shrunk to fit;
     // a button too small for margins gives up on them.
-    const int32_t s = Style.ButtonTextSpacing;
-    auto fit = [s](int32_t size, int32_t content) {
+    const int64_t s = Style.ButtonTextSpacing;
+    auto fit = [s](int64_t size, int64_t content) {
         if (size - 2 * s > 10) {
             if (content > size - 2 * s) return static_cast<float>(size - 2 * s) / static_cast<float>(content);
         } else if (content > size) {
@@ -106,7 +107,7 @@ bool GUI_Button::Draw(const CameraPtr& camera) {
     SetScale(hscale, vscale);
 
     UseColor(*text[state]);
-    const int32_t cx = L + W / 2, cy = T + H / 2;
+    const int64_t cx = L + W / 2, cy = T + H / 2;
     const int32_t tw = TruncToInt((textW / 2) * hscale), th = TruncToInt((textH / 2) * vscale);
     auto drawCaption = [&](float x, float y) {
         if (Style.AllowFontAlpha == 0) {
@@ -122,29 +123,29 @@ bool GUI_Button::Draw(const CameraPtr& camera) {
         }
         DrawImage(Image, x, y, 0);
     };
-    auto f = [](int32_t v) { return static_cast<float>(v); };
+    auto f = [](int64_t v) { return static_cast<float>(v); };
     if (!Image) {
         drawCaption(f(cx - tw), f(cy - th));
     } else if (Caption.empty()) {
         drawImage(f(cx + 1), f(cy + 1));
     } else {
-        const int32_t dh = ch / 2 - textH / 2, dw = cw / 2 - textW / 2;
-        const int32_t ih = ch / 2 - imageH / 2, iw = cw / 2 - imageW / 2;
+        const int64_t dh = ch / 2 - textH / 2, dw = cw / 2 - textW / 2;
+        const int64_t ih = ch / 2 - imageH / 2, iw = cw / 2 - imageW / 2;
         switch (ImageLayout) {
         case 0:
             drawCaption(f(cx - tw), f(cy - th) + f(dh) * vscale);
-            drawImage(f(cx + 1), f(cy - TruncToInt(ih * vscale) + 1));
+            drawImage(f(cx + 1), f(cy - TruncToInt(static_cast<double>(ih) * vscale) + 1));
             break;
         case 1:
             drawCaption(f(cx - tw) + f(dw) * hscale, f(cy - th));
-            drawImage(f(cx + 1 - TruncToInt(iw * hscale)), f(cy + 1));
+            drawImage(f(cx + 1 - TruncToInt(static_cast<double>(iw) * hscale)), f(cy + 1));
             break;
         case 2:
-            drawCaption(f(cx - tw), f(cy - th - TruncToInt(dh * vscale)));
+            drawCaption(f(cx - tw), f(cy - th - TruncToInt(static_cast<double>(dh) * vscale)));
             drawImage(f(cx + 1), f(cy) + f(ih) * vscale + 1);
             break;
         case 3:
-            drawCaption(f(cx - tw - TruncToInt(dw * hscale)), f(cy - th));
+            drawCaption(f(cx - tw - TruncToInt(static_cast<double>(dw) * hscale)), f(cy - th));
             drawImage(f(cx + 1) + f(iw) * hscale, f(cy + 1));
             break;
         default:

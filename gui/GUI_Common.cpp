@@ -1,6 +1,7 @@
 #include "gui/GUI_Common.h"
 
 #include "core/ColorHelpers.h"
+#include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "world/GameObject.h"
@@ -34,7 +35,7 @@ bool GUI_Common::SetParent(const GUIWindowPtr& window, uint8_t shiftDown, uint8_
 bool GUI_Common::Draw(const CameraPtr& camera) {
     if (!OwnedBy(camera)) return false;
     if (Hidden == 1) return true;
-    const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+    const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
     const float cx = static_cast<float>(L + W / 2), cy = static_cast<float>(T + H / 2);
     if (Image) {
         SetBlend(BlendMode::Alpha);
@@ -61,8 +62,8 @@ bool GUI_Common::Draw(const CameraPtr& camera) {
         // Copies: the callback may replace its own panel's callback or object.
         GUICommonCallback callback = DrawCallback;
         std::shared_ptr<GameObject> object = DrawCallbackObject;
-        callback(L + W / 2, T + H / 2, ScreenSized == 1 ? 0 : W, ScreenSized == 1 ? 0 : H, object,
-                 DrawCallbackData, *this);
+        callback(SaturateToInt(L + W / 2), SaturateToInt(T + H / 2), ScreenSized == 1 ? 0 : SaturateToInt(W),
+                 ScreenSized == 1 ? 0 : SaturateToInt(H), object, DrawCallbackData, *this);
     }
     SetImageFont(Style.DefaultFont);
     SetBlend(BlendMode::Mask);
@@ -75,12 +76,12 @@ bool GUI_Common::Update() {
     GUIObject::Update();
     if (UpdateCallback) {
         auto self = shared_from_this();
-        const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+        const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
         GameObject::ClearIfRemoved(UpdateCallbackObject);
         GUICommonCallback callback = UpdateCallback;
         std::shared_ptr<GameObject> object = UpdateCallbackObject;
-        callback(L + W / 2, T + H / 2, ScreenSized == 1 ? 0 : W, ScreenSized == 1 ? 0 : H, object,
-                 UpdateCallbackData, *this);
+        callback(SaturateToInt(L + W / 2), SaturateToInt(T + H / 2), ScreenSized == 1 ? 0 : SaturateToInt(W),
+                 ScreenSized == 1 ? 0 : SaturateToInt(H), object, UpdateCallbackData, *this);
     }
     return true;
 }

@@ -36,7 +36,7 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
     case 0: {
         const int32_t left = Int(x - iw * sx / 2), top = Int(y - ih * sy / 2);
         const int32_t e = Int(ih * sy * (1 - f));
-        on = {left, top + e, Int(iw * sx), Int(ih * sy - e + 1)};
+        on = {left, SaturateToInt(int64_t{top} + e), Int(iw * sx), Int(ih * sy - e + 1)};
         off = {left, top, Int(iw * sx), Int(ih * sy * (1 - f))};
         break;
     }
@@ -45,7 +45,7 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
         const int32_t left = Int(x - h / 2), top = Int(y - w / 2);
         const int32_t p = Int(h * f);
         on = {left, top, p, Int(w)};
-        off = {left + p, top, Int(h), Int(w)};
+        off = {SaturateToInt(int64_t{left} + p), top, Int(h), Int(w)};
         break;
     }
     case 2: {
@@ -53,7 +53,7 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
         const int32_t left = Int(x - iw * sx / 2), top = Int(y - ih * sy / 2);
         const int32_t p = Int(ih * sy * f);
         on = {left, top, Int(iw * sx), p};
-        off = {left, top + p, Int(iw * sx), Int(ih * sy)};
+        off = {left, SaturateToInt(int64_t{top} + p), Int(iw * sx), Int(ih * sy)};
         break;
     }
     case 3: {
@@ -61,7 +61,7 @@ bool DrawImageBar(int32_t x, int32_t y, int32_t width, int32_t height, float per
         const int32_t e = Int(h * (1 - f));
         const int32_t left = Int(x - h / 2 + e), top = Int(y - w / 2);
         on = {left, top, Int(h), Int(w)};
-        off = {left - e, top, e, Int(w)};
+        off = {SaturateToInt(int64_t{left} - e), top, e, Int(w)};
         break;
     }
     default:
@@ -131,16 +131,18 @@ bool GUI_Statusbar::SetParent(const GUIWindowPtr& window, uint8_t shiftDown, uin
 bool GUI_Statusbar::Draw(const CameraPtr& camera) {
     if (!OwnedBy(camera)) return false;
     if (Hidden == 1) return true;
-    const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
-    const int32_t cx = L + W / 2, cy = T + H / 2;
+    const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+    const int32_t cx = SaturateToInt(L + W / 2), cy = SaturateToInt(T + H / 2);
     const std::string label = std::to_string(Round(Value)) + " %";
     if (Image && OffImage) {
         if (Orientation == 1 || Orientation == 3)
-            DrawImageBar(cx, cy, H, W, Value, Step, Image, OffImage, Orientation);
+            DrawImageBar(cx, cy, SaturateToInt(H), SaturateToInt(W), Value, Step, Image, OffImage,
+                         Orientation);
         else
-            DrawImageBar(cx, cy, W, H, Value, Step, Image, OffImage, Orientation);
+            DrawImageBar(cx, cy, SaturateToInt(W), SaturateToInt(H), Value, Step, Image, OffImage,
+                         Orientation);
         if (ShowPercent == 1) {
-            const int32_t tw = TextWidth(label), th = TextHeight(label);
+            const int64_t tw = TextWidth(label), th = TextHeight(label);
             SetBlend(BlendMode::Alpha);
             UseColor(Style.ClrStatusbarTextBG);
             DrawRect(static_cast<float>(cx - tw / 2 - 1), static_cast<float>(cy - th / 2 - 1),

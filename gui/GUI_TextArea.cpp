@@ -65,8 +65,9 @@ void GUI_TextArea::DiscardScrollButtons() {
 }
 
 bool GUI_TextArea::SetText(const std::string& text) {
-    const int32_t s = Style.TextAreaTextSpacing;
-    const int32_t room = GetPixelWidth() - 2 * s;
+    // 64 bits: the spacing comes from data and may be any integer.
+    const int64_t s = Style.TextAreaTextSpacing;
+    const int64_t room = GetPixelWidth() - 2 * s;
     ScrollOffset = 0;
     SourceText = text;
     Lines.assign(1, "");
@@ -141,7 +142,7 @@ bool GUI_TextArea::SetText(const std::string& text) {
 
     TotalTextHeight = GetTextHeight();
 
-    const int32_t H = GetPixelHeight();
+    const int64_t H = GetPixelHeight();
     if (Scrollable == 1 && TotalTextHeight > H - 2 * s) {
         int32_t refW = System.GfxVirtualWidth, refH = System.GfxVirtualHeight;
         if (Parent) {
@@ -208,8 +209,8 @@ bool GUI_TextArea::SetParent(const GUIWindowPtr& window, uint8_t shiftDown, uint
 bool GUI_TextArea::Draw(const CameraPtr& camera) {
     if (!OwnedBy(camera)) return false;
     if (Hidden == 1) return true;
-    const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
-    const int32_t s = Style.TextAreaTextSpacing;
+    const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+    const int64_t s = Style.TextAreaTextSpacing;
 
     SetBlend(BlendMode::Alpha);
     if (Framed == 1) {
@@ -229,10 +230,11 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
     GetVirtualViewport(vx, vy, vw, vh);
     std::optional<SavedViewport> savedViewport(std::in_place);
     int32_t cx = 0, cy = 0, cw = 0, ch = 0;
-    IntersectRects(vx, vy, vw, vh, L + s, T + s, W - 2 * s, H - 2 * s, cx, cy, cw, ch);
+    IntersectRects(vx, vy, vw, vh, SaturateToInt(L + s), SaturateToInt(T + s), SaturateToInt(W - 2 * s),
+                   SaturateToInt(H - 2 * s), cx, cy, cw, ch);
     SetVirtualViewport(cx, cy, cw, ch);
 
-    int32_t y0 = 0;
+    int64_t y0 = 0;
     switch (VAlign) {
     case 0:
         y0 = T + s + Style.TextAreaYOffset;
@@ -246,7 +248,7 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
     default:
         break;
     }
-    int32_t sum = 0, x = 0;
+    int64_t sum = 0, x = 0;
     for (size_t i = 0; i < Lines.size(); ++i) {
         if (LineBig[i] == 0)
             SetImageFont(Style.TextAreaFont);
@@ -260,7 +262,7 @@ bool GUI_TextArea::Draw(const CameraPtr& camera) {
         else if (LineAlign[i] == 2)
             x = L + s + (W - 2 * s - lineWidth) / 2;
         const int32_t lineHeight = TextHeight(" ");
-        const int32_t y = y0 + sum - ScrollOffset;
+        const int64_t y = y0 + sum - ScrollOffset;
         sum += lineHeight;
         if (y < T - lineHeight) continue;
         if (y > T + H) break;
@@ -282,7 +284,7 @@ bool GUI_TextArea::Update() {
     GUIObject::Update();
     FreeIfRemoved(ScrollUpButton);
     FreeIfRemoved(ScrollDownButton);
-    const int32_t room = GetPixelHeight() - 2 * Style.TextAreaTextSpacing;
+    const int64_t room = GetPixelHeight() - 2 * int64_t{Style.TextAreaTextSpacing};
     if (std::shared_ptr<GUI_Button> up = ScrollUpButton) {
         if (ScrollOffset > 0 && up->Repeat(0, Style.TextAreaScrollDelay)) ScrollOffset -= 1;
         up->Update();

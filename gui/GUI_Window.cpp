@@ -88,8 +88,9 @@ bool GUI_Window::BringToFront() {
 bool GUI_Window::Draw(const CameraPtr& camera) {
     if (Owner && Owner != camera) return false;
     if (Hidden == 1) return true;
-    const int32_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
-    const int32_t C = Style.WindowCaptionSpacing;
+    // 64 bits: the spacings come from data and may be any integer.
+    const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
+    const int64_t C = Style.WindowCaptionSpacing;
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
     const SavedViewport savedViewport;
@@ -99,8 +100,8 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
         const RGBAColour& shadow = Style.ClrWindowShadow;
         SetColor(shadow[0], shadow[1], shadow[2]);
         SetAlpha(std::clamp(static_cast<float>(shadow[3]) / 255.0f + AlphaShift, 0.0f, 1.0f));
-        DrawRect(static_cast<float>(L + 1 + Style.WindowShadowDist),
-                 static_cast<float>(T + 1 + Style.WindowShadowDist), static_cast<float>(W),
+        const int64_t dist = Style.WindowShadowDist;
+        DrawRect(static_cast<float>(L + 1 + dist), static_cast<float>(T + 1 + dist), static_cast<float>(W),
                  static_cast<float>(H));
     }
 
@@ -117,7 +118,8 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
     UseColor(Style.ClrWindowText);
     SetImageFont(Style.WindowCaptionFont);
     int32_t cx = 0, cy = 0, cw = 0, ch = 0;
-    IntersectRects(vx, vy, vw, vh, L + 2, T + 1, W - 3, C - 2, cx, cy, cw, ch);
+    IntersectRects(vx, vy, vw, vh, SaturateToInt(L + 2), SaturateToInt(T + 1), SaturateToInt(W - 3),
+                   SaturateToInt(C - 2), cx, cy, cw, ch);
     SetVirtualViewport(cx, cy, cw, ch);
     if (Style.AllowFontAlpha == 0) {
         SetBlend(BlendMode::Mask);
@@ -131,7 +133,8 @@ bool GUI_Window::Draw(const CameraPtr& camera) {
     SetBlend(BlendMode::Mask);
     SetColor(255, 255, 255);
     int32_t bx = 0, by = 0, bw = 0, bh = 0;
-    IntersectRects(vx, vy, vw, vh, L + 2, T + C + 2, W - 3, H - C - 3, bx, by, bw, bh);
+    IntersectRects(vx, vy, vw, vh, SaturateToInt(L + 2), SaturateToInt(T + C + 2), SaturateToInt(W - 3),
+                   SaturateToInt(H - C - 3), bx, by, bw, bh);
     SetVirtualViewport(bx, by, bw, bh);
     if (Children)
         for (const GUIObjectPtr& child : Children->Snapshot())
@@ -151,8 +154,8 @@ bool GUI_Window::Update() {
     FreeIfRemoved(CloseButton);
 
     if (GUIGrabbedWindow.get() == this && (MouseDown(1) || MouseDown(2))) {
-        const int32_t mx = VirtualMouseX(), my = VirtualMouseY();
-        int32_t refL = 0, refT = 0, refW = System.GfxVirtualWidth, refH = System.GfxVirtualHeight;
+        const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
+        int64_t refL = 0, refT = 0, refW = System.GfxVirtualWidth, refH = System.GfxVirtualHeight;
         if (Owner) {
             refL = Owner->RenderX;
             refT = Owner->RenderY;
@@ -167,8 +170,10 @@ bool GUI_Window::Update() {
         if (Y > 100) Y = 100, clamped = true;
         if (Y < Height / 2) Y = Height / 2, clamped = true;
         if (clamped) {
-            const int32_t px = TruncToInt(refL + static_cast<double>(refW) * X / 100.0 - GUIGrabOffsetX);
-            const int32_t py = TruncToInt(refT + static_cast<double>(refH) * Y / 100.0 - GUIGrabOffsetY);
+            const int32_t px = TruncToInt(static_cast<double>(refL) + static_cast<double>(refW) * X / 100.0 -
+                                          GUIGrabOffsetX);
+            const int32_t py = TruncToInt(static_cast<double>(refT) + static_cast<double>(refH) * Y / 100.0 -
+                                          GUIGrabOffsetY);
             if (WarpPointer) WarpPointer(TruncToInt(px / VirtualScaleX), TruncToInt(py / VirtualScaleY));
         }
     }
@@ -179,13 +184,13 @@ bool GUI_Window::Update() {
             if (GetClicks(2) > 0 && GUIMouseDragging == 0) BringToFront();
             if (IsDown(2) == 1) {
                 if (GUIMouseDragging == 0) BringToFront();
-                const int32_t L = GetScreenX(), T = GetScreenY();
-                const int32_t my = VirtualMouseY();
+                const int64_t L = GetScreenX(), T = GetScreenY();
+                const int64_t my = VirtualMouseY();
                 if (!GUIGrabbedWindow && GUIMouseDragging == 0 && my < T + Style.WindowCaptionSpacing) {
                     GUIGrabbedWindow = std::static_pointer_cast<GUI_Window>(shared_from_this());
                     GUIMouseDragging = 1;
-                    GUIGrabOffsetX = L - VirtualMouseX() + GetPixelWidth() / 2;
-                    GUIGrabOffsetY = T - my + GetPixelHeight() / 2;
+                    GUIGrabOffsetX = SaturateToInt(L - VirtualMouseX() + GetPixelWidth() / 2);
+                    GUIGrabOffsetY = SaturateToInt(T - my + GetPixelHeight() / 2);
                 }
             } else if (GUIGrabbedWindow) {
                 GUIMouseDragging = 0;

@@ -1,6 +1,7 @@
 #include "loading/GamedataReader.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,8 @@ const GamedataBlockKind kBlockKinds[] = {
     {"SHIPTYPE", 1, "Loading Shiptype: ", "Shiptype", &kOps<ShipTypes>, nullptr, nullptr, nullptr},
     {"GENERAL", StateGeneral, "Loading general settings", nullptr, nullptr, nullptr, &ParseGeneralLine,
      &GeneralBlockEndCheck},
-    {"STATIONTYPE", 3, "Loading Stationtype: ", "Stationtype", &kOps<StationTypes>, nullptr, nullptr,
-     nullptr},
+    {"STATIONTYPE", 3, "Loading Stationtype: ", "Stationtype", &kOps<StationTypes>, &ParseStationTypeLine,
+     nullptr, &StationBlockEndCheck},
     {"COMTYPE", 4, "Loading Commoditytype: ", "Commoditytype", &kOps<CommodityTypes>, nullptr, nullptr,
      nullptr},
     {"STYLE", StateStyle, "Loading style settings", nullptr, nullptr, nullptr, &ParseStyleLine,
@@ -155,16 +156,36 @@ void ReloadCurrentMod(uint8_t phase) {
 }
 GamedataReloadHook reloadHook = &ReloadCurrentMod;
 
-// The files being read by the current activation, outermost first. An include of a
-// file already in the chain would recurse without end; a reload starts its own chain.
-std::vector<std::string> openFiles;
+// An include nests at most this deep: far beyond what any mod needs, and well
+// inside the stack that the reading of nested files takes.
+constexpr size_t kMaxIncludeNesting = 64;
+// Files one pass reads at most, its first file counted: a few files that each
+// include the next one twice would otherwise read millions.
+constexpr int32_t kMaxFilesPerPass = 10000;
+
+// The files being read by one pass, outermost first, each by the one name the
+// platform gives it however the data spells it; and how many files the pass
+// has read. An include of a file already in the chain would recurse without
+// end; a reload starts a pass of its own.
+struct PassChain {
+    std::vector<std::string> OpenFiles;
+    int32_t FilesRead = 0;
+    bool BudgetReported = false;
+};
+PassChain chain;
 // Which reloads (menu data, game data) are running, so a reloaded file that asks
 // for its own reload again does not start reloads without end.
 bool reloadRunning[2] = {false, false};
 
-struct OpenFileEntry {
-    explicit OpenFileEntry(std::string id) { openFiles.push_back(std::move(id)); }
-    ~OpenFileEntry() { openFiles.pop_back(); }
+class OpenFileEntry {
+  public:
+    explicit OpenFileEntry(std::string id) {
+        // The first file of a pass starts its count afresh.
+        if (chain.OpenFiles.empty()) chain = PassChain{};
+        chain.OpenFiles.push_back(std::move(id));
+        ++chain.FilesRead;
+    }
+    ~OpenFileEntry() { chain.OpenFiles.pop_back(); }
     OpenFileEntry(const OpenFileEntry&) = delete;
     OpenFileEntry& operator=(const OpenFileEntry&) = delete;
 };
@@ -175,18 +196,8 @@ std::string GamedataFilePath(const std::string& file) {
     return CurrentMod->ModFolder + CurrentMod->GamedataPath + file;
 }
 
-// A file's identity in the chain: its game path without regard to case and with
-// backslashes read as "/", as the platform finds files. A cycle spelt another way each time
-// still repeats its own spelling one round later, where it is caught.
-std::string FileIdentity(const std::string& gamePath) {
-    std::string id = ToLower(gamePath);
-    std::replace(id.begin(), id.end(), '\\', '/');
-    return id;
-}
-
-bool IsOpenFile(const std::string& gamePath) {
-    const std::string id = FileIdentity(gamePath);
-    return std::find(openFiles.begin(), openFiles.end(), id) != openFiles.end();
+bool IsOpenFile(const std::string& identity) {
+    return std::find(chain.OpenFiles.begin(), chain.OpenFiles.end(), identity) != chain.OpenFiles.end();
 }
 
 // The reader's own log lines: information after depth + 1 blanks, warnings after
@@ -209,12 +220,15 @@ std::string_view InnerText(std::string_view line) {
     return line.substr(1, line.size() - 2);
 }
 
-bool ReadDataFile(const std::string& file, uint8_t absolutePath, std::string& gamePath,
-                  std::vector<std::string>& lines) {
-    if (CurrentMod == nullptr) return false;
-    gamePath = absolutePath ? file : GamedataFilePath(file);
-    return ReadTextFileLines(gamePath, lines);
-}
+// One file read for a pass: its lines and its one name, however the data spelt it.
+struct DataFile {
+    std::vector<std::string> Lines;
+    std::string Identity;
+};
+
+// The two passes over one file.
+int32_t ContentPass(const DataFile& file, int32_t depth, uint8_t primaryLoad);
+int32_t RegistrationPass(const DataFile& file, int32_t depth);
 
 // The state of one file in the content pass; an included file gets its own.
 struct ReaderState {
@@ -229,13 +243,34 @@ struct ReaderState {
 void HandleInclude(std::string_view inner, int32_t depth, uint8_t primaryLoad, bool contentPass) {
     const std::string name = Trim(GetField(inner, 2, "="));
     LogInfo(depth, "Include recognized: " + name);
-    if (IsOpenFile(GamedataFilePath(name))) {
+    if (chain.FilesRead >= kMaxFilesPerPass) {
+        // Once is enough: every include after it would say the same.
+        if (!chain.BudgetReported) {
+            chain.BudgetReported = true;
+            LogError(depth, "ERROR: Include '" + name + "' goes beyond " + std::to_string(kMaxFilesPerPass) +
+                                " files in one pass. Skipping it and all further includes!");
+        }
+        return;
+    }
+    // A file the platform refuses (outside the game folder) reads as a missing one.
+    DataFile file;
+    if (!ReadTextFileLines(GamedataFilePath(name), file.Lines, &file.Identity)) {
+        LogError(depth, "ERROR: Include '" + name + "' not found!");
+        return;
+    }
+    if (IsOpenFile(file.Identity)) {
         LogError(depth, "ERROR: Include '" + name + "' is already being read. Skipping it!");
         return;
     }
-    const int32_t found =
-        contentPass ? LoadGameData(name, depth + 1, primaryLoad, 0) : PreLoadGameData(name, depth + 1, 0);
-    if (found == 0) LogError(depth, "ERROR: Include '" + name + "' not found!");
+    if (chain.OpenFiles.size() >= kMaxIncludeNesting) {
+        LogError(depth, "ERROR: Include '" + name + "' is nested deeper than " +
+                            std::to_string(kMaxIncludeNesting) + " files. Skipping it!");
+        return;
+    }
+    if (contentPass)
+        ContentPass(file, depth + 1, primaryLoad);
+    else
+        RegistrationPass(file, depth + 1);
 }
 
 void HandleOutsideLine(ReaderState& st, std::string_view inner, int32_t depth, uint8_t primaryLoad) {
@@ -324,9 +359,9 @@ void RunReload(int phase, int32_t depth) {
     GamedataLinesDone = 0;
     GamedataLinesTotal = 0;
     reloadRunning[phase] = true;
-    std::vector<std::string> outerChain = std::exchange(openFiles, {});
+    PassChain outerChain = std::exchange(chain, {});
     reloadHook(static_cast<uint8_t>(phase));
-    openFiles = std::move(outerChain);
+    chain = std::move(outerChain);
     reloadRunning[phase] = false;
 }
 
@@ -353,28 +388,10 @@ void RegisterHeader(const std::string& line, std::string_view inner, int32_t dep
     }
 }
 
-} // namespace
-
-void SetGamedataLineHook(GamedataLineHook hook) {
-    lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
-}
-
-void SetGamedataReloadHook(GamedataReloadHook hook) {
-    reloadHook = hook != nullptr ? hook : &ReloadCurrentMod;
-}
-
-const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
-    count = kBlockKindCount;
-    return kBlockKinds;
-}
-
-int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {
-    std::string gamePath;
-    std::vector<std::string> lines;
-    if (!ReadDataFile(file, absolutePath, gamePath, lines)) return 0;
-    const OpenFileEntry chainEntry(FileIdentity(gamePath));
+int32_t ContentPass(const DataFile& file, int32_t depth, uint8_t primaryLoad) {
+    const OpenFileEntry chainEntry(file.Identity);
     ReaderState st;
-    for (const std::string& raw : lines) {
+    for (const std::string& raw : file.Lines) {
         const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesDone;
@@ -389,12 +406,9 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
     return 1;
 }
 
-int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {
-    std::string gamePath;
-    std::vector<std::string> lines;
-    if (!ReadDataFile(file, absolutePath, gamePath, lines)) return 0;
-    const OpenFileEntry chainEntry(FileIdentity(gamePath));
-    for (const std::string& raw : lines) {
+int32_t RegistrationPass(const DataFile& file, int32_t depth) {
+    const OpenFileEntry chainEntry(file.Identity);
+    for (const std::string& raw : file.Lines) {
         const std::string line = PrepareIniLine(raw);
         if (line.empty()) continue;
         ++GamedataLinesTotal;
@@ -417,4 +431,38 @@ int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolute
     }
     ResizeAllCrossTables();
     return 1;
+}
+
+// Reads a file a caller names; false when there is no current mod or the file
+// cannot be read.
+bool ReadCallersFile(const std::string& name, uint8_t absolutePath, DataFile& file) {
+    if (CurrentMod == nullptr) return false;
+    return ReadTextFileLines(absolutePath ? name : GamedataFilePath(name), file.Lines, &file.Identity);
+}
+
+} // namespace
+
+void SetGamedataLineHook(GamedataLineHook hook) {
+    lineHook = hook != nullptr ? hook : &RunMainLoopIteration;
+}
+
+void SetGamedataReloadHook(GamedataReloadHook hook) {
+    reloadHook = hook != nullptr ? hook : &ReloadCurrentMod;
+}
+
+const GamedataBlockKind* GamedataBlockKinds(int32_t& count) {
+    count = kBlockKindCount;
+    return kBlockKinds;
+}
+
+int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad, uint8_t absolutePath) {
+    DataFile data;
+    if (!ReadCallersFile(file, absolutePath, data)) return 0;
+    return ContentPass(data, depth, primaryLoad);
+}
+
+int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {
+    DataFile data;
+    if (!ReadCallersFile(file, absolutePath, data)) return 0;
+    return RegistrationPass(data, depth);
 }

@@ -72,23 +72,20 @@ void ReadRealList(std::vector<float>& list, const std::string& value) {
         list[static_cast<size_t>(i)] = static_cast<float>(StrToReal(Entry(value, i + 1)));
 }
 
-void ReadSaveGameFolder(std::string& setting, std::string value, int32_t depth) {
+void ReadSaveGameFolder(std::string& setting, std::string value) {
     if (value.empty() || value.back() != '/') value += '/';
     // Savegames are written there: a folder outside the game folder is refused
-    // and the one before stays.
+    // (the path policy says why on standard error) and the one before stays, so
+    // saving still works.
     const std::string base = CurrentMod != nullptr ? CurrentMod->ModFolder + CurrentMod->GamedataPath : "";
-    if (!ResolveGamePath(base + value)) {
-        LogParserWarning(depth, 0,
-                         "WARNING: Can't set SaveGameFolder - '" + value + "' is outside the game folder.");
-        return;
-    }
+    if (!ResolveGamePath(base + value)) return;
     setting = value;
 }
 
 void ReadKeyLine(const SettingEntry& entry, const std::string& value, int32_t depth, ParserVars& vars) {
     switch (entry.Form) {
     case F::Folder:
-        ReadSaveGameFolder(*std::get<std::string*>(entry.Target), value, depth);
+        ReadSaveGameFolder(*std::get<std::string*>(entry.Target), value);
         break;
     case F::ScenarioName: {
         std::string& name = *std::get<std::string*>(entry.Target);

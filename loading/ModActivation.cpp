@@ -20,6 +20,7 @@
 #include "weapons/Projectile.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace {
 
@@ -89,11 +90,8 @@ void WriteBlankLines(int count) {
 
 void SetUpDisplay(const ModInfo& mod) {
     const int wantedDriver = mod.ForceOpenGL == 1 ? kDriverOpenGL : kDriverDefault;
-    // Without a width and height from "system.ini" or the mod the window takes
-    // the virtual size rather than opening at 0 x 0.
-    const bool sizeUnset = mod.GfxWidth < 1 || mod.GfxHeight < 1;
-    const int width = sizeUnset ? mod.GfxVirtualWidth : mod.GfxWidth;
-    const int height = sizeUnset ? mod.GfxVirtualHeight : mod.GfxHeight;
+    int32_t width = 0, height = 0;
+    const bool sizeUnset = !mod.DisplaySize(width, height);
     // The virtual size is compared with "system.ini"'s, not with the open
     // display, so a mod with its own virtual size re-opens at every activation.
     const bool changed = DisplayDriver() != wantedDriver || DisplayWidth() != width ||
@@ -126,8 +124,8 @@ void SetUpDisplay(const ModInfo& mod) {
         else if (System.ForceOpenGL == 1)
             SetGraphicsDriver(kDriverOpenGL);
         if (sizeUnset)
-            WriteLog("GfxWidth and GfxHeight not set: the display opens at the virtual size " +
-                     std::to_string(width) + "x" + std::to_string(height));
+            std::cerr << "GfxWidth and GfxHeight not set: the display opens at the virtual size " << width
+                      << "x" << height << '\n';
         if (!OpenDisplay(width, height, System.GfxDepth, System.GfxFreq))
             WriteLog("ERROR: Can't open the display at " + std::to_string(width) + "x" +
                      std::to_string(height) + "x" + std::to_string(System.GfxDepth) + ", " +
@@ -241,6 +239,13 @@ void GamePhase(const std::shared_ptr<ModInfo>& mod, uint8_t asBase, uint8_t nest
 }
 
 } // namespace
+
+bool ModInfo::DisplaySize(int32_t& width, int32_t& height) const {
+    const bool sizeSet = GfxWidth >= 1 && GfxHeight >= 1;
+    width = sizeSet ? GfxWidth : GfxVirtualWidth;
+    height = sizeSet ? GfxHeight : GfxVirtualHeight;
+    return sizeSet;
+}
 
 uint8_t ModInfo::Load(std::shared_ptr<ModInfo> mod, uint8_t asBase, uint8_t phase, uint8_t nested,
                       uint8_t pass, uint8_t quiet) {

@@ -74,6 +74,11 @@ class ModInfo {
     // factors. The old file stays whole when the new one cannot be written.
     static uint8_t SaveOptions();
 
+    // The window size this mod's activation opens the display at: GfxWidth x
+    // GfxHeight, or the virtual size when they are not set (below 1), rather
+    // than a window of 0 x 0; false in that second case.
+    bool DisplaySize(int32_t& width, int32_t& height) const;
+
     // Activates a mod (null: the first of ModList) in its menu phase (0) or game
     // phase (1): base mods first, every data file in the registration pass and
     // then the content pass. asBase, nested and quiet as the callers' table

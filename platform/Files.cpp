@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -20,15 +21,16 @@ std::string& GameFolderStorage() {
     return *folder;
 }
 
-std::function<void(std::string_view)>& LogSink() {
+std::function<void(std::string_view)>& ReportSink() {
     static auto* sink = new std::function<void(std::string_view)>;
     return *sink;
 }
 
-// Without a log yet (start-up before the log opens) refusals still reach the player's terminal.
+// The game's log holds only what the game itself says about its data: the
+// platform tells its callers by its results, and the person at the terminal here.
 void Report(const std::string& text) {
-    if (LogSink()) {
-        LogSink()(text);
+    if (ReportSink()) {
+        ReportSink()(text);
     } else {
         std::cerr << text << '\n';
     }
@@ -46,9 +48,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool HostExists(const std::string& hostPath) {
+// Whether the entry exists, and whether it is a symbolic link.
+bool HostExists(const std::string& hostPath, bool& isLink) {
     struct stat st {};
-    return lstat(hostPath.c_str(), &st) == 0;
+    if (lstat(hostPath.c_str(), &st) != 0) return false;
+    isLink = isLink || S_ISLNK(st.st_mode);
+    return true;
 }
 
 std::vector<std::string> ListHostDirectory(const std::string& hostPath) {
@@ -110,6 +115,46 @@ void RemoveQuietly(const std::string& hostPath) {
     unlink(hostPath.c_str());
 }
 
+std::optional<std::string> RealPath(const std::string& hostPath) {
+    char* real = realpath(hostPath.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string result = real;
+    std::free(real);
+    return result;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    if (folder == "/") return true;
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+// Where a host path really leads once every link on the way is followed: the
+// deepest part that exists is resolved by the system, what is still to be
+// created is added to it. A link that leads nowhere gives nullopt, since a file
+// created through it could land anywhere.
+std::optional<std::string> RealDestination(const std::string& hostPath) {
+    if (auto real = RealPath(hostPath)) return real;
+    std::string existing = hostPath;
+    std::string rest;
+    struct stat st {};
+    while (lstat(existing.c_str(), &st) != 0) {
+        const size_t slash = existing.rfind('/');
+        if (slash == std::string::npos || existing == "/") return std::nullopt;
+        rest = existing.substr(slash) + rest;
+        existing = slash == 0 ? "/" : existing.substr(0, slash);
+    }
+    auto real = RealPath(existing);
+    if (!real) return std::nullopt;
+    return (*real == "/" ? "" : *real) + rest;
+}
+
+// The game folder as the system knows it, links resolved; the folder as given
+// when it does not exist (yet), so nothing below it resolves either.
+std::string RealGameFolder() {
+    return RealPath(GetGameFolder()).value_or(GetGameFolder());
+}
+
 } // namespace
 
 void SetGameFolder(const std::string& hostPath) {
@@ -121,33 +166,42 @@ const std::string& GetGameFolder() {
     return GameFolderStorage();
 }
 
-void SetPlatformLogSink(std::function<void(std::string_view)> sink) {
-    LogSink() = std::move(sink);
+void SetPlatformReportSink(std::function<void(std::string_view)> sink) {
+    ReportSink() = std::move(sink);
 }
 
 std::optional<std::string> ResolveGamePath(std::string_view gamePath) {
     auto parts = SplitGamePath(gamePath);
     if (!parts) {
-        Report("WARNING: Path refused, it leaves the game folder: '" + std::string(gamePath) + "'");
+        Report("Path refused, it leaves the game folder: '" + std::string(gamePath) + "'");
         return std::nullopt;
     }
     std::string host = GetGameFolder();
     bool parentExists = true;
+    bool throughLink = false;
     for (const std::string& part : *parts) {
         std::string candidate = host == "/" ? "/" + part : host + "/" + part;
         // Once a folder is missing nothing below it can be matched; a file about to
         // be written keeps the case it was given.
-        if (parentExists && !HostExists(candidate)) {
+        if (parentExists && !HostExists(candidate, throughLink)) {
             parentExists = false;
             for (const std::string& name : ListHostDirectory(host)) {
                 if (EqualsIgnoringAsciiCase(name, part)) {
                     candidate = host == "/" ? "/" + name : host + "/" + name;
-                    parentExists = true;
+                    parentExists = HostExists(candidate, throughLink);
                     break;
                 }
             }
         }
         host = std::move(candidate);
+    }
+    // The text stays inside; a link on the way may still lead out of the folder.
+    // Without one (the common case) the text is the whole truth.
+    if (!throughLink) return host;
+    const std::optional<std::string> real = RealDestination(host);
+    if (!real || !IsInsideFolder(*real, RealGameFolder())) {
+        Report("Path refused, a link in it leads outside the game folder: '" + std::string(gamePath) + "'");
+        return std::nullopt;
     }
     return host;
 }
@@ -174,27 +228,43 @@ std::vector<std::string> ListDirectory(std::string_view gamePath) {
     return ListHostDirectory(*host);
 }
 
-bool ReadFileBytes(std::string_view gamePath, std::string& bytes) {
+bool ReadFileBytes(std::string_view gamePath, std::string& bytes, std::string* identity) {
     bytes.clear();
     auto host = ResolveGamePath(gamePath);
     if (!host) return false;
+    // Not blocking: a pipe or device in the data's place must not hang the game
+    // before it is known to be no file.
+    const int fd = open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    if (stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::FILE* file = std::fopen(host->c_str(), "rb");
-    if (file == nullptr) return false;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    bool ok = std::ferror(file) == 0;
-    std::fclose(file);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok) {
+        bytes.reserve(static_cast<size_t>(st.st_size));
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                bytes.append(buffer, static_cast<size_t>(got));
+            } else if (got == 0) {
+                break;
+            } else if (errno != EINTR) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    close(fd);
+    // The device and the file number name the file itself: every spelling,
+    // link and hard link of it gives the same text.
+    if (ok && identity != nullptr) *identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    if (!ok) bytes.clear();
     return ok;
 }
 
-bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines) {
+bool ReadTextFileLines(std::string_view gamePath, std::vector<std::string>& lines, std::string* identity) {
     lines.clear();
     std::string bytes;
-    if (!ReadFileBytes(gamePath, bytes)) return false;
+    if (!ReadFileBytes(gamePath, bytes, identity)) return false;
     // The end of the file is tested after each line, so an empty file is one empty
     // line and a final line feed adds no line.
     size_t pos = 0;
@@ -217,13 +287,13 @@ bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes) {
     std::string folder = host->substr(0, slash + 1);
     std::string name = host->substr(slash + 1);
     if (name.empty()) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "'");
+        Report("Can't write file: '" + std::string(gamePath) + "'");
         return false;
     }
     std::string temp = folder + "." + name + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        Report("Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
         return false;
     }
     // mkstemp creates the file readable by its owner only; give it the rights a
@@ -251,7 +321,7 @@ bool WriteFileAtomically(std::string_view gamePath, std::string_view bytes) {
     if (close(fd) != 0) ok = false;
     if (ok && rename(temp.c_str(), host->c_str()) != 0) ok = false;
     if (!ok) {
-        Report("WARNING: Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
+        Report("Can't write file: '" + std::string(gamePath) + "' (" + std::strerror(errno) + ")");
         RemoveQuietly(temp);
     }
     return ok;

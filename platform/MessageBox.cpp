@@ -82,6 +82,16 @@ void ShowNotify(std::string_view text) {
     PrintBox("notify", text);
 }
 
+void ShowError(std::string_view text) {
+    MessageBoxState& state = State();
+    state.shown.emplace_back(text);
+    PrintBox("error", text);
+    if (!state.scripted && HasRealDisplay()) {
+        std::string message(text);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, state.title.c_str(), message.c_str(), state.window);
+    }
+}
+
 bool ShowConfirm(std::string_view text) {
     MessageBoxState& state = State();
     state.shown.emplace_back(text);

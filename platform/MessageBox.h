@@ -20,6 +20,10 @@ const std::string& GetApplicationTitle();
 void ShowNotify(std::string_view text);
 // An OK/Cancel box with a warning icon; true for OK.
 bool ShowConfirm(std::string_view text);
+// A box with an error icon and one OK button, for a program that cannot go on;
+// the text also goes to standard error, where it is read when no box can be
+// shown (no display server) or nobody looks at the screen.
+void ShowError(std::string_view text);
 
 // Tests: the next confirmations answer these in order; clears the record of shown texts.
 void ScriptMessageBoxAnswers(std::initializer_list<bool> answers);

@@ -7,5 +7,8 @@
 int main(int argc, char** argv) {
     ::testing::InitGoogleMock(&argc, argv);
     RegisterGameHooks();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the game ends: the sound device closed, so the audio library has nothing to complain of.
+    CloseAudio();
+    return result;
 }

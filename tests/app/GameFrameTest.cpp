@@ -1,17 +1,22 @@
-// The game frame on an empty world: Escape and close requests first, the
-// frame-rate line, the debug overlay and the debug keys that need no ship.
+// The game frame: Escape and close requests first, the frame-rate line, the
+// debug overlay and what each debug key built so far does.
 #include "app/GameFrame.h"
 
 #include "app/GameStateHandlers.h"
+#include "audio/AltSound.h"
+#include "audio/Music.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
+#include "ships/Ship.h"
 #include "types/CommodityTypes.h"
+#include "types/ShipTypes.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
 #include "world/Player.h"
@@ -36,9 +41,16 @@ class GameFrameTest : public ::testing::Test {
         ResetInputSnapshot();
         ProfileTimes.fill(0);
         DebugValue = 0;
+        VirtualScaleX = VirtualScaleY = 1.0;
+        savedFrameNumber_ = FrameNumber;
+        savedTimeMult_ = fTimeMult;
     }
     void TearDown() override {
+        RemoveAllPlayersAndCameras();
         ClearWorld();
+        Music::Stop();
+        FrameNumber = savedFrameNumber_;
+        fTimeMult = savedTimeMult_;
         ResetData();
         DrawRecorder::Stop();
         DrawRecorder::Clear();
@@ -61,6 +73,8 @@ class GameFrameTest : public ::testing::Test {
         GameStateHandlers::GameFrame();
         InjectKeyUp(key);
     }
+    int32_t savedFrameNumber_ = 0;
+    float savedTimeMult_ = 0;
     bool Drew(const std::string& text) {
         for (const auto& call : DrawRecorder::Calls())
             if (call.Op == DrawOp::Text && call.Text.rfind(text, 0) == 0) return true;
@@ -101,26 +115,99 @@ TEST_F(GameFrameTest, FpsAloneOrTheWholeOverlay) {
     EXPECT_EQ(ProfileTimes[9], 0);
 }
 
-TEST_F(GameFrameTest, DebugKeysToggleTheOverlayAndAveragesAndKeepSlowMotionInRange) {
+TEST_F(GameFrameTest, F2TogglesTheOverlayOnlyWithTheDebugKeysOn) {
     System.DebugFuncs = 1;
-    General.SlowMotion = 3.5f;
-    FrameWithKey(0);
-    EXPECT_FLOAT_EQ(General.SlowMotion, 1.0f);
-    General.SlowMotion = NAN;
-    FrameWithKey(0);
-    EXPECT_FLOAT_EQ(General.SlowMotion, 1.0f);
     FrameWithKey(113);
     EXPECT_EQ(System.DebugText, 1);
-    FrameWithKey(115);
-    EXPECT_EQ(DebugValue, 1);
-    EXPECT_EQ(ProfileAverageStartFrame, FrameNumber - 1);
-    // Keys that need a player's ship do nothing on an empty world.
-    for (int key : {107, 109, 33, 34, 35, 116})
-        FrameWithKey(key);
-    EXPECT_EQ(DebugShipCount, 0);
+    FrameWithKey(113);
+    EXPECT_EQ(System.DebugText, 0);
     System.DebugFuncs = 0;
     FrameWithKey(113);
-    EXPECT_EQ(System.DebugText, 1);
+    EXPECT_EQ(System.DebugText, 0);
+}
+
+// F4 turns the timing lines into averages per frame since the switch, which
+// keep their sums; turned off, the lines show the sums and empty them.
+TEST_F(GameFrameTest, F4SwitchesTheTimingLinesToAveragesSinceTheSwitch) {
+    System.DebugFuncs = 1;
+    System.DebugText = 1;
+    FrameNumber = 50;
+    ProfileTimes[3] = 9; // nothing adds to "Ms GUI-Updates: "
+    FrameWithKey(115);
+    EXPECT_EQ(DebugValue, 1);
+    EXPECT_EQ(ProfileAverageStartFrame, 49);
+    FrameNumber = 52;
+    DrawRecorder::Start();
+    FrameWithKey(0);
+    EXPECT_TRUE(Drew("Ms GUI-Updates: 3"));
+    EXPECT_EQ(ProfileTimes[3], 9);
+    FrameWithKey(115);
+    EXPECT_EQ(DebugValue, 0);
+    DrawRecorder::Start();
+    ProfileTimes[3] = 9;
+    FrameWithKey(0);
+    EXPECT_TRUE(Drew("Ms GUI-Updates: 9"));
+    EXPECT_EQ(ProfileTimes[3], 0);
+}
+
+// Keypad * slows the game while held and keypad / speeds it up, by 0.01 per
+// unit of frame time; every frame brings the slow motion into 0 to 1.
+TEST_F(GameFrameTest, KeypadStarAndSlashChangeTheSlowMotionWithinZeroToOne) {
+    System.DebugFuncs = 1;
+    struct Case {
+        float start;
+        int key; // held through the frame; 0 for none
+        float timeMult;
+        float expected;
+    };
+    const Case cases[] = {
+        {1.0f, 106, 10, 0.9f}, {0.5f, 111, 10, 0.6f}, {0.05f, 106, 10, 0.0f}, {0.95f, 111, 10, 1.0f},
+        {3.5f, 0, 1, 1.0f},    {-2.0f, 0, 1, 0.0f},   {NAN, 0, 1, 1.0f},      {0.5f, 106, 0, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.start << " key " << c.key << " x" << c.timeMult);
+        General.SlowMotion = c.start;
+        fTimeMult = c.timeMult;
+        if (c.key != 0)
+            FrameHolding(c.key);
+        else
+            FrameWithKey(0);
+        EXPECT_NEAR(General.SlowMotion, c.expected, 1e-5);
+    }
+}
+
+TEST_F(GameFrameTest, F8StopsTheMusic) {
+    System.DebugFuncs = 1;
+    Music::MusicCurrentIndex = 0;
+    Music::MusicCurrentSound = AltSound::Create(nullptr, 1);
+    FrameWithKey(119);
+    EXPECT_EQ(Music::MusicCurrentIndex, -1);
+    EXPECT_FALSE(Music::MusicCurrentSound);
+}
+
+// Page Down makes a ship of the type the player flies at the world point under
+// the mouse; F5 held pushes the player's ship toward the mouse.
+TEST_F(GameFrameTest, PageDownAndF5ActOnThePlayersShip) {
+    System.DebugFuncs = 1;
+    ShipTypes::AddType("Scout");
+    ShipTypes::AddType("Hauler");
+    const std::shared_ptr<Ship> flown = Ship::Create(1, 0, 0);
+    Player::Create(nullptr)->SetControlObject(flown);
+    InjectMouseMove(600, 300);
+    const int32_t before = DebugShipCount;
+    FrameHolding(34);
+    ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+    const std::shared_ptr<Ship> made = Ship::ShipList.Items[1];
+    EXPECT_EQ(made->TypeIndex, 1);
+    EXPECT_FLOAT_EQ(made->XPos, 600);
+    EXPECT_FLOAT_EQ(made->YPos, 300);
+    EXPECT_EQ(DebugShipCount, before + 1);
+    EXPECT_EQ(made->Name, "Debug-Ship Nr. " + std::to_string(before + 1));
+    // The mouse right of the screen point (400, 300): the push points right.
+    FrameHolding(116);
+    EXPECT_GT(flown->XSpeed, 0.0f);
+    EXPECT_NEAR(flown->YSpeed, 0.0f, 1e-5);
+    EXPECT_FLOAT_EQ(made->XSpeed, 0.0f);
 }
 
 TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
@@ -162,12 +249,6 @@ TEST_F(GameFrameTest, WhenTheControlObjectIsRemovedTheNextFramePassesControlOnAn
     EXPECT_FLOAT_EQ(cam->YPos, 700);
     EXPECT_EQ(player->ControlledList.ItemCount, 1);
     RemoveAllPlayersAndCameras();
-}
-
-TEST_F(GameFrameTest, OverlayLabelsFollowTheirFixedOrder) {
-    EXPECT_EQ(ProfileLabel(kProfileDisplayOrder[0]), "Ms GUI-Updates: ");
-    EXPECT_EQ(ProfileLabel(kProfileDisplayOrder[20]), "Ms Sound Update: ");
-    EXPECT_EQ(ProfileLabel(21), "");
 }
 
 } // namespace

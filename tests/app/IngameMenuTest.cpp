@@ -14,16 +14,19 @@
 #include "gui/GUI_Window.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
+#include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "types/ShipClassTypes.h"
 #include "world/World.h"
 
 #include "MenuTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,5 +112,62 @@ TEST_F(IngameMenuTest, NoInAConfirmationClosesItAndTheMenuStays) {
     EXPECT_FALSE(IngameMenuUI.MainMenu.Window);
     EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
 }
+
+// Restart, confirmed: the current scenario's world again, else the start
+// scenario's, else the main menu with every data reset.
+struct RestartCase {
+    const char* Name;
+    bool Current;       // the game runs a scenario
+    bool StartScenario; // StartScenario names a scenario of the mod
+    int State;
+    const char* LogLine; // "" for none
+    int32_t ShipClasses; // rows after the restart: the map's, or none after the reset
+};
+
+class IngameRestartTest : public IngameMenuTest, public ::testing::WithParamInterface<RestartCase> {
+  protected:
+    void TearDown() override {
+        ModList.clear();
+        ScenInfo::ForgetCurrent();
+        ResetData();
+        IngameMenuTest::TearDown();
+    }
+};
+
+TEST_P(IngameRestartTest, GoesToTheFirstThatExists) {
+    const RestartCase& c = GetParam();
+    std::filesystem::create_directories(std::filesystem::path(root_) / "Scenarios" / "rim");
+    std::ofstream(std::filesystem::path(root_) / "system.ini")
+        << "StrictIni=0\nAudioDriver=None\nGfxWidth=160\nGfxHeight=120\nGlobalFlipMode=0\n";
+    std::ofstream(std::filesystem::path(root_) / "Scenarios" / "rim" / "map.ini")
+        << "[SHIPCLASS=FromTheMap]\n";
+    auto rim = std::make_shared<ScenInfo>();
+    rim->ScenName = "Deep Rim";
+    rim->ScenFile = "Scenarios/rim/map.ini";
+    CurrentMod->ScenarioList = {rim};
+    ModList = {CurrentMod};
+    if (c.Current) CurrentScenario = rim;
+    General.StartScenario = c.StartScenario ? "deep rim" : "Nowhere";
+    ShipClassTypes::AddType("FromTheGame");
+
+    Click(IngameMenuUI.Buttons[3]);
+    ASSERT_TRUE(IngameMenuUI.Restart.Window);
+    Click(IngameMenuUI.Restart.Yes);
+    EXPECT_EQ(CurrentGameState, c.State);
+    std::vector<std::string> lines;
+    ReadTextFileLines("logfile.txt", lines);
+    for (const char* line : {"ReloadCurrentScenario", "ReloadStartScenario"})
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), std::string(c.LogLine) == line ? 1 : 0)
+            << line;
+    // The game data stay for a scenario's restart; the main menu resets them.
+    EXPECT_EQ(ShipClassTypes::TypeCount(), c.ShipClasses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IngameMenuTest, IngameRestartTest,
+    ::testing::Values(RestartCase{"CurrentScenario", true, true, GameState::Game, "ReloadCurrentScenario", 2},
+                      RestartCase{"StartScenario", false, true, GameState::Game, "ReloadStartScenario", 2},
+                      RestartCase{"MainMenuWithTheDataReset", false, false, GameState::MainMenu, "", 0}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "gui/GUI_Statusbar.h"
 #include "gui/GUI_TextArea.h"
 #include "gui/GUI_Window.h"
+#include "hud/Cutscene.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "loading/ScenInfo.h"
@@ -22,12 +23,15 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "types/CutsceneTypes.h"
+#include "types/ShipClassTypes.h"
 #include "world/World.h"
 
 #include "MenuTestFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +199,133 @@ TEST_F(MainMenuTest, TwoScenariosOpenTheChoiceOnTheStartScenario) {
     EXPECT_FALSE(MainMenuUI.QuitWindow);
     EXPECT_EQ(CurrentGameState, GameState::MainMenu);
 }
+
+// What leaves the main menu: the scenario window's OK, a savegame slot, the mod
+// window's OK and a new game with its intro cutscenes, each through the real
+// activation or loader on a small game folder.
+struct LeavingAction {
+    const char* Name;
+    void (*Act)(MainMenuTest& test, const std::shared_ptr<ModInfo>& mod);
+    int State; // the state the action ends in
+    void (*Check)(MainMenuTest& test, const std::shared_ptr<ModInfo>& mod);
+};
+
+class MainMenuLeavingTest : public MainMenuTest, public ::testing::WithParamInterface<LeavingAction> {
+  protected:
+    void SetUp() override {
+        MainMenuTest::SetUp();
+        // The activations read "system.ini" again: no questions, a small window, no sound.
+        Write("system.ini",
+              "StrictIni=0\nAudioDriver=None\nGfxWidth=160\nGfxHeight=120\nGfxVirtualWidth=800\n"
+              "GfxVirtualHeight=600\nGlobalFlipMode=0\n");
+        Write("Scenarios/rim/map.ini", "[SHIPCLASS=FromTheMap]\n");
+        Write("Scenarios/light/map.ini", "; an empty map\n");
+    }
+    void TearDown() override {
+        ScenInfo::ForgetCurrent();
+        Cutscene::Reset();
+        ResetData();
+        MainMenuTest::TearDown();
+    }
+
+  public:
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((std::filesystem::path(root_) / path).parent_path());
+        std::ofstream(std::filesystem::path(root_) / path, std::ios::binary) << text;
+    }
+    std::shared_ptr<ScenInfo> Scenario(const char* name, const char* folder) {
+        auto scenario = std::make_shared<ScenInfo>();
+        scenario->ScenName = name;
+        scenario->ScenFile = std::string("Scenarios/") + folder + "/map.ini";
+        return scenario;
+    }
+    bool LogHas(const std::string& line) {
+        std::vector<std::string> lines;
+        ReadTextFileLines("logfile.txt", lines);
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    using MenuTest::Click;
+    using MenuTest::Frame;
+};
+
+TEST_P(MainMenuLeavingTest, EndsInItsStateWithItsWork) {
+    const LeavingAction& action = GetParam();
+    action.Act(*this, mod_);
+    EXPECT_EQ(CurrentGameState, action.State);
+    action.Check(*this, mod_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainMenuTest, MainMenuLeavingTest,
+    ::testing::Values(
+        LeavingAction{
+            "ScenarioWindowOk",
+            [](MainMenuTest& t, const std::shared_ptr<ModInfo>& mod) {
+                auto& test = static_cast<MainMenuLeavingTest&>(t);
+                mod->ScenarioList = {test.Scenario("First Light", "light"), test.Scenario("Deep Rim", "rim")};
+                test.Click(MainMenuUI.Buttons[0]);
+                test.Click(MainMenuUI.Scenario.Next);
+                test.Click(MainMenuUI.Scenario.Ok);
+            },
+            GameState::Game,
+            [](MainMenuTest&, const std::shared_ptr<ModInfo>& mod) {
+                EXPECT_EQ(General.StartScenario, "Deep Rim");
+                EXPECT_EQ(CurrentScenario, mod->ScenarioList[1]);
+                EXPECT_EQ(ShipClassTypes::TypeCount(), 1) << "the chosen scenario's map was read";
+            }},
+        LeavingAction{"LoadSlot",
+                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                          auto& test = static_cast<MainMenuLeavingTest&>(t);
+                          test.Write("Savegames/savegame3.ini",
+                                     "[SAVEGAME=Near the rim]\n[SHIPCLASS=Saved]\n");
+                          test.Click(MainMenuUI.Buttons[1]);
+                          test.Click(MainMenuUI.LoadSlots[2]);
+                      },
+                      GameState::Game,
+                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                          auto& test = static_cast<MainMenuLeavingTest&>(t);
+                          EXPECT_TRUE(test.LogHas("LoadGame(Savegames/savegame3.ini)"));
+                          EXPECT_EQ(ShipClassTypes::TypeCount(), 1) << "the savegame was read";
+                      }},
+        LeavingAction{"ModWindowOk",
+                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>& mod) {
+                          auto& test = static_cast<MainMenuLeavingTest&>(t);
+                          test.Write("MODS/other/menudata.ini", "[SHIPCLASS=OtherMenus]\n");
+                          auto other = std::make_shared<ModInfo>();
+                          other->ModName = "Other";
+                          other->ModFolder = "MODS/other/";
+                          ModList = {mod, other};
+                          test.Click(MainMenuUI.Buttons[2]);
+                          test.Click(MainMenuUI.Mod.Next);
+                          test.Click(MainMenuUI.Mod.Ok);
+                      },
+                      GameState::MainMenu,
+                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                          auto& test = static_cast<MainMenuLeavingTest&>(t);
+                          ASSERT_TRUE(CurrentMod);
+                          EXPECT_EQ(CurrentMod->ModName, "Other");
+                          EXPECT_TRUE(test.LogHas("PreLoadGameData(MODS/other/menudata.ini)"));
+                          EXPECT_EQ(ShipClassTypes::TypeCount(), 1);
+                          // A new activation builds a new menu; the old one is gone.
+                          EXPECT_TRUE(MainMenuUI.Buttons[0]);
+                      }},
+        LeavingAction{"NewGameWithItsIntroCutscenes",
+                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>& mod) {
+                          auto& test = static_cast<MainMenuLeavingTest&>(t);
+                          mod->ScenarioList = {test.Scenario("First Light", "light")};
+                          CutsceneTypes::AddType("Arrival");
+                          CutsceneTypes::AddType("Briefing");
+                          General.GameIntro = 2; // cutscene index + 1
+                          General.GameIntro2 = 1;
+                          test.Click(MainMenuUI.Buttons[0]);
+                      },
+                      GameState::CutsceneState,
+                      [](MainMenuTest&, const std::shared_ptr<ModInfo>&) {
+                          EXPECT_EQ(Cutscene::Current, 1);
+                          EXPECT_EQ(Cutscene::GetQueued(), 0);
+                          EXPECT_EQ(PreviousGameState, GameState::Game);
+                      }}),
+    [](const ::testing::TestParamInfo<LeavingAction>& info) { return std::string(info.param.Name); });
 
 TEST_F(MainMenuTest, LeavingRemovesEveryWidgetAndForgetsTheSelection) {
     Click(MainMenuUI.Buttons[2]);

@@ -6,13 +6,16 @@
 #include "core/Log.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
+#include "platform/AudioDevice.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -122,6 +125,77 @@ TEST_F(MainProgramFolderTest, OkInADataErrorBoxEndsTheProcessWithExitCodeZeroBef
     EXPECT_NE(last.find("ERROR: "), std::string::npos) << last;
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("MainMenu"), std::string::npos);
+}
+
+// A program that has nothing to show says why in an error box and on standard
+// error and ends with exit code 1, instead of running on unseen; the log keeps
+// only its own lines (and the display's error line).
+struct NothingToShow {
+    const char* name;
+    const char* systemIni;
+    bool withMod;
+    const char* said;
+    const char* logLine; // the display's error line, with a mod
+};
+
+class NothingToShowTest : public MainProgramFolderTest,
+                          public ::testing::WithParamInterface<NothingToShow> {};
+
+TEST_P(NothingToShowTest, TheProgramSaysWhyAndEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NothingToShow& c = GetParam();
+    Write("system.ini", c.systemIni);
+    if (c.withMod) Write("modinfo.ini", "ModName=Base Game\r\nAudioDriver=None\r\n");
+    EXPECT_EXIT(
+        {
+            alarm(120); // should it run on unseen, the alarm ends it
+            SetGameFolder(root_);
+            std::exit(MainProgram({"kelvarine"}));
+        },
+        ::testing::ExitedWithCode(1), c.said);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextFileLines("logfile.txt", lines));
+    if (c.withMod) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end()) << c.logLine;
+    } else {
+        EXPECT_EQ(lines, (std::vector<std::string>{"######### LOG #########", "Version: 0120", " "}));
+    }
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("Kelvarine can't"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainProgramFolderTest, NothingToShowTest,
+    ::testing::Values(
+        NothingToShow{"NoMod", "StrictIni=0\n", false,
+                      "Kelvarine found no mod to start\\. The game folder '.*' needs a", ""},
+        NothingToShow{"AWindowTooBig", "StrictIni=0\nGfxWidth=100000\nGfxHeight=100000\n", true,
+                      "Kelvarine can't open its window at 100000 x 100000 pixels\\. Please set GfxWidth and "
+                      "GfxHeight",
+                      "ERROR: Can't open the display at 100000x100000x32, 60 Hz"},
+        NothingToShow{"ANegativeVirtualSize", "StrictIni=0\nGfxVirtualWidth=-800\n", true,
+                      "Kelvarine can't open its window at -800 x 600 pixels\\. Please set GfxVirtualWidth "
+                      "and GfxVirtualHeight",
+                      "ERROR: Can't open the display at -800x600x32, 60 Hz"}),
+    [](const ::testing::TestParamInfo<NothingToShow>& info) { return std::string(info.param.name); });
+
+// A start and a quit (two close requests in the main menu) end with exit code
+// 0, the sound device closed and nothing said on standard error.
+TEST_F(MainProgramFolderTest, AStartAndAQuitSayNothingOnStandardError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Write("system.ini", "StrictIni=0\nAudioDriver=Sonomix\nGfxWidth=320\nGfxHeight=240\n");
+    Write("modinfo.ini", "ModName=Base Game\r\nGamedataPath=Gamedata\r\n");
+    Write("Gamedata/menudata.ini", "; nothing but the menu's defaults\r\n");
+    EXPECT_EXIT(
+        {
+            alarm(120);
+            SetGameFolder(root_);
+            InjectCloseRequest();
+            InjectCloseRequest();
+            const int code = MainProgram({"kelvarine"});
+            std::exit(code != 0 ? code : AudioDevice::IsOpen() ? 5 : 0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST_F(MainProgramFolderTest, CancelInADataErrorBoxGoesOnToTheMainMenu) {

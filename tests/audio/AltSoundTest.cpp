@@ -89,6 +89,7 @@ TEST_F(AltSoundTest, PositionalVolumePanAndRateFollowDistanceMethodParallaxAndDo
         float depth;
         uint8_t method;
         float volume, pan, rate;
+        int32_t soundSpeed = 12;
     };
     const float far1 = 0.25f;                                         // (195 / 390)^2
     const float farPitch1 = far1 * 0.25f + 0.75f, farPitch0 = 0.875f; // SoundDistPitch 0.25
@@ -103,10 +104,14 @@ TEST_F(AltSoundTest, PositionalVolumePanAndRateFollowDistanceMethodParallaxAndDo
         {"approaching", 100, -6, 1, 1, 1, 1, 2},
         {"receding", 100, 6, 1, 1, 1, 1, 1 / 1.5f},
         {"faster than sound", 100, -20, 2, 1, deep, 1, 64 * (deep * 0.25f + 0.75f)},
+        // Without a speed of sound there is no Doppler shift.
+        {"approaching, speed of sound 0", 100, -6, 1, 1, 1, 1, 1, 0},
+        {"approaching, speed of sound below 0", 100, -6, 1, 1, 1, 1, 1, -12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         General.SoundVolMethod = c.method;
+        General.SoundSpeed = c.soundSpeed;
         auto camera = Camera::Create(0, 0, 0, 0, 0, 100, 100);
         auto sound = PositionalHum(c.x, 0);
         std::shared_ptr<DepthObject> object;
@@ -126,6 +131,25 @@ TEST_F(AltSoundTest, PositionalVolumePanAndRateFollowDistanceMethodParallaxAndDo
         AltSound::UpdateAll();
         camera->Remove();
     }
+}
+
+// An effect heard without a speed of sound plays at its own rate and lets its
+// channel go when it has played its length.
+TEST_F(AltSoundTest, AnApproachingEffectWithNoSpeedOfSoundEndsAfterItsLength) {
+    ASSERT_EQ(CustomAudioDriver::SetDriver("Sonomix", {}), 1);
+    General.SoundSpeed = 0;
+    Camera::Create(0, 0, 0, 0, 0, 100, 100);
+    auto sound = AltSound::Create(CustomSound::Load("Sfx/tone.wav", 0), 0);
+    sound->Positional = 1;
+    sound->FollowObject = MakeObject(100, 0, -6, 1);
+    AltSound::UpdateAll();
+    ASSERT_NE(sound->PlatformChannel, nullptr);
+    EXPECT_FLOAT_EQ(sound->PlatformChannel->Rate(), 1);
+    // Half a second of tone, mixed for a whole second with an update every frame.
+    RenderLoopback(44100, [] { AltSound::UpdateAll(); });
+    EXPECT_EQ(sound->Stopped, 1);
+    EXPECT_EQ(AltSound::AltSoundList.ItemCount, 0);
+    EXPECT_EQ(Sonomix::PlayingChannels(), 0);
 }
 
 TEST_F(AltSoundTest, AGuiOnlyCameraWinsWhenNearerAfterWeighingAndHearsMuffled) {

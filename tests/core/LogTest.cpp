@@ -55,6 +55,23 @@ TEST_F(LogTest, FirstLinesAndBytes) {
     EXPECT_EQ(LogBytes(), "######### LOG #########\r\nVersion: 0120\r\n \r\n.....WARNING: \xe9t\xe9\r\n\r\n");
 }
 
+// A log that cannot be created leaves the game running without one; the player
+// learns why on standard error, and 255 (no log wanted) says nothing.
+TEST_F(LogTest, ALogThatCannotBeCreatedIsReportedOnStandardError) {
+    fs::create_directory(root_ / "logfile.txt");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OpenLog());
+    EXPECT_FALSE(WriteLog("lost"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("logfile.txt"), std::string::npos) << said;
+    EXPECT_TRUE(fs::is_directory(root_ / "logfile.txt"));
+
+    System.StrictIni = 255;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OpenLog());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(LogTest, StrictIni255LeavesAnExistingLogUntouched) {
     std::ofstream(root_ / "logfile.txt", std::ios::binary) << "previous run\r\n";
     System.StrictIni = 255;
@@ -64,11 +81,15 @@ TEST_F(LogTest, StrictIni255LeavesAnExistingLogUntouched) {
     EXPECT_EQ(LogBytes(), "previous run\r\n");
 }
 
-TEST_F(LogTest, PlatformReportsReachTheLog) {
+// The log holds what the game says about its data; the platform's own reports
+// (a refused path) go to standard error, and the caller writes its own line.
+TEST_F(LogTest, PlatformReportsStayOutOfTheLog) {
     ASSERT_TRUE(OpenLog());
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(ResolveGamePath("../elsewhere"));
-    std::string bytes = LogBytes();
-    EXPECT_NE(bytes.find("'../elsewhere'\r\n"), std::string::npos) << bytes;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("'../elsewhere'"), std::string::npos) << said;
+    EXPECT_EQ(LogBytes(), "######### LOG #########\r\n");
 }
 
 TEST_F(LogTest, EndingTheProcessClosesTheLogWithEveryLine) {
@@ -86,15 +107,13 @@ TEST_F(LogTest, EndingTheProcessClosesTheLogWithEveryLine) {
             RegisterExitHandler(&CloseLog);
             OpenLog();
             WriteLog("last words");
-            ResolveGamePath("../refused");
             ExitProcess();
         },
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
     unsetenv("KV_LOG_EXIT_FOLDER");
     std::string bytes = LogBytes();
-    EXPECT_EQ(bytes.rfind("######### LOG #########\r\nlast words\r\n", 0), 0u) << bytes;
-    EXPECT_NE(bytes.find("'../refused'\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes, "######### LOG #########\r\nlast words\r\n");
 }
 
 // The clock the timing reads; every read of the clock answers now.

@@ -156,8 +156,11 @@ TEST_F(PlayerSessionTest, TheLoadingBarFillsToItsPercentage) {
 // The whole session in the real executable. The click targets are measured
 // here with the same data and display size, then handed to the script.
 TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)";
+    // Never skipped: a test run without the session would pass without the player's view of the game.
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+                          "command -v python3 >/dev/null 2>&1"),
+              0)
+        << "xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)";
     const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
     ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
 

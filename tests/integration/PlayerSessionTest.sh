@@ -2,16 +2,18 @@
 # A player's session with the real executable in a virtual X server: the
 # options window and a volume change saved, a screenshot of the main menu, a
 # new game, Escape into the in-game menu, back to the main menu, and two close
-# requests that end the game. Usage: PlayerSessionTest.sh <kelvarine> <game folder> <targets.sh>
+# requests that end the game, with nothing said on standard error.
+# Usage: PlayerSessionTest.sh <kelvarine> <game folder> <targets.sh>
 # The targets file gives the click points in window pixels as "x y".
 set -uo pipefail
 EXE=$1
 GAME=$2
 # shellcheck disable=SC1090
 source "$3"
-if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
-    echo "SKIP: xvfb-run or xdotool is missing (bash scripts/deps.sh installs them)"
-    exit 0
+# A session that cannot run fails: a skip would let a test run pass without it.
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v python3 >/dev/null; then
+    echo "FAIL: xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)"
+    exit 1
 fi
 # The game opens a real window here, so the offscreen driver must not be forced.
 unset SDL_VIDEODRIVER
@@ -84,7 +86,8 @@ PY
 }
 
 cd "$KV_GAME"
-"$KV_EXE" &
+# A normal start and quit says nothing on standard error.
+"$KV_EXE" 2> "$KV_GAME/stderr.txt" &
 PID=$!
 wait_log "################## MainMenu ##################"
 WIN=""
@@ -120,5 +123,9 @@ if kill -0 "$PID" 2>/dev/null; then fail "the game did not end after two close r
 wait "$PID"
 RC=$?
 [ "$RC" -eq 0 ] || fail "exit code $RC"
+if [ -s "$KV_GAME/stderr.txt" ]; then
+    echo "---- standard error ----"; cat "$KV_GAME/stderr.txt"
+    fail "the game wrote on standard error"
+fi
 echo "session done"
 '

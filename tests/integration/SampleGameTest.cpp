@@ -1,16 +1,24 @@
 // The sample game folder as the build assembles it: its data activate through
 // the real loaders without a single warning or error, and every generated
 // asset exists and loads.
+#include "app/IngameMenu.h"
+#include "app/MainMenu.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/Text.h"
+#include "core/VirtualGraphics.h"
+#include "gui/GUI_Button.h"
+#include "gui/GUI_TextArea.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/AudioDecoder.h"
+#include "platform/Draw.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
@@ -27,11 +35,13 @@
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
 
 #include "BuiltGameCopy.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +153,57 @@ TEST_F(SampleGameTest, MenuDataActivateWithoutWarningsAndFillTheMenus) {
     EXPECT_FALSE(Language::Text.at(192).empty());
     EXPECT_EQ(General.StartScenario, "First Light");
     EXPECT_EQ(MusicTypes::TypeCount(), 1);
+}
+
+// Every line of a question, drawn, lies inside the room of its text area, so
+// the player reads the whole question.
+void ExpectWholeQuestionShown(const std::shared_ptr<GUI_TextArea>& question) {
+    ASSERT_TRUE(question);
+    SCOPED_TRACE(question->SourceText);
+    DrawRecorder::Start();
+    question->Draw(nullptr);
+    DrawRecorder::Stop();
+    int lines = 0;
+    for (const DrawCall& call : DrawRecorder::Calls()) {
+        if (call.Op != DrawOp::Text || Trim(call.Text).empty()) continue;
+        ++lines;
+        SetImageFont(call.Font);
+        const double width = TextWidth(Trim(call.Text)), height = TextHeight(call.Text);
+        // The clip is in display pixels, the text in virtual ones.
+        const double left = call.ViewX * VirtualScaleX, top = call.ViewY * VirtualScaleY;
+        const double right = (call.ViewX + call.ViewWidth) * VirtualScaleX;
+        const double bottom = (call.ViewY + call.ViewHeight) * VirtualScaleY;
+        EXPECT_GE(call.X, left - 1) << call.Text;
+        EXPECT_LE(call.X + width, right + 1) << call.Text;
+        EXPECT_GE(call.Y, top - 1) << call.Text;
+        EXPECT_LE(call.Y + height, bottom + 1) << call.Text;
+    }
+    EXPECT_GT(lines, 0);
+    SetImageFont(Style.DefaultFont);
+}
+
+TEST_F(SampleGameTest, EveryConfirmationQuestionFitsItsArea) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(CurrentGameState, GameState::MainMenu);
+    // A button the menu finds clicked when its frame polls it.
+    auto press = [](const std::shared_ptr<GUI_Button>& button) {
+        button->ClicksLeft = 1;
+        GameState::Run();
+    };
+    press(MainMenuUI.Buttons[5]);
+    ExpectWholeQuestionShown(MainMenuUI.QuitQuestion);
+
+    GameState::SetState(GameState::Game);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[5]);
+    ExpectWholeQuestionShown(IngameMenuUI.EndGame.Question);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[4]);
+    ExpectWholeQuestionShown(IngameMenuUI.MainMenu.Question);
+    GameState::SetState(GameState::IngameMenu);
+    press(IngameMenuUI.Buttons[3]);
+    ExpectWholeQuestionShown(IngameMenuUI.Restart.Question);
+    GameState::SetState(GameState::MainMenu);
 }
 
 TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
@@ -277,7 +338,8 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
         int Channels;
     };
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
-                          Case{"Sfx/drift-signal.ogg", 20.0, 2}}) {
+                          Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
+                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;
@@ -307,6 +369,46 @@ TEST_F(SampleGameTest, EveryGeneratedPictureAndFontLoads) {
         }
     }
     EXPECT_GE(pictures, 30);
+}
+
+TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    ASSERT_EQ(StationTypes::TypeCount(), 2);
+    for (const char* id : {"TradePost", "MiningRig"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LogHas(std::string("Loading Stationtype: ") + id));
+        const StationRow& row = StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex(id))];
+        for (const ImageRef* image :
+             {&row.Image, &row.RadarImage, &row.ScannerImage, &row.LandingBGImage, &row.TradeMenuBGImage,
+              &row.EquipMenuBGImage, &row.RepairMenuBGImage, &row.ShipTradeMenuBGImage})
+            EXPECT_NE(*image, nullptr);
+        EXPECT_NE(row.LandingAmbientSound, nullptr);
+        // The landing zone lies on the picture, below the station's centre.
+        ASSERT_NE(row.Image, nullptr);
+        EXPECT_LT(row.LandingZoneY, row.Image->Height());
+        EXPECT_GT(row.LandingZoneY, row.YHandle);
+        EXPECT_GT(row.MaxLanded, 0);
+        EXPECT_GT(row.Fractions.at(0), 0);
+        for (const StationCommodityInfo& info : row.CommodityInfo)
+            EXPECT_GE(info.ProdDelay, 1);
+    }
+    const StationRow& post =
+        StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
+    EXPECT_EQ(post.DockType, 15);
+    EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
+    // The landing fee: when a ship has landed (a ShipLanded token, type 1), the landing is booked.
+    ASSERT_EQ(post.SpecialEventCount(), 1);
+    const SpecialEventRecord& fee = post.SpecialEvents[0];
+    EXPECT_EQ(fee.CheckMode, 3);
+    ASSERT_EQ(fee.TriggerCount(), 1);
+    EXPECT_EQ(fee.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventExists"));
+    EXPECT_EQ(fee.Triggers[0].Params[0], 1);
+    ASSERT_GE(fee.ActionCount(), 1);
+    EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
+    EXPECT_EQ(fee.Actions.back().Params[0], 1);
 }
 
 } // namespace

@@ -9,8 +9,12 @@
 #include "platform/Display.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/ArmorTypes.h"
+#include "types/ItemCategoryTypes.h"
+#include "types/ShipClassTypes.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -65,6 +69,117 @@ TEST_F(ActivationTest, BaseModsAreReadFirstInEachPass) {
     EXPECT_EQ(CurrentMod, ModInfo::FindMod("M"));
     EXPECT_EQ(CurrentGameState, GameState::MainMenu);
     EXPECT_EQ(LoadingCaption, "Loading MenuData");
+}
+
+// The data commands that reload a mod, read by real activations of a fixture
+// mod whose data ask for their own reload: the reload runs a quiet activation
+// inside the first pass, the same command in the reloaded file is passed over,
+// and the outer pass then goes on.
+class ReloadTest : public ActivationTest {
+  protected:
+    void SetUp() override {
+        ActivationTest::SetUp();
+        std::filesystem::copy(std::filesystem::path(KV_TESTS_DIR) / "loading" / "fixtures" / "reload", root_,
+                              std::filesystem::copy_options::recursive);
+        Scan();
+    }
+    // The log from the first line that starts with `from`, the heap figures left out.
+    std::vector<std::string> LogFrom(const std::string& from) {
+        std::vector<std::string> lines = LogLines();
+        auto first = std::find_if(lines.begin(), lines.end(),
+                                  [&](const std::string& line) { return line.rfind(from, 0) == 0; });
+        std::vector<std::string> picked(first, lines.end());
+        for (std::string& line : picked)
+            if (line.rfind("Memory: ", 0) == 0) line = "Memory: ...";
+        return picked;
+    }
+    // The states entered, by their banners.
+    std::vector<std::string> StatesEntered() {
+        std::vector<std::string> states;
+        for (const std::string& line : LogLines())
+            if (line.rfind("################## ", 0) == 0)
+                states.push_back(line.substr(19, line.size() - 38));
+        return states;
+    }
+};
+
+TEST_F(ReloadTest, RELOADMENUDATAReadsTheMenusOnceMoreInsideTheFirstPass) {
+    Activate("R");
+    EXPECT_EQ(LogFrom("PreLoadGameData("),
+              (std::vector<std::string>{
+                  "PreLoadGameData(MODS/r/menudata.ini)",
+                  "   ItemCategory added: Before",
+                  " ",
+                  "   Reloading MenuData...",
+                  " ",
+                  // The quiet activation: data reset, both passes, no display, no state change.
+                  "PreLoadGameData(MODS/r/menudata.ini)",
+                  "   ItemCategory added: Before",
+                  "   Ignoring RELOADMENUDATA: MenuData is being reloaded already.",
+                  "   ItemCategory added: After",
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  "LoadGameData(MODS/r/menudata.ini)",
+                  "   Loading ItemCategory: Before",
+                  "   Loading ItemCategory: After",
+                  " ",
+                  " ",
+                  // The outer pass goes on: "After" is known already.
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  " ",
+                  "LoadGameData(MODS/r/menudata.ini)",
+                  "   Loading ItemCategory: Before",
+                  "   Loading ItemCategory: After",
+                  " ",
+                  " ",
+                  "###",
+                  "21 lines interpreted.",
+                  "#############################################",
+                  " ",
+                  "################## MainMenu ##################",
+                  "Memory: ...",
+              }));
+    // The reload set both counters to 0; the outer passes counted on from the reload's.
+    EXPECT_EQ(GamedataLinesTotal, 3 + 7);
+    EXPECT_EQ(GamedataLinesDone, 7 + 7);
+    EXPECT_EQ(GamedataLinesInterpreted, 7 + 14);
+    EXPECT_EQ(StatesEntered(), (std::vector<std::string>{"Loading", "MainMenu"}));
+    ASSERT_EQ(ItemCategoryTypes::TypeCount(), 2);
+    EXPECT_EQ(ItemCategoryTypes::Types[0].Name, "First");
+    EXPECT_EQ(ItemCategoryTypes::Types[1].Name, "Second");
+}
+
+TEST_F(ReloadTest, RELOADGAMEDATAReadsTheGameDataOnceMoreWithoutTheScenario) {
+    Activate("R");
+    Activate("R", 1);
+    const std::vector<std::string> log = LogFrom("PreLoadGameData(MODS/r/gamedata.ini)");
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(
+        std::vector<std::string>(log.begin(), log.begin() + 9),
+        (std::vector<std::string>{"PreLoadGameData(MODS/r/gamedata.ini)", "   ShipClass added: Hull", " ",
+                                  "   Reloading GameData...", " ", "PreLoadGameData(MODS/r/gamedata.ini)",
+                                  "   Ignoring RELOADGAMEDATA: GameData is being reloaded already.",
+                                  "   ArmorType added: Plate", " "}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "   Reloading GameData..."), 1);
+    // The quiet game phase checks its blocks and lists the system types as every game phase does.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "### COMMODITY-SYSTEMTYPES ###"), 2);
+    EXPECT_EQ(GamedataLinesTotal, 1 + 5);
+    EXPECT_EQ(GamedataLinesDone, 5 + 5);
+    EXPECT_EQ(GamedataLinesInterpreted, 5 + 10);
+    EXPECT_EQ(StatesEntered(), (std::vector<std::string>{"Loading", "MainMenu", "Loading", "Game"}));
+    ASSERT_EQ(ShipClassTypes::TypeCount(), 1);
+    EXPECT_EQ(ShipClassTypes::Types[0].Name, "Hull");
+    EXPECT_EQ(ArmorTypes::TypeCount(), 1);
+    // The menu data stay: the game phase reads on top of them.
+    EXPECT_EQ(ItemCategoryTypes::TypeCount(), 2);
 }
 
 TEST_F(ActivationTest, ABaseNamedTwiceIsReadTwice) {
@@ -145,13 +260,17 @@ TEST_F(ActivationTest, WithoutAWindowSizeTheDisplayTakesTheVirtualSize) {
     Write("system.ini", "StrictIni=0\nAudioDriver=None\nGfxVirtualWidth=352\nGfxVirtualHeight=288\n");
     Write("MODS/m/modinfo.ini", "ModName=M\n");
     Scan();
+    ::testing::internal::CaptureStderr();
     Activate("M");
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(DisplayWidth(), 352);
     EXPECT_EQ(DisplayHeight(), 288);
     EXPECT_EQ(System.GfxWidth, 0);
-    EXPECT_EQ(LogLinesStarting({"GfxWidth and GfxHeight"}),
-              (std::vector<std::string>{
-                  "GfxWidth and GfxHeight not set: the display opens at the virtual size 352x288"}));
+    // A note for whoever runs the game, no line of the log's.
+    EXPECT_NE(said.find("GfxWidth and GfxHeight not set: the display opens at the virtual size 352x288"),
+              std::string::npos)
+        << said;
+    EXPECT_TRUE(LogLinesStarting({"GfxWidth and GfxHeight"}).empty());
     const uint32_t opened = DisplayGeneration();
     Activate("M");
     EXPECT_EQ(DisplayGeneration(), opened);

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/AudioDriver.h"
+#include "core/Settings.h"
 #include "fuzz/GamedataReaderFuzzInput.h"
 #include "loading/ModInfo.h"
+#include "loading/SystemIni.h"
+#include "platform/Sonomix.h"
 
 namespace {
 
@@ -28,6 +32,30 @@ TEST(GamedataReaderFuzzCorpus, EveryInputReadsThroughBothPasses) {
                   0);
         EXPECT_EQ(CurrentMod, nullptr);
     }
+    CustomAudioDriver::SetDriver("None", {});
+    Sonomix::Shutdown();
+}
+
+// The seeds reach the parsers, and the resource keys load the fuzz folder's
+// image, font and sound: the fuzzer starts from inputs that store values.
+TEST(GamedataReaderFuzzCorpus, TheSeedsStoreSettingsAndLoadTheFolderAssets) {
+    SetDefaultSettings();
+    auto read = [](const char* seed) {
+        std::ifstream in(std::filesystem::path(KV_SOURCE_DIR) / "fuzz" / "corpus" / seed, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        gamedata_fuzz::ReadThroughBothPasses(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    read("general.ini");
+    EXPECT_EQ(General.SaveGameFolder, "Saves/");
+    EXPECT_EQ(General.SoundSpeed, 0);
+    read("style.ini");
+    EXPECT_NE(Style.DefaultFont, nullptr);
+    EXPECT_NE(Style.WindowClose, nullptr);
+    EXPECT_NE(Style.MainMenuDefaultClickSound, nullptr);
+    EXPECT_EQ(Style.ButtonTextSpacing, 2147483647);
+    CustomAudioDriver::SetDriver("None", {});
+    Sonomix::Shutdown();
+    SetDefaultSettings();
 }
 
 } // namespace

@@ -152,6 +152,93 @@ TEST_F(GamedataReaderTest, IncludesAreRelativeToTheModAndIndentedByDepth) {
         << "the include inside a block is followed by the first pass only";
 }
 
+// However an include spells a file (case, "./", "a/../", doubled slashes, a
+// link), it is the file the platform opens: one already being read is skipped.
+TEST_F(GamedataReaderTest, EverySpellingOfAFileBeingReadIsTheSameFile) {
+    WriteGameFile("Gamedata/X.ini", "[INCLUDE=./X.ini]\n[INCLUDE=a/../X.ini]\n[INCLUDE=.//X.ini]\n"
+                                    "[INCLUDE=Same.ini]\n[SHIPCLASS=Self]\n");
+    std::filesystem::create_symlink("X.ini", Root / "Gamedata" / "Same.ini");
+    std::vector<std::string> expected;
+    for (const char* name : {"./X.ini", "a/../X.ini", ".//X.ini", "Same.ini"}) {
+        expected.push_back(std::string("   Include recognized: ") + name);
+        expected.push_back(std::string("---ERROR: Include '") + name +
+                           "' is already being read. Skipping it!");
+    }
+    ReadBothPasses("X.ini");
+    expected.push_back("   ShipClass added: Self");
+    EXPECT_EQ(Pass1, expected);
+    expected.back() = "   Loading ShipClass: Self";
+    EXPECT_EQ(Pass2, expected);
+    EXPECT_EQ(RunCount, 5) << "the file is read once in the content pass";
+}
+
+// A path the platform refuses reads as a missing file: the include's own two
+// lines, nothing else, in each pass.
+TEST_F(GamedataReaderTest, AnIncludeThatLeavesTheGameFolderIsNotFound) {
+    const std::filesystem::path outside = Root.string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "x.ini") << "[SHIPCLASS=Stolen]\n";
+    std::filesystem::create_symlink(outside, Root / "Gamedata" / "Out");
+    for (const char* name : {"../../x.ini", "Out/x.ini", "C:\\x.ini"}) {
+        SCOPED_TRACE(name);
+        WriteGameFile("Gamedata/Refused.ini", std::string("[INCLUDE=") + name + "]\n");
+        ReadBothPasses("Refused.ini");
+        const std::vector<std::string> expected = {std::string("   Include recognized: ") + name,
+                                                   std::string("---ERROR: Include '") + name +
+                                                       "' not found!"};
+        EXPECT_EQ(Pass1, expected);
+        EXPECT_EQ(Pass2, expected);
+    }
+    EXPECT_EQ(ShipClassTypes::TypeCount(), 0);
+    std::filesystem::remove_all(outside);
+}
+
+// Includes that nest without end or multiply are cut off with one error line,
+// and loading goes on with the lines after them.
+TEST_F(GamedataReaderTest, IncludesNestAtMost64FilesDeep) {
+    for (int i = 1; i <= 200; ++i)
+        WriteGameFile("Gamedata/C" + std::to_string(i) + ".ini",
+                      "[INCLUDE=C" + std::to_string(i + 1) + ".ini]\n");
+    WriteGameFile("Gamedata/Deep.ini", "[INCLUDE=C1.ini]\n[SHIPCLASS=After]\n");
+    ReadBothPasses("Deep.ini");
+    for (const auto* pass : {&Pass1, &Pass2}) {
+        std::vector<std::string> errors;
+        for (const std::string& line : *pass)
+            if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+        // Deep.ini and C1 to C63 are open when C63 asks for C64: depth 2 + 63.
+        EXPECT_THAT(errors,
+                    ElementsAre(std::string(66, '-') +
+                                "ERROR: Include 'C64.ini' is nested deeper than 64 files. Skipping it!"));
+        EXPECT_EQ(pass->back(), pass == &Pass1 ? "   ShipClass added: After" : "   Loading ShipClass: After");
+    }
+    EXPECT_EQ(GamedataLinesTotal, 65) << "Deep.ini's two lines and one line of each of C1 to C63";
+}
+
+TEST_F(GamedataReaderTest, OnePassReadsAtMostTenThousandFiles) {
+    // Each file includes the next one twice: 2^25 - 1 files without a limit.
+    for (int i = 1; i < 25; ++i) {
+        const std::string next = "[INCLUDE=D" + std::to_string(i + 1) + ".ini]\n";
+        WriteGameFile("Gamedata/D" + std::to_string(i) + ".ini", next + next);
+    }
+    WriteGameFile("Gamedata/D25.ini", "[SHIPCLASS=Leaf]\n");
+    WriteGameFile("Gamedata/Doubling.ini", "[INCLUDE=D1.ini]\n[SHIPCLASS=After]\n");
+    ReadBothPasses("Doubling.ini");
+    for (const auto* pass : {&Pass1, &Pass2}) {
+        std::vector<std::string> errors;
+        for (const std::string& line : *pass)
+            if (line.find("ERROR") != std::string::npos) errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(
+            errors[0].find("goes beyond 10000 files in one pass. Skipping it and all further includes!"),
+            std::string::npos)
+            << errors[0];
+        EXPECT_EQ(pass->back(), pass == &Pass1 ? "   ShipClass added: After" : "   Loading ShipClass: After");
+    }
+    // Doubling.ini and 9999 included files of one or two lines each.
+    EXPECT_GT(GamedataLinesTotal, 10000);
+    EXPECT_LE(GamedataLinesTotal, 2 * 10000);
+}
+
 TEST_F(GamedataReaderTest, DataCommandsTakeTheWholeLine) {
     CopyFixture("reader");
     ReadBothPasses("Commands.ini");
@@ -210,8 +297,9 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
     std::vector<std::string> withCheck;
     for (int32_t i = 0; i < count; ++i)
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
-    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE",
-                                                           "PROJTYPE", "TURRETTYPE", "PEMTYPE", "BGOBJTYPE"));
+    EXPECT_THAT(withCheck,
+                ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "PROJTYPE",
+                                                "TURRETTYPE", "STATIONTYPE", "PEMTYPE", "BGOBJTYPE"));
 }
 
 } // namespace

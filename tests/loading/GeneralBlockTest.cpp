@@ -174,15 +174,15 @@ TEST_F(GeneralBlockTest, KeyRowBeyondAnUnsizedListIsSkipped) {
     EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexTurnLeft)], 37);
 }
 
-// Savegames are written into this folder: one outside the game folder is refused.
+// Savegames are written into this folder: one outside the game folder is
+// refused without a line of its own in the log (the platform says why on
+// standard error) and without a question.
 TEST_F(GeneralBlockTest, SaveGameFolderStaysInsideTheGameFolder) {
-    EXPECT_THAT(
-        ReadData("GeneralUnsafe.ini"),
-        ElementsAre(
-            "   Loading general settings",
-            "WARNING: Path refused, it leaves the game folder: 'Gamedata/../../../Elsewhere/'",
-            "....WARNING: Can't set SaveGameFolder - '../../../Elsewhere/' is outside the game folder."));
+    System.StrictIni = 2;
+    ScriptMessageBoxAnswers({});
+    EXPECT_THAT(ReadData("GeneralUnsafe.ini"), ElementsAre("   Loading general settings"));
     EXPECT_EQ(General.SaveGameFolder, "/");
+    EXPECT_TRUE(ShownMessageBoxTexts().empty());
 }
 
 } // namespace

@@ -244,6 +244,17 @@ TEST_F(OptionsTest, AnOptionsFileOutsideTheGameFolderIsRefused) {
     CurrentMod->OptionsFile = "../../shared.ini";
     EXPECT_EQ(ModInfo::SaveOptions(), 1);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root_) / "shared.ini"));
+    // A folder of the mod that is a link to somewhere else is no way out either.
+    const std::filesystem::path elsewhere = root_ + "-elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(std::filesystem::path(root_) / "MODS" / "m");
+    std::filesystem::create_directory_symlink(elsewhere,
+                                              std::filesystem::path(root_) / "MODS" / "m" / "Saved");
+    CurrentMod->OptionsFile = "Saved/options.ini";
+    EXPECT_EQ(ModInfo::SaveOptions(), 0);
+    EXPECT_EQ(ModInfo::LoadOptions(), 0);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "options.ini"));
+    std::filesystem::remove_all(elsewhere);
 }
 
 TEST_F(OptionsTest, AFailedSaveKeepsTheOldFile) {

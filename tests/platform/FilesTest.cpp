@@ -18,12 +18,13 @@ class FilesTest : public ::testing::Test {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
         SetGameFolder(root_.string());
-        SetPlatformLogSink([this](std::string_view line) { logged_.emplace_back(line); });
+        SetPlatformReportSink([this](std::string_view line) { logged_.emplace_back(line); });
     }
     void TearDown() override {
-        SetPlatformLogSink(nullptr);
+        SetPlatformReportSink(nullptr);
         SetGameFolder(previous_);
         fs::remove_all(root_);
+        fs::remove_all(outside_);
     }
     void Put(const std::string& relative, const std::string& bytes) {
         fs::create_directories((root_ / relative).parent_path());
@@ -36,6 +37,7 @@ class FilesTest : public ::testing::Test {
 
     std::string previous_;
     fs::path root_;
+    fs::path outside_;
     std::vector<std::string> logged_;
 };
 
@@ -63,6 +65,61 @@ TEST_F(FilesTest, PathPolicyResolvesInsideTheGameFolderOnly) {
         EXPECT_EQ(ResolveGamePath(c.gamePath), c.host) << "game path '" << c.gamePath << "'";
     }
     EXPECT_EQ(ResolveGamePath(std::string_view("Data\0/../../x", 13)), std::nullopt);
+}
+
+// Links are followed before the policy judges a path: one that leads outside
+// the game folder is refused for reading and for writing, one that stays inside
+// works, and one that leads nowhere is refused (a file made through it could
+// land anywhere).
+TEST_F(FilesTest, ALinkThatLeadsOutOfTheGameFolderIsRefused) {
+    outside_ = root_.string() + "-outside";
+    fs::create_directories(outside_ / "etc");
+    std::ofstream(outside_ / "etc" / "passwd") << "root:x:0:0";
+    fs::create_directory_symlink(outside_ / "etc", root_ / "Etc");
+    fs::create_symlink(outside_ / "etc" / "passwd", root_ / "passwd.ini");
+    fs::create_symlink(outside_ / "gone", root_ / "Dangling");
+    Put("Data/real.ini", "inside");
+    fs::create_directory_symlink("Data", root_ / "Alias");
+
+    std::string bytes;
+    EXPECT_FALSE(ReadFileBytes("Etc/passwd", bytes));
+    EXPECT_FALSE(ReadFileBytes("passwd.ini", bytes));
+    EXPECT_EQ(GetFileType("Etc"), FileType::None);
+    EXPECT_TRUE(ListDirectory("etc").empty());
+    EXPECT_FALSE(WriteFileAtomically("Etc/options.ini", "x"));
+    EXPECT_FALSE(WriteFileAtomically("passwd.ini", "x"));
+    EXPECT_FALSE(WriteFileAtomically("Dangling", "x"));
+    EXPECT_FALSE(MakeGameDirectory("Etc/Savegames"));
+    EXPECT_FALSE(fs::exists(outside_ / "etc" / "options.ini"));
+    EXPECT_FALSE(fs::exists(outside_ / "gone"));
+    EXPECT_FALSE(fs::exists(outside_ / "etc" / "Savegames"));
+    EXPECT_EQ(Slurp("passwd.ini"), "root:x:0:0");
+
+    ASSERT_TRUE(ReadFileBytes("alias/REAL.ini", bytes));
+    EXPECT_EQ(bytes, "inside");
+    EXPECT_TRUE(WriteFileAtomically("Alias/new.ini", "x"));
+    EXPECT_EQ(Slurp("Data/new.ini"), "x");
+    EXPECT_FALSE(logged_.empty());
+    for (const std::string& line : logged_)
+        EXPECT_EQ(line.find("WARNING"), std::string::npos) << "no log line of the game's own: " << line;
+}
+
+// The one name of a file, whatever the spelling; another file has another one.
+TEST_F(FilesTest, EverySpellingOfAFileReadsWithOneIdentity) {
+    Put("Data/Loop.ini", "x");
+    Put("Data/Other.ini", "x");
+    fs::create_symlink("Loop.ini", root_ / "Data" / "Same.ini");
+    std::string bytes, id, other;
+    ASSERT_TRUE(ReadFileBytes("Data/Loop.ini", bytes, &id));
+    ASSERT_TRUE(ReadFileBytes("Data/Other.ini", bytes, &other));
+    EXPECT_NE(id, other);
+    for (const char* spelling : {"data/LOOP.ini", "Data/./Loop.ini", "Data//Loop.ini", "Data/a/../Loop.ini",
+                                 "\\Data\\loop.ini", "Data/Same.ini"}) {
+        std::string again;
+        std::vector<std::string> lines;
+        EXPECT_TRUE(ReadTextFileLines(spelling, lines, &again)) << spelling;
+        EXPECT_EQ(again, id) << spelling;
+    }
 }
 
 TEST_F(FilesTest, RefusedPathIsReportedThroughTheSink) {

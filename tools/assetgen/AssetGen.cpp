@@ -4,6 +4,7 @@
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
 #include "EffectAssets.h"
+#include "StationArt.h"
 #include "Synth.h"
 #include "WeaponArt.h"
 
@@ -336,5 +337,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     WriteBytes(sfx / "drift-signal.ogg", theme);
+    for (const AssetFile& file : StationAssets())
+        if (file.Bytes.empty() || !WriteBytes(game / file.Path, file.Bytes)) failed = true;
     return failed ? 1 : 0;
 }
