@@ -25,15 +25,21 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/ArmorTypes.h"
+#include "types/BGObjectTypes.h"
+#include "types/ColShapeTypes.h"
 #include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
+#include "types/HitTypes.h"
 #include "types/MusicTypes.h"
+#include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
+#include "types/WarheadTypes.h"
 
 #include "BuiltGameCopy.h"
 
@@ -309,6 +315,66 @@ TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
     EXPECT_EQ(ListEntryOrDefault(SelectionGroup::Types[0].EsTypeList, gunMount), 1);
     EXPECT_EQ(
         ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), EquipSlotTypes::GetTypeIndex("missile rack")), 1);
+}
+
+// A new game's data bring the effect kinds: armor, warheads and hits,
+// collision shapes, particles and emitters, a drifting rock and the float
+// texts, every one entered without a complaint.
+TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading ArmorType: Hull",
+                              "Loading ArmorType: Shield",
+                              "Loading WarheadType: Laser",
+                              "Loading WarheadType: Slug",
+                              "Loading WarheadType: Blast",
+                              "Loading WarheadType: Ram",
+                              "Loading HitType: HeavyHit",
+                              "Loading ColShape: SmallShip",
+                              "Loading ColShape: LargeShip",
+                              "Loading ColShape: Crate",
+                              "Loading ColShape: Shot",
+                              "Loading ColShape: Missile",
+                              "Loading Particle-Type: spark",
+                              "Loading Particle-Type: smoke",
+                              "Loading Particle-Type: glow",
+                              "Loading Particle-Type: exhaust",
+                              "Loading ParticleEmitter-Type: enginetrail",
+                              "Loading ParticleEmitter-Type: hitsparks",
+                              "Loading ParticleEmitter-Type: explosion",
+                              "Loading BGObject: DriftingRock",
+                              "Loading FloatText-Type: welcome",
+                              "Loading FloatText-Type: sectorname",
+                              "Loading FloatText-Type: bounty",
+                              "Gfx loaded: rock.png"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    const BGObjectRow& rock =
+        BGObjectTypes::Types[static_cast<size_t>(BGObjectTypes::GetTypeIndex("DriftingRock"))];
+    EXPECT_EQ(std::make_pair(rock.DefaultScaleMin, rock.DefaultScaleMax), std::make_pair(0.6f, 1.4f));
+    ASSERT_NE(rock.Image, nullptr);
+    EXPECT_EQ(std::make_pair(rock.Image->HandleX(), rock.Image->HandleY()), std::make_pair(24.0f, 24.0f));
+    const int32_t laser = WarheadTypes::GetTypeIndex("Laser");
+    const int32_t shield = ArmorTypes::GetTypeIndex("Shield");
+    EXPECT_FLOAT_EQ(
+        WarheadTypes::Types[static_cast<size_t>(laser)].ArmorDmgPercentList.at(static_cast<size_t>(shield)),
+        0.7f);
+    // A heavy laser hit on plating throws the hit sparks.
+    const std::vector<int32_t> hits = HitTypes::FindAll(laser, ArmorTypes::GetTypeIndex("Hull"), 40.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(HitTypes::Types[static_cast<size_t>(hits[0])].HitParticleEmitter,
+              ParticleEmitterTypes::GetTypeIndex("hitsparks") + 1);
+    EXPECT_EQ(
+        ColShapeTypes::Types[static_cast<size_t>(ColShapeTypes::GetTypeIndex("LargeShip"))].CircleCount(), 3);
+    EXPECT_NE(FloatTextTypes::Types[static_cast<size_t>(FloatTextTypes::GetTypeIndex("bounty"))].Font,
+              nullptr);
+    // The shots collide and hurt by these.
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_EQ(bolt.ColShape, ColShapeTypes::GetTypeIndex("Shot") + 1);
+    EXPECT_EQ(bolt.Warhead, laser);
 }
 
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {

@@ -4,6 +4,7 @@
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
 #include "IntroAssets.h"
+#include "EffectAssets.h"
 #include "StationArt.h"
 #include "Synth.h"
 #include "WeaponArt.h"
@@ -326,6 +327,8 @@ int main(int argc, char** argv) {
     BarPair(gfx, "rm-armorbar", 16, 200, Rgb8(110, 240, 150));
 
     for (const auto& [file, bytes] : WeaponAssets())
+        WriteBytes(game / file, bytes);
+    for (const auto& [file, bytes] : EffectAssets())
         WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
     WriteBytes(sfx / "hover.wav", EncodeWav(MakeHoverSound()));
