@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Sector.h"
 #include "platform/Clock.h"
 #include "types/FractionTypes.h"
@@ -83,7 +84,9 @@ void Music::StartSong(int32_t index) {
 uint8_t Music::FadeOut(int32_t ms) {
     MusicFadeDirection = -1;
     MusicFadeDuration = ms;
-    MusicFadeStart = Millisecs() - Round(ms * (1.0 - static_cast<double>(MusicFadeLevel)));
+    // A script may fade over any number of milliseconds: the start saturates instead of wrapping.
+    MusicFadeStart = TruncToInt(static_cast<double>(Millisecs()) -
+                                Round(ms * (1.0 - static_cast<double>(MusicFadeLevel))));
     return 1;
 }
 
@@ -92,7 +95,8 @@ uint8_t Music::FadeIn(int32_t index, int32_t ms) {
     StartSong(index);
     MusicFadeDirection = 1;
     MusicFadeDuration = ms;
-    MusicFadeStart = Millisecs() - Round(ms * static_cast<double>(MusicFadeLevel));
+    MusicFadeStart =
+        TruncToInt(static_cast<double>(Millisecs()) - Round(ms * static_cast<double>(MusicFadeLevel)));
     return 1;
 }
 
@@ -198,7 +202,7 @@ uint8_t Music::Update() {
     const int32_t now = Millisecs();
     if (MusicCurrentSound) {
         const double progress =
-            MusicFadeDuration != 0 ? static_cast<double>(now - MusicFadeStart) / MusicFadeDuration : 1.0;
+            MusicFadeDuration != 0 ? (static_cast<double>(now) - MusicFadeStart) / MusicFadeDuration : 1.0;
         if (MusicFadeDirection == -1) {
             if (MusicFadeDuration == 0 || progress > 1.0) {
                 MusicFadeDirection = 0;

@@ -43,3 +43,32 @@ std::pair<float, float> ValueToRealRange(std::string_view value) {
 float ValueToReal(std::string_view value) {
     return static_cast<float>(StrToReal(value));
 }
+
+RealRangeWithMode ValueToRealRangeWithMode(std::string_view value) {
+    const auto [min, max] = ValueToRealRange(value);
+    return {min, max, ValueToByte(Entry(value, 3))};
+}
+
+namespace {
+// The minimum's and the maximum's part of a "|" range; the maximum's is the
+// minimum's when empty.
+std::pair<std::string, std::string> RangeParts(std::string_view value) {
+    std::string min = Trim(GetField(value, 1, "|"));
+    std::string max = Trim(GetField(value, 2, "|"));
+    if (max.empty()) max = min;
+    return {min, max};
+}
+} // namespace
+
+std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>> ValueToColorRange(std::string_view value) {
+    const auto [min, max] = RangeParts(value);
+    return {ValueToColor(min), ValueToColor(max)};
+}
+
+std::pair<std::array<float, 2>, std::array<float, 2>> ValueToRealPairRange(std::string_view value) {
+    const auto [min, max] = RangeParts(value);
+    const auto widthHeight = [](const std::string& part) {
+        return std::array<float, 2>{ValueToReal(Entry(part, 1)), ValueToReal(Entry(part, 2))};
+    };
+    return {widthHeight(min), widthHeight(max)};
+}

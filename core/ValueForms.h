@@ -30,3 +30,18 @@ std::pair<float, float> ValueToRealRange(std::string_view value);
 
 // A single-precision real.
 float ValueToReal(std::string_view value);
+
+// A range with a mode: the minimum, "," the maximum (the minimum when missing)
+// and "," a third field read as a byte (0 when missing).
+struct RealRangeWithMode {
+    float Min = 0.0f;
+    float Max = 0.0f;
+    uint8_t Mode = 0;
+};
+RealRangeWithMode ValueToRealRangeWithMode(std::string_view value);
+
+// Ranges of several components: the value split at "|" into the minimum's and
+// the maximum's part, each split at "," into its components (missing ones 0);
+// an empty maximum part copies the minimum.
+std::pair<std::array<uint8_t, 4>, std::array<uint8_t, 4>> ValueToColorRange(std::string_view value);
+std::pair<std::array<float, 2>, std::array<float, 2>> ValueToRealPairRange(std::string_view value);

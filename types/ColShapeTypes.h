@@ -5,6 +5,7 @@
 #include "types/TypeTable.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One circle of a shape, placed relative to the owner at angle 0 (y grows
@@ -16,10 +17,10 @@ struct ColShapeCircle {
 };
 
 struct ColShapeRow : TypeRow {
-    // The number of Circle records as the block parser counts them; the
-    // shapes themselves read Circle's size.
-    int32_t CircleCount = 0;
+    // The Circle records; a shape without circles never touches anything.
     std::vector<ColShapeCircle> Circle;
+
+    int32_t CircleCount() const { return static_cast<int32_t>(Circle.size()); }
 };
 
 class ColShapeTypes : public TypeTable<ColShapeRow> {
@@ -29,3 +30,8 @@ class ColShapeTypes : public TypeTable<ColShapeRow> {
     // Always 1.
     static uint8_t SetCircleCount(int32_t row, int32_t count);
 };
+
+// Handles one line of a COLSHAPE block, the closing "[/COLSHAPE]" included.
+// List states: 0 the shape, 1 a Circle record. Always 1.
+uint8_t ParseColShapeLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                          KeySeenFlags& keySeen);

@@ -1,7 +1,8 @@
 // Float text types: how a kind of float text looks and moves (lifetime, fades,
 // drift, font, colours, style) and the sound it makes when it appears. Unlike
 // every other table it survives the data reset, fonts and sounds included.
-// `FloatText` (world/) derives from it.
+// A later block with a known ID edits the row. `FloatText` (world/) derives
+// from it.
 #pragma once
 
 #include "core/Settings.h"
@@ -34,3 +35,8 @@ struct FloatTextRow : TypeRow {
 class FloatTextTypes : public TypeTable<FloatTextRow> {
   public:
 };
+
+// Handles one line of a FLOATTEXTTYPE block, the closing "[/FLOATTEXTTYPE]"
+// included; the block has no lists. Always 1.
+uint8_t ParseFloatTextTypeLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
+                               KeySeenFlags& keySeen);

@@ -160,6 +160,8 @@ TEST_F(GameStateTest, AStateChangeDuringACutsceneEndsItWithoutASecondChange) {
 TEST_F(GameStateTest, QueuedCutsceneStartsAtTheEndOfTheNextIterationOutsideACutscene) {
     CutsceneTypes::AddType("First");
     CutsceneTypes::AddType("Second");
+    for (CutsceneRow& row : CutsceneTypes::Types)
+        row.Script = {"Wait 100000"}; // plays on until ended
     GameState::SetState(GameState::MainMenu);
     Cutscene::SetQueued(0);
     EXPECT_EQ(GameState::Run(), GameState::CutsceneState);
@@ -176,8 +178,10 @@ TEST_F(GameStateTest, QueuedCutsceneStartsAtTheEndOfTheNextIterationOutsideACuts
     EXPECT_EQ(Cutscene::GetQueued(), -1);
 }
 
-TEST_F(GameStateTest, EscapeEndsACutsceneThroughItsFrame) {
+TEST_F(GameStateTest, EscapeEndsAnAbortableCutsceneThroughItsFrame) {
     CutsceneTypes::AddType("Intro");
+    CutsceneTypes::Types[0].Script = {"Wait 100000"};
+    CutsceneTypes::Types[0].Abortable = 1;
     GameState::SetState(GameState::MainMenu);
     Cutscene::Start(0);
     InjectKeyDown(27);

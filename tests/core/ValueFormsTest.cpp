@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -44,6 +45,40 @@ TEST(ValueForms, RangesTakeTheMinimumAsMissingMaximum) {
     const auto [min, max] = ValueToRealRange("nan,1e60");
     EXPECT_TRUE(std::isnan(min));
     EXPECT_TRUE(std::isinf(max)) << "a real beyond single precision becomes infinite, never undefined";
+}
+
+// Particle ranges: a mode after the range, and colours and sizes whose
+// minimum and maximum are split at "|".
+TEST(ValueForms, RangesWithAModeAndSplitRanges) {
+    const struct {
+        const char* Value;
+        float Min, Max;
+        uint8_t Mode;
+    } modes[] = {
+        {"-20,20", -20, 20, 0}, {"0,360,1", 0, 360, 1}, {"0.5", 0.5f, 0.5f, 0}, {"1,2,258", 1, 2, 2}};
+    for (const auto& c : modes) {
+        const RealRangeWithMode r = ValueToRealRangeWithMode(c.Value);
+        EXPECT_EQ(std::make_tuple(r.Min, r.Max, r.Mode), std::make_tuple(c.Min, c.Max, c.Mode)) << c.Value;
+    }
+
+    using Colour = std::array<uint8_t, 4>;
+    const struct {
+        const char* Value;
+        Colour Min, Max;
+    } colours[] = {
+        {"0,0,0,255", {0, 0, 0, 255}, {0, 0, 0, 255}},
+        {"0,0,0,255|255,255,255,255", {0, 0, 0, 255}, {255, 255, 255, 255}},
+        {"1,2,3,4|", {1, 2, 3, 4}, {1, 2, 3, 4}}, // an empty maximum copies the minimum
+        {"1,2|300", {1, 2, 0, 0}, {44, 0, 0, 0}},
+        {"", {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : colours)
+        EXPECT_EQ(ValueToColorRange(c.Value), std::make_pair(c.Min, c.Max)) << c.Value;
+
+    using Size = std::array<float, 2>;
+    EXPECT_EQ(ValueToRealPairRange("2,3"), std::make_pair(Size{2, 3}, Size{2, 3}));
+    EXPECT_EQ(ValueToRealPairRange("1,1|4"), std::make_pair(Size{1, 1}, Size{4, 0}));
+    EXPECT_EQ(ValueToRealPairRange(" 0.5 , 2 | 8 , 16 "), std::make_pair(Size{0.5f, 2}, Size{8, 16}));
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +100,54 @@ class PlayerSessionTest : public ::testing::Test {
         GameState::Run();
     }
 
+    // Runs a session script of this folder on fresh copies of the built game
+    // folder (root_ / each name), with the click targets; the script gets the
+    // executable, the folders and the targets file. Never skipped: a test run
+    // without the session would pass without the player's view of the game.
+    void RunSession(const char* script, std::initializer_list<const char*> folders,
+                    const std::string& targets) {
+        ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
+                              "command -v python3 >/dev/null 2>&1"),
+                  0)
+            << "xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)";
+        const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
+        ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
+        std::string command =
+            std::string("bash '" KV_TESTS_DIR "/integration/") + script + "' '" + exe.string() + "'";
+        for (const char* name : folders) {
+            fs::copy(BuiltGameFolder(), root_ / name, fs::copy_options::recursive);
+            for (const char* written : {"logfile.txt", "options.ini"})
+                fs::remove(root_ / name / written);
+            command += " '" + (root_ / name).string() + "'";
+        }
+        std::ofstream(root_ / "targets.sh") << targets;
+        command += " '" + (root_ / "targets.sh").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
+    }
+    // The log of a session's game folder, its lines without line ends; every
+    // line is checked to be free of warnings and errors.
+    static std::vector<std::string> CleanLog(const fs::path& folder) {
+        std::ifstream log(folder / "logfile.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        EXPECT_FALSE(lines.empty());
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+            EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+        }
+        return lines;
+    }
+    static bool Has(const std::vector<std::string>& lines, const std::string& what) {
+        for (const std::string& line : lines)
+            if (line.find(what) != std::string::npos) return true;
+        return false;
+    }
+
     fs::path root_;
 
   private:
@@ -156,14 +205,6 @@ TEST_F(PlayerSessionTest, TheLoadingBarFillsToItsPercentage) {
 // The whole session in the real executable. The click targets are measured
 // here with the same data and display size, then handed to the script.
 TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
-    // Never skipped: a test run without the session would pass without the player's view of the game.
-    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
-                          "command -v python3 >/dev/null 2>&1"),
-              0)
-        << "xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)";
-    const fs::path exe = fs::path(KV_BINARY_DIR) / "kelvarine";
-    ASSERT_TRUE(fs::is_regular_file(exe)) << "build the kelvarine target first";
-
     std::ostringstream targets;
     targets << "OPTIONS=\"" << CentreOf(MainMenuUI.Buttons[3]) << "\"\n";
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -180,38 +221,54 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
     targets << "TO_MENU_YES=\"" << CentreOf(IngameMenuUI.MainMenu.Yes) << "\"\n";
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
 
+    ASSERT_NO_FATAL_FAILURE(RunSession("PlayerSessionTest.sh", {"session"}, targets.str()));
     const fs::path session = root_ / "session";
-    fs::copy(BuiltGameFolder(), session, fs::copy_options::recursive);
-    for (const char* written : {"logfile.txt", "options.ini"})
-        fs::remove(session / written);
-    std::ofstream(root_ / "targets.sh") << targets.str();
-    const std::string command = "bash '" KV_TESTS_DIR "/integration/PlayerSessionTest.sh' '" + exe.string() +
-                                "' '" + session.string() + "' '" + (root_ / "targets.sh").string() + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
 
     // The music was turned down and saved with the options.
     std::ifstream options(session / "options.ini");
     std::string text((std::istreambuf_iterator<char>(options)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("MusicVolumeMult=0.9"), std::string::npos) << text;
     EXPECT_TRUE(fs::is_regular_file(session / "Screenshot1.png"));
-    std::ifstream log(session / "logfile.txt");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(log, line);)
-        lines.push_back(line);
-    ASSERT_FALSE(lines.empty());
-    for (const std::string& line : lines) {
-        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
-        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+    const std::vector<std::string> lines = CleanLog(session);
+    EXPECT_TRUE(Has(lines, "################## Game ##################"));
+    EXPECT_TRUE(Has(lines, "################## Cutscene: intro ##################"));
+    EXPECT_TRUE(Has(lines, "################## IngameMenu ##################"));
+}
+
+// A new game's intro in the real executable: it plays (two screenshots that
+// differ), Escape skips it into the game; left alone, it ends by itself.
+TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByItself) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("IntroSessionTest.sh", {"skipped", "watched"}, targets.str()));
+
+    // Two moments of the intro and the game after it: three different pictures.
+    std::vector<TPixmap> shots;
+    for (const char* shot :
+         {"skipped/Screenshot1.png", "skipped/Screenshot2.png", "skipped/Screenshot3.png"}) {
+        const ImagePtr image = TImage::Load(shot, 0);
+        ASSERT_TRUE(image) << shot;
+        shots.push_back(image->FramePixmap(0));
     }
-    auto has = [&](const std::string& what) {
+    EXPECT_NE(shots[0].Pixels, shots[1].Pixels) << "the intro moves";
+    EXPECT_NE(shots[1].Pixels, shots[2].Pixels) << "the game follows the intro";
+    EXPECT_NE(shots[0].Pixels, shots[2].Pixels);
+
+    for (const char* name : {"skipped", "watched"}) {
+        SCOPED_TRACE(name);
+        const std::vector<std::string> lines = CleanLog(root_ / name);
+        // The intro runs from the game state and returns to it.
+        const std::vector<std::string> sequence = {
+            "################## Game ##################", std::string(42, '#'),
+            "################## Cutscene: intro ##################", std::string(43, '#'),
+            "################## Game ##################"};
+        size_t at = 0;
         for (const std::string& line : lines)
-            if (line.find(what) != std::string::npos) return true;
-        return false;
-    };
-    EXPECT_TRUE(has("################## Game ##################"));
-    EXPECT_TRUE(has("################## IngameMenu ##################"));
+            if (at < sequence.size() && line == sequence[at]) ++at;
+        EXPECT_EQ(at, sequence.size())
+            << "the states in order, from: " << sequence[std::min(at, sequence.size() - 1)];
+    }
 }
 
 } // namespace

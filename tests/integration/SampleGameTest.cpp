@@ -12,27 +12,35 @@
 #include "core/VirtualGraphics.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_TextArea.h"
+#include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/AudioDecoder.h"
+#include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "types/ArmorTypes.h"
+#include "types/BGObjectTypes.h"
+#include "types/ColShapeTypes.h"
 #include "types/CommodityTypes.h"
 #include "types/EquipSlotTypes.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
+#include "types/HitTypes.h"
 #include "types/MusicTypes.h"
+#include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
+#include "types/WarheadTypes.h"
 
 #include "BuiltGameCopy.h"
 
@@ -298,6 +306,50 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
                                         "#############################"}));
 }
 
+// A new game's intro: the CUTSCENE block of "cutscenes.ini" as GENERAL
+// GameIntro, its pictures, font and sound loaded, and its script played on a
+// scripted clock from start to end without one script error.
+TEST_F(SampleGameTest, TheIntroLoadsAndPlaysToItsEndWithoutAnError) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    ASSERT_EQ(Cutscene::TypeExists("intro"), 1);
+    const int32_t intro = Cutscene::GetTypeIndex("intro");
+    EXPECT_EQ(General.GameIntro, intro + 1);
+    EXPECT_EQ(General.MenuIntro, 0);
+    EXPECT_TRUE(LogHas("Loading new Gfx-Ressource: ID 'Stars'"));
+    EXPECT_TRUE(LogHas("Font loaded: DejaVuSans-Bold.ttf,20"));
+    const CutsceneRow& row = Cutscene::Types[static_cast<size_t>(intro)];
+    EXPECT_EQ(row.Abortable, 1);
+    for (const char* picture : {"Stars", "Title"})
+        EXPECT_TRUE(Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, picture))->Image)
+            << picture;
+    const CutsceneGfxResource* lines =
+        Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, "Lines"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->TextLineCount(), 3);
+    EXPECT_NE(lines->TextFont, Style.DefaultFont);
+    EXPECT_EQ(lines->TextStyle, 2);
+    EXPECT_EQ(
+        Cutscene::GfxResource(intro, Cutscene::FindGfxResource(intro, "Freighter"))->VertexPoints.size(), 4u);
+    EXPECT_TRUE(Cutscene::SfxResource(intro, 0)->Sound);
+
+    int32_t now = 5'000'000;
+    SetClockSource([&now] { return now; });
+    Cutscene::Start(intro);
+    // Frames of 50 ms: the script runs on the clock, whatever the frame rate.
+    int32_t frames = 0;
+    for (; Cutscene::Current == intro && frames < 1000; ++frames) {
+        now += 50;
+        GameState::Run();
+    }
+    SetClockSource(nullptr);
+    EXPECT_EQ(Cutscene::Current, -1) << "the intro ends by itself";
+    EXPECT_GT(frames * 50, 7000);
+    EXPECT_LT(frames * 50, 10000) << "about eight seconds";
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
 TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
     ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
     ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
@@ -340,6 +392,66 @@ TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
         ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), EquipSlotTypes::GetTypeIndex("missile rack")), 1);
 }
 
+// A new game's data bring the effect kinds: armor, warheads and hits,
+// collision shapes, particles and emitters, a drifting rock and the float
+// texts, every one entered without a complaint.
+TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading ArmorType: Hull",
+                              "Loading ArmorType: Shield",
+                              "Loading WarheadType: Laser",
+                              "Loading WarheadType: Slug",
+                              "Loading WarheadType: Blast",
+                              "Loading WarheadType: Ram",
+                              "Loading HitType: HeavyHit",
+                              "Loading ColShape: SmallShip",
+                              "Loading ColShape: LargeShip",
+                              "Loading ColShape: Crate",
+                              "Loading ColShape: Shot",
+                              "Loading ColShape: Missile",
+                              "Loading Particle-Type: spark",
+                              "Loading Particle-Type: smoke",
+                              "Loading Particle-Type: glow",
+                              "Loading Particle-Type: exhaust",
+                              "Loading ParticleEmitter-Type: enginetrail",
+                              "Loading ParticleEmitter-Type: hitsparks",
+                              "Loading ParticleEmitter-Type: explosion",
+                              "Loading BGObject: DriftingRock",
+                              "Loading FloatText-Type: welcome",
+                              "Loading FloatText-Type: sectorname",
+                              "Loading FloatText-Type: bounty",
+                              "Gfx loaded: rock.png"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    const BGObjectRow& rock =
+        BGObjectTypes::Types[static_cast<size_t>(BGObjectTypes::GetTypeIndex("DriftingRock"))];
+    EXPECT_EQ(std::make_pair(rock.DefaultScaleMin, rock.DefaultScaleMax), std::make_pair(0.6f, 1.4f));
+    ASSERT_NE(rock.Image, nullptr);
+    EXPECT_EQ(std::make_pair(rock.Image->HandleX(), rock.Image->HandleY()), std::make_pair(24.0f, 24.0f));
+    const int32_t laser = WarheadTypes::GetTypeIndex("Laser");
+    const int32_t shield = ArmorTypes::GetTypeIndex("Shield");
+    EXPECT_FLOAT_EQ(
+        WarheadTypes::Types[static_cast<size_t>(laser)].ArmorDmgPercentList.at(static_cast<size_t>(shield)),
+        0.7f);
+    // A heavy laser hit on plating throws the hit sparks.
+    const std::vector<int32_t> hits = HitTypes::FindAll(laser, ArmorTypes::GetTypeIndex("Hull"), 40.0f);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(HitTypes::Types[static_cast<size_t>(hits[0])].HitParticleEmitter,
+              ParticleEmitterTypes::GetTypeIndex("hitsparks") + 1);
+    EXPECT_EQ(
+        ColShapeTypes::Types[static_cast<size_t>(ColShapeTypes::GetTypeIndex("LargeShip"))].CircleCount(), 3);
+    EXPECT_NE(FloatTextTypes::Types[static_cast<size_t>(FloatTextTypes::GetTypeIndex("bounty"))].Font,
+              nullptr);
+    // The shots collide and hurt by these.
+    const ProjectileRow& bolt =
+        ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
+    EXPECT_EQ(bolt.ColShape, ColShapeTypes::GetTypeIndex("Shot") + 1);
+    EXPECT_EQ(bolt.Warhead, laser);
+}
+
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     struct Case {
         const char* Path;
@@ -348,8 +460,8 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     };
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
                           Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
-                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}, Case{"Sfx/switch.wav", 0.05, 1},
-                          Case{"Sfx/reload.wav", 0.1, 1}}) {
+                          Case{"Sfx/mine-rumble.ogg", 4.0, 1}, Case{"Sfx/intro-chime.wav", 1.0, 1},
+                          Case{"Sfx/switch.wav", 0.05, 1}, Case{"Sfx/reload.wav", 0.1, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
         std::string reason;

@@ -297,9 +297,9 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
     std::vector<std::string> withCheck;
     for (int32_t i = 0; i < count; ++i)
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
-    EXPECT_THAT(withCheck,
-                ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "PROJTYPE",
-                                                "TURRETTYPE", "STATIONTYPE", "COMTYPE"));
+    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE",
+                                                           "PROJTYPE", "TURRETTYPE", "STATIONTYPE", "PEMTYPE",
+                                                           "BGOBJTYPE", "COMTYPE"));
 }
 
 } // namespace

@@ -23,7 +23,6 @@ class ColShapeTest : public ::testing::Test {
         const int32_t row = ColShape::TypeCount();
         ColShape::AddType("SHAPE" + std::to_string(row));
         ColShape::Types[static_cast<size_t>(row)].Circle = circles;
-        ColShape::Types[static_cast<size_t>(row)].CircleCount = static_cast<int32_t>(circles.size());
         return row;
     }
     static std::shared_ptr<ColShape> Placed(int32_t type, float x, float y, float angle = 0, float px = 0,

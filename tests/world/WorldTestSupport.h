@@ -146,7 +146,6 @@ class WorldFixture : public ::testing::Test {
         const int32_t row = ColShape::TypeCount();
         ColShape::AddType("CIRCLE" + std::to_string(row));
         ColShape::SetCircleCount(row, 1);
-        ColShape::Types[static_cast<size_t>(row)].CircleCount = 1;
         ColShape::Types[static_cast<size_t>(row)].Circle[0].Radius = radius;
         return row;
     }

@@ -3,7 +3,9 @@
 //   kv_assetgen <game folder> <folder of the DejaVu fonts>
 // The output is the same on every run: fixed seeds, no clock.
 #include "Canvas.h"
+#include "EffectAssets.h"
 #include "GoodsArt.h"
+#include "IntroAssets.h"
 #include "StationArt.h"
 #include "Synth.h"
 #include "WeaponArt.h"
@@ -327,6 +329,8 @@ int main(int argc, char** argv) {
 
     for (const auto& [file, bytes] : WeaponAssets())
         WriteBytes(game / file, bytes);
+    for (const auto& [file, bytes] : EffectAssets())
+        WriteBytes(game / file, bytes);
     for (const auto& [file, bytes] : GoodsAssets())
         WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
@@ -339,5 +343,7 @@ int main(int argc, char** argv) {
     WriteBytes(sfx / "drift-signal.ogg", theme);
     for (const AssetFile& file : StationAssets())
         if (file.Bytes.empty() || !WriteBytes(game / file.Path, file.Bytes)) failed = true;
+    for (const auto& [file, bytes] : IntroAssets(*titleFont, *taglineFont))
+        WriteBytes(game / file, bytes);
     return failed ? 1 : 0;
 }

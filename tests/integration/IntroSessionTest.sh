@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The intro of a new game in the real executable under a virtual X server:
+# two screenshots while it plays, Escape, and a screenshot of the game after
+# it; then a second game folder where the intro is left to end by itself.
+# Usage: IntroSessionTest.sh <kelvarine> <game folder> <second game folder> <targets.sh>
+set -uo pipefail
+EXE=$1
+GAME=$2
+GAME2=$3
+# shellcheck disable=SC1090
+source "$4"
+# shellcheck source=SessionHelpers.sh
+source "$(dirname "$0")/SessionHelpers.sh"
+session_environment
+trap 'rm -f "$KV_SUPP"' EXIT
+export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START
+
+xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
+set -u
+source "$KV_HELPERS"
+# In the game, a close request opens the in-game menu; there one asks and a second quits.
+quit_from_game() {
+    close_request
+    wait_log "################## IngameMenu ##################"
+    close_request
+    close_request
+    wait_exit
+}
+
+start_game
+click $START
+wait_log "################## Cutscene: intro ##################"
+sleep 2
+screenshot Screenshot1.png
+sleep 1.5
+screenshot Screenshot2.png
+key Escape
+wait_hashes 43
+wait_count "################## Game ##################" 2
+sleep 1
+screenshot Screenshot3.png
+quit_from_game
+
+KV_GAME=$KV_GAME2
+start_game
+click $START
+wait_log "################## Cutscene: intro ##################"
+wait_hashes 43
+wait_count "################## Game ##################" 2
+sleep 0.5
+quit_from_game
+echo "intro sessions done"
+'

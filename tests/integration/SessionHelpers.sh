@@ -1,0 +1,152 @@
+# Shell functions of the whole-game sessions: the real executable in a virtual
+# X server, driven by real key presses and clicks. Sourced inside xvfb-run,
+# with KV_EXE and KV_GAME set; start_game sets PID and WIN.
+
+fail() {
+    echo "FAIL: $*"
+    echo "---- log ----"
+    cat "$KV_GAME/logfile.txt" 2>/dev/null
+    kill "$PID" 2>/dev/null
+    exit 1
+}
+# Waits up to a minute for a line in the log (a debug build with sanitizers starts slowly).
+wait_log() {
+    for _ in $(seq 1 600); do
+        grep -qF -- "$1" "$KV_GAME/logfile.txt" 2>/dev/null && return 0
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for: $1"
+        sleep 0.1
+    done
+    fail "no log line: $1"
+}
+count_log() { grep -cF -- "$1" "$KV_GAME/logfile.txt" 2>/dev/null; }
+wait_count() {
+    for _ in $(seq 1 600); do
+        [ "$(count_log "$1")" -ge "$2" ] && return 0
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for: $1 x$2"
+        sleep 0.1
+    done
+    fail "fewer than $2 log lines: $1"
+}
+# Waits for a whole log line of exactly n "#" (a state's closing line).
+wait_hashes() {
+    for _ in $(seq 1 600); do
+        grep -qE "^#{$1}"$'\r'"?\$" "$KV_GAME/logfile.txt" 2>/dev/null && return 0
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for a line of $1 #"
+        sleep 0.1
+    done
+    fail "no line of $1 #"
+}
+click() { # x y [button]
+    xdotool mousemove --window "$WIN" $1 $2
+    sleep 0.2
+    xdotool mousedown "${3:-1}"
+    sleep 0.15
+    xdotool mouseup "${3:-1}"
+    sleep 0.4
+}
+key() {
+    xdotool key --window "$WIN" "$1"
+    sleep 0.4
+}
+# F12, then waits for the screenshot's file.
+screenshot() { # file name
+    key F12
+    for _ in $(seq 1 50); do
+        [ -f "$KV_GAME/$1" ] && return 0
+        sleep 0.1
+    done
+    fail "F12 took no screenshot $1"
+}
+# A close request as a window manager sends it: WM_DELETE_WINDOW.
+close_request() {
+    python3 - "$WIN" <<PY
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+win = int(sys.argv[1])
+ev = Event()
+ev.xclient.type = 33
+ev.xclient.window = win
+ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+ev.xclient.format = 32
+ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+    sleep 0.5
+}
+# Starts the game in the game folder and waits for its main menu and window.
+start_game() {
+    cd "$KV_GAME" || fail "no game folder $KV_GAME"
+    # A normal start and quit says nothing on standard error.
+    "$KV_EXE" 2> "$KV_GAME/stderr.txt" &
+    PID=$!
+    wait_log "################## MainMenu ##################"
+    WIN=""
+    for _ in $(seq 1 100); do
+        WIN=$(xdotool search --name "^Kelvarine\$" 2>/dev/null | head -1)
+        [ -n "$WIN" ] && break
+        sleep 0.1
+    done
+    [ -n "$WIN" ] || fail "no window called Kelvarine"
+    sleep 1
+}
+# Waits up to half a minute for the game to end; fails unless its exit code is
+# 0 and it wrote nothing on standard error.
+wait_exit() {
+    for _ in $(seq 1 300); do
+        kill -0 "$PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$PID" 2>/dev/null; then fail "the game did not end"; fi
+    wait "$PID"
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    if [ -s "$KV_GAME/stderr.txt" ]; then
+        echo "---- standard error ----"
+        cat "$KV_GAME/stderr.txt"
+        fail "the game wrote on standard error"
+    fi
+}
+# The intro of a new game: once its banner is logged, Escape skips it; then
+# waits for its closing line and the game state after it.
+skip_intro() {
+    wait_log "################## Cutscene: intro ##################"
+    sleep 0.5
+    key Escape
+    wait_hashes 43
+    wait_count "################## Game ##################" 2
+}
+# Fails without the tools; then the environment of the game under a real X
+# server (exported by the session scripts).
+session_environment() {
+    # A session that cannot run fails: a skip would let a test run pass without it.
+    if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null || ! command -v python3 >/dev/null; then
+        echo "FAIL: xvfb-run, xdotool or python3 is missing (bash scripts/deps.sh installs them)"
+        exit 1
+    fi
+    # The game opens a real window here, so the offscreen driver must not be forced.
+    unset SDL_VIDEODRIVER
+    export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+    # Under a real X server SDL also talks to D-Bus, whose library keeps a buffer
+    # to the end; the shared suppressions cover the headless runs only.
+    KV_SUPP=$(mktemp)
+    cat "$(dirname "${BASH_SOURCE[0]}")/../lsan.supp" > "$KV_SUPP" 2>/dev/null
+    echo "leak:libdbus-1.so" >> "$KV_SUPP"
+    export LSAN_OPTIONS="suppressions=$KV_SUPP:print_suppressions=0"
+    export KV_HELPERS
+    KV_HELPERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/SessionHelpers.sh"
+}
