@@ -343,6 +343,9 @@ void Commodity::RegisterHeldItemColumns() {
     tables.HideAmmoBar = ColumnReader(&CommodityRow::HideAmmoBar);
     tables.AmmoSize = ColumnReader(&CommodityRow::AmmoSize);
     tables.AmmoCargoImage = ColumnReader(&CommodityRow::AmmoCargoImage);
+    tables.DrawIcon = [](int32_t item, int32_t x, int32_t y) {
+        DrawIcon(item, x, y, 1, 0, 1, 1, 0, 0, 0, 0);
+    };
     tables.AmmoCategoryRoom = [](int32_t item, int32_t category) {
         return HasRow(item) ? ListEntryOrDefault(Types[static_cast<size_t>(item)].AmmoCategoryList, category)
                             : 0;

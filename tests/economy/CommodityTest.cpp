@@ -42,6 +42,18 @@ TEST(CommodityHeldItem, TheOverlayReadsTheTableAndNothingOutsideIt) {
     EXPECT_EQ(t.AmmoSize(0), 4);
     EXPECT_EQ(t.AmmoCargoImage(0), nullptr);
     EXPECT_EQ(t.AmmoCategoryRoom(0, 0), 11);
+    // The held item's picture, its top-left corner at the point.
+    launcher.CargoImage = TImage::FromPixmaps({TPixmap::Filled(8, 4, 255, 255, 255, 255)}, 0);
+    launcher.CargoImage->SetHandle(4, 2);
+    DrawRecorder::Start();
+    t.DrawIcon(0, 100, 50);
+    t.DrawIcon(1, 100, 50);
+    DrawRecorder::Stop();
+    ASSERT_EQ(DrawRecorder::Calls().size(), 1u);
+    EXPECT_EQ(DrawRecorder::Calls()[0].Image, launcher.CargoImage);
+    EXPECT_EQ(DrawRecorder::Calls()[0].X, 104);
+    EXPECT_EQ(DrawRecorder::Calls()[0].Y, 52);
+    DrawRecorder::Clear();
     for (int32_t outside : {-1, 1, 2147483647}) {
         EXPECT_EQ(t.CargoWidth(outside), 0);
         EXPECT_EQ(t.AmmoCategoryRoom(outside, 0), 0);
@@ -442,6 +454,34 @@ TEST_F(CommodityObjectTest, GetNearestAnswersTheFirstOfTheNearestAndAloneEvenWhe
     EXPECT_EQ(Commodity::GetNearest(60, 1, dist, nullptr), far);
     EXPECT_EQ(dist, 40) << "truncated";
     EXPECT_EQ(Commodity::GetNearest(INT_MIN, INT_MAX, dist, nullptr), tie);
+}
+
+TEST_F(CommodityObjectTest, ACommodityGeneratorFillsToItsTargetOutOfView) {
+    const int32_t ore = AddComType(100, 16, 16), gems = AddComType(100, 8, 8);
+    Commodity::SetPENodeCount(gems, 1);
+    ComRow(gems).PENodes[0] = {AddEmitterType(), 0, 0, 0};
+    const auto cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    const auto area = SpecialArea::Create(SpecialArea::CommodityGenerator, 400, 0, 2000, 1000);
+    area->TypeList = {1, 3};
+    ASSERT_EQ(area->SetActive(1), 1);
+    // Its first check after activation fills it up out of view.
+    area->DefaultCount = 12;
+    area->Update();
+    ASSERT_EQ(area->ObjectList.ItemCount, 12);
+    EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 12);
+    for (int32_t i = 0; i < area->ObjectList.ItemCount; ++i) {
+        const auto com = std::dynamic_pointer_cast<Commodity>(area->ObjectList.Items[static_cast<size_t>(i)]);
+        ASSERT_NE(com, nullptr);
+        EXPECT_TRUE(com->TypeIndex == ore || com->TypeIndex == gems);
+        EXPECT_EQ(com->EmitterLayers[0].ItemCount, com->TypeIndex == gems ? 1 : 0);
+        // Out of the 800 x 600 view around the camera, inside the area.
+        const float half = static_cast<float>(com->GetSize());
+        EXPECT_TRUE(std::fabs(com->XPos - cam->XPos) > 400 - half ||
+                    std::fabs(com->YPos - cam->YPos) > 300 - half)
+            << com->XPos << "," << com->YPos;
+        EXPECT_LE(std::fabs(com->XPos - 400), 1000);
+        EXPECT_LE(std::fabs(com->YPos), 500);
+    }
 }
 
 TEST_F(CommodityObjectTest, DrawIconHasFourModesAndAFlickeringHighlight) {
