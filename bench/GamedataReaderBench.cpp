@@ -30,8 +30,9 @@ constexpr int kDistinctIds = 500;
 
 void NoMainLoop() {}
 
-// A game folder with "Gamedata/bench.ini": name-only blocks that are parsed and
-// ship type blocks whose lines are passed over, with comments between.
+// A game folder with "Gamedata/bench.ini": name-only blocks and ship type
+// blocks, with comments between. The ship types name no image file ("0"), so
+// the reader is measured, not the image loader.
 class BenchData {
   public:
     BenchData() {
@@ -47,10 +48,10 @@ class BenchData {
                 << "[/SHIPCLASS]\r\n"
                 << "[SHIPTYPE=Ship" << id << "]\r\n"
                 << "Mass=100\r\n"
-                << "MaxSpeed=2.5\r\n"
-                << "Image=ship" << id << ".png\r\n"
+                << "Image=0\r\n"
+                << "ScannerImage=0\r\n"
                 << "   ; an indented comment line\r\n"
-                << "DefaultStartArmor=50,60\r\n"
+                << "EquipImage=0\r\n"
                 << "[/SHIPTYPE]\r\n";
         }
     }

@@ -102,7 +102,11 @@ TEST_F(GamedataReaderTest, HeadersAndCaseSensitiveEndLines) {
                             "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
                             "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
                             "   Loading ArmorType: ", "   Loading ShipClass: Heavy",
-                            "   Loading general settings", "   Loading Shiptype: Viper"));
+                            "   Loading general settings", "   Loading Shiptype: Viper",
+                            "....WARNING: Can't understand Line '[STATIONTYPE=Base]'. Maybe it's broken?",
+                            "....WARNING: No ScannerImage loaded!",
+                            "....WARNING: No EquipImage loaded, but no ScannerImage available to use instead!",
+                            "....WARNING: No Image loaded!", "....WARNING: Mass = 0. Corrected to 1."));
     EXPECT_EQ(GamedataLinesTotal, 20);
     EXPECT_EQ(GamedataLinesDone, 20);
     EXPECT_EQ(RunCount, 20);
@@ -299,7 +303,8 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
     EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE",
                                                            "PROJTYPE", "TURRETTYPE", "STATIONTYPE", "PEMTYPE",
-                                                           "BGOBJTYPE", "COMTYPE"));
+                                                           "BGOBJTYPE", "COMTYPE", "SHIPTYPE",
+                                                           "SHIPTRADEOFFER"));
 }
 
 } // namespace

@@ -342,7 +342,10 @@ TEST_F(ComTypeBlockTest, LaterTypesInEarlierRecordsAndTheCompaction) {
                                         "UseMode=End\n"
                                         "[/COMTYPE]\n");
     EXPECT_THAT(ReadData("Later.ini"),
-                ElementsAre("   Loading Shiptype: Drone", "   Loading Commoditytype: Blaster",
+                ElementsAre("   Loading Shiptype: Drone", "....WARNING: No ScannerImage loaded!",
+                            "....WARNING: No EquipImage loaded, but no ScannerImage available to use instead!",
+                            "....WARNING: No Image loaded!", "....WARNING: Mass = 0. Corrected to 1.",
+                            "   Loading Commoditytype: Blaster",
                             "    Overloading UseMode Nr. 1", "     Overloading ActionStep Nr. 1",
                             "      Loading AmmoDec", "   Loading Commoditytype: Plasma",
                             "....WARNING: No EquipImage loaded and no CargoImage loaded to use instead!",
