@@ -110,6 +110,30 @@ uint8_t FxObject::SetActive(uint8_t flag) {
     return 0;
 }
 
+float FxObject::SlowDownFactor(float mult) {
+    return 1 + (mult - 1) * 0.25f * fTimeMult;
+}
+
+float FxObject::CourseStep(float correction) {
+    return correction * 0.25f * fTimeMult;
+}
+
+void FxObject::Turn(float& x, float& y, float angle) {
+    RotatePointAround(x, y, angle, 0, 0, 1.0f);
+}
+
+void FxObject::PlaceRelative(float ox, float oy, float rvx, float rvy, float relativeAngle, float q,
+                             float baseX, float baseY) {
+    Turn(ox, oy, q);
+    Turn(rvx, rvy, q);
+    XPos = ox + baseX;
+    YPos = oy + baseY;
+    XSpeed = rvx;
+    YSpeed = rvy;
+    Angle = relativeAngle + q;
+    NormalizeAngle(Angle);
+}
+
 uint8_t FxObject::Move() {
     Angle += TurnSpeed * fTimeMult;
     XPos += XSpeed * fTimeMult;

@@ -94,6 +94,19 @@ class FxObject : public std::enable_shared_from_this<FxObject> {
     // 1 while the object is in AllFxList, so that it never joins twice.
     uint8_t Listed = 0;
 
+    // The factor a speed or spin keeps this frame: 1 + (mult - 1) / 4 per
+    // time unit.
+    static float SlowDownFactor(float mult);
+    // How far a course correction swings the course this frame.
+    static float CourseStep(float correction);
+    // (x, y) turned by angle degrees about the origin.
+    static void Turn(float& x, float& y, float angle);
+    // Places the object from its state relative to a carrier at (baseX,
+    // baseY) whose frame is turned by q: offset and velocity turned into the
+    // world, heading relative + q.
+    void PlaceRelative(float ox, float oy, float rvx, float rvy, float relativeAngle, float q, float baseX,
+                       float baseY);
+
   private:
     static void ActivationPass();
 };
