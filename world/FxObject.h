@@ -106,6 +106,13 @@ class FxObject : public std::enable_shared_from_this<FxObject> {
     // world, heading relative + q.
     void PlaceRelative(float ox, float oy, float rvx, float rvy, float relativeAngle, float q, float baseX,
                        float baseY);
+    // One frame riding on a carrier (heading carrierAngle, at baseX, baseY):
+    // the relative velocity slows, the relative heading spins, the course
+    // swings toward it (taken from the world velocity or the relative one),
+    // the offset moves, and the object is placed in the world.
+    void MoveRelative(float& ox, float& oy, float& rvx, float& rvy, float& relativeAngle, float slowDownMult,
+                      float flyDirCorrection, bool courseOfWorldVelocity, float carrierAngle, float baseX,
+                      float baseY);
 
   private:
     static void ActivationPass();

@@ -236,25 +236,8 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
             YPos += YSpeed * dt;
         }
     } else {
-        if (row.SlowDownMult != 1) {
-            const float factor = SlowDownFactor(row.SlowDownMult);
-            RelativeXSpeed *= factor;
-            RelativeYSpeed *= factor;
-        }
-        const float q = SnapAngle(e->Angle, System.AngleStep);
-        RelativeAngle += TurnSpeed * dt;
-        NormalizeAngle(RelativeAngle);
-        if (row.FlyDirCorrection != 0) {
-            const double a =
-                Radians(TurnCourse(GetMoveAngle(), RelativeAngle, CourseStep(row.FlyDirCorrection)));
-            const float v = GetDistance(RelativeXSpeed, RelativeYSpeed, 0, 0);
-            RelativeXSpeed = static_cast<float>(v * std::sin(a));
-            RelativeYSpeed = static_cast<float>(-v * std::cos(a));
-        }
-        RelativeX += RelativeXSpeed * dt;
-        RelativeY += RelativeYSpeed * dt;
-        PlaceRelative(RelativeX, RelativeY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, q, e->XPos,
-                      e->YPos);
+        MoveRelative(RelativeX, RelativeY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
+                     row.FlyDirCorrection, true, e->Angle, e->XPos, e->YPos);
     }
 
     // Colour and size from the step time before this frame's, so that a step

@@ -468,25 +468,8 @@ uint8_t ParticleEmitter::Update() {
         XPos += XSpeed * dt;
         YPos += YSpeed * dt;
     } else {
-        if (row.SlowDownMult != 1) {
-            const float factor = SlowDownFactor(row.SlowDownMult);
-            RelativeXSpeed *= factor;
-            RelativeYSpeed *= factor;
-        }
-        const float q = SnapAngle(parent->Angle, System.AngleStep);
-        RelativeAngle += TurnSpeed * dt;
-        NormalizeAngle(RelativeAngle);
-        if (row.FlyDirCorrection != 0) {
-            const double a = Radians(TurnCourse(GetAngle(0, 0, RelativeXSpeed, RelativeYSpeed), RelativeAngle,
-                                                CourseStep(row.FlyDirCorrection)));
-            const float v = GetDistance(RelativeXSpeed, RelativeYSpeed, 0, 0);
-            RelativeXSpeed = static_cast<float>(v * std::sin(a));
-            RelativeYSpeed = static_cast<float>(-v * std::cos(a));
-        }
-        OffsetX += RelativeXSpeed * dt;
-        OffsetY += RelativeYSpeed * dt;
-        PlaceRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, q, parent->XPos,
-                      parent->YPos);
+        MoveRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
+                     row.FlyDirCorrection, false, parent->Angle, parent->XPos, parent->YPos);
     }
 
     // The nearest camera's distance, scaled by the parent's depth; 0 without
