@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 #include "ships/Ship.h"
 #include "world/Camera.h"
+#include "world/BGStaticLayer.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"

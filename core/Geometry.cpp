@@ -141,6 +141,11 @@ float GetAngleDifference(float a, float b) {
     return std::fabs(d);
 }
 
+float SnapAngle(float angle, int32_t step) {
+    if (step == 0) return angle;
+    return static_cast<float>(static_cast<double>(Round(static_cast<double>(angle) / step)) * step);
+}
+
 bool NormalizeAngle(float& angle) {
     if (!std::isfinite(angle) || (angle >= 0.0f && angle < 360.0f)) return false;
     if (angle >= 360.0f) {

@@ -54,6 +54,9 @@ bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx
 int32_t GetTurnDirection(float from, float to);
 // The unsigned difference of two angles, in [0, 180].
 float GetAngleDifference(float a, float b);
+// The angle snapped to the nearest multiple of step (Round(angle / step) x
+// step); the angle itself for step 0. Drawing snaps headings to AngleStep.
+float SnapAngle(float angle, int32_t step);
 // Brings an angle into [0, 360); answers whether it changed.
 bool NormalizeAngle(float& angle);
 bool NormalizeAngleInt(int32_t& angle);

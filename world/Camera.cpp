@@ -115,6 +115,16 @@ float Camera::GetScreenOffsetY() const {
     return static_cast<float>(int64_t{RenderY} - TruncToInt(YPos) + RenderHeight / 2);
 }
 
+double Camera::GetViewCentreX() const {
+    if (System.AllowFloatPixels == 1) return RenderX + RenderWidth / 2.0;
+    return static_cast<double>(int64_t{RenderX} + RenderWidth / 2);
+}
+
+double Camera::GetViewCentreY() const {
+    if (System.AllowFloatPixels == 1) return RenderY + RenderHeight / 2.0;
+    return static_cast<double>(int64_t{RenderY} + RenderHeight / 2);
+}
+
 // ---- Rendering -------------------------------------------------------------------
 
 uint8_t Camera::Render() {
