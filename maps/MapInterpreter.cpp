@@ -7,10 +7,14 @@
 #include "gui/GUI.h"
 #include "maps/MapSections.h"
 #include "types/FractionTypes.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
+#include "world/PEDummy.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
+#include "world/SpecialArea.h"
 #include "world/World.h"
 
 #include <array>
@@ -118,6 +122,14 @@ bool ReadCommonObjectKey(const MapLine& line, MapReadState& st, int32_t depth, u
             obj->UpdateState = ValueToByte(line.Value);
         else
             obj->SetActive(ValueToByte(line.Value));
+    } else if (takes("killparticleemitters", kPlaced)) {
+        // A copy of each layer: the update drops the dead emitters later.
+        for (const TListArray<ParticleEmitter>& layer : obj->EmitterLayers)
+            for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
+                if (!e) continue;
+                e->KillParticles();
+                e->Remove();
+            }
     } else if (takes("parentsector", kAll)) {
         obj->ParentSectorText = line.Value;
     } else {
@@ -149,13 +161,51 @@ void CreatePlayer(MapReadState& st, const std::string&, const std::string& id) {
     st.CurrentPlayer->ID = id;
 }
 
+void CreateEmitter(MapReadState& st, const std::string& type, const std::string& id) {
+    // Outside the effect lists: the linking attaches it or sets it free.
+    st.CurrentEmitter = ParticleEmitter::Create(ParticleEmitter::GetTypeIndex(type), 0);
+    st.CurrentEmitter->ID = id;
+    st.BlockEmitterList.AddLast(st.CurrentEmitter);
+}
+
+void CreateBGObject(MapReadState& st, const std::string& type, const std::string& id) {
+    st.CurrentObject = BGObject::Create(BGObject::GetTypeIndex(type), 0, 0, 0);
+    st.CurrentObject->ID = id;
+}
+
+void CreateArea(MapReadState& st, const std::string& type, const std::string& id) {
+    st.CurrentObject = SpecialArea::Create(SpecialArea::TypeFromName(type), 0, 0, 100, 100);
+    // Marked active only: the linking activates it once its objects are known.
+    st.CurrentObject->UpdateState = 1;
+    st.CurrentObject->ID = id;
+}
+
+void CreateDummy(MapReadState& st, const std::string&, const std::string& id) {
+    st.CurrentObject = PEDummy::Create(1);
+    st.CurrentObject->ID = id;
+}
+
+bool EmitterTypeKnown(const std::string& type) {
+    return ParticleEmitter::TypeExists(type) == 1;
+}
+bool BGObjectTypeKnown(const std::string& type) {
+    return BGObject::TypeExists(type) == 1;
+}
+bool AreaKindKnown(const std::string& type) {
+    return SpecialArea::IsTypeName(type) == 1;
+}
+
 // Ships, stations, floating cargo and shots come with their sections later;
 // until then a map holding them reads without a message.
-const std::array<MapOpener, 6> kOpeners{{
+const std::array<MapOpener, 10> kOpeners{{
     {"Ship", "ship", MapShip, nullptr, nullptr},
     {"Station", "station", MapStation, nullptr, nullptr},
     {"Commodity", "commodity", MapCommodity, nullptr, nullptr},
     {"Projectile", "projectile", MapProjectile, nullptr, nullptr},
+    {"ParticleEmitter", "particleemitter", MapParticleEmitter, &EmitterTypeKnown, &CreateEmitter},
+    {"BGObject", "bgobject", MapBGObject, &BGObjectTypeKnown, &CreateBGObject},
+    {"SpecialArea", "specialarea", MapSpecialArea, &AreaKindKnown, &CreateArea},
+    {"PEDummy", "pedummy", MapPEDummy, nullptr, &CreateDummy},
     {"Camera", "camera", MapCamera, nullptr, &CreateCamera},
     {"Player", "player", MapPlayer, nullptr, &CreatePlayer},
 }};
@@ -258,6 +308,18 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         break;
     case MapPlayer:
         ParsePlayerLine(line, st, depth);
+        break;
+    case MapParticleEmitter:
+        ParseParticleEmitterLine(line, st, depth);
+        break;
+    case MapPEDummy:
+        ParsePEDummyLine(line, st, depth);
+        break;
+    case MapBGObject:
+        ParseBGObjectLine(line, st, depth);
+        break;
+    case MapSpecialArea:
+        ParseSpecialAreaLine(line, st, depth);
         break;
     case MapSkippedLoadOnly:
         if (line.KeyIs("loadonly") && line.ValueIs("end")) st.Section = MapTopLevel;

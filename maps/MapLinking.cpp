@@ -4,12 +4,17 @@
 #include "core/Text.h"
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
+#include "economy/Station.h"
 #include "gamedata/GamedataLog.h"
 #include "maps/MapInterpreter.h"
 #include "maps/MapSections.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
+#include "world/Particle.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
+#include "world/SpecialArea.h"
 
 #include <unordered_map>
 
@@ -142,6 +147,108 @@ void LinkCameras(ObjectsByID& objects, int32_t depth) {
     }
 }
 
+std::shared_ptr<Station> FindStation(const std::string& lowerID) {
+    const TListArray<Station>& stations = Station::AllStationList;
+    for (int32_t i = 0; i < stations.ItemCount; ++i) {
+        const std::shared_ptr<Station>& s = stations.Items[static_cast<size_t>(i)];
+        if (s && s->Removed == 0 && s->ID == lowerID) return s;
+    }
+    return nullptr;
+}
+
+// A loaded background object takes the place of the one the station's type
+// made for the same node.
+void LinkToStation(BGObject& bg, const std::shared_ptr<Station>& station) {
+    if (bg.IniNum > 0) {
+        TListArray<GameObject>& attached = station->BGObjects;
+        for (int32_t i = attached.ItemCount - 1; i >= 0; --i) {
+            if (i >= attached.ItemCount) continue;
+            const std::shared_ptr<GameObject> other = attached.Items[static_cast<size_t>(i)];
+            auto* old = dynamic_cast<BGObject*>(other.get());
+            if (old == nullptr || old == &bg || old->IniNum != bg.IniNum) continue;
+            attached.RemoveAt(i, 0);
+            old->Remove();
+        }
+    }
+    bg.ParentStation = station;
+    station->BGObjects.AddLast(bg.shared_from_this());
+}
+
+void LinkBGObjects(int32_t depth) {
+    TListArray<GameObject>& all = AllBGObjectList;
+    for (int32_t i = all.ItemCount - 1; i >= 0; --i) {
+        if (i >= all.ItemCount) continue;
+        const std::shared_ptr<GameObject> obj = all.Items[static_cast<size_t>(i)];
+        auto* bg = dynamic_cast<BGObject*>(obj.get());
+        if (bg == nullptr) continue;
+        Resolve<Station>(
+            bg->ParentStationID, FindStation,
+            [&](const std::shared_ptr<Station>& station) {
+                if (station) {
+                    LinkToStation(*bg, station);
+                } else if (const std::shared_ptr<Station> old = bg->ParentStation.lock()) {
+                    old->BGObjects.Remove(obj, false, 0);
+                }
+                if (!station) bg->ParentStation.reset();
+            },
+            depth, "WARNING: Can't set ParentStation: '", NotFound("BGObject", bg->ID));
+    }
+}
+
+// The emitters of the block: attached to their parents in place of the
+// type's emitter of the same node, set free, or (with a parent that is not
+// found, or none named) left out of every list.
+void LinkEmitters(MapReadState& st, ObjectsByID& objects) {
+    for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
+        if (!e) continue;
+        std::string& text = e->ParentObjectID;
+        if (text == "0") {
+            e->Attach(nullptr);
+            e->AddToLists();
+        } else if (!text.empty()) {
+            e->RemoveFromLists();
+            if (const std::shared_ptr<GameObject> parent = objects.Find(ToLower(text))) {
+                if (e->IniNum > 0) {
+                    for (const TListArray<ParticleEmitter>& layer : parent->EmitterLayers)
+                        for (const std::shared_ptr<ParticleEmitter>& old : layer.ToArray()) {
+                            if (!old || old == e || old->IniNum != e->IniNum) continue;
+                            old->KillParticles();
+                            old->Remove();
+                        }
+                }
+                e->Attach(parent);
+            }
+        }
+        text.clear();
+        for (const TListArray<Particle>& column : e->ParticleLists)
+            for (int32_t i = 0; i < column.ItemCount; ++i)
+                if (const std::shared_ptr<Particle>& p = column.Items[static_cast<size_t>(i)])
+                    p->AttachToEmitter();
+    }
+}
+
+void LinkAreas(ObjectsByID& objects, int32_t depth) {
+    TListArray<GameObject>& all = AllAreaList;
+    for (int32_t i = all.ItemCount - 1; i >= 0; --i) {
+        if (i >= all.ItemCount) continue;
+        const std::shared_ptr<GameObject> obj = all.Items[static_cast<size_t>(i)];
+        auto* area = dynamic_cast<SpecialArea*>(obj.get());
+        if (area == nullptr) continue;
+        // Taken out first: registering may run code that reads the list.
+        std::vector<std::string> entries = std::move(area->ObjectListIDs);
+        area->ObjectListIDs.clear();
+        for (std::string& entry : entries)
+            Resolve<GameObject>(
+                entry, [&](const std::string& id) { return objects.Find(id); },
+                [&](const std::shared_ptr<GameObject>& o) {
+                    if (o) area->AddObject(o);
+                },
+                depth, "WARNING: Can't set SpecialArea-Object-Link to '",
+                "' from SpecialArea '" + area->ID + "'. ID not found.");
+        area->Reactivate(1);
+    }
+}
+
 void ForgetIDs(MapReadState& st) {
     for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i)
         if (const std::shared_ptr<Player>& p = Player::PlayerList.Items[static_cast<size_t>(i)])
@@ -162,5 +269,11 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     LinkPlayers(objects, depth);
     LinkSectors(depth);
     LinkCameras(objects, depth);
+    LinkBGObjects(depth);
+    LinkEmitters(st, objects);
+    LinkAreas(objects, depth);
     ForgetIDs(st);
+    // The block is read: a section it left open ends with it, and the state
+    // holds on to none of its objects.
+    st = MapReadState{};
 }

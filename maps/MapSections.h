@@ -65,3 +65,7 @@ bool ReadFractionValue(const MapLine& line, int32_t& fraction, int32_t depth);
 // The section handlers, called with the section open.
 void ParseCameraLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParsePlayerLine(const MapLine& line, MapReadState& state, int32_t depth);
+void ParseParticleEmitterLine(const MapLine& line, MapReadState& state, int32_t depth);
+void ParsePEDummyLine(const MapLine& line, MapReadState& state, int32_t depth);
+void ParseBGObjectLine(const MapLine& line, MapReadState& state, int32_t depth);
+void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);
