@@ -24,9 +24,9 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
+#include "world/GameObject.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
-#include "world/GameObject.h"
 #include "world/Player.h"
 
 #include <cmath>
@@ -120,15 +120,16 @@ void DebugKeys() {
     // Background objects of random types: one at the mouse, ten or a hundred
     // scattered around it.
     const int32_t bgTypes = BGObject::TypeCount();
-    if (KeyDownRepeat(36) && bgTypes > 0) BGObject::Create(Rand(0, bgTypes - 1), TruncToInt(wx), TruncToInt(wy), 0);
+    if (KeyDownRepeat(36) && bgTypes > 0)
+        BGObject::Create(Rand(0, bgTypes - 1), TruncToInt(wx), TruncToInt(wy), 0);
     for (const auto& [key, count, spread] : {std::tuple{45, 10, 1000}, std::tuple{46, 100, 10000}}) {
         if (!KeyDownRepeat(key) || bgTypes == 0) continue;
         for (int i = 0; i < count; ++i) {
             const int32_t dy = Rand(-spread, spread);
             const int32_t dx = Rand(-spread, spread);
             const int32_t type = Rand(0, bgTypes - 1);
-            BGObject::Create(type, TruncToInt(static_cast<double>(wx) + dx), TruncToInt(static_cast<double>(wy) + dy),
-                             0);
+            BGObject::Create(type, TruncToInt(static_cast<double>(wx) + dx),
+                             TruncToInt(static_cast<double>(wy) + dy), 0);
         }
     }
     if (GetKeyHit(113) != 0) System.DebugText = System.DebugText == 0 ? 1 : 0;

@@ -113,7 +113,8 @@ std::shared_ptr<BGObject> BGObject::Create(int32_t type, int32_t x, int32_t y, f
         const std::shared_ptr<ParticleEmitter> e = ParticleEmitter::Create(node.Type, 0);
         if (!e) continue;
         e->AttachAt(b, static_cast<float>(int64_t{node.XPos} - row.XHandle),
-                    static_cast<float>(int64_t{node.YPos} - row.YHandle), static_cast<float>(node.Angle), 0, 0);
+                    static_cast<float>(int64_t{node.YPos} - row.YHandle), static_cast<float>(node.Angle), 0,
+                    0);
         e->IniNum = static_cast<int32_t>(i + 1);
     }
     b->SetScale(Rnd(row.DefaultScaleMin, row.DefaultScaleMax));
@@ -153,8 +154,9 @@ void BGObject::SetScale(float s) {
     Scale = s == 0 ? 0.000001f : s;
 }
 
-uint8_t BGObject::Damage(float /*amount*/, int32_t /*warheadType*/, const std::shared_ptr<GameObject>& /*source*/,
-                         float /*hitOffsetX*/, float /*hitOffsetY*/, float /*hitAngle*/,
+uint8_t BGObject::Damage(float /*amount*/, int32_t /*warheadType*/,
+                         const std::shared_ptr<GameObject>& /*source*/, float /*hitOffsetX*/,
+                         float /*hitOffsetY*/, float /*hitAngle*/,
                          const std::shared_ptr<CustomSound>& /*hitSound*/, float /*hitSoundVolume*/) {
     return 1;
 }
@@ -234,7 +236,8 @@ uint8_t BGObject::Update() {
         XSpeed = static_cast<float>(v * std::sin(Radians(d)));
         YSpeed = static_cast<float>(-v * std::cos(Radians(d)));
     }
-    if ((row.HasSpeedTarget & 2) != 0) TurnSpeed = Settle(TurnSpeed, row.TurnSpeedTarget, row.TurnSpeedTargetAcc, true);
+    if ((row.HasSpeedTarget & 2) != 0)
+        TurnSpeed = Settle(TurnSpeed, row.TurnSpeedTarget, row.TurnSpeedTargetAcc, true);
     if ((row.HasSpeedTarget & 4) != 0) ZSpeed = Settle(ZSpeed, row.ZSpeedTarget, row.ZSpeedTargetAcc, true);
     Angle += TurnSpeed * dt;
     NormalizeAngle(Angle);
@@ -315,14 +318,14 @@ uint8_t BGObject::Draw(const std::shared_ptr<Camera>& camera) {
         ::SetScale(Scale * Parallax, Scale * Parallax);
         const int c = static_cast<int>(255 * Unit(brightness));
         SetColor(c, c, c);
-        SetAlpha(Unit(opacity * Alpha));
+        ::SetAlpha(Unit(opacity * Alpha));
         if (System.AllowFloatPixels == 1)
             DrawImage(image, static_cast<float>(sx), static_cast<float>(sy));
         else
             DrawImage(image, static_cast<float>(TruncToInt(sx)), static_cast<float>(TruncToInt(sy)));
         SetColor(255, 255, 255);
         ::SetScale(1, 1);
-        SetAlpha(1);
+        ::SetAlpha(1);
         SetRotation(0);
         SetBlend(BlendMode::Mask);
         if (System.DebugText == 1) {

@@ -61,9 +61,9 @@ class BGObject : public GameObject, public BGObjectTypes {
     // The object leaves the world every time. Always 1.
     uint8_t Kill(int32_t sequence) override;
     // Background objects take no damage. Always 1.
-    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source, float hitOffsetX,
-                   float hitOffsetY, float hitAngle, const std::shared_ptr<CustomSound>& hitSound,
-                   float hitSoundVolume) override;
+    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                   float hitOffsetX, float hitOffsetY, float hitAngle,
+                   const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
     // The image's size at the object's scale and depth; 1 without an image.
     int32_t GetWidth() override;
     int32_t GetHeight() override;

@@ -94,19 +94,20 @@ uint8_t BGStaticLayer::Draw(const std::shared_ptr<Camera>& camera) {
         const size_t stars = std::min(StarX.size(), StarY.size());
         for (size_t i = 0; i < stars; ++i) {
             const double px = Wrapped(StarX[i] + sx, TileWidth), py = Wrapped(StarY[i] + sy, TileHeight);
-            if (!(left < px + lx && px - lx < left + width && top < py + ly && py - ly < top + height)) continue;
+            if (!(left < px + lx && px - lx < left + width && top < py + ly && py - ly < top + height))
+                continue;
             SetColor(colour[0], colour[1], colour[2]);
             SetBlend(BlendMode::Alpha);
             // Three brightness steps by star, dimmed further by depth.
             const double brightness = std::min(1.0, (static_cast<double>(i % 3) + 8) / 10 * Parallax);
-            SetAlpha(static_cast<float>(colour[3] * brightness / 255));
+            ::SetAlpha(static_cast<float>(colour[3] * brightness / 255));
             if (floatPixels)
                 DrawLine(static_cast<float>(px), static_cast<float>(py), static_cast<float>(px + lx),
                          static_cast<float>(py + ly));
             else
                 DrawLine(static_cast<float>(Round(px)), static_cast<float>(Round(py)),
                          static_cast<float>(Round(px + lx)), static_cast<float>(Round(py + ly)));
-            SetAlpha(1);
+            ::SetAlpha(1);
             SetBlend(BlendMode::Mask);
             SetColor(255, 255, 255);
         }

@@ -300,11 +300,12 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
             if (EndColor[c] == StartColor[c]) continue;
             const float change = static_cast<float>(EndColor[c] - StartColor[c]) * StepTime / duration;
             // Components keep their low 8 bits: a change past its end wraps.
-            Color[c] = static_cast<uint8_t>(static_cast<uint32_t>(
-                static_cast<int64_t>(StartColor[c]) + TruncToInt(static_cast<double>(change))));
+            Color[c] = static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int64_t>(StartColor[c]) +
+                                                                  TruncToInt(static_cast<double>(change))));
         }
         for (size_t k = 0; k < 2; ++k)
-            if (EndSize[k] != StartSize[k]) Size[k] = StartSize[k] + (EndSize[k] - StartSize[k]) * StepTime / duration;
+            if (EndSize[k] != StartSize[k])
+                Size[k] = StartSize[k] + (EndSize[k] - StartSize[k]) * StepTime / duration;
     }
     StepTime += kTimerStep * dt;
     if (IsGfxStepDone() == 1) {
@@ -337,13 +338,15 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
     double brightness = 1, fade = 1;
     if (row->ParallaxBrightnessFactor != 0 && P != 1)
         brightness = 1 - std::fabs(static_cast<double>(P) - 1) * row->ParallaxBrightnessFactor;
-    if (row->ParallaxAlphaFactor != 0 && P != 1) fade = 1 - std::fabs(static_cast<double>(P) - 1) * row->ParallaxAlphaFactor;
+    if (row->ParallaxAlphaFactor != 0 && P != 1)
+        fade = 1 - std::fabs(static_cast<double>(P) - 1) * row->ParallaxAlphaFactor;
     fade *= A;
     switch (row->DrawMode) {
     case 0:
         SetBlend(BlendMode::Alpha);
         SetAlpha(Unit(Color[3] / 255.0 * fade));
-        SetColor(Channel(Color[0] * brightness), Channel(Color[1] * brightness), Channel(Color[2] * brightness));
+        SetColor(Channel(Color[0] * brightness), Channel(Color[1] * brightness),
+                 Channel(Color[2] * brightness));
         break;
     case 1:
     case 2: {
@@ -356,7 +359,8 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
         break; // the state the last drawing left applies
     }
 
-    double sx = static_cast<double>(XPos) + Camera::CameraOffsetX, sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
+    double sx = static_cast<double>(XPos) + Camera::CameraOffsetX,
+           sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
     double lx = static_cast<double>(LastXPos) + Camera::CameraOffsetX;
     double ly = static_cast<double>(LastYPos) + Camera::CameraOffsetY;
     if (P != 1) {

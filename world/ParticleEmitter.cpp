@@ -42,7 +42,8 @@ const ParticleEmitterRow& RowOf(int32_t type) {
         row.LifeTimeMin = row.LifeTimeMax = -1;
         return row;
     }();
-    return ParticleEmitterTypes::HasRow(type) ? ParticleEmitterTypes::Types[static_cast<size_t>(type)] : kNoType;
+    return ParticleEmitterTypes::HasRow(type) ? ParticleEmitterTypes::Types[static_cast<size_t>(type)]
+                                              : kNoType;
 }
 
 // The factor a speed or spin keeps per frame: 1 + (mult - 1) / 4 per time unit.
@@ -355,14 +356,14 @@ void ParticleEmitter::Shake(const EmitTypeRecord& record, const GameObject* pare
         const int32_t distance =
             GetDistanceInt(TruncToInt(XPos), TruncToInt(YPos), TruncToInt(cam->XPos), TruncToInt(cam->YPos));
         const int32_t m = std::min(Round(static_cast<double>(distance) * parallax), range);
-        const double amount = static_cast<double>(record.EmitCamShake) *
-                              (static_cast<double>(range) - m) / range * parallax;
+        const double amount =
+            static_cast<double>(record.EmitCamShake) * (static_cast<double>(range) - m) / range * parallax;
         cam->AddShake(static_cast<float>(amount));
     }
 }
 
-void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column, const std::shared_ptr<GameObject>& parent,
-                           float scale) {
+void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
+                           const std::shared_ptr<GameObject>& parent, float scale) {
     // Firings this frame: a frame longer than the delay fires more than once,
     // the fraction as an extra firing every so many frames.
     const int32_t delay = record.Delay == 0 ? 1 : record.Delay;
@@ -393,7 +394,8 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column, const s
     }
     float rx = 0, ry = 0;
     const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
-    const std::shared_ptr<ParticleEmitter> self = std::static_pointer_cast<ParticleEmitter>(shared_from_this());
+    const std::shared_ptr<ParticleEmitter> self =
+        std::static_pointer_cast<ParticleEmitter>(shared_from_this());
     const float births = static_cast<float>(n);
     for (int64_t k = 0; k < total; ++k) {
         if (record.SpreadX != 0 || record.SpreadY != 0) {
@@ -521,8 +523,8 @@ uint8_t ParticleEmitter::Update() {
     // a camera.
     int32_t distance = 0;
     const bool fromParent = row.UpdateDistParentBound == 1 && parent;
-    Camera::GetNearest(TruncToInt(fromParent ? parent->XPos : XPos), TruncToInt(fromParent ? parent->YPos : YPos),
-                       distance, 255, nullptr, 0);
+    Camera::GetNearest(TruncToInt(fromParent ? parent->XPos : XPos),
+                       TruncToInt(fromParent ? parent->YPos : YPos), distance, 255, nullptr, 0);
     const int32_t d = Round(static_cast<double>(distance) * p);
     const bool anywhere = row.NoCamRangeCheck == 1;
 
@@ -541,7 +543,8 @@ uint8_t ParticleEmitter::Update() {
             }
         }
         if (steps > 0) {
-            const std::vector<EmitTypeRecord>& types = row.EmitStep[static_cast<size_t>(CurrentEmitStep)].EmitType;
+            const std::vector<EmitTypeRecord>& types =
+                row.EmitStep[static_cast<size_t>(CurrentEmitStep)].EmitType;
             for (size_t i = 0; i < types.size() && i < EmitParticleTimer.size(); ++i) {
                 const EmitTypeRecord& record = types[i];
                 if (!(record.EmitOnce == 0 || (record.EmitOnce == 1 && OnceSwitch[i] == 0))) continue;

@@ -141,7 +141,8 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     int32_t ParentLayer() const;
     void UpdateParticles();
     // One firing of an EmitType: its particles and child emitters.
-    void Fire(const EmitTypeRecord& record, int32_t column, const std::shared_ptr<GameObject>& parent, float scale);
+    void Fire(const EmitTypeRecord& record, int32_t column, const std::shared_ptr<GameObject>& parent,
+              float scale);
     void StartSound(const EmitTypeRecord& record, int32_t column, const std::shared_ptr<GameObject>& parent);
     void Shake(const EmitTypeRecord& record, const GameObject* parent, float parallax);
 

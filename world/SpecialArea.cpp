@@ -20,7 +20,8 @@ TListArray<GameObject> ActiveAreaList(50);
 
 namespace {
 
-const std::array<std::string, 4> kKindNames{"BGObjectGenerator", "ShipGenerator", "CommodityGenerator", "RadarJam"};
+const std::array<std::string, 4> kKindNames{"BGObjectGenerator", "ShipGenerator", "CommodityGenerator",
+                                            "RadarJam"};
 
 // A placement that finds no spot out of every view after this many tries
 // keeps the last one and fades the object in.
@@ -37,7 +38,8 @@ struct Rect {
 // The part of the world a camera shows.
 Rect ViewOf(const Camera& cam) {
     return {TruncToInt(static_cast<double>(cam.XPos) - cam.RenderWidth / 2),
-            TruncToInt(static_cast<double>(cam.YPos) - cam.RenderHeight / 2), cam.RenderWidth, cam.RenderHeight};
+            TruncToInt(static_cast<double>(cam.YPos) - cam.RenderHeight / 2), cam.RenderWidth,
+            cam.RenderHeight};
 }
 
 // The area of the overlap of two rectangles; 0 when they do not overlap.
@@ -139,8 +141,9 @@ uint8_t SpecialArea::Kill(int32_t /*sequence*/) {
     return 1;
 }
 
-uint8_t SpecialArea::Damage(float /*amount*/, int32_t /*warheadType*/, const std::shared_ptr<GameObject>& /*source*/,
-                            float /*hitOffsetX*/, float /*hitOffsetY*/, float /*hitAngle*/,
+uint8_t SpecialArea::Damage(float /*amount*/, int32_t /*warheadType*/,
+                            const std::shared_ptr<GameObject>& /*source*/, float /*hitOffsetX*/,
+                            float /*hitOffsetY*/, float /*hitAngle*/,
                             const std::shared_ptr<CustomSound>& /*hitSound*/, float /*hitSoundVolume*/) {
     return 1;
 }
@@ -206,8 +209,9 @@ int32_t SpecialArea::GetTargetCount() {
                 if (inside > 0 && ViewArea(*cam) > 0)
                     Coverage = static_cast<float>(Coverage + static_cast<double>(inside) / ViewArea(*cam));
             } else if (CameraLocal == 2) {
-                const int32_t d = ApproxDistance(TruncToInt(std::fabs(static_cast<double>(XPos) - cam->XPos)),
-                                                 TruncToInt(std::fabs(static_cast<double>(YPos) - cam->YPos)));
+                const int32_t d =
+                    ApproxDistance(TruncToInt(std::fabs(static_cast<double>(XPos) - cam->XPos)),
+                                   TruncToInt(std::fabs(static_cast<double>(YPos) - cam->YPos)));
                 Coverage = static_cast<float>(Coverage + std::max(0.0, Closeness(d) - share));
             }
         }
@@ -248,8 +252,9 @@ std::shared_ptr<Camera> SpecialArea::PickCamera() {
             if (!cam) continue;
             int32_t key = 0;
             if (CameraLocal == 2) {
-                const int32_t d = ApproxDistance(TruncToInt(std::fabs(static_cast<double>(XPos) - cam->XPos)),
-                                                 TruncToInt(std::fabs(static_cast<double>(YPos) - cam->YPos)));
+                const int32_t d =
+                    ApproxDistance(TruncToInt(std::fabs(static_cast<double>(XPos) - cam->XPos)),
+                                   TruncToInt(std::fabs(static_cast<double>(YPos) - cam->YPos)));
                 key = Round(100 * Closeness(d));
             } else if (CameraLocal == 1) {
                 const int64_t inside = OverlapArea(ViewOf(*cam), area);
@@ -335,8 +340,9 @@ void SpecialArea::CheckObjects() {
         }
         if (CameraLocal == 0) {
             const double x = obj->XPos, y = obj->YPos;
-            bool out = x < XPos - static_cast<double>(Width / 2) || x > XPos + static_cast<double>(Width / 2) ||
-                       y < YPos - static_cast<double>(Height / 2) || y > YPos + static_cast<double>(Height / 2);
+            bool out =
+                x < XPos - static_cast<double>(Width / 2) || x > XPos + static_cast<double>(Width / 2) ||
+                y < YPos - static_cast<double>(Height / 2) || y > YPos + static_cast<double>(Height / 2);
             if (!out && WeightOf(obj->TypeIndex) == 0) {
                 // Objects of a type the area no longer wants go at an average
                 // rate that does not depend on the delay (0 counts as 1).
@@ -366,8 +372,9 @@ void SpecialArea::CheckShips() {
             ReleaseObject(ship);
     }
     const int32_t side = Narrow(2 * int64_t{Width});
-    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
-        1, TruncToInt(static_cast<double>(XPos) - Width), TruncToInt(static_cast<double>(YPos) - Width), side, side);
+    const std::shared_ptr<TListArray<GameObject>> near =
+        GameObject::GetObjectsInRect(1, TruncToInt(static_cast<double>(XPos) - Width),
+                                     TruncToInt(static_cast<double>(YPos) - Width), side, side);
     for (int32_t i = 0; i < near->ItemCount; ++i)
         AddObject(near->Items[static_cast<size_t>(i)]);
 }
@@ -447,7 +454,8 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
                     else
                         L = vr;
                 } else {
-                    const int64_t a = std::min<int64_t>(vt - T, Height), b = std::min<int64_t>(B - vb, Height);
+                    const int64_t a = std::min<int64_t>(vt - T, Height),
+                                  b = std::min<int64_t>(B - vb, Height);
                     if (a >= b)
                         B = vt;
                     else
@@ -484,24 +492,28 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
             y = Rand(Narrow(vt - m), Narrow(vb + m));
         } else {
             const int32_t margin = TruncToInt(static_cast<double>(size) / p);
+            // The size is on the screen; beyond the view's edge it counts at
+            // the object's depth, or a far object would show its near half.
+            const int64_t away =
+                std::max<int64_t>(size, static_cast<int64_t>(std::ceil(static_cast<double>(size) / p)));
             bool good = false;
             for (int attempt = 0; attempt < kPlacementTries && !good; ++attempt) {
                 switch (Rand(0, 3)) {
                 case 0:
-                    x = vl - size - Rand(0, Narrow(m));
-                    y = Rand(Narrow(vt - size - m), Narrow(vb + size + m));
+                    x = vl - away - Rand(0, Narrow(m));
+                    y = Rand(Narrow(vt - away - m), Narrow(vb + away + m));
                     break;
                 case 1:
-                    x = vr + size + Rand(0, Narrow(m));
-                    y = Rand(Narrow(vt - size - m), Narrow(vb + size + m));
+                    x = vr + away + Rand(0, Narrow(m));
+                    y = Rand(Narrow(vt - away - m), Narrow(vb + away + m));
                     break;
                 case 2:
-                    y = vt - size - Rand(0, Narrow(m));
-                    x = Rand(Narrow(vl - size - m), Narrow(vr + size + m));
+                    y = vt - away - Rand(0, Narrow(m));
+                    x = Rand(Narrow(vl - away - m), Narrow(vr + away + m));
                     break;
                 default:
-                    y = vb + size + Rand(0, Narrow(m));
-                    x = Rand(Narrow(vl - size - m), Narrow(vr + size + m));
+                    y = vb + away + Rand(0, Narrow(m));
+                    x = Rand(Narrow(vl - away - m), Narrow(vr + away + m));
                     break;
                 }
                 obj->XPos = static_cast<float>(x);

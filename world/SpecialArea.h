@@ -59,7 +59,8 @@ class SpecialArea : public GameObject {
 
     // A new area of that kind at (x, y); not yet active. A kind outside 0 to
     // 3 holds nothing.
-    static std::shared_ptr<SpecialArea> Create(int32_t kind, int32_t x, int32_t y, int32_t width, int32_t height);
+    static std::shared_ptr<SpecialArea> Create(int32_t kind, int32_t x, int32_t y, int32_t width,
+                                               int32_t height);
     // 1 for the four kind names, in any letter case.
     static uint8_t IsTypeName(std::string_view text);
     // 0 to 3 for the kind names (any letter case), else -1.
@@ -74,9 +75,9 @@ class SpecialArea : public GameObject {
     // The area ends at once. Always 1.
     uint8_t Kill(int32_t sequence) override;
     // Areas take no damage. Always 1.
-    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source, float hitOffsetX,
-                   float hitOffsetY, float hitAngle, const std::shared_ptr<CustomSound>& hitSound,
-                   float hitSoundVolume) override;
+    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                   float hitOffsetX, float hitOffsetY, float hitAngle,
+                   const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
     int32_t GetWidth() override { return Width; }
     int32_t GetHeight() override { return Height; }
     // Activated, a generator fills up at once (unless a game is loading into

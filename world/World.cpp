@@ -9,9 +9,9 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
+#include "world/GameObject.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
-#include "world/GameObject.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 

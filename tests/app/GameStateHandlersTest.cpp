@@ -197,7 +197,8 @@ TEST_F(GameStateTest, TheWorldIsPreparedOncePerLoading) {
     const auto stars = [] {
         int32_t count = 0;
         for (int32_t i = 0; i < AllBGObjectList.ItemCount; ++i)
-            if (const auto layer = std::dynamic_pointer_cast<BGStaticLayer>(AllBGObjectList.Items[static_cast<size_t>(i)]))
+            if (const auto layer =
+                    std::dynamic_pointer_cast<BGStaticLayer>(AllBGObjectList.Items[static_cast<size_t>(i)]))
                 count += layer->StarCount;
         return count;
     };

@@ -13,8 +13,8 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
-#include "world/ParticleEmitter.h"
 #include "world/GameObject.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
