@@ -7,11 +7,13 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
@@ -78,9 +80,21 @@ class SampleWorldTest : public ::testing::Test {
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
         ASSERT_EQ(CurrentGameState, GameState::Game);
     }
+    // One whole game frame: the state machine runs the game state's frame.
     void Frame() {
         now_ += 17;
         GameState::Run();
+    }
+    // The game frame's updates in their order, without drawing: the long runs
+    // would spend their time in the sanitized build's drawing.
+    void WorldFrame() {
+        now_ += 17;
+        UpdateFrameTiming();
+        Player::UpdateAll();
+        GameObject::UpdateAll();
+        FxObject::UpdateAll();
+        for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray())
+            if (cam) cam->Update();
     }
 
     std::vector<std::string> LogLines() {
@@ -140,6 +154,8 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     ASSERT_TRUE(beacon);
     EXPECT_EQ(beacon->TypeID(beacon->TypeIndex), "Beacon");
     EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, beacon);
+    EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
+    EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
     EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 1);
     // The beacon's wake rides on it; the first light glows free.
@@ -177,7 +193,7 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
         std::vector<float> timers;
         for (const auto& g : generators)
             timers.push_back(g->ObjectListCheckTimer);
-        Frame();
+        WorldFrame();
         ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
         for (size_t i = 0; i < generators.size(); ++i) {
             // A check restarts the timer; its objects then fill the target.
@@ -227,6 +243,53 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     EXPECT_EQ(Player::PlayerList.ItemCount, 1);
 }
 
+// A few seconds in: the generator's asteroids are in view, F1 shows the quick
+// help, and the debug overlay counts objects, background, effects and particles.
+TEST_F(SampleWorldTest, AFewSecondsInAsteroidsShowAndTheHelpAndDebugKeysWork) {
+    NewGame();
+    for (int frame = 0; frame < 240; ++frame)
+        WorldFrame();
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    const int32_t asteroid = BGObject::GetTypeIndex("Asteroid");
+    int inView = 0;
+    for (const auto& obj : AllBGObjectList.ToArray())
+        if (obj->TypeIndex == asteroid && cam->IsObjectVisible(*obj, 0) == 1) ++inView;
+    EXPECT_GT(inView, 0);
+
+    ASSERT_TRUE(cam->QuickHelpPanel);
+    EXPECT_EQ(cam->QuickHelpPanel->Hidden, 1);
+    InjectKeyDown(112); // F1
+    Frame();
+    InjectKeyUp(112);
+    EXPECT_EQ(cam->QuickHelpPanel->Hidden, 0);
+
+    System.DebugFuncs = 1;
+    InjectKeyDown(113); // F2
+    Frame();
+    InjectKeyUp(113);
+    ASSERT_EQ(System.DebugText, 1);
+    DrawRecorder::Start();
+    Frame();
+    DrawRecorder::Stop();
+    int counted = 0;
+    for (const DrawCall& call : DrawRecorder::Calls()) {
+        if (call.Op != DrawOp::Text) continue;
+        for (const char* what : {"Number of GameObjects: ", "Number of BGObjects: ", "Number of FxObjects: ",
+                                 "Number of Particles: "}) {
+            if (call.Text.rfind(what, 0) != 0) continue;
+            ++counted;
+            // Every count of the line ("active/all" or one number) is above 0.
+            const std::string counts = call.Text.substr(std::strlen(what));
+            EXPECT_NE(counts.rfind("0", 0), 0u) << call.Text;
+            EXPECT_EQ(counts.find("/0"), std::string::npos) << call.Text;
+        }
+    }
+    DrawRecorder::Clear();
+    EXPECT_EQ(counted, 4);
+    System.DebugText = 0;
+    System.DebugFuncs = 0;
+}
+
 TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
     NewGame();
     std::vector<uint64_t> hashes;
@@ -236,7 +299,7 @@ TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
         SeedRnd(20261214);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         for (int frame = 0; frame < 1000; ++frame)
-            Frame();
+            WorldFrame();
         hashes.push_back(WorldHash());
         EXPECT_GT(GameObject::AllObjectList.ItemCount, 10);
     }
