@@ -114,7 +114,11 @@ wait_exit() {
     if kill -0 "$PID" 2>/dev/null; then fail "the game did not end"; fi
     wait "$PID"
     local rc=$?
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    if [ "$rc" -ne 0 ]; then
+        echo "---- standard error ----"
+        cat "$KV_GAME/stderr.txt" 2>/dev/null
+        fail "exit code $rc"
+    fi
     if [ -s "$KV_GAME/stderr.txt" ]; then
         echo "---- standard error ----"
         cat "$KV_GAME/stderr.txt"
