@@ -35,10 +35,6 @@ const BGObjectRow& RowOf(int32_t type) {
     return BGObjectTypes::HasRow(type) ? BGObjectTypes::Types[static_cast<size_t>(type)] : kNoType;
 }
 
-double Radians(double degrees) {
-    return degrees * 3.14159265358979323846 / 180.0;
-}
-
 // A speed that settles toward its target: the difference shrinks by
 // 2^(-time x rate). Spin and depth speed keep their sign; from a standstill
 // they take the target's size, turning the positive way.
@@ -48,12 +44,6 @@ float Settle(float value, float target, float rate, bool keepSign) {
     if (!keepSign) return settled;
     if (value == 0) return std::fabs(target);
     return value < 0 ? -std::fabs(settled) : std::fabs(settled);
-}
-
-// 0..1; NaN is 0.
-float Unit(double value) {
-    if (!(value > 0)) return 0.0f;
-    return value >= 1 ? 1.0f : static_cast<float>(value);
 }
 
 // A station that was set and is gone or removed.
@@ -225,11 +215,7 @@ uint8_t BGObject::Update() {
     if (row.FlyDirCorrection != 0 || (row.HasSpeedTarget & 1) != 0) {
         float d = GetMoveAngle();
         if (row.FlyDirCorrection != 0) {
-            const float diff = GetAngleDifference(d, Angle);
-            const int32_t turn = GetTurnDirection(d, Angle);
-            const float step = row.FlyDirCorrection * 0.25f * dt;
-            if (turn == 1) d = diff <= step ? Angle : d + diff * step;
-            if (turn == -1) d = diff <= step ? Angle : d - diff * step;
+            d = TurnCourse(d, Angle, row.FlyDirCorrection * 0.25f * dt);
         }
         float v = GetSpeed();
         if ((row.HasSpeedTarget & 1) != 0) v = Settle(v, row.SpeedTarget, row.SpeedTargetAcc, false);
@@ -316,9 +302,9 @@ uint8_t BGObject::Draw(const std::shared_ptr<Camera>& camera) {
         if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
         SetRotation(SnapAngle(Angle, System.AngleStep));
         ::SetScale(Scale * Parallax, Scale * Parallax);
-        const int c = static_cast<int>(255 * Unit(brightness));
+        const int c = static_cast<int>(255 * ClampUnit(brightness));
         SetColor(c, c, c);
-        ::SetAlpha(Unit(opacity * Alpha));
+        ::SetAlpha(ClampUnit(opacity * Alpha));
         if (System.AllowFloatPixels == 1)
             DrawImage(image, static_cast<float>(sx), static_cast<float>(sy));
         else

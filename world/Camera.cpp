@@ -44,10 +44,6 @@ constexpr int kMaxShakeSteps = 1000;
 // The largest shake AddShake accepts, in pixels.
 constexpr float kMaxShake = 15.0f;
 
-double Radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
-
 // A coordinate computed wide and brought back into int range.
 int32_t Narrowed(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));

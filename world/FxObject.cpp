@@ -110,6 +110,54 @@ uint8_t FxObject::SetActive(uint8_t flag) {
     return 0;
 }
 
+float FxObject::SlowDownFactor(float mult) {
+    return 1 + (mult - 1) * 0.25f * fTimeMult;
+}
+
+float FxObject::CourseStep(float correction) {
+    return correction * 0.25f * fTimeMult;
+}
+
+void FxObject::Turn(float& x, float& y, float angle) {
+    RotatePointAround(x, y, angle, 0, 0, 1.0f);
+}
+
+void FxObject::PlaceRelative(float ox, float oy, float rvx, float rvy, float relativeAngle, float q,
+                             float baseX, float baseY) {
+    Turn(ox, oy, q);
+    Turn(rvx, rvy, q);
+    XPos = ox + baseX;
+    YPos = oy + baseY;
+    XSpeed = rvx;
+    YSpeed = rvy;
+    Angle = relativeAngle + q;
+    NormalizeAngle(Angle);
+}
+
+void FxObject::MoveRelative(float& ox, float& oy, float& rvx, float& rvy, float& relativeAngle,
+                            float slowDownMult, float flyDirCorrection, bool courseOfWorldVelocity,
+                            float carrierAngle, float baseX, float baseY) {
+    const float dt = fTimeMult;
+    if (slowDownMult != 1) {
+        const float factor = SlowDownFactor(slowDownMult);
+        rvx *= factor;
+        rvy *= factor;
+    }
+    const float q = SnapAngle(carrierAngle, System.AngleStep);
+    relativeAngle += TurnSpeed * dt;
+    NormalizeAngle(relativeAngle);
+    if (flyDirCorrection != 0) {
+        const float course = courseOfWorldVelocity ? GetMoveAngle() : GetAngle(0, 0, rvx, rvy);
+        const double a = Radians(TurnCourse(course, relativeAngle, CourseStep(flyDirCorrection)));
+        const float v = GetDistance(rvx, rvy, 0, 0);
+        rvx = static_cast<float>(v * std::sin(a));
+        rvy = static_cast<float>(-v * std::cos(a));
+    }
+    ox += rvx * dt;
+    oy += rvy * dt;
+    PlaceRelative(ox, oy, rvx, rvy, relativeAngle, q, baseX, baseY);
+}
+
 uint8_t FxObject::Move() {
     Angle += TurnSpeed * fTimeMult;
     XPos += XSpeed * fTimeMult;

@@ -94,6 +94,26 @@ class FxObject : public std::enable_shared_from_this<FxObject> {
     // 1 while the object is in AllFxList, so that it never joins twice.
     uint8_t Listed = 0;
 
+    // The factor a speed or spin keeps this frame: 1 + (mult - 1) / 4 per
+    // time unit.
+    static float SlowDownFactor(float mult);
+    // How far a course correction swings the course this frame.
+    static float CourseStep(float correction);
+    // (x, y) turned by angle degrees about the origin.
+    static void Turn(float& x, float& y, float angle);
+    // Places the object from its state relative to a carrier at (baseX,
+    // baseY) whose frame is turned by q: offset and velocity turned into the
+    // world, heading relative + q.
+    void PlaceRelative(float ox, float oy, float rvx, float rvy, float relativeAngle, float q, float baseX,
+                       float baseY);
+    // One frame riding on a carrier (heading carrierAngle, at baseX, baseY):
+    // the relative velocity slows, the relative heading spins, the course
+    // swings toward it (taken from the world velocity or the relative one),
+    // the offset moves, and the object is placed in the world.
+    void MoveRelative(float& ox, float& oy, float& rvx, float& rvy, float& relativeAngle, float slowDownMult,
+                      float flyDirCorrection, bool courseOfWorldVelocity, float carrierAngle, float baseX,
+                      float baseY);
+
   private:
     static void ActivationPass();
 };

@@ -29,39 +29,10 @@ const ParticleRow* RowOf(int32_t type) {
     return ParticleTypes::HasRow(type) ? &ParticleTypes::Types[static_cast<size_t>(type)] : nullptr;
 }
 
-float SlowDownFactor(float mult) {
-    return 1 + (mult - 1) * 0.25f * fTimeMult;
-}
-
-void Turn(float& x, float& y, float angle) {
-    RotatePointAround(x, y, angle, 0, 0, 1.0f);
-}
-
-double Radians(float degrees) {
-    return static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
-}
-
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
     if (!(value > 0)) return 0;
     return value >= 255 ? 255 : static_cast<int>(value);
-}
-
-// 0..1; NaN is 0.
-float Unit(double value) {
-    if (!(value > 0)) return 0.0f;
-    return value >= 1 ? 1.0f : static_cast<float>(value);
-}
-
-// The course turns toward heading: from a by at most d x step, reaching the
-// heading once it is within one step.
-float TurnCourse(float a, float heading, float correction) {
-    const float d = GetAngleDifference(a, heading);
-    const int32_t t = GetTurnDirection(a, heading);
-    const float step = correction * 0.25f * fTimeMult;
-    if (t == 1) return d <= step ? heading : a + d * step;
-    if (t == -1) return d <= step ? heading : a - d * step;
-    return a;
 }
 
 } // namespace
@@ -252,7 +223,7 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
         Angle += TurnSpeed * dt;
         NormalizeAngle(Angle);
         if (row.FlyDirCorrection != 0) {
-            const double a = Radians(TurnCourse(GetMoveAngle(), Angle, row.FlyDirCorrection));
+            const double a = Radians(TurnCourse(GetMoveAngle(), Angle, CourseStep(row.FlyDirCorrection)));
             const float v = GetSpeed();
             XSpeed = static_cast<float>(v * std::sin(a));
             YSpeed = static_cast<float>(-v * std::cos(a));
@@ -265,31 +236,8 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
             YPos += YSpeed * dt;
         }
     } else {
-        if (row.SlowDownMult != 1) {
-            const float factor = SlowDownFactor(row.SlowDownMult);
-            RelativeXSpeed *= factor;
-            RelativeYSpeed *= factor;
-        }
-        const float q = SnapAngle(e->Angle, System.AngleStep);
-        RelativeAngle += TurnSpeed * dt;
-        NormalizeAngle(RelativeAngle);
-        if (row.FlyDirCorrection != 0) {
-            const double a = Radians(TurnCourse(GetMoveAngle(), RelativeAngle, row.FlyDirCorrection));
-            const float v = GetDistance(RelativeXSpeed, RelativeYSpeed, 0, 0);
-            RelativeXSpeed = static_cast<float>(v * std::sin(a));
-            RelativeYSpeed = static_cast<float>(-v * std::cos(a));
-        }
-        RelativeX += RelativeXSpeed * dt;
-        RelativeY += RelativeYSpeed * dt;
-        float x = RelativeX, y = RelativeY, vx = RelativeXSpeed, vy = RelativeYSpeed;
-        Turn(x, y, q);
-        Turn(vx, vy, q);
-        XPos = x + e->XPos;
-        YPos = y + e->YPos;
-        XSpeed = vx;
-        YSpeed = vy;
-        Angle = RelativeAngle + q;
-        NormalizeAngle(Angle);
+        MoveRelative(RelativeX, RelativeY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
+                     row.FlyDirCorrection, true, e->Angle, e->XPos, e->YPos);
     }
 
     // Colour and size from the step time before this frame's, so that a step
@@ -344,14 +292,14 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
     switch (row->DrawMode) {
     case 0:
         SetBlend(BlendMode::Alpha);
-        SetAlpha(Unit(Color[3] / 255.0 * fade));
+        SetAlpha(ClampUnit(Color[3] / 255.0 * fade));
         SetColor(Channel(Color[0] * brightness), Channel(Color[1] * brightness),
                  Channel(Color[2] * brightness));
         break;
     case 1:
     case 2: {
         SetBlend(row->DrawMode == 1 ? BlendMode::Light : BlendMode::Shade);
-        const double g = Unit(Color[3] * fade / 255.0);
+        const double g = ClampUnit(Color[3] * fade / 255.0);
         SetColor(TruncToInt(Color[0] * g), TruncToInt(Color[1] * g), TruncToInt(Color[2] * g));
         break;
     }

@@ -46,16 +46,6 @@ const ParticleEmitterRow& RowOf(int32_t type) {
                                               : kNoType;
 }
 
-// The factor a speed or spin keeps per frame: 1 + (mult - 1) / 4 per time unit.
-float SlowDownFactor(float mult) {
-    return 1 + (mult - 1) * 0.25f * fTimeMult;
-}
-
-// (x, y) turned by angle degrees about the origin.
-void Turn(float& x, float& y, float angle) {
-    RotatePointAround(x, y, angle, 0, 0, 1.0f);
-}
-
 } // namespace
 
 ParticleEmitter::ParticleEmitter() {
@@ -214,16 +204,8 @@ uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
     const std::shared_ptr<GameObject> current = ParentObject.lock();
     if (!parent) {
         if (!current) return 0;
-        const float q = SnapAngle(current->Angle, System.AngleStep);
-        float ox = OffsetX, oy = OffsetY, vx = RelativeXSpeed, vy = RelativeYSpeed;
-        Turn(ox, oy, q);
-        Turn(vx, vy, q);
-        XPos = ox + current->XPos;
-        YPos = oy + current->YPos;
-        XSpeed = vx;
-        YSpeed = vy;
-        Angle = RelativeAngle + q;
-        NormalizeAngle(Angle);
+        PlaceRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle,
+                      SnapAngle(current->Angle, System.AngleStep), current->XPos, current->YPos);
         const std::shared_ptr<FxObject> keep = shared_from_this();
         current->EmitterLayers[static_cast<size_t>(ParentLayer())].Remove(this, false, 0);
         ParentObject.reset();
@@ -417,7 +399,7 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
             spin += (record.SpinMax - record.SpinMin) / births;
         NormalizeAngle(direction);
         const float bx = XPos + rx + ox, by = YPos + ry + oy;
-        const double radians = static_cast<double>(direction) * 3.14159265358979323846 / 180.0;
+        const double radians = Radians(direction);
         const float vx = static_cast<float>(worldXSpeed * record.InitialRelativeSpeedMult +
                                             scale * speed * std::sin(radians));
         const float vy = static_cast<float>(worldYSpeed * record.InitialRelativeSpeedMult -
@@ -478,7 +460,7 @@ uint8_t ParticleEmitter::Update() {
             const float step = d * row.FlyDirCorrection * 0.25f * dt;
             if (t == 1) a += step;
             if (t == -1) a -= step;
-            const double radians = static_cast<double>(a) * 3.14159265358979323846 / 180.0;
+            const double radians = Radians(a);
             const float v = GetSpeed();
             XSpeed = static_cast<float>(v * std::sin(radians));
             YSpeed = static_cast<float>(-v * std::cos(radians));
@@ -486,37 +468,8 @@ uint8_t ParticleEmitter::Update() {
         XPos += XSpeed * dt;
         YPos += YSpeed * dt;
     } else {
-        if (row.SlowDownMult != 1) {
-            const float factor = SlowDownFactor(row.SlowDownMult);
-            RelativeXSpeed *= factor;
-            RelativeYSpeed *= factor;
-        }
-        const float q = SnapAngle(parent->Angle, System.AngleStep);
-        RelativeAngle += TurnSpeed * dt;
-        NormalizeAngle(RelativeAngle);
-        if (row.FlyDirCorrection != 0) {
-            float a = GetAngle(0, 0, RelativeXSpeed, RelativeYSpeed);
-            const float v = GetDistance(RelativeXSpeed, RelativeYSpeed, 0, 0);
-            const float d = GetAngleDifference(a, RelativeAngle);
-            const int32_t t = GetTurnDirection(a, RelativeAngle);
-            const float step = row.FlyDirCorrection * 0.25f * dt;
-            if (t == 1) a = d <= step ? RelativeAngle : a + d * step;
-            if (t == -1) a = d <= step ? RelativeAngle : a - d * step;
-            const double radians = static_cast<double>(a) * 3.14159265358979323846 / 180.0;
-            RelativeXSpeed = static_cast<float>(v * std::sin(radians));
-            RelativeYSpeed = static_cast<float>(-v * std::cos(radians));
-        }
-        OffsetX += RelativeXSpeed * dt;
-        OffsetY += RelativeYSpeed * dt;
-        float x = OffsetX, y = OffsetY, vx = RelativeXSpeed, vy = RelativeYSpeed;
-        Turn(x, y, q);
-        Turn(vx, vy, q);
-        XPos = x + parent->XPos;
-        YPos = y + parent->YPos;
-        XSpeed = vx;
-        YSpeed = vy;
-        Angle = RelativeAngle + q;
-        NormalizeAngle(Angle);
+        MoveRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
+                     row.FlyDirCorrection, false, parent->Angle, parent->XPos, parent->YPos);
     }
 
     // The nearest camera's distance, scaled by the parent's depth; 0 without

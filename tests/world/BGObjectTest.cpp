@@ -119,7 +119,9 @@ TEST_F(BGObjectTest, DepthOrderAndTheCameraPass) {
                                            {20, 256, 8000, true}}) {
         BGRow(type).DefaultParallaxMin = BGRow(type).DefaultParallaxMax = c.Level;
         auto b = BGObject::Create(type, 0, 0, 0);
-        if (c.Level <= 8) EXPECT_FLOAT_EQ(b->Parallax, c.Parallax) << c.Level;
+        if (c.Level <= 8) {
+            EXPECT_FLOAT_EQ(b->Parallax, c.Parallax) << c.Level;
+        }
         EXPECT_EQ(b->ZOrder, c.ZOrder) << c.Level;
         b->Update();
         EXPECT_EQ(b->Removed == 1, c.Removed) << c.Level;

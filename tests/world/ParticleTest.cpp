@@ -216,8 +216,11 @@ TEST_F(ParticleTest, ARemovedObjectLeavesOneCarrierThatGoesAFrameAfterItsLastPar
         ++frames;
         const int32_t liveBefore = Particle::LiveParticleCount;
         d->Update();
-        if (frames == 1) EXPECT_EQ(Particle::LiveParticleCount, liveBefore + 2) << "one last firing";
-        if (frames > 1) EXPECT_LE(Particle::LiveParticleCount, liveBefore) << "no firing after";
+        if (frames == 1) {
+            EXPECT_EQ(Particle::LiveParticleCount, liveBefore + 2) << "one last firing";
+        } else {
+            EXPECT_LE(Particle::LiveParticleCount, liveBefore) << "no firing after";
+        }
         if (Particle::LiveParticleCount == 0 && d->Removed == 0) {
             EXPECT_EQ(d->EmitterLayers[0].ItemCount + d->EmitterLayers[1].ItemCount, 0);
             d->Update();
