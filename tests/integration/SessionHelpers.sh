@@ -125,6 +125,15 @@ wait_exit() {
         fail "the game wrote on standard error"
     fi
 }
+# In the game, a close request opens the in-game menu; there one asks and a
+# second quits; then the game must end cleanly.
+quit_from_game() {
+    close_request
+    wait_log "################## IngameMenu ##################"
+    close_request
+    close_request
+    wait_exit
+}
 # The intro of a new game: once its banner is logged, Escape skips it; then
 # waits for its closing line and the game state after it.
 skip_intro() {
