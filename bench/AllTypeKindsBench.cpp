@@ -6,26 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "core/Settings.h"
-#include "loading/GamedataReader.h"
-#include "loading/ModInfo.h"
-#include "loading/ResetData.h"
+#include "bench/ReaderBenchRun.h"
 #include "platform/Files.h"
 
 namespace {
 
 constexpr int kLines = 50000;
 constexpr int kDistinctIds = 200;
-
-void NoMainLoop() {}
 
 // One round of blocks, every kind once, with the IDs of round n.
 std::string Round(int n) {
@@ -96,27 +89,10 @@ AllKindsData& Data() {
 
 void BM_EveryTypeKindBothPasses(benchmark::State& state) {
     const AllKindsData& data = Data();
-    const uint8_t savedStrictIni = System.StrictIni;
-    System.StrictIni = 0;
-    CurrentMod = std::make_shared<ModInfo>();
-    CurrentMod->GamedataPath = "Gamedata/";
-    SetGamedataLineHook(&NoMainLoop);
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ResetData();
-        benchmark::DoNotOptimize(PreLoadGameData("kinds.ini", 2, 0));
-        benchmark::DoNotOptimize(LoadGameData("kinds.ini", 2, 1, 0));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
+    const double best = BestBothPassesSeconds(state, "kinds.ini");
     state.SetItemsProcessed(state.iterations() * data.Lines);
     state.counters["s_per_50k_lines"] = best * kLines / data.Lines;
     state.counters["lines_per_s"] = data.Lines / best;
-    SetGamedataLineHook(nullptr);
-    CurrentMod.reset();
-    ResetData();
-    System.StrictIni = savedStrictIni;
 }
 BENCHMARK(BM_EveryTypeKindBothPasses)->Unit(benchmark::kMillisecond);
 

@@ -74,5 +74,6 @@ template <class Apply> void ForEachListEntryText(std::string_view line, Apply ap
 // Calls apply(id, amount) for each "ID=integer" entry of a ","-separated list
 // line, up to the first entry with an empty ID. A missing integer reads as 0.
 template <class Apply> void ForEachListEntry(std::string_view line, Apply apply) {
-    ForEachListEntryText(line, [&](const std::string& id, const std::string& value) { apply(id, StrToInt(value)); });
+    ForEachListEntryText(
+        line, [&](const std::string& id, const std::string& value) { apply(id, StrToInt(value)); });
 }

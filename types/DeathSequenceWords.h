@@ -12,8 +12,8 @@ class DeathSequenceWords {
   public:
     // The command words by code - 1.
     static constexpr std::array<std::string_view, 8> kCommandWords{
-        "DeactivateControl", "DeactivateHUD", "Wait",           "CreatePE",
-        "Remove",            "KillParticles", "EmitCommodities", "CreateProjectile"};
+        "DeactivateControl", "DeactivateHUD",   "Wait", "CreatePE", "Remove", "KillParticles",
+        "EmitCommodities",   "CreateProjectile"};
 
     // The code (1 to 8) of the line's first blank-separated word ignoring case;
     // 0 when it is no command word.

@@ -31,25 +31,6 @@ const TypeKeyTable<ShipTradeOfferRow>& OfferKeyTable() {
     return keys;
 }
 
-// The ammunition of an entry's further "|" fields; an unknown type names the slot's item.
-std::vector<int32_t> ReadAmmo(const std::string& entry, const std::string& item, int32_t depth) {
-    const int32_t commodities = CommodityTypes::TypeCount();
-    std::vector<int32_t> ammo(Count(commodities), 0);
-    for (int n = 2;; ++n) {
-        const std::string field = Trim(GetField(entry, n, "|"));
-        const std::string id = Trim(GetField(field, 1, "="));
-        if (id.empty()) break;
-        if (CommodityTypes::TypeExists(id) == 1) {
-            SetGrowingEntry(ammo, CommodityTypes::GetTypeIndex(id), commodities,
-                            StrToInt(Trim(GetField(field, 2, "="))));
-        } else {
-            LogParserWarning(depth, kListLevel,
-                             "WARNING: Can't set ConfigurationAmmo: '" + item + "'. Commoditytype not found.");
-        }
-    }
-    return ammo;
-}
-
 // One configuration line: its entries fill consecutive slots from the spare
 // index; the table is grown before every entry, the one ending the line too,
 // so it always has one slot more than the last one filled.
@@ -67,7 +48,12 @@ void ReadConfigurationLine(ShipTradeOfferRow& offer, int32_t row, const std::str
             offer.Configuration[at] = 0;
             offer.ConfigurationAmmo[at].assign(Count(CommodityTypes::TypeCount()), 0);
         } else if (CommodityTypes::TypeExists(item) == 1) {
-            offer.ConfigurationAmmo[at] = ReadAmmo(entry, item, depth);
+            // The message names the slot's item, not the unknown ammunition.
+            offer.ConfigurationAmmo[at] = ReadSlotAmmo(entry, [&](const std::string&) {
+                LogParserWarning(depth, kListLevel,
+                                 "WARNING: Can't set ConfigurationAmmo: '" + item +
+                                     "'. Commoditytype not found.");
+            });
             offer.Configuration[at] = CommodityTypes::GetTypeIndex(item) + 1;
         } else {
             LogParserWarning(depth, kListLevel,
@@ -82,7 +68,8 @@ void ReadCargoLine(ShipTradeOfferRow& offer, const std::string& line, int32_t de
     ForEachListEntryText(line, [&](const std::string& id, const std::string& value) {
         if (CommodityTypes::TypeExists(id) != 1) {
             LogParserWarning(depth, kListLevel,
-                             "WARNING: Can't set CargoContent for CommodityType '" + id + "'. Commodity not found.");
+                             "WARNING: Can't set CargoContent for CommodityType '" + id +
+                                 "'. Commodity not found.");
             return;
         }
         const int32_t least = StrToInt(Trim(GetField(value, 1, "|")));
@@ -117,6 +104,24 @@ void ParseBlockLevel(ShipTradeOfferRow& offer, int32_t row, const std::string& l
 }
 
 } // namespace
+
+std::vector<int32_t> ReadSlotAmmo(const std::string& entry,
+                                  const std::function<void(const std::string&)>& unknown) {
+    const int32_t commodities = CommodityTypes::TypeCount();
+    std::vector<int32_t> ammo(Count(commodities), 0);
+    for (int n = 2;; ++n) {
+        const std::string field = Trim(GetField(entry, n, "|"));
+        const std::string id = Trim(GetField(field, 1, "="));
+        if (id.empty()) break;
+        if (CommodityTypes::TypeExists(id) == 1) {
+            SetGrowingEntry(ammo, CommodityTypes::GetTypeIndex(id), commodities,
+                            StrToInt(Trim(GetField(field, 2, "="))));
+        } else {
+            unknown(id);
+        }
+    }
+    return ammo;
+}
 
 uint8_t ShipTradeOfferTypes::ResizeCrossTables() {
     const size_t commodities = Count(CommodityTypes::TypeCount());

@@ -8,12 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ShipTradeOfferRow : TypeRow {
-    std::string Name; // title in the ship trade screen
-    ImageRef TitleImage; // handle at its centre
+    std::string Name;     // title in the ship trade screen
+    ImageRef TitleImage;  // handle at its centre
     int32_t ShipType = 0; // ship type index of the ship sold
     // Per equipment slot of the ship sold: item commodity type index + 1; 0 = empty.
     std::vector<int32_t> Configuration;
@@ -47,6 +48,13 @@ class ShipTradeOffer : public ShipTradeOfferTypes {
     int32_t OfferType = 0;
     int32_t CurrentPrice = 0;
 };
+
+// The ammunition of a configuration entry ("item|ammo=n|ammo=n"), one amount
+// per commodity type, read up to the first field with an empty ID; each unknown
+// ammunition ID is handed to unknown, which logs the block's own warning. Ship
+// types' default configurations read their entries the same way.
+std::vector<int32_t> ReadSlotAmmo(const std::string& entry,
+                                  const std::function<void(const std::string& id)>& unknown);
 
 // Handles one line of a SHIPTRADEOFFER block, the closing "[/SHIPTRADEOFFER]"
 // included. List states: 0 the offer, 1 Configuration, 2 Description, 3

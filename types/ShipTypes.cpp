@@ -195,8 +195,9 @@ const TypeKeyTable<EquipmentSlotRecord>& SlotKeyTable() {
     using K = TypeKey<EquipmentSlotRecord>;
     using S = EquipmentSlotRecord;
     static const TypeKeyTable<EquipmentSlotRecord> keys{
-        K::Int("XPos", &S::XPos),         K::Int("YPos", &S::YPos),         K::Int("Angle", &S::Angle),
-        K::Int("AngleDelta", &S::AngleDelta), K::Int("Seperate", &S::Seperate), K::Byte("Passive", &S::Passive),
+        K::Int("XPos", &S::XPos),         K::Int("YPos", &S::YPos),
+        K::Int("Angle", &S::Angle),       K::Int("AngleDelta", &S::AngleDelta),
+        K::Int("Seperate", &S::Seperate), K::Byte("Passive", &S::Passive),
         K::Byte("Hide", &S::Hide),        K::Text("Name", &S::Name),
     };
     return keys;
@@ -271,7 +272,8 @@ void ParseSlotKeys(EquipmentSlotRecord& slot, int32_t rowIndex, const std::strin
     if (SlotKeyTable().Read(slot, rowIndex, key, value, depth, kRecordLevel, keySeen)) return;
     const int32_t commodities = CommodityTypes::TypeCount();
     if (EqualsNoCase(key, "SequenceNum")) {
-        if (FlatListOpenCommand("SequenceNum-List", value, vars.SubState2, SequenceNumOpen, depth, kRecordLevel))
+        if (FlatListOpenCommand("SequenceNum-List", value, vars.SubState2, SequenceNumOpen, depth,
+                                kRecordLevel))
             return;
         int32_t v = StrToInt(value);
         if (v < 0) {
@@ -280,12 +282,14 @@ void ParseSlotKeys(EquipmentSlotRecord& slot, int32_t rowIndex, const std::strin
         }
         slot.SequenceNum.assign(Count(commodities), v);
     } else if (EqualsNoCase(key, "SupportList")) {
-        if (FlatListOpenCommand("SupportList", value, vars.SubState2, SupportListOpen, depth, kRecordLevel)) return;
+        if (FlatListOpenCommand("SupportList", value, vars.SubState2, SupportListOpen, depth, kRecordLevel))
+            return;
         if (!EqualsNoCase(value, "Reset")) return;
         slot.SupportList.assign(Count(ItemCategoryTypes::TypeCount()), 0);
         LogParserInfo(depth, kRecordLevel, "'SupportList=Reset' --> SupportList cleared!");
     } else if (EqualsNoCase(key, "DefaultContent")) {
-        if (FlatListOpenCommand("DefaultContent", value, vars.SubState2, DefaultContentOpen, depth, kRecordLevel))
+        if (FlatListOpenCommand("DefaultContent", value, vars.SubState2, DefaultContentOpen, depth,
+                                kRecordLevel))
             return;
         if (EqualsNoCase(value, "Reset")) {
             slot.DefaultContent.assign(Count(commodities) + 1, 0);
@@ -313,7 +317,8 @@ void ParseSlotListLine(EquipmentSlotRecord& slot, const std::string& line, int32
             const std::string id = Trim(GetField(line, n, ","));
             if (id.empty()) break;
             if (ItemCategoryTypes::TypeExists(id) == 1) {
-                SetGrowingEntry<uint8_t>(slot.SupportList, ItemCategoryTypes::GetTypeIndex(id), categories, 1);
+                SetGrowingEntry<uint8_t>(slot.SupportList, ItemCategoryTypes::GetTypeIndex(id), categories,
+                                         1);
             } else {
                 LogParserWarning(depth, kInnerLevel,
                                  "WARNING: Can't set supported ItemCategory '" + id + "'. Type not found");
@@ -326,12 +331,14 @@ void ParseSlotListLine(EquipmentSlotRecord& slot, const std::string& line, int32
         if (list == SequenceNumOpen) {
             if (CommodityTypes::TypeExists(id) != 1) {
                 LogParserWarning(depth, kInnerLevel,
-                                 "WARNING: Can't set SequenceNum for Commodity '" + id + "'. Commodity not found.");
+                                 "WARNING: Can't set SequenceNum for Commodity '" + id +
+                                     "'. Commodity not found.");
                 return;
             }
             int32_t v = amount;
             if (v < 0) {
-                LogParserInfo(depth, kInnerLevel, "SequenceNum for Commodity '" + id + "' below 0. Re-set to 0.");
+                LogParserInfo(depth, kInnerLevel,
+                              "SequenceNum for Commodity '" + id + "' below 0. Re-set to 0.");
                 v = 0;
             }
             if (slot.SequenceNum.size() < Count(commodities)) slot.SequenceNum.resize(Count(commodities), 1);
@@ -346,7 +353,8 @@ void ParseSlotListLine(EquipmentSlotRecord& slot, const std::string& line, int32
             entry = 0;
         }
         if (entry < 0) {
-            LogParserWarning(depth, kInnerLevel, "WARNING: Can't set DefaultEquipment '" + id + "'. Type not found");
+            LogParserWarning(depth, kInnerLevel,
+                             "WARNING: Can't set DefaultEquipment '" + id + "'. Type not found");
             return;
         }
         SetGrowingEntry(slot.DefaultContent, entry, commodities + 1, amount);
@@ -386,7 +394,8 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
         RecordListCloseCommand(value, vars.SubState);
         return;
     }
-    if (vars.SubState2 != RecordKeys && EqualsNoCase(key, vars.SubState2 == ScriptOpen ? "Script" : "HitTypeList")) {
+    if (vars.SubState2 != RecordKeys &&
+        EqualsNoCase(key, vars.SubState2 == ScriptOpen ? "Script" : "HitTypeList")) {
         FlatListCloseCommand(value, vars.SubState2);
         return;
     }
@@ -402,7 +411,8 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
             if (HitTypes::TypeExists(id) == 1) {
                 SetGrowingEntry<uint8_t>(sequence.HitTypeList, HitTypes::GetTypeIndex(id), hitTypes, 1);
             } else {
-                LogParserWarning(depth, kInnerLevel, "WARNING: Can't set HitType '" + id + "'. HitType not found.");
+                LogParserWarning(depth, kInnerLevel,
+                                 "WARNING: Can't set HitType '" + id + "'. HitType not found.");
             }
         }
         break;
@@ -411,12 +421,14 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
         if (DeathSequenceWords::DeathSequenceCommand(line) != 0) {
             sequence.Script.push_back(line);
         } else {
-            LogParserWarning(depth, kInnerLevel, "WARNING: '" + line + "' is not a valid DeathSequence Command!");
+            LogParserWarning(depth, kInnerLevel,
+                             "WARNING: '" + line + "' is not a valid DeathSequence Command!");
         }
         break;
     default:
         if (EqualsNoCase(key, "HitTypeList")) {
-            if (FlatListOpenCommand("HitTypeList", value, vars.SubState2, HitTypeListOpen, depth, kRecordLevel))
+            if (FlatListOpenCommand("HitTypeList", value, vars.SubState2, HitTypeListOpen, depth,
+                                    kRecordLevel))
                 return;
             if (!EqualsNoCase(value, "Clear")) return;
             sequence.HitTypeList.assign(Count(hitTypes), 0);
@@ -431,24 +443,6 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
         }
         break;
     }
-}
-
-// The ammunition of a configuration entry's further "|" fields, one amount per commodity type.
-std::vector<int32_t> ReadConfigurationAmmo(const std::string& entry, int32_t depth) {
-    const int32_t commodities = CommodityTypes::TypeCount();
-    std::vector<int32_t> ammo(Count(commodities), 0);
-    for (int n = 2;; ++n) {
-        const std::string field = Trim(GetField(entry, n, "|"));
-        const std::string id = Trim(GetField(field, 1, "="));
-        if (id.empty()) break;
-        if (CommodityTypes::TypeExists(id) == 1) {
-            SetGrowingEntry(ammo, CommodityTypes::GetTypeIndex(id), commodities, StrToInt(Trim(GetField(field, 2, "="))));
-        } else {
-            LogParserWarning(depth, kInnerLevel,
-                             "WARNING: Can't set DefaultConfigurationAmmo: '" + id + "'. Commoditytype not found.");
-        }
-    }
-    return ammo;
 }
 
 // Slot entries of an open configuration, continuing at the spare index.
@@ -469,11 +463,16 @@ void ReadConfigurationEntries(DefaultConfigurationRecord& configuration, int32_t
                 configuration.Items[at] = 0;
                 configuration.Ammo[at].assign(Count(CommodityTypes::TypeCount()), 0);
             } else if (CommodityTypes::TypeExists(item) == 1) {
-                configuration.Ammo[at] = ReadConfigurationAmmo(entry, depth);
+                configuration.Ammo[at] = ReadSlotAmmo(entry, [depth](const std::string& id) {
+                    LogParserWarning(depth, kInnerLevel,
+                                     "WARNING: Can't set DefaultConfigurationAmmo: '" + id +
+                                         "'. Commoditytype not found.");
+                });
                 configuration.Items[at] = CommodityTypes::GetTypeIndex(item) + 1;
             } else {
                 LogParserWarning(depth, kInnerLevel,
-                                 "WARNING: Can't set DefaultConfiguration: '" + item + "'. Commoditytype not found.");
+                                 "WARNING: Can't set DefaultConfiguration: '" + item +
+                                     "'. Commoditytype not found.");
             }
         }
         ++slot;
@@ -495,7 +494,8 @@ void ParseDefaultConfiguration(ShipRow& row, int32_t rowIndex, const std::string
                           kRecordLevel))
         return;
     DefaultConfigurationRecord& configuration = row.DefaultConfigurations[static_cast<size_t>(vars.SubIndex)];
-    if (ConfigurationKeyTable().Read(configuration, rowIndex, key, value, depth, kRecordLevel, keySeen)) return;
+    if (ConfigurationKeyTable().Read(configuration, rowIndex, key, value, depth, kRecordLevel, keySeen))
+        return;
     ReadConfigurationEntries(configuration, rowIndex, vars.SubIndex, line, depth, vars);
 }
 
@@ -515,7 +515,8 @@ void ReadMinimumEquipmentSets(AIMinimumEquipmentRecord& record, int32_t rowIndex
             const std::string id = Trim(GetField(item, 1, "="));
             if (id.empty()) break;
             if (CommodityTypes::TypeExists(id) != 1) {
-                LogParserWarning(depth, kInnerLevel, "WARNING: Can't set TriggerItem '" + id + "'. Not a valid Commodity-Type.");
+                LogParserWarning(depth, kInnerLevel,
+                                 "WARNING: Can't set TriggerItem '" + id + "'. Not a valid Commodity-Type.");
                 continue;
             }
             std::vector<std::vector<int32_t>>& sets = triggers ? record.TriggerItems : record.ContentItems;
@@ -549,7 +550,8 @@ void ParseAIMinimumEquipment(ShipRow& row, int32_t rowIndex, const std::string& 
         return;
     }
     const int32_t level = vars.SubState2 == RecordKeys ? kRecordLevel : kInnerLevel;
-    if (!CheckRecordIndex(kAIMinimumEquipmentList, line, vars.SubIndex, row.AIMinimumEquipments, depth, level))
+    if (!CheckRecordIndex(kAIMinimumEquipmentList, line, vars.SubIndex, row.AIMinimumEquipments, depth,
+                          level))
         return;
     AIMinimumEquipmentRecord& record = row.AIMinimumEquipments[static_cast<size_t>(vars.SubIndex)];
     if (vars.SubState2 != RecordKeys) {
@@ -625,8 +627,10 @@ const FractionList kFractionLists[] = {
      "DefaultSmartTargetting"},
 };
 const FlatList kCommodityLists[] = {
-    {"MaxEquipList", MaxEquipListOpen},         {"AIEquipLikelyness", AIEquipLikelynessOpen},
-    {"DefaultCargoContent", DefaultCargoContentOpen}, {"DebrisList", DebrisListOpen},
+    {"MaxEquipList", MaxEquipListOpen},
+    {"AIEquipLikelyness", AIEquipLikelynessOpen},
+    {"DefaultCargoContent", DefaultCargoContentOpen},
+    {"DebrisList", DebrisListOpen},
     {"SectorSimTotalEquip", SectorSimTotalEquipOpen},
 };
 
@@ -676,16 +680,19 @@ void ParseCommodityList(ShipRow& row, uint8_t state, std::string_view listKey, c
                 warning = "WARNING: Can't set MaxEquipNum for Commodity '" + id + "'. Commodity not found.";
                 break;
             case AIEquipLikelynessOpen:
-                warning = "WARNING: Can't set EquipLikelyness for CommodityType '" + id + "'. Commodity not found.";
+                warning =
+                    "WARNING: Can't set EquipLikelyness for CommodityType '" + id + "'. Commodity not found.";
                 break;
             case DefaultCargoContentOpen:
-                warning = "WARNING: Can't set DefaultCargoContent for CommodityType '" + id + "'. Commodity not found.";
+                warning = "WARNING: Can't set DefaultCargoContent for CommodityType '" + id +
+                          "'. Commodity not found.";
                 break;
             case DebrisListOpen:
                 warning = "WARNING: Can't set DebrisNum for Commodity '" + id + "'. Commodity not found.";
                 break;
             default:
-                warning = "WARNING: Can't set SectorSimTotalEquip for CommodityType '" + id + "'. Commodity not found.";
+                warning = "WARNING: Can't set SectorSimTotalEquip for CommodityType '" + id +
+                          "'. Commodity not found.";
                 break;
             }
             LogParserWarning(depth, kRecordLevel, warning);
@@ -709,7 +716,8 @@ void ParseCommodityList(ShipRow& row, uint8_t state, std::string_view listKey, c
             break;
         }
         default:
-            SetGrowingEntry(row.SectorSimTotalEquip, c, commodities, ValueToReal(Trim(GetField(value, 1, "|"))));
+            SetGrowingEntry(row.SectorSimTotalEquip, c, commodities,
+                            ValueToReal(Trim(GetField(value, 1, "|"))));
             break;
         }
     });
@@ -733,10 +741,12 @@ void ParseAmmoAddList(ShipRow& row, const std::string& line, int32_t depth, Pars
             SetGrowingEntry(entries, table.GetTypeIndex(id), count, amount);
         } else if (types) {
             LogParserWarning(depth, kRecordLevel,
-                             "WARNING: Can't set AmmoTypeAdd for AmmoType '" + id + "'. Commodity not found.");
+                             "WARNING: Can't set AmmoTypeAdd for AmmoType '" + id +
+                                 "'. Commodity not found.");
         } else {
             LogParserWarning(depth, kRecordLevel,
-                             "WARNING: Can't set AmmoCategoryAdd for AmmoCategory '" + id + "'. ItemCategory not found.");
+                             "WARNING: Can't set AmmoCategoryAdd for AmmoCategory '" + id +
+                                 "'. ItemCategory not found.");
         }
     });
 }
@@ -747,7 +757,7 @@ void ParseShipTypeList(ShipRow& row, const std::string& line, int32_t depth, Par
         FlatListCloseCommand(LineValue(line), vars.SubState);
         return;
     }
-    std::vector<uint8_t>& list = overrides ? row.AINoTargetOverrides
+    std::vector<uint8_t>& list = overrides                                   ? row.AINoTargetOverrides
                                  : vars.SubState == InvalidAttackTargetsOpen ? row.InvalidAttackTargets
                                                                              : row.InvalidDefenseTargets;
     ForEachListEntryText(line, [&](const std::string& id, const std::string& value) {
@@ -835,8 +845,8 @@ bool ParseRecordListKey(ShipRow& row, int32_t rowIndex, const std::string& key, 
         if (EqualsNoCase(Trim(GetField(value, 1, ",")), "New")) {
             OpenEquipmentSlot(row, rowIndex, value, depth, vars);
         } else {
-            RecordListCommand(kEquipmentSlotList, value, row.EquipmentSlots, vars.SubIndex, vars.SubState, depth,
-                              kBlockLevel,
+            RecordListCommand(kEquipmentSlotList, value, row.EquipmentSlots, vars.SubIndex, vars.SubState,
+                              depth, kBlockLevel,
                               [rowIndex](int32_t n) { ShipTypes::SetEquipmentSlotCount(rowIndex, n); });
             if (vars.SubState == EquipmentSlotOpen) vars.SubState2 = RecordKeys;
         }
@@ -852,7 +862,8 @@ bool ParseRecordListKey(ShipRow& row, int32_t rowIndex, const std::string& key, 
         {kTurretNodeList, &ShipTypes::SetTurretNodeCount, row.TurretNodeCount()},
         {kHitComEmitTypeList, &ShipTypes::SetHitComEmitTypeCount, row.HitComEmitTypeCount()},
         {kDeathSequenceList, &ShipTypes::SetDeathSequenceCount, row.DeathSequenceCount()},
-        {kDefaultConfigurationList, &ShipTypes::SetDefaultConfigurationCount, row.DefaultConfigurationCount()},
+        {kDefaultConfigurationList, &ShipTypes::SetDefaultConfigurationCount,
+         row.DefaultConfigurationCount()},
         {kAIMinimumEquipmentList, &ShipTypes::SetAIMinimumEquipmentCount, row.AIMinimumEquipmentCount()},
     };
     for (const Opener& opener : openers) {
@@ -863,8 +874,8 @@ bool ParseRecordListKey(ShipRow& row, int32_t rowIndex, const std::string& key, 
                           [rowIndex, resize](int32_t n) { resize(rowIndex, n); });
         // The inner list state may have been left by a block of another kind.
         if (vars.SubState == opener.List.OpenState) vars.SubState2 = RecordKeys;
-        if (EqualsNoCase(value, "New") && (&opener.List == &kDefaultConfigurationList ||
-                                           &opener.List == &kAIMinimumEquipmentList))
+        if (EqualsNoCase(value, "New") &&
+            (&opener.List == &kDefaultConfigurationList || &opener.List == &kAIMinimumEquipmentList))
             vars.SubIndex3 = 0;
         return true;
     }
@@ -1061,9 +1072,11 @@ uint8_t ShipTypes::SetDefaultConfigurationItemCount(int32_t type, int32_t config
 
 int32_t ShipTypes::GetAmmoTypeCapacity(int32_t shipType, int32_t item, int32_t ammoType) {
     if (!CommodityTypes::HasRow(item)) return 0;
-    const int32_t own = ListEntryOrDefault(CommodityTypes::Types[static_cast<size_t>(item)].AmmoList, ammoType);
+    const int32_t own =
+        ListEntryOrDefault(CommodityTypes::Types[static_cast<size_t>(item)].AmmoList, ammoType);
     int32_t added = 0;
-    if (const ShipRow* row = RowOf(shipType); row != nullptr && static_cast<size_t>(item) < row->AmmoTypeAddList.size())
+    if (const ShipRow* row = RowOf(shipType);
+        row != nullptr && static_cast<size_t>(item) < row->AmmoTypeAddList.size())
         added = ListEntryOrDefault(row->AmmoTypeAddList[static_cast<size_t>(item)], ammoType);
     return Wrapped(int64_t{own} + added);
 }
@@ -1178,7 +1191,8 @@ void ShipBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) 
             LogParserInfo(depth, kBlockLevel, "No EquipImage loaded! Using ScannerImage instead.");
         }
     }
-    if (keySeen[ImageSeen] == 0 && !ship->Image) LogParserWarning(depth, kBlockLevel, "WARNING: No Image loaded!");
+    if (keySeen[ImageSeen] == 0 && !ship->Image)
+        LogParserWarning(depth, kBlockLevel, "WARNING: No Image loaded!");
     if (ship->Mass == 0) {
         ship->Mass = 1;
         LogParserWarning(depth, kBlockLevel, "WARNING: Mass = 0. Corrected to 1.");
@@ -1197,7 +1211,8 @@ void ShipBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) 
     if (ship->BrakeDistMult == 0.0f) ship->BrakeDistMult = General.DefaultBrakeDistMult;
     if (ship->HomeStationRadius == 0) ship->HomeStationRadius = General.DefaultHomeStationRadius;
     if (ship->AttackTargetGetRadius == 0) ship->AttackTargetGetRadius = General.DefaultAttackTargetGetRadius;
-    if (ship->AttackTargetAbortRadius == 0) ship->AttackTargetAbortRadius = General.DefaultAttackTargetAbortRadius;
+    if (ship->AttackTargetAbortRadius == 0)
+        ship->AttackTargetAbortRadius = General.DefaultAttackTargetAbortRadius;
     if (ship->DefendTargetGetRadius == 0) ship->DefendTargetGetRadius = General.DefaultDefendTargetGetRadius;
     if (ship->TargettingAccuracy == 0.0f) ship->TargettingAccuracy = General.DefaultTargettingAccuracy;
     if (ship->AttackInnerDist == 0) ship->AttackInnerDist = General.DefaultAttackInnerDist;

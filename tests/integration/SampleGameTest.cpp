@@ -38,9 +38,9 @@
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
-#include "types/StationTypes.h"
 #include "types/ShipTradeOfferTypes.h"
 #include "types/ShipTypes.h"
+#include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
 
@@ -568,8 +568,8 @@ TEST_F(SampleGameTest, GameDataHoldTheShipsAndTheirOffer) {
     ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
     EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
-    for (const char* entry :
-         {"Loading Shiptype: fighter", "Loading Shiptype: freighter", "Loading ShipTradeOffer: fighter offer"})
+    for (const char* entry : {"Loading Shiptype: fighter", "Loading Shiptype: freighter",
+                              "Loading ShipTradeOffer: fighter offer"})
         EXPECT_TRUE(LogHas(entry)) << entry;
 
     ASSERT_EQ(ShipTypes::TypeExists("freighter"), 1);

@@ -307,7 +307,8 @@ TEST_F(ShipTypesTest, TheCapacitiesAddTheShipTypesAdditions) {
         laser.AmmoList.assign(3, 0);
         laser.AmmoCategoryList.assign(2, 0);
         (c.Category ? laser.AmmoCategoryList[1] : laser.AmmoList[1]) = c.Own;
-        EXPECT_EQ(c.Category ? ShipTypes::GetAmmoCategoryCapacity(0, 0, 1) : ShipTypes::GetAmmoTypeCapacity(0, 0, 1),
+        EXPECT_EQ(c.Category ? ShipTypes::GetAmmoCategoryCapacity(0, 0, 1)
+                             : ShipTypes::GetAmmoTypeCapacity(0, 0, 1),
                   c.Expected)
             << c.What;
     }
@@ -325,9 +326,8 @@ TEST_F(ShipTypesTest, TheSendFlags) {
         uint8_t Expected;
     };
     const Case cases[] = {
-        {1, 0, 0, 0, 0, 0}, {1, 3, 0, 0, 0, 1}, {0, 3, 0, 0, 0, 0}, {4, 3, 0, 0, 2, 1},
-        {2, 0, 2, 1, 1, 1}, {2, 0, 2, 0, 1, 0}, {2, 0, 1, 1, 1, 0}, {8, 0, 0, 0, 3, 1},
-        {0, 0, 0, 0, 7, 1}, {0, 0, 0, 0, -1, 1},
+        {1, 0, 0, 0, 0, 0}, {1, 3, 0, 0, 0, 1}, {0, 3, 0, 0, 0, 0}, {4, 3, 0, 0, 2, 1}, {2, 0, 2, 1, 1, 1},
+        {2, 0, 2, 0, 1, 0}, {2, 0, 1, 1, 1, 0}, {8, 0, 0, 0, 3, 1}, {0, 0, 0, 0, 7, 1}, {0, 0, 0, 0, -1, 1},
     };
     for (const Case& c : cases) {
         a.SectorSDSendFlags = c.Flags;
@@ -343,9 +343,10 @@ TEST_F(ShipTypesTest, TheSendFlags) {
 }
 
 TEST_F(ShipTypesTest, OffersGrowToTheirShipTypesSlots) {
-    const std::string ship = "[SHIPTYPE=A]\nMass=1\nImage=0\nScannerImage=0\nEquipImage=0\n"
-                             "EquipmentSlot=New,gun\nEquipmentSlot=End\nEquipmentSlot=New,gun\nEquipmentSlot=End\n"
-                             "EquipmentSlot=New,gun\nEquipmentSlot=End\n[/SHIPTYPE]\n";
+    const std::string ship =
+        "[SHIPTYPE=A]\nMass=1\nImage=0\nScannerImage=0\nEquipImage=0\n"
+        "EquipmentSlot=New,gun\nEquipmentSlot=End\nEquipmentSlot=New,gun\nEquipmentSlot=End\n"
+        "EquipmentSlot=New,gun\nEquipmentSlot=End\n[/SHIPTYPE]\n";
     const std::string offer = "[SHIPTRADEOFFER=O]\nTitleImage=0\nShipType=A\nConfiguration=New\nlaser\n"
                               "Configuration=End\n[/SHIPTRADEOFFER]\n";
     // Before its ship type: grown at the ship type's block end; after: at its own.
@@ -359,15 +360,16 @@ TEST_F(ShipTypesTest, OffersGrowToTheirShipTypesSlots) {
 }
 
 TEST_F(ShipTypesTest, ConfigurationLinesContinueAndListsLeftOpenAreChecked) {
-    std::vector<std::string> expected{"   Loading Shiptype: A",
-                                      "    Loading new EquipmentSlot: Nr. 1. EquipmentSlot-Type: 'gun'",
-                                      "    Loading new DefaultConfiguration: Nr. 1",
-                                      "    Loading new PENode: Nr. 1",
-                                      "    Loading new PENode: Nr. 2",
-                                      ".....WARNING: Can't understand Line '[/SHIPTYPE]'. Maybe it's broken?",
-                                      "   Loading Shiptype: B",
-                                      "     Ignoring Line 'XPos=3': PENode Nr. 2 does not exist in this type.",
-                                      "    Loading TechData"};
+    std::vector<std::string> expected{
+        "   Loading Shiptype: A",
+        "    Loading new EquipmentSlot: Nr. 1. EquipmentSlot-Type: 'gun'",
+        "    Loading new DefaultConfiguration: Nr. 1",
+        "    Loading new PENode: Nr. 1",
+        "    Loading new PENode: Nr. 2",
+        ".....WARNING: Can't understand Line '[/SHIPTYPE]'. Maybe it's broken?",
+        "   Loading Shiptype: B",
+        "     Ignoring Line 'XPos=3': PENode Nr. 2 does not exist in this type.",
+        "    Loading TechData"};
     expected.insert(expected.end(), kBareShipEnd.begin(), kBareShipEnd.end());
     expected.emplace_back("   Loading Shiptype: C");
     expected.emplace_back("     Ignoring Line 'Fast': TechData Nr. 1 does not exist in this type.");
@@ -394,23 +396,59 @@ class ShipTypeExtremesTest : public ShipTypesTest, public ::testing::WithParamIn
 TEST_P(ShipTypeExtremesTest, EveryKeyTakesTheValue) {
     const std::string v = GetParam();
     std::string text = "[SHIPTYPE=A]\n";
-    for (const char* key : {"XHandle", "YHandle", "Mass", "MaxArmor", "MaxSpeed", "HUDAlphaAdd", "HUDSaturationAdd",
-                            "BrakeDistMult", "AIMinEquipIgnoreAvail", "NoEngine", "DefaultStartArmor",
-                            "DefaultSpeed", "EngineRange", "EngineVol", "CargoWidth", "SignificanceFlags",
-                            "SectorSDSendFlags", "PopulationCount", "TargettingAccuracy", "DefaultAI"})
+    for (const char* key : {"XHandle",
+                            "YHandle",
+                            "Mass",
+                            "MaxArmor",
+                            "MaxSpeed",
+                            "HUDAlphaAdd",
+                            "HUDSaturationAdd",
+                            "BrakeDistMult",
+                            "AIMinEquipIgnoreAvail",
+                            "NoEngine",
+                            "DefaultStartArmor",
+                            "DefaultSpeed",
+                            "EngineRange",
+                            "EngineVol",
+                            "CargoWidth",
+                            "SignificanceFlags",
+                            "SectorSDSendFlags",
+                            "PopulationCount",
+                            "TargettingAccuracy",
+                            "DefaultAI"})
         text += std::string(key) + "=" + v + "\n";
     text += "EquipmentSlot=New,gun\nXPos=" + v + "\nSequenceNum=" + v + "\nSequenceNum=New\nlaser=" + v +
-            "\nSequenceNum=End\nDefaultContent=New\nEMPTY=" + v + "\nDefaultContent=End\nEquipmentSlot=End\n"
-            "EquipmentSlot=Edit," + v + "\nEquipmentSlot=End\nPENode=Edit," + v + "\nPENode=End\n"
-            "DefaultConfiguration=New\nChance=" + v + "\nlaser|cells=" + v + "\nDefaultConfiguration=End\n"
-            "AIMinimumEquipment=New\nContentItems=New\nlaser=" + v + "|cells=" + v + "\nContentItems=End\n"
-            "AIMinimumEquipment=End\nMaxEquipList=New\nlaser=" + v + "\nMaxEquipList=End\n"
-            "DefaultCargoContent=New\ncells=" + v + "|" + v + "\nDefaultCargoContent=End\n"
-            "SectorSimTotalEquip=New\nlaser=" + v + "\nSectorSimTotalEquip=End\n"
-            "AmmoTypeAddList=laser\ncells=" + v + "\nAmmoTypeAddList=End\n"
-            "InvalidTargets=Attack\nA=" + v + "\nInvalidTargets=End\n[/SHIPTYPE]\n"
-            "[SHIPTRADEOFFER=O]\nShipType=A\nMinPrice=" + v + "\nArmorMult=" + v + "\nConfiguration=New\n"
-            "laser|cells=" + v + "\nConfiguration=End\nCargoContent=New\ncells=" + v + "|" + v +
+            "\nSequenceNum=End\nDefaultContent=New\nEMPTY=" + v +
+            "\nDefaultContent=End\nEquipmentSlot=End\n"
+            "EquipmentSlot=Edit," +
+            v + "\nEquipmentSlot=End\nPENode=Edit," + v +
+            "\nPENode=End\n"
+            "DefaultConfiguration=New\nChance=" +
+            v + "\nlaser|cells=" + v +
+            "\nDefaultConfiguration=End\n"
+            "AIMinimumEquipment=New\nContentItems=New\nlaser=" +
+            v + "|cells=" + v +
+            "\nContentItems=End\n"
+            "AIMinimumEquipment=End\nMaxEquipList=New\nlaser=" +
+            v +
+            "\nMaxEquipList=End\n"
+            "DefaultCargoContent=New\ncells=" +
+            v + "|" + v +
+            "\nDefaultCargoContent=End\n"
+            "SectorSimTotalEquip=New\nlaser=" +
+            v +
+            "\nSectorSimTotalEquip=End\n"
+            "AmmoTypeAddList=laser\ncells=" +
+            v +
+            "\nAmmoTypeAddList=End\n"
+            "InvalidTargets=Attack\nA=" +
+            v +
+            "\nInvalidTargets=End\n[/SHIPTYPE]\n"
+            "[SHIPTRADEOFFER=O]\nShipType=A\nMinPrice=" +
+            v + "\nArmorMult=" + v +
+            "\nConfiguration=New\n"
+            "laser|cells=" +
+            v + "\nConfiguration=End\nCargoContent=New\ncells=" + v + "|" + v +
             "\nCargoContent=End\n[/SHIPTRADEOFFER]\n";
     ReadText(text);
     const ShipRow& a = Ship("A");

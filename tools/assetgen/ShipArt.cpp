@@ -19,8 +19,8 @@ void PaintFighter(Canvas& c, float ox, float oy, float scale) {
     const auto y = [=](float v) { return oy + v * scale; };
     c.Triangle(x(4), y(2), x(24), y(14), x(10), y(14), Rgb8(90, 100, 120));  // upper wing
     c.Triangle(x(4), y(30), x(24), y(18), x(10), y(18), Rgb8(90, 100, 120)); // lower wing
-    c.Triangle(x(2), y(10), x(38), y(16), x(2), y(22), Rgb8(150, 160, 178));  // hull
-    c.Disc(x(24), y(16), 3.2f * scale, Rgb8(90, 200, 255, 230));            // canopy
+    c.Triangle(x(2), y(10), x(38), y(16), x(2), y(22), Rgb8(150, 160, 178)); // hull
+    c.Disc(x(24), y(16), 3.2f * scale, Rgb8(90, 200, 255, 230));             // canopy
     c.Line(x(14), y(8), x(22), y(8), 2 * scale, Rgb8(60, 60, 70));           // gun ports
     c.Line(x(14), y(24), x(22), y(24), 2 * scale, Rgb8(60, 60, 70));
     c.Disc(x(3), y(16), 2.5f * scale, Rgb8(255, 170, 80, 200)); // engine
