@@ -43,6 +43,7 @@
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
+#include "world/World.h"
 
 #include "BuiltGameCopy.h"
 
@@ -82,6 +83,10 @@ class SampleGameTest : public ::testing::Test {
         ModInfo::ScanMods();
     }
     void TearDown() override {
+        // A started game's generator areas and the objects they hold refer to
+        // each other until the world is cleared.
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
         SetGamedataLineHook(nullptr);
         ModList.clear();
         CurrentMod.reset();
