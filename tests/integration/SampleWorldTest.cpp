@@ -114,24 +114,27 @@ class SampleWorldTest : public ::testing::Test {
         return std::dynamic_pointer_cast<BGObject>(pilot->ControlObject);
     }
 
+    // FNV-1a over 64-bit values, and a float's bits for it.
+    static void Mix(uint64_t& h, uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    static uint32_t Bits(float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    static constexpr uint64_t kHashStart = 1469598103934665603ull;
+
     // Every world object's kind, type, position and angle, folded into one number.
     static uint64_t WorldHash() {
-        uint64_t h = 1469598103934665603ull;
-        const auto mix = [&h](uint64_t v) {
-            h ^= v;
-            h *= 1099511628211ull;
-        };
-        const auto bits = [](float f) {
-            uint32_t u = 0;
-            std::memcpy(&u, &f, sizeof u);
-            return u;
-        };
+        uint64_t h = kHashStart;
         for (const auto& obj : GameObject::AllObjectList.ToArray()) {
-            mix(static_cast<uint64_t>(obj->GetObjectKind()));
-            mix(static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
-            mix(bits(obj->XPos));
-            mix(bits(obj->YPos));
-            mix(bits(obj->Angle));
+            Mix(h, static_cast<uint64_t>(obj->GetObjectKind()));
+            Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
+            Mix(h, Bits(obj->XPos));
+            Mix(h, Bits(obj->YPos));
+            Mix(h, Bits(obj->Angle));
         }
         return h;
     }
@@ -380,23 +383,14 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
         EXPECT_EQ(entries(*GameObject::GetObjectsInRect(3, -2000000000, -2000000000, 2100000000, 2100000000)),
                   live);
 
-        uint64_t h = 1469598103934665603ull;
-        const auto mix = [&h](uint64_t v) {
-            h ^= v;
-            h *= 1099511628211ull;
-        };
-        const auto bits = [](float f) {
-            uint32_t u = 0;
-            std::memcpy(&u, &f, sizeof u);
-            return u;
-        };
+        uint64_t h = kHashStart;
         for (const auto& com : cargo) {
-            mix(static_cast<uint32_t>(com->TypeIndex));
+            Mix(h, static_cast<uint32_t>(com->TypeIndex));
             for (float f : {com->XPos, com->YPos, com->XSpeed, com->YSpeed, com->Armor})
-                mix(bits(f));
-            mix(static_cast<uint32_t>(com->RealComCount));
+                Mix(h, Bits(f));
+            Mix(h, static_cast<uint32_t>(com->RealComCount));
             for (int32_t a : com->AmmoMap)
-                mix(static_cast<uint32_t>(a));
+                Mix(h, static_cast<uint32_t>(a));
         }
         hashes.push_back(h);
     }
