@@ -484,6 +484,47 @@ TEST_F(CommodityObjectTest, ACommodityGeneratorFillsToItsTargetOutOfView) {
     }
 }
 
+TEST_F(CommodityObjectTest, ExtremeTypesAndMotionLiveSanitizerClean) {
+    struct Case {
+        int32_t lifeMin, lifeMax, colShape, peType;
+        float slowDown, flyDir, speed, spin;
+    };
+    const std::vector<Case> cases = {
+        {INT_MAX, -5, 999, 99, NAN, 1e30f, 1e39f, NAN},
+        {INT_MIN, INT_MAX, -3, -1, -1e30f, NAN, -INFINITY, 1e38f},
+        {0, 0, 0, INT_MAX, 0, -1, 0, 0},
+    };
+    Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    for (const Case& c : cases) {
+        const int32_t type = AddComType();
+        CommodityRow& row = ComRow(type);
+        row.LifeTimeMultMin = c.lifeMin;
+        row.LifeTimeMultMax = c.lifeMax;
+        row.ColShape = c.colShape;
+        row.SlowDownMult = row.TurnSlowDownMult = c.slowDown;
+        row.FlyDirCorrection = c.flyDir;
+        row.EndOfLifePE = row.CollectPE = c.peType;
+        row.AmmoSize = c.lifeMin;
+        Commodity::SetPENodeCount(type, 1);
+        row.PENodes[0] = {c.peType, INT_MAX, INT_MIN, INT_MAX};
+        const auto com = Commodity::Create(type, INT_MAX, INT_MIN);
+        ASSERT_NE(com, nullptr);
+        com->XSpeed = com->YSpeed = c.speed;
+        com->TurnSpeed = c.spin;
+        for (int frame = 0; frame < 50 && com->Removed == 0; ++frame) {
+            FrameNumber += 1;
+            Commodity::CommodityArmorDecTimer = 1e9f;
+            GameObject::UpdateAll();
+            com->Draw(nullptr);
+        }
+        int32_t dist = 0;
+        Commodity::GetNearest(INT_MIN, INT_MAX, dist, nullptr);
+        com->SetRandomPosition(0, INT_MIN, INT_MAX, INT_MIN);
+        com->Kill(0);
+    }
+    EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 0);
+}
+
 TEST_F(CommodityObjectTest, DrawIconHasFourModesAndAFlickeringHighlight) {
     const int32_t type = AddComType(10, 20, 10);
     const ImagePtr icon = ComRow(type).CargoImage;
