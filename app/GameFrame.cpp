@@ -25,9 +25,12 @@
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
+#include "world/Particle.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
 
 #include <cmath>
+#include <tuple>
 
 std::shared_ptr<Player> DebugPlayer;
 int32_t DebugShipCopyCount = 0, DebugShipCount = 0, DebugShipAICopyCount = 0;
@@ -98,8 +101,8 @@ void WorldPointUnderMouse(float& x, float& y) {
 
 // The debug keys. Those acting on the player's ship do nothing without a
 // player flying a ship of a known type; those that make objects of a type
-// table do nothing while that table is empty. Changing a ship's type, copying
-// a ship and making background objects wait for their world operations.
+// table do nothing while that table is empty. Changing a ship's type and
+// copying a ship wait for their world operations.
 void DebugKeys() {
     float wx = 0, wy = 0;
     WorldPointUnderMouse(wx, wy);
@@ -112,6 +115,21 @@ void DebugKeys() {
             made->XPos = wx;
             made->YPos = wy;
             made->Name = "Debug-Ship Nr. " + std::to_string(DebugShipCount);
+        }
+    }
+    // Background objects of random types: one at the mouse, ten or a hundred
+    // scattered around it.
+    const int32_t bgTypes = BGObject::TypeCount();
+    if (KeyDownRepeat(36) && bgTypes > 0)
+        BGObject::Create(Rand(0, bgTypes - 1), TruncToInt(wx), TruncToInt(wy), 0);
+    for (const auto& [key, count, spread] : {std::tuple{45, 10, 1000}, std::tuple{46, 100, 10000}}) {
+        if (!KeyDownRepeat(key) || bgTypes == 0) continue;
+        for (int i = 0; i < count; ++i) {
+            const int32_t dy = Rand(-spread, spread);
+            const int32_t dx = Rand(-spread, spread);
+            const int32_t type = Rand(0, bgTypes - 1);
+            BGObject::Create(type, TruncToInt(static_cast<double>(wx) + dx),
+                             TruncToInt(static_cast<double>(wy) + dy), 0);
         }
     }
     if (GetKeyHit(113) != 0) System.DebugText = System.DebugText == 0 ? 1 : 0;
@@ -165,10 +183,10 @@ void DebugOverlay() {
     line(120, "Number of TextAreas: " + std::to_string(GUIObject::GUITextAreaCount));
     line(130, "Number of Commons: " + std::to_string(GUIObject::GUICommonCount));
     line(140, "Number of Windows: " + std::to_string(GUIObject::GUIWindowCount));
-    line(160,
-         "Number of FxObjects: " + Pair(FxObject::ActiveFxList.ItemCount, FxObject::AllFxList.ItemCount));
-    line(170, "Number of ParticleEmitters: " + Pair(FxObject::ActiveEmitterCount, FxObject::AllEmitterCount));
-    line(180, "Number of Particles: " + std::to_string(FxObject::LiveParticleCount));
+    line(160, "Number of FxObjects: " + Pair(FxObject::ActiveFxCount, FxObject::AllFxCount));
+    line(170, "Number of ParticleEmitters: " +
+                  Pair(ParticleEmitter::ActiveEmitterCount, ParticleEmitter::AllEmitterCount));
+    line(180, "Number of Particles: " + std::to_string(Particle::LiveParticleCount));
     line(200, "Number of Sounds: " + std::to_string(AltSound::AltSoundList.ItemCount));
     line(230, "fTimeMult: " + RealToStr(fTimeMult));
     line(240, "fGameSpeed: " + RealToStr(General.GameSpeed));

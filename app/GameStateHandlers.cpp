@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/Process.h"
 #include "ships/Ship.h"
+#include "world/BGStaticLayer.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"

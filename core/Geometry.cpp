@@ -141,6 +141,28 @@ float GetAngleDifference(float a, float b) {
     return std::fabs(d);
 }
 
+float SnapAngle(float angle, int32_t step) {
+    if (step == 0) return angle;
+    return static_cast<float>(static_cast<double>(Round(static_cast<double>(angle) / step)) * step);
+}
+
+double Radians(double degrees) {
+    return degrees * 3.14159265358979323846 / 180.0;
+}
+
+float TurnCourse(float course, float heading, float step) {
+    const float d = GetAngleDifference(course, heading);
+    const int32_t t = GetTurnDirection(course, heading);
+    if (t == 1) return d <= step ? heading : course + d * step;
+    if (t == -1) return d <= step ? heading : course - d * step;
+    return course;
+}
+
+float ClampUnit(double value) {
+    if (!(value > 0)) return 0.0f;
+    return value >= 1 ? 1.0f : static_cast<float>(value);
+}
+
 bool NormalizeAngle(float& angle) {
     if (!std::isfinite(angle) || (angle >= 0.0f && angle < 360.0f)) return false;
     if (angle >= 360.0f) {

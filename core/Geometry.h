@@ -54,6 +54,17 @@ bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx
 int32_t GetTurnDirection(float from, float to);
 // The unsigned difference of two angles, in [0, 180].
 float GetAngleDifference(float a, float b);
+// The angle snapped to the nearest multiple of step (Round(angle / step) x
+// step); the angle itself for step 0. Drawing snaps headings to AngleStep.
+float SnapAngle(float angle, int32_t step);
+// Degrees to radians.
+double Radians(double degrees);
+// A course swung toward a heading by one step of a correction: it moves by
+// the angle between them times step the shorter way round, and takes the
+// heading once within step of it.
+float TurnCourse(float course, float heading, float step);
+// value clamped to 0..1; NaN is 0.
+float ClampUnit(double value);
 // Brings an angle into [0, 360); answers whether it changed.
 bool NormalizeAngle(float& angle);
 bool NormalizeAngleInt(int32_t& angle);

@@ -44,10 +44,6 @@ constexpr int kMaxShakeSteps = 1000;
 // The largest shake AddShake accepts, in pixels.
 constexpr float kMaxShake = 15.0f;
 
-double Radians(double degrees) {
-    return degrees * std::numbers::pi / 180.0;
-}
-
 // A coordinate computed wide and brought back into int range.
 int32_t Narrowed(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -113,6 +109,16 @@ float Camera::GetScreenOffsetY() const {
     if (System.AllowFloatPixels == 1)
         return static_cast<float>(RenderY) - YPos + static_cast<float>(RenderHeight) / 2.0f;
     return static_cast<float>(int64_t{RenderY} - TruncToInt(YPos) + RenderHeight / 2);
+}
+
+double Camera::GetViewCentreX() const {
+    if (System.AllowFloatPixels == 1) return RenderX + RenderWidth / 2.0;
+    return static_cast<double>(int64_t{RenderX} + RenderWidth / 2);
+}
+
+double Camera::GetViewCentreY() const {
+    if (System.AllowFloatPixels == 1) return RenderY + RenderHeight / 2.0;
+    return static_cast<double>(int64_t{RenderY} + RenderHeight / 2);
 }
 
 // ---- Rendering -------------------------------------------------------------------

@@ -73,6 +73,11 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // Screen position of the world origin in this camera.
     float GetScreenOffsetX() const;
     float GetScreenOffsetY() const;
+    // The screen point the camera's own position is drawn at (the render
+    // rectangle's centre, halved as the screen offset halves it): depth
+    // scales positions about it.
+    double GetViewCentreX() const;
+    double GetViewCentreY() const;
     // Frame, world, float texts, GUI and fade cover of this view. A camera
     // without a render rectangle draws nothing. Always 1.
     uint8_t Render();

@@ -3,12 +3,12 @@
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
@@ -16,7 +16,8 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
-#include "world/FxObject.h"
+#include "world/PEDummy.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
@@ -121,6 +122,7 @@ uint8_t GameObject::Remove() {
         if (std::shared_ptr<Player> player = GetControllingPlayer()) player->SetControlObject(nullptr);
     }
     Removed = 1;
+    HandOverEmitters();
     return 1;
 }
 
@@ -171,6 +173,7 @@ uint8_t GameObject::CopyTo(GameObject& target) {
     target.Fraction = Fraction;
     target.Name = Name;
     target.Shape = Shape ? ColShape::Create(Shape->ShapeType) : nullptr;
+    CopyEmittersTo(target);
     target.SpeedCache = SpeedCache;
     target.MoveAngleCache = MoveAngleCache;
     target.SpeedCacheFrame = SpeedCacheFrame;
@@ -181,6 +184,107 @@ uint8_t GameObject::CopyTo(GameObject& target) {
     // Setting the removed mark alone would leave the target in the lists
     // where no removal could ever take it out again; it leaves them properly.
     if (Removed == 1 && target.Removed == 0) target.Remove();
+    return 1;
+}
+
+void GameObject::CopyEmittersTo(GameObject& target) {
+    for (TListArray<ParticleEmitter>& layer : target.EmitterLayers)
+        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
+            if (!e) continue;
+            e->KillParticles();
+            e->Remove();
+        }
+    const std::shared_ptr<GameObject> holder = target.shared_from_this();
+    for (size_t k = 0; k < EmitterLayers.size(); ++k)
+        target.EmitterLayers[k] = TListArray<ParticleEmitter>(EmitterLayers[k].GrowStep);
+    for (const TListArray<ParticleEmitter>& layer : EmitterLayers)
+        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
+            if (!e) continue;
+            const std::shared_ptr<ParticleEmitter> copy = ParticleEmitter::Create(e->TypeIndex, 0);
+            if (!copy) continue;
+            e->CopyEmitterTo(*copy);
+            // The copy still names this object as its parent, so attaching
+            // moves it onto the target at the same relative place.
+            copy->Attach(holder);
+        }
+}
+
+uint8_t GameObject::DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& camera) {
+    if (layer > 1) return 0;
+    // Wide arithmetic: a static layer's size is the largest integer, and an
+    // emitter's reach is that too until measured.
+    const double half = 2.0 * GetSize();
+    double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
+    double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
+    const double p = GetParallax();
+    if (p != 1) {
+        const double cx = camera ? camera->GetViewCentreX() : 0, cy = camera ? camera->GetViewCentreY() : 0;
+        sx = (sx - cx) * p + cx;
+        sy = (sy - cy) * p + cy;
+    }
+    double left = 0, top = 0, right = System.GfxVirtualWidth, bottom = System.GfxVirtualHeight;
+    if (camera) {
+        left = camera->RenderX;
+        top = camera->RenderY;
+        right = left + camera->RenderWidth;
+        bottom = top + camera->RenderHeight;
+    }
+    uint8_t drawn = 0;
+    TListArray<ParticleEmitter>& emitters = EmitterLayers[layer];
+    for (int32_t i = emitters.ItemCount - 1; i >= 0; --i) {
+        if (i >= emitters.ItemCount) continue;
+        const std::shared_ptr<ParticleEmitter> e = emitters.Items[static_cast<size_t>(i)];
+        if (!e) continue;
+        const double reach = half + e->Extent;
+        if (sx + reach > left && sy + reach > top && sx - reach < right && sy - reach < bottom) {
+            e->Draw(camera);
+            drawn = 1;
+        }
+    }
+    return drawn;
+}
+
+uint8_t GameObject::UpdateEmitters() {
+    const std::shared_ptr<GameObject> keep = shared_from_this();
+    int32_t distance = 0;
+    Camera::GetNearest(TruncToInt(XPos), TruncToInt(YPos), distance, 255, nullptr, 0);
+    const int32_t d = Round(static_cast<double>(distance) * GetParallax());
+    if (d > General.ParticleRadius) {
+        for (TListArray<ParticleEmitter>& layer : EmitterLayers)
+            for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
+                const std::shared_ptr<ParticleEmitter>& e = layer.Items[static_cast<size_t>(i)];
+                if (e && d > std::max(General.ParticleRadius, e->Extent) && e->GetParticleCount() > 0)
+                    e->KillParticles();
+            }
+    }
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
+        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
+            if (i >= layer.ItemCount) continue;
+            const std::shared_ptr<ParticleEmitter> e = layer.Items[static_cast<size_t>(i)];
+            if (!e) continue;
+            e->Update();
+            if (e->Dead == 0) continue;
+            // An update only appends to the layers (a child that rides on
+            // the object), so the dead emitter is normally still at its index.
+            if (i < layer.ItemCount && layer.Items[static_cast<size_t>(i)] == e)
+                layer.RemoveAt(i, 0);
+            else
+                layer.Remove(e, false, 0);
+        }
+    return 1;
+}
+
+uint8_t GameObject::HandOverEmitters() {
+    // One carrier takes them all: an emitter that has already ended passes
+    // the carrier on to the next.
+    std::shared_ptr<PEDummy> carrier;
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
+        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
+            if (i >= layer.ItemCount) continue;
+            const std::shared_ptr<ParticleEmitter> e = layer.Items[static_cast<size_t>(i)];
+            if (!e) continue;
+            if (std::shared_ptr<PEDummy> d = e->HandOverToDummy(carrier)) carrier = d;
+        }
     return 1;
 }
 

@@ -20,8 +20,8 @@
 class Camera;
 class ColShape;
 class CustomSound;
-class FxObject;
 class GUI_Common;
+class ParticleEmitter;
 class Player;
 class Sector;
 class SpecialArea;
@@ -39,6 +39,7 @@ enum class ObjectKind : uint8_t {
     BGStaticLayer = 6,
     SpecialArea = 7,
     Turret = 8,
+    PEDummy = 9,
 };
 
 class GameObject : public UpdateObject, public std::enable_shared_from_this<GameObject> {
@@ -61,7 +62,8 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     std::shared_ptr<ColShape> Shape;
     // Attached particle emitters: layer 0 is drawn under the object's own
     // image, layer 1 over it.
-    std::array<TListArray<FxObject>, 2> EmitterLayers{TListArray<FxObject>(10), TListArray<FxObject>(10)};
+    std::array<TListArray<ParticleEmitter>, 2> EmitterLayers{TListArray<ParticleEmitter>(10),
+                                                             TListArray<ParticleEmitter>(10)};
     float DeathSequenceTimer = 0;
     // 0 while no death sequence runs, else its index + 1.
     int32_t CurrentDeathSequence = 0;
@@ -102,7 +104,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual ObjectKind GetObjectKind() const { return ObjectKind::Other; }
 
     // Leaves the world (both world lists) once; a second call only marks
-    // again. Subclasses leave their own lists first. Always 1.
+    // again. Either way the emitters still riding on the object move onto one
+    // effect carrier at its place. Subclasses leave their own lists first.
+    // Always 1.
     virtual uint8_t Remove();
     virtual float GetAlpha() { return 1.0f; }
     virtual float GetParallax() { return 1.0f; }
@@ -129,9 +133,10 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Armor never goes below 0. Always 1.
     virtual uint8_t AddArmor(float delta);
     // Makes target a copy of this object: type, motion, armor, energy,
-    // fraction, name, a shape of the same type, the caches and the death
-    // sequence. Draw order, creation number, lists, player, sector and ID stay
-    // the target's own. A copy of a removed object is removed. Always 1.
+    // fraction, name, a shape of the same type, new emitters copied from this
+    // object's (the target's own end), the caches and the death sequence.
+    // Draw order, creation number, lists, player, sector and ID stay the
+    // target's own. A copy of a removed object is removed. Always 1.
     virtual uint8_t CopyTo(GameObject& target);
     // The HUD instruments of the followed object, in its camera's panels.
     virtual uint8_t DrawRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
@@ -153,6 +158,11 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual std::shared_ptr<TImage> GetImage() { return nullptr; }
     // Draws the object in the camera being rendered (none: the whole screen).
     virtual uint8_t Draw(const std::shared_ptr<Camera>& /*camera*/) { return 1; }
+    // Draws the emitters of one layer that may show in the view (the object's
+    // square, scaled by its depth, widened by each emitter's reach); 1 when
+    // one was drawn. Every Draw draws layer 0 under its image and layer 1
+    // over it.
+    uint8_t DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& camera);
     virtual uint8_t UpdateRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
                                 GUI_Common& /*panel*/) {
         return 1;
@@ -173,6 +183,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // again. Subclasses join and leave their own lists and grids.
     virtual uint8_t SetActive(uint8_t flag);
     virtual uint8_t Update() { return 1; }
+    // Updates every emitter riding on the object and drops the dead ones;
+    // far from every camera (beyond ParticleRadius, scaled by depth) their
+    // particles go first. Every Update calls it. Always 1.
+    uint8_t UpdateEmitters();
+    // Moves every emitter of the removed object onto one effect carrier left
+    // at its place. Always 1.
+    uint8_t HandOverEmitters();
     // Per-frame key handling of an object a player controls.
     virtual uint8_t HandleInput(Player& /*player*/) { return 1; }
     // A force at a point: speed changes by force / 10 (ships also turn).
@@ -289,4 +306,6 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     static void ActivationPass();
     static void UpdatePass();
     static void ShipShipPass();
+    // The emitter step of CopyTo.
+    void CopyEmittersTo(GameObject& target);
 };

@@ -10,12 +10,12 @@
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
+#include "world/Particle.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
 #include <vector>
-
-int32_t BackgroundStarCount = 0;
 
 namespace {
 // Empties a world grid. Every object is gone, so the removals still waiting
@@ -29,14 +29,21 @@ void ClearGrid(const std::shared_ptr<UpdateGrid>& grid) {
 
 void ClearWorld() {
     // Removed from a copy: every Remove takes the object out of the list
-    // being walked.
-    for (const std::shared_ptr<GameObject>& obj : GameObject::AllObjectList.ToArray()) {
+    // being walked. Every attached effect ends before any object goes, so
+    // that no removal (an area removing the objects it holds) hands live
+    // effects to a carrier.
+    const std::vector<std::shared_ptr<GameObject>> objects = GameObject::AllObjectList.ToArray();
+    for (const std::shared_ptr<GameObject>& obj : objects) {
         if (!obj) continue;
-        for (TListArray<FxObject>& layer : obj->EmitterLayers)
-            for (const std::shared_ptr<FxObject>& emitter : layer.ToArray())
-                if (emitter) emitter->Remove();
-        obj->Remove();
+        for (TListArray<ParticleEmitter>& layer : obj->EmitterLayers)
+            for (const std::shared_ptr<ParticleEmitter>& emitter : layer.ToArray()) {
+                if (!emitter) continue;
+                emitter->KillParticles();
+                emitter->Remove();
+            }
     }
+    for (const std::shared_ptr<GameObject>& obj : objects)
+        if (obj) obj->Remove();
     GameObject::AllObjectList.Clear();
     GameObject::ActiveObjectList.Clear();
     GameObject::ActiveObjectCount = 0;
@@ -68,14 +75,26 @@ void ClearWorld() {
     AllBGObjectList.Clear();
     BGObjectDrawList.Clear();
     AllAreaList.Clear();
-    FxObject::ClearAll();
-    AltSound::StopAllSfx();
-}
+    ActiveAreaList.Clear();
 
-void SetupBackgroundLayers(int32_t starCount) {
-    // The layers themselves (parallax images and stars) are built by the
-    // background objects; until then the world only remembers the star budget.
-    BackgroundStarCount = starCount;
+    // The free effects: an emitter with particles would refuse to go.
+    for (const std::shared_ptr<FxObject>& fx : FxObject::AllFxList.ToArray()) {
+        if (!fx) continue;
+        if (const auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(fx)) emitter->KillParticles();
+        fx->Remove();
+    }
+    FxObject::AllFxList.Clear();
+    FxObject::ActiveFxList.Clear();
+    FxObject::AllFxCount = 0;
+    FxObject::ActiveFxCount = 0;
+    FxObject::FxResumeObject.reset();
+    ParticleEmitter::AllEmitterList.Clear();
+    ParticleEmitter::ActiveEmitterList.Clear();
+    ParticleEmitter::AllEmitterCount = 0;
+    ParticleEmitter::ActiveEmitterCount = 0;
+    Particle::LiveParticleCount = 0;
+    Particle::LiveParticleCounts.clear();
+    AltSound::StopAllSfx();
 }
 
 WorldCounts GetWorldCounts() {
@@ -84,11 +103,13 @@ WorldCounts GetWorldCounts() {
     c.AllObjects = GameObject::AllObjectCount;
     c.DrawnBGObjects = BGObjectDrawList.ItemCount;
     c.AllBGObjects = AllBGObjectList.ItemCount;
-    c.ActiveFx = FxObject::ActiveFxList.ItemCount;
-    c.AllFx = FxObject::AllFxList.ItemCount;
-    c.ActiveEmitters = FxObject::ActiveEmitterCount;
-    c.AllEmitters = FxObject::AllEmitterCount;
-    c.LiveParticles = FxObject::LiveParticleCount;
+    c.ActiveFx = FxObject::ActiveFxCount;
+    c.AllFx = FxObject::AllFxCount;
+    c.ActiveEmitters = ParticleEmitter::ActiveEmitterCount;
+    c.AllEmitters = ParticleEmitter::AllEmitterCount;
+    c.LiveParticles = Particle::LiveParticleCount;
+    c.AllAreas = AllAreaList.ItemCount;
+    c.ActiveAreas = ActiveAreaList.ItemCount;
     return c;
 }
 

@@ -15,9 +15,11 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
 #include "ships/Ship.h"
+#include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
 #include "types/ShipTypes.h"
 #include "weapons/Projectile.h"
+#include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 #include "world/World.h"
@@ -252,3 +254,35 @@ TEST_F(GameFrameTest, WhenTheControlObjectIsRemovedTheNextFramePassesControlOnAn
 }
 
 } // namespace
+
+// Home makes one background object of a random type at the mouse, Insert ten
+// and Delete a hundred scattered around it; none without a type.
+TEST_F(GameFrameTest, HomeInsertAndDeleteMakeBackgroundObjects) {
+    System.DebugFuncs = 1;
+    InjectMouseMove(600, 300);
+    FrameHolding(36);
+    EXPECT_EQ(AllBGObjectList.ItemCount, 0) << "no background-object type";
+    for (const char* id : {"PLANET", "DUST"}) {
+        BGObjectTypes::AddType(id);
+        BGObjectRow& row = BGObjectTypes::Types.back();
+        row.DefaultLifeTimeMin = row.DefaultLifeTimeMax = -1;
+    }
+    FrameWithKey(0);
+    FrameHolding(36);
+    ASSERT_EQ(AllBGObjectList.ItemCount, 1);
+    EXPECT_FLOAT_EQ(AllBGObjectList.Items[0]->XPos, 600);
+    EXPECT_FLOAT_EQ(AllBGObjectList.Items[0]->YPos, 300);
+    FrameWithKey(0);
+    FrameHolding(45);
+    EXPECT_EQ(AllBGObjectList.ItemCount, 11);
+    FrameWithKey(0);
+    FrameHolding(46);
+    EXPECT_EQ(AllBGObjectList.ItemCount, 111);
+    bool scattered = false;
+    for (int32_t i = 1; i < AllBGObjectList.ItemCount; ++i) {
+        const auto& obj = AllBGObjectList.Items[static_cast<size_t>(i)];
+        EXPECT_LE(std::fabs(obj->XPos - 600), 10000);
+        scattered = scattered || std::fabs(obj->XPos - 600) > 1000;
+    }
+    EXPECT_TRUE(scattered) << "a hundred spread over 10,000 units";
+}

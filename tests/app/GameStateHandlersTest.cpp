@@ -15,6 +15,7 @@
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "world/BGStaticLayer.h"
 #include "world/Camera.h"
 #include "world/FloatText.h"
 #include "world/Player.h"
@@ -192,17 +193,26 @@ TEST_F(GameStateTest, EscapeEndsAnAbortableCutsceneThroughItsFrame) {
 }
 
 TEST_F(GameStateTest, TheWorldIsPreparedOncePerLoading) {
+    // The star layers share the stars of StarCount.
+    const auto stars = [] {
+        int32_t count = 0;
+        for (int32_t i = 0; i < AllBGObjectList.ItemCount; ++i)
+            if (const auto layer =
+                    std::dynamic_pointer_cast<BGStaticLayer>(AllBGObjectList.Items[static_cast<size_t>(i)]))
+                count += layer->StarCount;
+        return count;
+    };
     General.StarCount = 5;
     GameState::SetState(GameState::Loading);
     GameState::SetState(GameState::Game);
-    EXPECT_EQ(BackgroundStarCount, 5);
-    General.StarCount = 9;
+    EXPECT_EQ(stars(), 5);
+    General.StarCount = 10;
     GameState::SetState(GameState::IngameMenu);
     GameState::SetState(GameState::Game);
-    EXPECT_EQ(BackgroundStarCount, 5) << "back from the menu without a loading: not prepared again";
+    EXPECT_EQ(stars(), 5) << "back from the menu without a loading: not prepared again";
     GameState::SetState(GameState::Loading);
     GameState::SetState(GameState::Game);
-    EXPECT_EQ(BackgroundStarCount, 9);
+    EXPECT_EQ(stars(), 10);
 }
 
 TEST_F(GameStateTest, EnteringTheGameDelaysTheMusicUnlessComingBackFromTheMenu) {

@@ -422,6 +422,16 @@ TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
                               "Loading ParticleEmitter-Type: hitsparks",
                               "Loading ParticleEmitter-Type: explosion",
                               "Loading BGObject: DriftingRock",
+                              "Loading Particle-Type: slowglow",
+                              "Loading Particle-Type: dustpuff",
+                              "Loading ParticleEmitter-Type: beacontrail",
+                              "Loading ParticleEmitter-Type: dustburst",
+                              "Loading BGObject: FarPlanet",
+                              "Loading BGObject: PlanetMoon",
+                              "Loading BGObject: Nebula",
+                              "Loading BGObject: NearDust",
+                              "Loading BGObject: Asteroid",
+                              "Loading BGObject: Beacon",
                               "Loading FloatText-Type: welcome",
                               "Loading FloatText-Type: sectorname",
                               "Loading FloatText-Type: bounty",
@@ -452,6 +462,22 @@ TEST_F(SampleGameTest, GameDataHoldTheEffectTypes) {
         ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("bolt"))];
     EXPECT_EQ(bolt.ColShape, ColShapeTypes::GetTypeIndex("Shot") + 1);
     EXPECT_EQ(bolt.Warhead, laser);
+
+    // The beacon flies on the playing plane for ever, its wake on a node.
+    const BGObjectRow& beacon =
+        BGObjectTypes::Types[static_cast<size_t>(BGObjectTypes::GetTypeIndex("Beacon"))];
+    EXPECT_EQ(std::make_pair(beacon.DefaultLifeTimeMin, beacon.DefaultLifeTimeMax),
+              std::make_pair(-1.0f, -1.0f));
+    EXPECT_EQ(std::make_pair(beacon.DefaultParallaxMin, beacon.DefaultParallaxMax),
+              std::make_pair(0.0f, 0.0f));
+    ASSERT_EQ(beacon.PENodeCount(), 1);
+    EXPECT_EQ(beacon.PENode[0].Type, ParticleEmitterTypes::GetTypeIndex("beacontrail"));
+    // A tiled gas behind five star layers.
+    ASSERT_EQ(General.StarParallaxLayer.size(), 1u);
+    EXPECT_NE(General.StarParallaxLayer[0], nullptr);
+    EXPECT_EQ(General.StarParallaxLayerZValue, std::vector<float>{-6});
+    EXPECT_EQ(General.StarCount, 300);
+    EXPECT_EQ(General.StarFieldType, 0);
 }
 
 TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {

@@ -96,8 +96,8 @@ TEST_F(GameObjectUpdateTest, ObjectsWithinTheUpdateSquareOfACameraBecomeActive) 
         objs.push_back(Probe::Make(c.x, c.y));
         objs.back()->SetActive(1 - c.active);
     }
-    auto layer = std::make_shared<BGStaticLayer>();
-    GameObject::Join(layer);
+    auto layer = BGStaticLayer::Create(nullptr, 0);
+    layer->SetActive(0);
     layer->XPos = 1e9f;
     GameObject::UpdateAll();
     for (size_t i = 0; i < cases.size(); ++i)
@@ -119,8 +119,8 @@ TEST_F(GameObjectUpdateTest, ObjectsOutsideEverySectorAreRemovedOnlyWhenSoConfig
         auto outside = Probe::Make(-500, 10);
         outside->SetActive(1);
         auto inside = Probe::Make(1500, 10);
-        auto layer = std::make_shared<BGStaticLayer>();
-        GameObject::Join(layer);
+        auto layer = BGStaticLayer::Create(nullptr, 0);
+        layer->SetActive(0);
         GameObject::UpdateAll();
         EXPECT_EQ(outside->Removed, kill);
         EXPECT_EQ(outside->UpdateState, kill) << "removed as it was, or deactivated";

@@ -14,6 +14,7 @@
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
+#include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
@@ -86,11 +87,10 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
     auto area = std::make_shared<SpecialArea>();
     GameObject::Join(area);
     AllAreaList.AddLast(area);
-    auto fx = std::make_shared<FxObject>();
-    FxObject::Join(fx);
-    auto emitter = std::make_shared<FxObject>();
-    FxObject::Join(emitter);
-    ship->EmitterLayers[1].AddLast(emitter);
+    ParticleEmitterTypes::AddType("FX");
+    auto fx = ParticleEmitter::Create(0, 1);
+    auto emitter = ParticleEmitter::Create(0, 0);
+    emitter->AttachAt(ship, 0, 0, 0, 0, 0);
     ASSERT_TRUE(SectorGrid::AssignObject(ship));
     std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     cam->SetFollowObject(ship);
@@ -105,8 +105,8 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
 
     ClearWorld();
     EXPECT_EQ(ship->Removed, 1);
-    EXPECT_EQ(emitter->Removed, 1);
-    EXPECT_EQ(fx->Removed, 1);
+    EXPECT_EQ(emitter->Dead, 1);
+    EXPECT_EQ(fx->Dead, 1);
     const WorldCounts counts = GetWorldCounts();
     EXPECT_EQ(counts.AllObjects, 0);
     EXPECT_EQ(counts.ActiveObjects, 0);

@@ -1,0 +1,94 @@
+// One dot, line or picture of an effect, made by an emitter from a particle
+// type. It flies with its own velocity (or rides on its emitter), slows and
+// turns as its type says, and changes colour and size through the type's
+// GfxSteps until its life or its last step ends. A particle lives only in a
+// particle list of its emitter, which updates, draws and drops it. A type
+// marked IsBGObject makes background objects instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "types/ParticleTypes.h"
+#include "world/FxObject.h"
+
+class Camera;
+class ParticleEmitter;
+
+class Particle : public FxObject, public ParticleTypes {
+  public:
+    // Counts the particle in LiveParticleCount; use Create.
+    Particle();
+
+    // The emitter that made it (which holds it).
+    std::weak_ptr<ParticleEmitter> Emitter;
+    // Remaining life in time units, and the life it started with (the base
+    // of GfxStep durations given in percent).
+    float LifeTime = 0;
+    float TotalLife = 0;
+    // The current GfxStep, from 0, and the time spent in it.
+    int32_t GfxStepIndex = 0;
+    float StepTime = 0;
+    // Red, green, blue, alpha; width and height factors.
+    RGBAColour Color{255, 255, 255, 255};
+    ParticleSize Size{1.0f, 1.0f};
+    // With TotalAttach: place, heading and velocity in the emitter's frame.
+    float RelativeX = 0, RelativeY = 0;
+    float RelativeAngle = 0;
+    float RelativeXSpeed = 0, RelativeYSpeed = 0;
+    // The two ends of the current step's colour and size change.
+    RGBAColour StartColor{255, 255, 255, 255}, EndColor{255, 255, 255, 255};
+    ParticleSize StartSize{1.0f, 1.0f}, EndSize{1.0f, 1.0f};
+    // Part of the emitter's world velocity added to the particle's motion.
+    float DurRelSpeed = 0;
+    // The position before the last update: a spark's tail.
+    float LastXPos = 0, LastYPos = 0;
+
+    // A new particle at (x, y), or none when the type's live limit refuses it
+    // (force 1 skips the limit) or the type is outside the table.
+    static std::shared_ptr<Particle> Create(int32_t type, float x, float y, uint8_t force);
+
+    // Marked dead and no longer counted; its emitter drops it at its next
+    // update. Always 1.
+    uint8_t Remove() override;
+    // Particles join no effect list. Always 1.
+    uint8_t AddToLists() override { return 1; }
+    uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
+    uint8_t Move() override { return Update(); }
+    // One frame: motion, colour and size by the step time before this
+    // frame's, the next GfxStep, the lifetime. Always 1.
+    uint8_t Update();
+
+    // For an IsBGObject type: a background object takes the particle's place
+    // and motion (joining the first generator area of the emitter's parent)
+    // and the particle is removed. Always 1.
+    uint8_t TurnIntoBGObject();
+    // CopyTo, then the particle's life, step and colour. Always 1.
+    uint8_t CopyParticleTo(Particle& other);
+    // For a TotalAttach type: the world placement becomes the place relative
+    // to the emitter. Always 1.
+    uint8_t AttachToEmitter();
+    // Enters a GfxStep with new start and end values drawn from its ranges; a
+    // step the type does not have is white, opaque, of size 1 and without an
+    // image. Always 1.
+    uint8_t SetGfxStep(int32_t step);
+    // 1 when the type has several GfxSteps and the current one's time is up.
+    uint8_t IsGfxStepDone() const;
+
+    // Live particles, and per particle type, for the live limits.
+    static int32_t LiveParticleCount;
+    static std::vector<int32_t> LiveParticleCounts;
+
+  private:
+    friend class ParticleEmitter;
+    // The current step's record, or none.
+    const GfxStepRecord* CurrentStep() const;
+    // The current step's length in time units; 0 for a mode other than 0
+    // and 1 or a step the type does not have.
+    float StepDuration() const;
+    // Update and Draw with the emitter that holds the particle (none for a
+    // particle on its own) and the emitter's world velocity.
+    uint8_t UpdateWith(ParticleEmitter* emitter, float emitterXSpeed, float emitterYSpeed);
+    uint8_t DrawWith(const std::shared_ptr<Camera>& camera, const ParticleEmitter* emitter);
+};

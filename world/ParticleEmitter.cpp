@@ -1,0 +1,551 @@
+#include "world/ParticleEmitter.h"
+
+#include "audio/AltSound.h"
+#include "core/Geometry.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "world/Camera.h"
+#include "world/GameObject.h"
+#include "world/PEDummy.h"
+#include "world/Particle.h"
+
+#include <algorithm>
+#include <cmath>
+
+TListArray<ParticleEmitter> ParticleEmitter::AllEmitterList(10);
+TListArray<ParticleEmitter> ParticleEmitter::ActiveEmitterList(10);
+int32_t ParticleEmitter::AllEmitterCount = 0;
+int32_t ParticleEmitter::ActiveEmitterCount = 0;
+
+namespace {
+
+// The data may ask any number of particles or child emitters of one firing,
+// and a long frame multiplies the firings: one EmitType makes at most this
+// many in one frame, far beyond any effect that looks like something.
+constexpr int64_t kMaxBirthsPerFiring = 10000;
+// An emitter type whose children are emitters of its own kind would breed
+// without end: no child emitter is made while this many emitters live.
+constexpr int32_t kMaxLiveEmitters = 20000;
+// The grow step of a particle list is only an allocation hint; a huge one
+// from the data would reserve memory for billions of particles.
+constexpr int32_t kMaxParticleListGrowStep = 4096;
+
+// The type's row, or for an emitter of a type outside the table a row that
+// neither moves, emits nor ages it.
+const ParticleEmitterRow& RowOf(int32_t type) {
+    static const ParticleEmitterRow kNoType = [] {
+        ParticleEmitterRow row;
+        row.SlowDownMult = 1;
+        row.SpinSlowDownMult = 1;
+        row.LifeTimeMin = row.LifeTimeMax = -1;
+        return row;
+    }();
+    return ParticleEmitterTypes::HasRow(type) ? ParticleEmitterTypes::Types[static_cast<size_t>(type)]
+                                              : kNoType;
+}
+
+} // namespace
+
+ParticleEmitter::ParticleEmitter() {
+    AllEmitterCount += 1;
+}
+
+int32_t ParticleEmitter::GetMaxEmitTypeCount(int32_t type) {
+    if (!HasRow(type)) return 0;
+    int32_t most = 0;
+    for (const EmitStepRecord& step : Types[static_cast<size_t>(type)].EmitStep)
+        most = std::max(most, step.EmitTypeCount());
+    return most;
+}
+
+std::shared_ptr<ParticleEmitter> ParticleEmitter::Create(int32_t type, uint8_t addToLists) {
+    if (!HasRow(type)) return nullptr;
+    const ParticleEmitterRow& row = Types[static_cast<size_t>(type)];
+    auto e = std::make_shared<ParticleEmitter>();
+    if (addToLists == 1) e->AddToLists();
+    e->TypeIndex = type;
+    e->Layer = row.ZPosition == 1 ? 1 : 0;
+    e->LifeTime = static_cast<float>(Rand(row.LifeTimeMin, row.LifeTimeMax));
+    const auto columns = static_cast<size_t>(GetMaxEmitTypeCount(type));
+    const int32_t growStep = std::clamp(row.AverageParticleNum, 1, kMaxParticleListGrowStep);
+    e->ParticleLists.assign(columns, TListArray<Particle>(growStep));
+    e->EmitParticleTimer.assign(columns, 0.0f);
+    e->Sounds.assign(columns, nullptr);
+    e->OnceSwitch.assign(columns, 0);
+    e->SetEmitStep(0);
+    return e;
+}
+
+int32_t ParticleEmitter::ParentLayer() const {
+    return HasRow(TypeIndex) && Types[static_cast<size_t>(TypeIndex)].ZPosition == 1 ? 1 : 0;
+}
+
+uint8_t ParticleEmitter::AddToLists() {
+    const bool joins = Dead == 0 && Listed == 0;
+    FxObject::AddToLists();
+    if (joins) AllEmitterList.AddLast(std::static_pointer_cast<ParticleEmitter>(shared_from_this()));
+    SetActive(1);
+    return 1;
+}
+
+uint8_t ParticleEmitter::RemoveFromLists() {
+    const std::shared_ptr<FxObject> keep = weak_from_this().lock();
+    if (Listed == 1) AllEmitterList.Remove(this, false, 0);
+    FxObject::RemoveFromLists();
+    SetActive(0);
+    return 1;
+}
+
+uint8_t ParticleEmitter::SetActive(uint8_t flag) {
+    const uint8_t changed = FxObject::SetActive(flag);
+    if (changed == 1) {
+        if (Active == 1)
+            ActiveEmitterList.AddLast(std::static_pointer_cast<ParticleEmitter>(shared_from_this()));
+        else
+            ActiveEmitterList.Remove(this, false, 0);
+        ActiveEmitterCount = ActiveEmitterList.ItemCount;
+    }
+    return changed;
+}
+
+uint8_t ParticleEmitter::Remove() {
+    Deactivated = 1;
+    if (Dead == 1) return 1;
+    if (GetParticleCount() > 0) return 0;
+    const std::shared_ptr<FxObject> keep = weak_from_this().lock();
+    if (Active == 1) {
+        ActiveEmitterList.Remove(this, false, 0);
+        ActiveEmitterCount = ActiveEmitterList.ItemCount;
+    }
+    if (Listed == 1) AllEmitterList.Remove(this, false, 0);
+    AllEmitterCount -= 1;
+    // The sounds play on without the emitter; one that follows the parent
+    // would otherwise keep the parent alive through its own emitter.
+    std::fill(Sounds.begin(), Sounds.end(), nullptr);
+    FxObject::Remove();
+    return 1;
+}
+
+uint8_t ParticleEmitter::KillParticles() {
+    for (TListArray<Particle>& list : ParticleLists) {
+        for (int32_t i = 0; i < list.ItemCount; ++i)
+            if (const std::shared_ptr<Particle>& p = list.Items[static_cast<size_t>(i)]) p->Remove();
+        list.Clear();
+    }
+    return 1;
+}
+
+int32_t ParticleEmitter::GetParticleCount() const {
+    int64_t count = 0;
+    for (const TListArray<Particle>& list : ParticleLists)
+        count += list.ItemCount;
+    return SaturateToInt(count);
+}
+
+uint8_t ParticleEmitter::Deactivate() {
+    Deactivated = 1;
+    return 1;
+}
+
+uint8_t ParticleEmitter::Reactivate() {
+    if (Deactivated == 1) {
+        std::fill(OnceSwitch.begin(), OnceSwitch.end(), 0);
+        Deactivated = 0;
+    }
+    return 1;
+}
+
+uint8_t ParticleEmitter::SetEmitStep(int32_t step) {
+    CurrentEmitStep = step;
+    const ParticleEmitterRow& row = RowOf(TypeIndex);
+    if (step < 0 || step >= row.EmitStepCount()) return 1;
+    const std::vector<EmitTypeRecord>& types = row.EmitStep[static_cast<size_t>(step)].EmitType;
+    for (size_t i = 0; i < types.size() && i < EmitParticleTimer.size(); ++i) {
+        EmitParticleTimer[i] = static_cast<float>(types[i].DelayPhase);
+        Sounds[i] = nullptr;
+        OnceSwitch[i] = 0;
+    }
+    return 1;
+}
+
+float ParticleEmitter::GetXSpeed() {
+    const std::shared_ptr<GameObject> parent = ParentObject.lock();
+    return parent ? XSpeed + parent->XSpeed : XSpeed;
+}
+
+float ParticleEmitter::GetYSpeed() {
+    const std::shared_ptr<GameObject> parent = ParentObject.lock();
+    return parent ? YSpeed + parent->YSpeed : YSpeed;
+}
+
+uint8_t ParticleEmitter::CopyEmitterTo(ParticleEmitter& other) {
+    CopyTo(other);
+    other.EmitParticleTimer.assign(EmitParticleTimer.size(), 0.0f);
+    other.OnceSwitch.assign(OnceSwitch.size(), 0);
+    // The columns stay one length.
+    other.ParticleLists.resize(EmitParticleTimer.size(), TListArray<Particle>(1));
+    other.Sounds.resize(EmitParticleTimer.size());
+    other.Deactivated = Deactivated;
+    other.IniNum = IniNum;
+    other.OffsetX = OffsetX;
+    other.OffsetY = OffsetY;
+    other.RelativeAngle = RelativeAngle;
+    other.RelativeXSpeed = RelativeXSpeed;
+    other.RelativeYSpeed = RelativeYSpeed;
+    other.ParentObject = ParentObject;
+    return 1;
+}
+
+// ---- Riding on an object ------------------------------------------------------------
+
+uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
+    const std::shared_ptr<GameObject> current = ParentObject.lock();
+    if (!parent) {
+        if (!current) return 0;
+        PlaceRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle,
+                      SnapAngle(current->Angle, System.AngleStep), current->XPos, current->YPos);
+        const std::shared_ptr<FxObject> keep = shared_from_this();
+        current->EmitterLayers[static_cast<size_t>(ParentLayer())].Remove(this, false, 0);
+        ParentObject.reset();
+        OffsetX = OffsetY = RelativeAngle = RelativeXSpeed = RelativeYSpeed = 0;
+        return 1;
+    }
+    if (!current) {
+        float ox = XPos - parent->XPos, oy = YPos - parent->YPos, vx = XSpeed, vy = YSpeed;
+        float relative = -parent->Angle;
+        NormalizeAngle(relative);
+        Turn(ox, oy, relative);
+        Turn(vx, vy, relative);
+        AttachAt(parent, ox, oy, relative + Angle, vx, vy);
+        return 1;
+    }
+    if (current == parent) return 0;
+    AttachAt(parent, OffsetX, OffsetY, RelativeAngle, RelativeXSpeed, RelativeYSpeed);
+    return 1;
+}
+
+uint8_t ParticleEmitter::AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle,
+                                  float rvx, float rvy) {
+    NormalizeAngle(angle);
+    const std::shared_ptr<GameObject> current = ParentObject.lock();
+    if (!parent) {
+        if (!current) return 0;
+        Attach(nullptr);
+        return 1;
+    }
+    const bool joins = current != parent;
+    if (current && joins) current->EmitterLayers[static_cast<size_t>(ParentLayer())].Remove(this, false, 0);
+    OffsetX = dx;
+    OffsetY = dy;
+    RelativeAngle = angle;
+    RelativeXSpeed = rvx;
+    RelativeYSpeed = rvy;
+    if (joins) {
+        ParentObject = parent;
+        parent->EmitterLayers[static_cast<size_t>(ParentLayer())].AddLast(
+            std::static_pointer_cast<ParticleEmitter>(shared_from_this()));
+    }
+    return 1;
+}
+
+std::shared_ptr<PEDummy> ParticleEmitter::HandOverToDummy(const std::shared_ptr<PEDummy>& carrier) {
+    if (Dead == 1) return nullptr;
+    std::shared_ptr<GameObject> parent = ParentObject.lock();
+    if (!parent || parent->Removed == 0) return nullptr;
+    if (parent->GetObjectKind() == ObjectKind::PEDummy) {
+        Attach(nullptr);
+        return nullptr;
+    }
+    std::shared_ptr<PEDummy> d = carrier ? carrier : PEDummy::Create(parent->GetSize());
+    d->XPos = parent->XPos;
+    d->YPos = parent->YPos;
+    d->Angle = parent->Angle;
+    d->XSpeed = parent->XSpeed;
+    d->YSpeed = parent->YSpeed;
+    if (parent->GetParallax() == 1.0f)
+        d->SetZOrder(parent->ZOrder);
+    else
+        d->SetParallaxLevel(parent->GetParallaxLevel());
+    d->SetScale(parent->GetScale());
+    Attach(d);
+    return d;
+}
+
+// ---- The frame ----------------------------------------------------------------------
+
+void ParticleEmitter::UpdateParticles() {
+    // Every particle its emitter's motion carries reads the same velocity.
+    const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
+    int32_t mx = 0, my = 0;
+    for (TListArray<Particle>& list : ParticleLists) {
+        for (int32_t j = list.ItemCount - 1; j >= 0; --j) {
+            const std::shared_ptr<Particle> p = list.Items[static_cast<size_t>(j)];
+            if (!p) continue;
+            p->UpdateWith(this, worldXSpeed, worldYSpeed);
+            if (p->Dead == 1) {
+                // By default the last particle fills the gap; it was
+                // updated already, the walk going from the last to the first.
+                list.RemoveAt(j, General.IgnoreParticleZOrder);
+                continue;
+            }
+            mx = std::max(mx, TruncToInt(std::fabs(static_cast<double>(XPos) - p->XPos)));
+            my = std::max(my, TruncToInt(std::fabs(static_cast<double>(YPos) - p->YPos)));
+        }
+    }
+    Extent = ApproxDistance(mx, my);
+}
+
+void ParticleEmitter::StartSound(const EmitTypeRecord& record, int32_t column,
+                                 const std::shared_ptr<GameObject>& parent) {
+    std::shared_ptr<AltSound>& sound = Sounds[static_cast<size_t>(column)];
+    if ((record.EmitSoundMode & 1) != 0) sound = nullptr;
+    AltSound::FreeIfStopped(sound);
+    if (sound) return;
+    sound = AltSound::Create(record.EmitSound, 0);
+    sound->Positional = 1;
+    sound->SetRange(record.EmitSoundRange);
+    sound->CameraFilter =
+        static_cast<uint8_t>(((record.EmitSoundMode >> 1) & 1) | (((record.EmitSoundMode >> 2) & 1) << 1));
+    sound->Volume = record.EmitSoundVol;
+    sound->FollowObject = parent;
+    if (!parent) {
+        sound->X = TruncToInt(XPos);
+        sound->Y = TruncToInt(YPos);
+        sound->XSpeed = GetXSpeed();
+        sound->YSpeed = GetYSpeed();
+    } else {
+        sound->X = TruncToInt(static_cast<double>(XPos) - parent->XPos);
+        sound->Y = TruncToInt(static_cast<double>(YPos) - parent->YPos);
+    }
+}
+
+void ParticleEmitter::Shake(const EmitTypeRecord& record, const GameObject* parent, float parallax) {
+    const int32_t range = record.EmitCamShakeRange;
+    // A range of 0 would divide 0 by 0: no shake.
+    if (range == 0) return;
+    for (int32_t c = 0; c < Camera::CameraList.ItemCount; ++c) {
+        const std::shared_ptr<Camera> cam = Camera::CameraList.Items[static_cast<size_t>(c)];
+        if (!cam) continue;
+        if (parent) {
+            const bool follows = cam->FollowObject.get() == parent;
+            if (record.EmitCamShakeMode == 0 && !follows) continue;
+            if (record.EmitCamShakeMode == 1 && follows) continue;
+        } else if (record.EmitCamShakeMode == 0) {
+            return;
+        }
+        const int32_t distance =
+            GetDistanceInt(TruncToInt(XPos), TruncToInt(YPos), TruncToInt(cam->XPos), TruncToInt(cam->YPos));
+        const int32_t m = std::min(Round(static_cast<double>(distance) * parallax), range);
+        const double amount =
+            static_cast<double>(record.EmitCamShake) * (static_cast<double>(range) - m) / range * parallax;
+        cam->AddShake(static_cast<float>(amount));
+    }
+}
+
+void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
+                           const std::shared_ptr<GameObject>& parent, float scale) {
+    // Firings this frame: a frame longer than the delay fires more than once,
+    // the fraction as an extra firing every so many frames.
+    const int32_t delay = record.Delay == 0 ? 1 : record.Delay;
+    const float frameTime = kTimerStep * fTimeMult;
+    double firings = 1;
+    if (!(frameTime <= static_cast<float>(delay))) {
+        const float f = std::max(1.0f, frameTime / static_cast<float>(delay));
+        firings = std::floor(static_cast<double>(f));
+        const double fraction = static_cast<double>(f) - firings;
+        if (fraction > 0) {
+            const int32_t every = Round(1.0 / fraction);
+            if (every != 0 && FrameNumber % every == 0) firings += 1;
+        }
+    }
+    const int32_t n = Rand(record.NumberMin, record.NumberMax);
+    const double wanted = firings * n;
+    if (!(wanted > 0)) return;
+    const auto total = static_cast<int64_t>(std::min(wanted, static_cast<double>(kMaxBirthsPerFiring)));
+
+    float direction = record.DirectionMode == 1 ? record.DirectionMin + Angle : 0.0f;
+    float speed = record.SpeedMode == 1 ? record.SpeedMin : 0.0f;
+    float spin = record.SpinMode == 1 ? record.SpinMin : 0.0f;
+    float ox = 0, oy = 0;
+    if (record.XOffset != 0 || record.YOffset != 0) {
+        ox = record.XOffset * scale;
+        oy = record.YOffset * scale;
+        if (Angle != 0) Turn(ox, oy, Angle);
+    }
+    float rx = 0, ry = 0;
+    const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
+    const std::shared_ptr<ParticleEmitter> self =
+        std::static_pointer_cast<ParticleEmitter>(shared_from_this());
+    const float births = static_cast<float>(n);
+    for (int64_t k = 0; k < total; ++k) {
+        if (record.SpreadX != 0 || record.SpreadY != 0) {
+            rx = Rnd(-record.SpreadX, record.SpreadX) * scale;
+            ry = Rnd(-record.SpreadY, record.SpreadY) * scale;
+            if (Angle != 0) Turn(rx, ry, Angle);
+        }
+        if (record.DirectionMode == 0)
+            direction = Rnd(record.DirectionMin, record.DirectionMax) + Angle;
+        else if (record.DirectionMode == 1)
+            direction += (record.DirectionMax - record.DirectionMin) / births;
+        if (record.SpeedMode == 0)
+            speed = Rnd(record.SpeedMin, record.SpeedMax);
+        else if (record.SpeedMode == 1)
+            speed += (record.SpeedMax - record.SpeedMin) / births;
+        if (record.SpinMode == 0)
+            spin = Rnd(record.SpinMin, record.SpinMax);
+        else if (record.SpinMode == 1)
+            spin += (record.SpinMax - record.SpinMin) / births;
+        NormalizeAngle(direction);
+        const float bx = XPos + rx + ox, by = YPos + ry + oy;
+        const double radians = Radians(direction);
+        const float vx = static_cast<float>(worldXSpeed * record.InitialRelativeSpeedMult +
+                                            scale * speed * std::sin(radians));
+        const float vy = static_cast<float>(worldYSpeed * record.InitialRelativeSpeedMult -
+                                            scale * speed * std::cos(radians));
+        if (record.ParticleType > 0) {
+            if (std::shared_ptr<Particle> p = Particle::Create(record.ParticleType - 1, bx, by, 0)) {
+                ParticleLists[static_cast<size_t>(column)].AddLast(p);
+                p->XSpeed = vx;
+                p->YSpeed = vy;
+                p->Angle = direction;
+                p->TurnSpeed = spin;
+                p->DurRelSpeed = record.DurationRelativeSpeedMult;
+                p->Emitter = self;
+                p->AttachToEmitter();
+                p->TurnIntoBGObject();
+            }
+        }
+        if (record.ParticleEmitterType > 0 && AllEmitterCount < kMaxLiveEmitters) {
+            if (std::shared_ptr<ParticleEmitter> child = Create(record.ParticleEmitterType - 1, 0)) {
+                child->XPos = bx;
+                child->YPos = by;
+                child->XSpeed = vx;
+                child->YSpeed = vy;
+                child->Angle = direction;
+                child->TurnSpeed = spin;
+                // A child of a free emitter that would ride on its parent has
+                // nothing to ride on: it is made and then left alone.
+                if (record.DurationRelativeSpeedMult < 0.5f)
+                    child->AddToLists();
+                else if (parent)
+                    child->Attach(parent);
+            }
+        }
+    }
+}
+
+uint8_t ParticleEmitter::Update() {
+    const ParticleEmitterRow& row = RowOf(TypeIndex);
+    const std::shared_ptr<FxObject> keep = shared_from_this();
+    const std::shared_ptr<GameObject> parent = ParentObject.lock();
+    const float p = parent ? parent->GetParallax() : 1.0f;
+    const float s = parent ? parent->GetScale() : 1.0f;
+    const float dt = fTimeMult;
+
+    if (row.SpinSlowDownMult != 1) TurnSpeed *= SlowDownFactor(row.SpinSlowDownMult);
+    if (!parent) {
+        Angle += TurnSpeed * dt;
+        NormalizeAngle(Angle);
+        if (row.SlowDownMult != 1) {
+            const float factor = SlowDownFactor(row.SlowDownMult);
+            XSpeed *= factor;
+            YSpeed *= factor;
+        }
+        if (row.FlyDirCorrection != 0) {
+            float a = GetMoveAngle();
+            const int32_t t = GetTurnDirection(a, Angle);
+            const float d = GetAngleDifference(a, Angle);
+            const float step = d * row.FlyDirCorrection * 0.25f * dt;
+            if (t == 1) a += step;
+            if (t == -1) a -= step;
+            const double radians = Radians(a);
+            const float v = GetSpeed();
+            XSpeed = static_cast<float>(v * std::sin(radians));
+            YSpeed = static_cast<float>(-v * std::cos(radians));
+        }
+        XPos += XSpeed * dt;
+        YPos += YSpeed * dt;
+    } else {
+        MoveRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
+                     row.FlyDirCorrection, false, parent->Angle, parent->XPos, parent->YPos);
+    }
+
+    // The nearest camera's distance, scaled by the parent's depth; 0 without
+    // a camera.
+    int32_t distance = 0;
+    const bool fromParent = row.UpdateDistParentBound == 1 && parent;
+    Camera::GetNearest(TruncToInt(fromParent ? parent->XPos : XPos),
+                       TruncToInt(fromParent ? parent->YPos : YPos), distance, 255, nullptr, 0);
+    const int32_t d = Round(static_cast<double>(distance) * p);
+    const bool anywhere = row.NoCamRangeCheck == 1;
+
+    if (anywhere || d <= std::max(General.FxRadius, Extent)) UpdateParticles();
+
+    if ((anywhere || d <= General.FxRadius) && Deactivated == 0) {
+        const int32_t steps = row.EmitStepCount();
+        if (CurrentEmitStep < 0 || CurrentEmitStep >= steps) CurrentEmitStep = 0;
+        if (steps >= 2) {
+            EmitStepTimer += kTimerStep * dt;
+            const int32_t duration = row.EmitStep[static_cast<size_t>(CurrentEmitStep)].Duration;
+            if (EmitStepTimer >= static_cast<float>(duration)) {
+                EmitStepTimer -= static_cast<float>(duration);
+                CurrentEmitStep = CurrentEmitStep + 1 >= steps ? 0 : CurrentEmitStep + 1;
+                SetEmitStep(CurrentEmitStep);
+            }
+        }
+        if (steps > 0) {
+            const std::vector<EmitTypeRecord>& types =
+                row.EmitStep[static_cast<size_t>(CurrentEmitStep)].EmitType;
+            for (size_t i = 0; i < types.size() && i < EmitParticleTimer.size(); ++i) {
+                const EmitTypeRecord& record = types[i];
+                if (!(record.EmitOnce == 0 || (record.EmitOnce == 1 && OnceSwitch[i] == 0))) continue;
+                EmitParticleTimer[i] += kTimerStep * dt;
+                // A delay of 0 (an EmitType never closed) counts as 1.
+                const float delay = static_cast<float>(record.Delay == 0 ? 1 : record.Delay);
+                if (EmitParticleTimer[i] < delay) continue;
+                EmitParticleTimer[i] -= delay;
+                OnceSwitch[i] = 1;
+                if (record.MinAbsoluteSpeed != 0 &&
+                    GetDistance(GetXSpeed(), GetYSpeed(), 0, 0) < record.MinAbsoluteSpeed)
+                    continue;
+                if (record.EmitSound) StartSound(record, static_cast<int32_t>(i), parent);
+                if (record.EmitCamShake != 0) Shake(record, parent.get(), p);
+                if ((record.ParticleType > 0 || record.ParticleEmitterType > 0) &&
+                    (anywhere || d <= General.ParticleRadius))
+                    Fire(record, static_cast<int32_t>(i), parent, s);
+            }
+        }
+    }
+
+    for (std::shared_ptr<AltSound>& sound : Sounds)
+        AltSound::FreeIfStopped(sound);
+    if (row.LifeTimeMin != -1 && row.LifeTimeMax != -1) {
+        LifeTime -= kTimerStep * dt;
+        if (LifeTime <= 0) Remove();
+    }
+    return 1;
+}
+
+uint8_t ParticleEmitter::Draw(const std::shared_ptr<Camera>& camera) {
+    const std::shared_ptr<GameObject> parent = ParentObject.lock();
+    DrawParallax = parent ? parent->GetParallax() : 1.0f;
+    DrawScale = parent ? parent->GetScale() : 1.0f;
+    DrawAlpha = parent ? parent->GetAlpha() : 1.0f;
+    if (camera) {
+        const double reach = std::max(General.FxRadius, Extent);
+        double dx = std::fabs(static_cast<double>(XPos) - camera->XPos);
+        double dy = std::fabs(static_cast<double>(YPos) - camera->YPos);
+        if (DrawParallax != 1 || DrawScale != 1) {
+            dx *= static_cast<double>(DrawParallax) * DrawScale;
+            dy *= static_cast<double>(DrawParallax) * DrawScale;
+        }
+        if (dx > reach || dy > reach) return 0;
+    }
+    for (TListArray<Particle>& list : ParticleLists)
+        for (int32_t j = 0; j < list.ItemCount; ++j)
+            if (const std::shared_ptr<Particle>& particle = list.Items[static_cast<size_t>(j)])
+                particle->DrawWith(camera, this);
+    return 1;
+}
