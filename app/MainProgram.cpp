@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Sonomix.h"
+#include "ships/Ship.h"
 #include "world/World.h"
 
 namespace {
@@ -57,6 +58,7 @@ void RegisterGameHooks() {
     SetGamedataQuestionHook(&ShowConfirm);
     RegisterCurrentModFolders();
     Commodity::RegisterHeldItemColumns();
+    Ship::RegisterTypeServices();
 }
 
 int MainProgram(const std::vector<std::string>& args) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/ReaderBenchRun.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -28,10 +29,9 @@ constexpr int kLinesPerBlockPair = 10;
 // Mods define a few hundred types and edit them in later blocks; so do we.
 constexpr int kDistinctIds = 500;
 
-void NoMainLoop() {}
-
-// A game folder with "Gamedata/bench.ini": name-only blocks that are parsed and
-// ship type blocks whose lines are passed over, with comments between.
+// A game folder with "Gamedata/bench.ini": name-only blocks and ship type
+// blocks, with comments between. The ship types name no image file ("0"), so
+// the reader is measured, not the image loader.
 class BenchData {
   public:
     BenchData() {
@@ -47,10 +47,10 @@ class BenchData {
                 << "[/SHIPCLASS]\r\n"
                 << "[SHIPTYPE=Ship" << id << "]\r\n"
                 << "Mass=100\r\n"
-                << "MaxSpeed=2.5\r\n"
-                << "Image=ship" << id << ".png\r\n"
+                << "Image=0\r\n"
+                << "ScannerImage=0\r\n"
                 << "   ; an indented comment line\r\n"
-                << "DefaultStartArmor=50,60\r\n"
+                << "EquipImage=0\r\n"
                 << "[/SHIPTYPE]\r\n";
         }
     }
@@ -123,26 +123,9 @@ BENCHMARK(BM_BareLineSplitterBothPasses)->Unit(benchmark::kMillisecond);
 void BM_GamedataReaderBothPasses(benchmark::State& state) {
     const double splitter = SplitterSeconds();
     Data();
-    const uint8_t savedStrictIni = System.StrictIni;
-    System.StrictIni = 0;
-    CurrentMod = std::make_shared<ModInfo>();
-    CurrentMod->GamedataPath = "Gamedata/";
-    SetGamedataLineHook(&NoMainLoop);
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ResetData();
-        benchmark::DoNotOptimize(PreLoadGameData("bench.ini", 2, 0));
-        benchmark::DoNotOptimize(LoadGameData("bench.ini", 2, 1, 0));
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
+    const double best = BestBothPassesSeconds(state, "bench.ini");
     state.SetItemsProcessed(state.iterations() * kLines);
     state.counters["x_splitter"] = best / splitter;
-    SetGamedataLineHook(nullptr);
-    CurrentMod.reset();
-    ResetData();
-    System.StrictIni = savedStrictIni;
 }
 BENCHMARK(BM_GamedataReaderBothPasses)->Unit(benchmark::kMillisecond);
 

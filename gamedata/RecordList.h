@@ -60,13 +60,20 @@ bool FlatListOpenCommand(std::string_view key, std::string_view value, uint8_t& 
 // While the list is open: "End" closes it; other values are ignored. True when it closed.
 bool FlatListCloseCommand(std::string_view value, uint8_t& listState);
 
-// Calls apply(id, amount) for each "ID=integer" entry of a ","-separated list
-// line, up to the first entry with an empty ID. A missing integer reads as 0.
-template <class Apply> void ForEachListEntry(std::string_view line, Apply apply) {
+// Calls apply(id, value) for each "ID=value" entry of a ","-separated list
+// line, both trimmed, up to the first entry with an empty ID. A missing value is "".
+template <class Apply> void ForEachListEntryText(std::string_view line, Apply apply) {
     for (int n = 1;; ++n) {
         const std::string entry = Trim(GetField(line, n, ","));
         const std::string id = Trim(GetField(entry, 1, "="));
         if (id.empty()) break;
-        apply(id, StrToInt(Trim(GetField(entry, 2, "="))));
+        apply(id, Trim(GetField(entry, 2, "=")));
     }
+}
+
+// Calls apply(id, amount) for each "ID=integer" entry of a ","-separated list
+// line, up to the first entry with an empty ID. A missing integer reads as 0.
+template <class Apply> void ForEachListEntry(std::string_view line, Apply apply) {
+    ForEachListEntryText(
+        line, [&](const std::string& id, const std::string& value) { apply(id, StrToInt(value)); });
 }

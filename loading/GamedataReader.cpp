@@ -61,7 +61,8 @@ enum : uint8_t { StateGeneral = 2, StateStyle = 5, StateLanguage = 7, StateMap =
 // parser and end-of-block check join their slots when the kind's block is built;
 // the GENERAL, STYLE and LANGUAGE parsers join theirs with the settings blocks.
 const GamedataBlockKind kBlockKinds[] = {
-    {"SHIPTYPE", 1, "Loading Shiptype: ", "Shiptype", &kOps<ShipTypes>, nullptr, nullptr, nullptr},
+    {"SHIPTYPE", 1, "Loading Shiptype: ", "Shiptype", &kOps<ShipTypes>, &ParseShipTypeLine, nullptr,
+     &ShipBlockEndCheck},
     {"GENERAL", StateGeneral, "Loading general settings", nullptr, nullptr, nullptr, &ParseGeneralLine,
      &GeneralBlockEndCheck},
     {"STATIONTYPE", 3, "Loading Stationtype: ", "Stationtype", &kOps<StationTypes>, &ParseStationTypeLine,
@@ -96,8 +97,8 @@ const GamedataBlockKind kBlockKinds[] = {
     {"HITTYPE", 18, "Loading HitType: ", "HitType", &kOps<HitTypes>, &ParseHitTypeLine, nullptr, nullptr},
     {"EQUIPSLOTTYPE", 19, "Loading EquipSlotType: ", "EquipSlotType", &kOps<EquipSlotTypes>,
      &ParseEquipSlotTypeLine, nullptr, nullptr},
-    {"SHIPTRADEOFFER", 20, "Loading ShipTradeOffer: ", "ShipTradeOffer", &kOps<ShipTradeOfferTypes>, nullptr,
-     nullptr, nullptr},
+    {"SHIPTRADEOFFER", 20, "Loading ShipTradeOffer: ", "ShipTradeOffer", &kOps<ShipTradeOfferTypes>,
+     &ParseShipTradeOfferLine, nullptr, &ShipTradeOfferBlockEndCheck},
     {"MUSIC", 21, "Loading Music: ", "Music", &kOps<MusicTypes>, &ParseMusicLine, nullptr,
      &MusicBlockEndCheck},
     {"REPUTATION", 22, "Loading Reputation: ", "Reputation", &kOps<ReputationTypes>, &ParseReputationLine,

@@ -1,6 +1,10 @@
 #include "ships/Ship.h"
 
 #include "core/Settings.h"
+#include "gui/GUIOverlay.h"
+#include "hud/DragState.h"
+#include "types/CommodityTypes.h"
+#include "types/CrossTables.h"
 #include "weapons/Turret.h"
 #include "world/ColShape.h"
 
@@ -14,6 +18,20 @@ int32_t Ship::ShipMaxColRadius = 0;
 uint8_t Ship::ShipCollisionActive = 0;
 float Ship::PopulationTimer = 0;
 float Ship::FractionPopulationTimer = 0;
+
+namespace {
+void ResizeDragItemContents() {
+    DragItemContents.resize(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
+}
+} // namespace
+
+uint8_t Ship::RegisterTypeServices() {
+    HeldItemTables& tables = GUIHeldItemTables();
+    tables.GetAmmoTypeCapacity = &GetAmmoTypeCapacity;
+    tables.GetAmmoCategoryCapacity = &GetAmmoCategoryCapacity;
+    RegisterCrossTableResize(&ResizeDragItemContents);
+    return 1;
+}
 
 void Ship::Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, float y) {
     GameObject::Join(ship);

@@ -65,6 +65,10 @@ class Ship : public GameObject, public ShipTypes {
     // Whether ships of the type take part in ship-to-ship collisions; 0 for a
     // type outside the table.
     static bool TypeHasShipCollision(int32_t typeIndex);
+    // Start-up: the GUI overlay's held item asks this table for ammunition
+    // capacities, and the held item's contents follow the commodity type count
+    // whenever the cross tables are resized. Always 1.
+    static uint8_t RegisterTypeServices();
     // Makes the next population queries recount.
     static void ResetPopulationTimers();
 

@@ -61,15 +61,6 @@ int32_t PlusOne(int32_t n) {
     return static_cast<int32_t>(static_cast<uint32_t>(n) + 1u);
 }
 
-// Sets entry index of a list sized by another table's count when the list was
-// made. A list made before that table grew is brought to its current count
-// first, so nothing is lost and nothing is written out of range.
-template <class T> void SetGrowingEntry(std::vector<T>& list, int32_t index, int32_t count, T value) {
-    if (index < 0 || index >= count) return;
-    if (static_cast<size_t>(index) >= list.size()) list.resize(Count(count), T());
-    list[static_cast<size_t>(index)] = value;
-}
-
 // One line of a text list: the first line replaces entry 0 and later ones join
 // it after "<BR>"; each is also stored alone as entry `count`.
 void AddTextListLine(std::vector<std::string>& list, int32_t& count, const std::string& text) {

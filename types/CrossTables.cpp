@@ -12,6 +12,21 @@
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+std::vector<CrossTableResizeStep>& RegisteredSteps() {
+    static std::vector<CrossTableResizeStep> steps;
+    return steps;
+}
+} // namespace
+
+void RegisterCrossTableResize(CrossTableResizeStep step) {
+    std::vector<CrossTableResizeStep>& steps = RegisteredSteps();
+    if (step != nullptr && std::find(steps.begin(), steps.end(), step) == steps.end()) steps.push_back(step);
+}
+
 void ResizeAllCrossTables() {
     StationTypes::ResizeCrossTables();
     ShipTypes::ResizeCrossTables();
@@ -24,4 +39,6 @@ void ResizeAllCrossTables() {
     FractionTypes::ResizeCrossTables();
     TurretTypes::ResizeCrossTables();
     MusicTypes::ResizeCrossTables();
+    for (const CrossTableResizeStep step : RegisteredSteps())
+        step();
 }

@@ -261,6 +261,20 @@ uint8_t FractionTypes::ResizeCrossTables() {
     return 1;
 }
 
+void FractionTypes::ReadFractionList(std::vector<int32_t>& list, std::string_view value, int32_t depth) {
+    list.assign(1, 0);
+    for (int n = 1;; ++n) {
+        const std::string id = Trim(GetField(value, n, ","));
+        if (id.empty()) break;
+        if (TypeExists(id) == 1) {
+            list.push_back(GetTypeIndex(id));
+            list[0] = static_cast<int32_t>(list.size() - 1);
+        } else {
+            LogParserWarning(depth, 0, "WARNING: Unrecognized Fraction found: " + id);
+        }
+    }
+}
+
 uint8_t FractionTypes::AttacksFraction(int32_t a, int32_t b) {
     if (!HasRow(a) || b < 0) return 0;
     return ListEntryOrDefault(Types[static_cast<size_t>(a)].Attacks, b);

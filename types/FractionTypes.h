@@ -56,6 +56,10 @@ class FractionTypes : public TypeTable<FractionRow, FractionTypes> {
     // Brings KillBounty to the ship type count and the rank rows to the
     // reputation type count. Always 1.
     static uint8_t ResizeCrossTables();
+    // A "Fractions=" line of a ship or station type: the list (entry 0 the count,
+    // then the fraction indices) is replaced by the fractions the comma fields
+    // name, repeats kept; each unknown one logs its warning at depth + 2.
+    static void ReadFractionList(std::vector<int32_t>& list, std::string_view value, int32_t depth);
 
     // The hostility rule: 1 when fraction a attacks fraction b; 0 for an index
     // that is not a fraction.

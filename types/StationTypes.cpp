@@ -97,21 +97,6 @@ const TypeKeyTable<StationNode>& NodeKeys() {
     return keys;
 }
 
-// Each Fractions line replaces the list with the IDs it names that are fractions.
-void ReadFractions(StationRow& row, std::string_view value, int32_t depth) {
-    row.Fractions.assign(1, 0);
-    for (int n = 1;; ++n) {
-        const std::string id = Trim(GetField(value, n, ","));
-        if (id.empty()) break;
-        if (FractionTypes::TypeExists(id) == 1) {
-            row.Fractions.push_back(FractionTypes::GetTypeIndex(id));
-            row.Fractions[0] = static_cast<int32_t>(row.Fractions.size() - 1);
-        } else {
-            LogParserWarning(depth, 0, "WARNING: Unrecognized Fraction found: " + id);
-        }
-    }
-}
-
 void OpenCommodityInfo(const std::string& line, int32_t depth, ParserVars& vars) {
     // Only a missing second field is empty: a value of blanks names the commodity "".
     if (GetField(line, 2, "=").empty()) {
@@ -142,7 +127,7 @@ void ParseTypeKeys(StationRow& row, int32_t rowIndex, const std::string& line, i
     } else if (EqualsNoCase(key, "ShipTradeOffers")) {
         FlatListOpenCommand("ShipTradeOffers", value, vars.SubState, ShipTradeOffersList, depth, 0);
     } else if (EqualsNoCase(key, "Fractions")) {
-        ReadFractions(row, value, depth);
+        FractionTypes::ReadFractionList(row.Fractions, value, depth);
     } else if (EqualsNoCase(key, "SpecialEvent")) {
         RecordListCommand(kSpecialEventList, value, row.SpecialEvents, vars.SubIndex, vars.SubState, depth, 0,
                           [rowIndex](int32_t n) { StationTypes::SetSpecialEventCount(rowIndex, n); });

@@ -136,6 +136,16 @@ template <class T> T ListEntryOrDefault(const std::vector<T>& list, int32_t inde
     return list[static_cast<size_t>(index)];
 }
 
+// Sets entry index of a list sized by another table's count (count now) when
+// the list was made. A list made before that table grew is brought to its
+// current count first, so nothing is lost and nothing is written out of range;
+// an index outside the table changes nothing.
+template <class T> void SetGrowingEntry(std::vector<T>& list, int32_t index, int32_t count, T value) {
+    if (index < 0 || index >= count) return;
+    if (static_cast<size_t>(index) >= list.size()) list.resize(static_cast<size_t>(count), T());
+    list[static_cast<size_t>(index)] = value;
+}
+
 // A type-block parser: the whole line (trimmed, comment removed, brackets kept),
 // the block's row, the include depth, and the file's variables. Always 1.
 using TypeBlockParser = uint8_t (*)(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "core/UpdateObject.h"
+#include "types/DeathSequenceWords.h"
 
 class Camera;
 class ColShape;
@@ -118,6 +120,11 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Runs one line of a death sequence on the object; 1 when the sequence may
     // go on with the next line.
     virtual uint8_t ExecDeathSequenceLine(const std::string& /*line*/) { return 1; }
+    // The command code (1 to 8) of a death-sequence line's first word, 0 when it
+    // is none: the word list the ship type block checks its script lines with.
+    static int32_t DeathSequenceCommand(std::string_view line) {
+        return DeathSequenceWords::DeathSequenceCommand(line);
+    }
     // Lowers the armor by amount and kills the object when none is left; the
     // base uses only the amount. Always 1.
     virtual uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,

@@ -38,6 +38,8 @@
 #include "types/ProjectileTypes.h"
 #include "types/ReputationTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "types/ShipTradeOfferTypes.h"
+#include "types/ShipTypes.h"
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
@@ -562,6 +564,43 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     ASSERT_GE(fee.ActionCount(), 1);
     EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
     EXPECT_EQ(fee.Actions.back().Params[0], 1);
+}
+
+// A new game's data bring the fighter, the freighter and the fighter's offer,
+// each entered without a complaint and with its records read.
+TEST_F(SampleGameTest, GameDataHoldTheShipsAndTheirOffer) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
+    for (const char* entry : {"Loading Shiptype: fighter", "Loading Shiptype: freighter",
+                              "Loading ShipTradeOffer: fighter offer"})
+        EXPECT_TRUE(LogHas(entry)) << entry;
+
+    ASSERT_EQ(ShipTypes::TypeExists("freighter"), 1);
+    const ShipRow& freighter = ShipTypes::Types[static_cast<size_t>(ShipTypes::GetTypeIndex("freighter"))];
+    EXPECT_EQ(freighter.EquipmentSlotCount(), 3);
+    ASSERT_EQ(freighter.TurretNodeCount(), 1);
+    EXPECT_EQ(freighter.TurretNodes[0].Type, TurretTypes::GetTypeIndex("pointdefence"));
+    const int32_t fighterType = ShipTypes::GetTypeIndex("fighter");
+    const ShipRow& fighter = ShipTypes::Types[static_cast<size_t>(fighterType)];
+    EXPECT_NE(fighter.Image, nullptr);
+    EXPECT_NE(fighter.EngineSound, nullptr);
+    EXPECT_EQ(fighter.EquipImage, fighter.ScannerImage);
+    EXPECT_EQ(fighter.DeathSequenceCount(), 2);
+    EXPECT_EQ(fighter.DefaultConfigurations.at(1).Items.size(), 4u) << "sized to the four slots";
+
+    ASSERT_EQ(ShipTradeOfferTypes::TypeExists("fighter offer"), 1);
+    const ShipTradeOfferRow& offer =
+        ShipTradeOfferTypes::Types[static_cast<size_t>(ShipTradeOfferTypes::GetTypeIndex("fighter offer"))];
+    EXPECT_EQ(offer.ShipType, fighterType);
+    EXPECT_EQ(offer.ConfigurationCount(), 5) << "one slot more than the four filled";
+    EXPECT_NE(offer.TitleImage, nullptr);
+
+    // Six missiles in the launcher itself and two more on the Kestrel.
+    EXPECT_EQ(ShipTypes::GetAmmoTypeCapacity(fighterType, CommodityTypes::GetTypeIndex("missile launcher"),
+                                             CommodityTypes::GetTypeIndex("seeker missiles")),
+              8);
 }
 
 } // namespace

@@ -94,15 +94,19 @@ TEST_F(GamedataReaderTest, HeadersAndCaseSensitiveEndLines) {
                                    "---ERROR: Empty ItemCategory found! Line: '[ITEMCATEGORY=]'",
                                    "   ArmorType added: ", "   ShipClass added: Heavy",
                                    "   Shiptype added: Viper", "   Stationtype added: Base"));
-    EXPECT_THAT(Pass2,
-                ElementsAre("   Loading ItemCategory: Fighter",
-                            "....WARNING: Can't understand Line '[itemcategory=Other]'. Maybe it's broken?",
-                            "....WARNING: Can't understand Line '[ /ITEMCATEGORY ]'. Maybe it's broken?",
-                            "   Loading ItemCategory: Fighter",
-                            "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
-                            "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
-                            "   Loading ArmorType: ", "   Loading ShipClass: Heavy",
-                            "   Loading general settings", "   Loading Shiptype: Viper"));
+    EXPECT_THAT(
+        Pass2, ElementsAre("   Loading ItemCategory: Fighter",
+                           "....WARNING: Can't understand Line '[itemcategory=Other]'. Maybe it's broken?",
+                           "....WARNING: Can't understand Line '[ /ITEMCATEGORY ]'. Maybe it's broken?",
+                           "   Loading ItemCategory: Fighter",
+                           "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
+                           "....WARNING: Empty ItemCategory detected. Ignoring Entry.",
+                           "   Loading ArmorType: ", "   Loading ShipClass: Heavy",
+                           "   Loading general settings", "   Loading Shiptype: Viper",
+                           "....WARNING: Can't understand Line '[STATIONTYPE=Base]'. Maybe it's broken?",
+                           "....WARNING: No ScannerImage loaded!",
+                           "....WARNING: No EquipImage loaded, but no ScannerImage available to use instead!",
+                           "....WARNING: No Image loaded!", "....WARNING: Mass = 0. Corrected to 1."));
     EXPECT_EQ(GamedataLinesTotal, 20);
     EXPECT_EQ(GamedataLinesDone, 20);
     EXPECT_EQ(RunCount, 20);
@@ -297,9 +301,10 @@ TEST(GamedataBlockTable, KindsStatesAndChecks) {
     std::vector<std::string> withCheck;
     for (int32_t i = 0; i < count; ++i)
         if (kinds[i].Check != nullptr) withCheck.emplace_back(kinds[i].Key);
-    EXPECT_THAT(withCheck, ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE",
-                                                           "PROJTYPE", "TURRETTYPE", "STATIONTYPE", "PEMTYPE",
-                                                           "BGOBJTYPE", "COMTYPE"));
+    EXPECT_THAT(withCheck,
+                ::testing::UnorderedElementsAre("FRACTION", "MUSIC", "GENERAL", "STYLE", "PROJTYPE",
+                                                "TURRETTYPE", "STATIONTYPE", "PEMTYPE", "BGOBJTYPE",
+                                                "COMTYPE", "SHIPTYPE", "SHIPTRADEOFFER"));
 }
 
 } // namespace

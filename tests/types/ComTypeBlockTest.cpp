@@ -341,13 +341,17 @@ TEST_F(ComTypeBlockTest, LaterTypesInEarlierRecordsAndTheCompaction) {
                                         "ActionStep=End\n"
                                         "UseMode=End\n"
                                         "[/COMTYPE]\n");
-    EXPECT_THAT(ReadData("Later.ini"),
-                ElementsAre("   Loading Shiptype: Drone", "   Loading Commoditytype: Blaster",
-                            "    Overloading UseMode Nr. 1", "     Overloading ActionStep Nr. 1",
-                            "      Loading AmmoDec", "   Loading Commoditytype: Plasma",
-                            "....WARNING: No EquipImage loaded and no CargoImage loaded to use instead!",
-                            "   Loading Commoditytype: Drill", "    Loading new UseMode: Nr. 1",
-                            "     Loading new ActionStep: Nr. 1", "      Loading AmmoDec"));
+    EXPECT_THAT(
+        ReadData("Later.ini"),
+        ElementsAre("   Loading Shiptype: Drone", "....WARNING: No ScannerImage loaded!",
+                    "....WARNING: No EquipImage loaded, but no ScannerImage available to use instead!",
+                    "....WARNING: No Image loaded!", "....WARNING: Mass = 0. Corrected to 1.",
+                    "   Loading Commoditytype: Blaster", "    Overloading UseMode Nr. 1",
+                    "     Overloading ActionStep Nr. 1", "      Loading AmmoDec",
+                    "   Loading Commoditytype: Plasma",
+                    "....WARNING: No EquipImage loaded and no CargoImage loaded to use instead!",
+                    "   Loading Commoditytype: Drill", "    Loading new UseMode: Nr. 1",
+                    "     Loading new ActionStep: Nr. 1", "      Loading AmmoDec"));
     const UseModeRecord& rapid = Com("Blaster").UseModes[0];
     EXPECT_THAT(rapid.AIUsageWeaponAgainst, ElementsAre(0, 0, 1));
     EXPECT_THAT(rapid.ActionSteps[0].AmmoDec, ElementsAre(2, 1, 0, 0, 0, 0, 7, 0));

@@ -143,7 +143,7 @@ template <class Kind, class Table> constexpr bool UsesTheTablesOperations() {
 }
 TEST(TypeTableHook, NoKindHidesAddTypeOrSetTypeCount) {
     const bool kinds[] = {
-        UsesTheTablesOperations<ShipTypes, TypeTable<ShipRow>>(),
+        UsesTheTablesOperations<ShipTypes, TypeTable<ShipRow, ShipTypes>>(),
         UsesTheTablesOperations<StationTypes, TypeTable<StationRow>>(),
         UsesTheTablesOperations<CommodityTypes, TypeTable<CommodityRow, CommodityTypes>>(),
         UsesTheTablesOperations<FractionTypes, TypeTable<FractionRow, FractionTypes>>(),

@@ -392,4 +392,23 @@ TEST_F(GameObjectTest, NearestSkipsTheExcludedObject) {
     EXPECT_EQ(dist, INT_MAX) << "saturates";
 }
 
+TEST(DeathSequenceCommand, TheFirstWordNamesTheCommand) {
+    const std::pair<const char*, int32_t> cases[] = {
+        {"DeactivateControl", 1},
+        {"deactivatehud", 2},
+        {"Wait 500", 3},
+        {"  CreatePE Smoke,1,2,0", 4},
+        {"REMOVE", 5},
+        {"KillParticles", 6},
+        {"EmitCommodities", 7},
+        {"CreateProjectile Bolt,1,0,0,0", 8},
+        {"Explode now!", 0},
+        {"", 0},
+        {"Wait500", 0},
+        {"Removed", 0},
+    };
+    for (const auto& [line, code] : cases)
+        EXPECT_EQ(GameObject::DeathSequenceCommand(line), code) << line;
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "EffectAssets.h"
 #include "GoodsArt.h"
 #include "IntroAssets.h"
+#include "ShipArt.h"
 #include "StationArt.h"
 #include "Synth.h"
 #include "WeaponArt.h"
@@ -332,6 +333,8 @@ int main(int argc, char** argv) {
     for (const auto& [file, bytes] : EffectAssets())
         WriteBytes(game / file, bytes);
     for (const auto& [file, bytes] : GoodsAssets())
+        WriteBytes(game / file, bytes);
+    for (const auto& [file, bytes] : ShipAssets())
         WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
     WriteBytes(sfx / "hover.wav", EncodeWav(MakeHoverSound()));

@@ -1,0 +1,103 @@
+#include "ShipArt.h"
+
+#include "Canvas.h"
+#include "Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace {
+
+constexpr double kTau = 2 * std::numbers::pi;
+
+// The fighter: a dart with swept wings, a canopy and two gun ports, painted
+// at (ox, oy); 40 x 32 at scale 1, standing on its centre (20, 16).
+void PaintFighter(Canvas& c, float ox, float oy, float scale) {
+    const auto x = [=](float v) { return ox + v * scale; };
+    const auto y = [=](float v) { return oy + v * scale; };
+    c.Triangle(x(4), y(2), x(24), y(14), x(10), y(14), Rgb8(90, 100, 120));  // upper wing
+    c.Triangle(x(4), y(30), x(24), y(18), x(10), y(18), Rgb8(90, 100, 120)); // lower wing
+    c.Triangle(x(2), y(10), x(38), y(16), x(2), y(22), Rgb8(150, 160, 178)); // hull
+    c.Disc(x(24), y(16), 3.2f * scale, Rgb8(90, 200, 255, 230));             // canopy
+    c.Line(x(14), y(8), x(22), y(8), 2 * scale, Rgb8(60, 60, 70));           // gun ports
+    c.Line(x(14), y(24), x(22), y(24), 2 * scale, Rgb8(60, 60, 70));
+    c.Disc(x(3), y(16), 2.5f * scale, Rgb8(255, 170, 80, 200)); // engine
+}
+
+Canvas Fighter(float scale) {
+    Canvas c(static_cast<int>(40 * scale), static_cast<int>(32 * scale));
+    PaintFighter(c, 0, 0, scale);
+    return c;
+}
+
+// The freighter: a long cargo spine with four container pods and a bridge at
+// the nose; the turret mount sits on top of the spine. 96 x 48, centre (48, 24).
+Canvas Freighter(float scale) {
+    const auto s = [scale](float v) { return v * scale; };
+    const auto i = [scale](float v) { return static_cast<int>(v * scale); };
+    Canvas c(i(96), i(48));
+    c.RoundedRect(i(6), i(18), i(80), i(12), s(3), Rgb8(110, 115, 125), Rgb8(70, 75, 85), s(1));
+    for (int pod = 0; pod < 4; ++pod) {
+        const float x = 16.0f + static_cast<float>(pod) * 16.0f;
+        const Rgba colour = pod % 2 == 0 ? Rgb8(200, 150, 60) : Rgb8(70, 130, 170);
+        c.RoundedRect(i(x), i(6), i(12), i(12), s(1.5f), colour, Rgb8(40, 40, 45), s(1));
+        c.RoundedRect(i(x), i(30), i(12), i(12), s(1.5f), colour, Rgb8(40, 40, 45), s(1));
+    }
+    c.RoundedRect(i(80), i(14), i(14), i(20), s(5), Rgb8(170, 175, 185), Rgb8(90, 95, 105), s(1));
+    c.Disc(s(88), s(24), s(3), Rgb8(120, 220, 255, 230)); // bridge windows
+    c.Disc(s(48), s(24), s(5), Rgb8(60, 66, 80));         // turret mount
+    c.Disc(s(4), s(20), s(3), Rgb8(255, 170, 80, 200));   // engines
+    c.Disc(s(4), s(28), s(3), Rgb8(255, 170, 80, 200));
+    return c;
+}
+
+// A radar mark: white, so the fraction colour tints it.
+Canvas Blip(bool large) {
+    const int n = large ? 9 : 7;
+    Canvas c(n, n);
+    c.Triangle(0.5f, 0.5f, static_cast<float>(n) - 0.5f, static_cast<float>(n) / 2, 0.5f,
+               static_cast<float>(n) - 0.5f, Rgb8(255, 255, 255));
+    return c;
+}
+
+// The offer's title picture: the ship on a dark card.
+Canvas OfferCard() {
+    Canvas c(120, 80);
+    c.VerticalGradient(Rgb8(20, 30, 50), Rgb8(5, 10, 20));
+    c.Stars(53, 30);
+    PaintFighter(c, 20, 8, 2.0f);
+    return c;
+}
+
+int16_t Sample(double v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
+}
+
+// The engine hum: whole periods of every partial in the one-second loop, so it repeats without a click.
+SampledSound EngineHum() {
+    SampledSound s;
+    s.Samples.resize(static_cast<size_t>(s.Rate));
+    for (size_t n = 0; n < s.Samples.size(); ++n) {
+        const double t = static_cast<double>(n) / s.Rate;
+        s.Samples[n] = Sample(0.25 * std::sin(kTau * 55 * t) + 0.12 * std::sin(kTau * 110 * t) +
+                              0.05 * std::sin(kTau * 165 * t) * (0.6 + 0.4 * std::sin(kTau * 4 * t)));
+    }
+    return s;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> ShipAssets() {
+    return {
+        {"Gfx/ship-fighter.png", EncodePNG(Fighter(1.0f).Pixmap())},
+        {"Gfx/scanner-fighter.png", EncodePNG(Fighter(2.0f).Pixmap())},
+        {"Gfx/radar-fighter.png", EncodePNG(Blip(false).Pixmap())},
+        {"Gfx/ship-freighter.png", EncodePNG(Freighter(1.0f).Pixmap())},
+        {"Gfx/scanner-freighter.png", EncodePNG(Freighter(1.25f).Pixmap())},
+        {"Gfx/radar-freighter.png", EncodePNG(Blip(true).Pixmap())},
+        {"Gfx/offer-fighter.png", EncodePNG(OfferCard().Pixmap())},
+        {"Sfx/engine-hum.wav", EncodeWav(EngineHum())},
+    };
+}

@@ -1,0 +1,21 @@
+// The command words of death-sequence lines. The ship type block keeps only
+// lines that begin with one, and the interpreter (GameObject, world/) runs
+// them; GameObject derives from this class, so GameObject::DeathSequenceCommand
+// is the name both use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+class DeathSequenceWords {
+  public:
+    // The command words by code - 1.
+    static constexpr std::array<std::string_view, 8> kCommandWords{
+        "DeactivateControl", "DeactivateHUD",   "Wait", "CreatePE", "Remove", "KillParticles",
+        "EmitCommodities",   "CreateProjectile"};
+
+    // The code (1 to 8) of the line's first blank-separated word ignoring case;
+    // 0 when it is no command word.
+    static int32_t DeathSequenceCommand(std::string_view line);
+};
