@@ -83,8 +83,8 @@ class SampleGameTest : public ::testing::Test {
         ModInfo::ScanMods();
     }
     void TearDown() override {
-        // A started game's generator areas and the objects they hold refer to
-        // each other until the world is cleared.
+        // As the program ends: a started game's world goes first, so areas and
+        // the objects they hold let go of each other.
         ClearWorld();
         RemoveAllPlayersAndCameras();
         SetGamedataLineHook(nullptr);
