@@ -47,6 +47,9 @@ class Sector : public std::enable_shared_from_this<Sector> {
     uint8_t Destroy();
     // The fraction that dominates the sector; -1 when none does.
     int32_t GetDominatingFraction() const;
+    // The abstract ship population of one fraction (-1: all of them). The
+    // sector keeps none until its abstract economy is built: 0.
+    int32_t GetPopulation(int32_t /*fraction*/) const { return 0; }
 };
 
 // Every sector of the grid, row by row; the order of every pass over all

@@ -1,14 +1,29 @@
 #include "ships/Ship.h"
 
+#include "core/Geometry.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "core/Settings.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
 #include "gui/GUIOverlay.h"
 #include "hud/DragState.h"
+#include "platform/Image.h"
 #include "types/CommodityTypes.h"
 #include "types/CrossTables.h"
+#include "types/FractionTypes.h"
+#include "types/ProjectileTypes.h"
+#include "types/SelectionGroupTypes.h"
 #include "weapons/Turret.h"
+#include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/ParticleEmitter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 TListArray<Ship> Ship::ShipList(25);
@@ -16,14 +31,48 @@ TListArray<Ship> Ship::ActiveShipList(25);
 std::shared_ptr<UpdateGrid> Ship::ShipGrid;
 int32_t Ship::ShipMaxColRadius = 0;
 uint8_t Ship::ShipCollisionActive = 0;
+int32_t Ship::ShipZOrderNext = 0;
 float Ship::PopulationTimer = 0;
+int32_t Ship::PopulationTotal = 0;
 float Ship::FractionPopulationTimer = 0;
+std::vector<int32_t> Ship::FractionPopulationTable;
 
 namespace {
 void ResizeDragItemContents() {
     DragItemContents.resize(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
 }
+
+size_t CountOf(int32_t n) {
+    return static_cast<size_t>(std::max(n, 0));
+}
+
+// a + b or a - b kept inside the 32-bit range, for draws around a point.
+int32_t ClampedSum(int64_t value) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Picks by weight: r = Rand(0, total); the first entry that brings r to 0 or
+// below. -1 when none does.
+int32_t PickWeighted(const std::vector<int32_t>& weights, size_t first, size_t count) {
+    int64_t total = 0;
+    for (size_t k = 0; k < count; ++k)
+        total += weights[first + k];
+    int64_t r = Rand(0, ClampedSum(total));
+    for (size_t k = 0; k < count; ++k) {
+        r -= weights[first + k];
+        if (r <= 0) return static_cast<int32_t>(k);
+    }
+    return -1;
+}
 } // namespace
+
+Ship::Ship() = default;
+Ship::~Ship() = default;
+
+int32_t Ship::TriggerCount() {
+    return std::max(KeyActionCount, 0) + SelectionGroup::TypeCount();
+}
 
 uint8_t Ship::RegisterTypeServices() {
     HeldItemTables& tables = GUIHeldItemTables();
@@ -33,17 +82,77 @@ uint8_t Ship::RegisterTypeServices() {
     return 1;
 }
 
+void Ship::SizeNewShipArrays() {
+    const size_t types = CountOf(CommodityTypes::TypeCount());
+    SellPriority.assign(types, 0);
+    CargoCount.assign(types, 0);
+    EquippedCount.assign(types, 0);
+    AmmoCount.assign(types, 0);
+    ItemUseTimers.assign(types, 0);
+    const size_t triggers = CountOf(TriggerCount());
+    CurrentWeaponSequence.assign(triggers, 0);
+    SequenceCheckTimer.assign(triggers, 0);
+    TriggerHeld.assign(triggers, 0);
+}
+
+void Ship::New(const std::shared_ptr<Ship>& ship) {
+    GameObject::Join(ship);
+    ShipList.AddLast(ship);
+    // A new ship holds a draw order from the start.
+    ship->SetActive(1);
+    ship->SizeNewShipArrays();
+}
+
 void Ship::Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, float y) {
     GameObject::Join(ship);
     ship->TypeIndex = typeIndex;
     ship->XPos = x;
     ship->YPos = y;
     ShipList.AddLast(ship);
+    ship->SizeNewShipArrays();
 }
 
-std::shared_ptr<Ship> Ship::Create(int32_t typeIndex, float x, float y) {
+std::shared_ptr<Ship> Ship::Create(int32_t typeIndex, int32_t x, int32_t y) {
+    if (!HasRow(typeIndex)) return nullptr;
     auto ship = std::make_shared<Ship>();
-    Setup(ship, typeIndex, x, y);
+    New(ship);
+    ship->SetType(typeIndex);
+    ship->XPos = static_cast<float>(x);
+    ship->YPos = static_cast<float>(y);
+    // So that the fraction below always counts as a change.
+    ship->Fraction = -1;
+    const ShipRow& type = ship->Row();
+    const int32_t n =
+        type.Fractions.empty()
+            ? 0
+            : std::min<int32_t>(type.Fractions[0], static_cast<int32_t>(type.Fractions.size()) - 1);
+    if (n >= 1)
+        ship->SetFraction(type.Fractions[static_cast<size_t>(Rand(1, n))], 1);
+    else
+        ship->SetFraction(General.FractionDefault, 1);
+    ship->Angle = Rnd(type.DefaultAngleMin, type.DefaultAngleMax);
+    ship->TurnSpeed = Rnd(type.DefaultTurnSpeedMin, type.DefaultTurnSpeedMax);
+    const float v = Rnd(type.DefaultSpeedMin, type.DefaultSpeedMax);
+    ship->SollSpeed = v;
+    ship->SpeedTemp = v;
+    const double a = Radians(ship->Angle);
+    ship->XSpeed = static_cast<float>(v * std::sin(a));
+    ship->YSpeed = static_cast<float>(-v * std::cos(a));
+    // Spread the costly queries of many ships over different frames.
+    ship->GNATTimer = Rnd(0, General.GNATDelay);
+    ship->GNFSTimer = Rnd(0, General.GNFSDelay);
+    ship->HMETimer = Rnd(0, General.HMEDelay);
+    ship->ItemUsageTimer = Rnd(0, General.ItemUsageDelay);
+    ship->ActivityCheckTimer = Rnd(0, General.ActivityCheckDelay);
+    ship->GNCTimer = Rnd(0, General.GNCDelay);
+    ship->AttackedByWeaponTimer = Rnd(0, General.IABWDelay);
+    ship->AttackedByShipTimer = Rnd(0, General.IABSDelay);
+    ship->GNCCTimer = Rnd(0, General.GNCCDelay);
+    ship->EnemyNearTimer = Rnd(0, static_cast<float>(General.EnemyNearCheckDelay));
+    ship->EvadeShipColTimer = Rnd(0, General.EvadeShipColDelay);
+    ship->GNCCMineTimer = 0;
+    ship->HMIETimer = 0;
+    ship->SensorTimer = 0;
     return ship;
 }
 
@@ -55,6 +164,11 @@ uint8_t Ship::Remove() {
         ShipList.Remove(this, false, 0);
     }
     GameObject::Remove();
+    if (DragShip.get() == this) {
+        DragShip.reset();
+        DragItem = 0;
+    }
+    if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
     UpdateListAggregates();
     // Each turret leaves the list itself.
     for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
@@ -79,11 +193,179 @@ uint8_t Ship::ActivateAI() {
     return 1;
 }
 
+int32_t Ship::GetZOrderBase(int32_t n) {
+    const double step = ShipZOrderStep;
+    return ClampedSum(static_cast<int64_t>(static_cast<double>(n) * step - std::floor(step / 2.0)));
+}
+
 uint8_t Ship::SetActive(uint8_t flag) {
     if (GameObject::SetActive(flag) == 0) return 0;
     FollowActiveState(ActiveShipList, ShipGrid.get(), flag);
+    if (flag == 1) {
+        if (ShipZOrderNext == 0) ShipZOrderNext = GetZOrderBase(1);
+        SetZOrder(ShipZOrderNext);
+        // Skip the values active ships still hold, the new one included.
+        bool held = true;
+        while (held) {
+            ShipZOrderNext += ShipZOrderStep;
+            held = false;
+            for (int32_t i = 0; i < ActiveShipList.ItemCount && !held; ++i) {
+                const std::shared_ptr<Ship>& other = ActiveShipList.Items[static_cast<size_t>(i)];
+                held = other && other->ZOrder == ShipZOrderNext;
+            }
+        }
+    } else {
+        if (ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
+        SetZOrder(0);
+    }
     UpdateListAggregates();
     return 1;
+}
+
+uint8_t Ship::SetFraction(int32_t fraction, uint8_t applyDefaults) {
+    if (Fraction == fraction) return 1;
+    Fraction = fraction;
+    if (applyDefaults == 1 && !GetControllingPlayer() && HasRow(TypeIndex) && fraction >= 0) {
+        const ShipRow& type = Row();
+        const auto f = static_cast<size_t>(fraction);
+        if (f < type.DefaultAI.size()) HasAI = type.DefaultAI[f];
+        if (f < type.DefaultAdditionalBehaviour.size())
+            AdditionalBehaviour = type.DefaultAdditionalBehaviour[f];
+        if (f < type.DefaultSmartTargetting.size()) SmartTargetting = type.DefaultSmartTargetting[f];
+    }
+    return 1;
+}
+
+uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread) {
+    if (mode == 0) {
+        if (radius == 0) {
+            XPos = static_cast<float>(x);
+            YPos = static_cast<float>(y);
+            return 1;
+        }
+        const int64_t r = std::abs(static_cast<int64_t>(radius));
+        int32_t px = x, py = y;
+        do {
+            px = Rand(ClampedSum(int64_t{x} - r), ClampedSum(int64_t{x} + r));
+            py = Rand(ClampedSum(int64_t{y} - r), ClampedSum(int64_t{y} + r));
+        } while (radius > 0 && GetDistanceInt(px, py, x, y) > radius);
+        XPos = static_cast<float>(px);
+        YPos = static_cast<float>(py);
+        return 1;
+    }
+    if (mode != 1) return 0; // landing in a station comes with the landed ships
+    std::vector<std::shared_ptr<Station>> candidates;
+    const int64_t r = std::abs(static_cast<int64_t>(radius));
+    for (int32_t i = 0; i < Station::AllStationList.ItemCount; ++i) {
+        const std::shared_ptr<Station>& station = Station::AllStationList.Items[static_cast<size_t>(i)];
+        if (!station || station->Fraction != Fraction) continue;
+        const int32_t sx = station->GetX(), sy = station->GetY();
+        bool inside = radius == 0;
+        if (radius > 0) inside = GetDistanceInt(x, y, sx, sy) <= radius;
+        if (radius < 0) inside = std::abs(int64_t{sx} - x) < r && std::abs(int64_t{sy} - y) < r;
+        if (inside) candidates.push_back(station);
+    }
+    if (candidates.empty()) return 0;
+    const Station& station =
+        *candidates[static_cast<size_t>(Rand(1, static_cast<int32_t>(candidates.size())) - 1)];
+    if (spread == 0) {
+        XPos = station.XPos;
+        YPos = station.YPos;
+        return 1;
+    }
+    const float s = static_cast<float>(spread);
+    const auto bound = [](float v) {
+        if (!(v == v)) return 0;
+        return ClampedSum(static_cast<int64_t>(std::clamp(v, -2147483648.0f, 2147483520.0f)));
+    };
+    do {
+        XPos = static_cast<float>(Rand(bound(station.XPos - s), bound(station.XPos + s)));
+        YPos = static_cast<float>(Rand(bound(station.YPos - s), bound(station.YPos + s)));
+    } while (spread > 0 && GetDistanceInt(GetX(), GetY(), station.GetX(), station.GetY()) > spread);
+    return 1;
+}
+
+int32_t Ship::GetWidth() {
+    if (!HasRow(TypeIndex) || !Row().Image) return 1;
+    return Row().Image->Width();
+}
+
+int32_t Ship::GetHeight() {
+    if (!HasRow(TypeIndex) || !Row().Image) return 1;
+    return Row().Image->Height();
+}
+
+std::shared_ptr<TImage> Ship::GetImage() {
+    if (!HasRow(TypeIndex)) return nullptr;
+    return Row().Image;
+}
+
+uint8_t Ship::CollidesWithSpawnParent() {
+    if (!SpawnParent) return 1;
+    if (CurrentActivity == static_cast<uint8_t>(AIActivity::ReturnToParent)) return 0;
+    if (!ProjectileTypes::HasRow(SpawnProjType)) return 1;
+    return LifeTime > static_cast<float>(
+                          ProjectileTypes::Types[static_cast<size_t>(SpawnProjType)].NoSpawnParentColTime)
+               ? 1
+               : 0;
+}
+
+uint8_t Ship::SetMassMult(float factor) {
+    if (factor == 0) {
+        WriteLog("WARNING: " + Name + ", " + (HasRow(TypeIndex) ? Row().TypeName : std::string()) +
+                 " --> SetMassMult(0)");
+        return 1;
+    }
+    CurrentMass *= factor;
+    return 1;
+}
+
+uint8_t Ship::UnsetMassMult(float factor) {
+    if (factor == 0) {
+        WriteLog("WARNING: " + Name + ", " + (HasRow(TypeIndex) ? Row().TypeName : std::string()) +
+                 " --> UnsetMassMult(0)");
+        return 1;
+    }
+    CurrentMass /= factor;
+    return 1;
+}
+
+uint8_t Ship::ResetMass() {
+    CurrentMass = HasRow(TypeIndex) ? static_cast<float>(Row().Mass) * General.GlobalMassMult : 0.0f;
+    return 1;
+}
+
+int32_t Ship::GetAgility() {
+    if (!HasRow(TypeIndex)) return 0;
+    const ShipRow& type = Row();
+    const double base = static_cast<double>(static_cast<float>(type.Mass) * General.GlobalMassMult);
+    return Round(static_cast<double>(type.AgilityValue) * (base / static_cast<double>(CurrentMass)));
+}
+
+std::shared_ptr<Ship> Ship::GetNearest(int32_t x, int32_t y, int32_t& dist, const GameObject* exclude) {
+    dist = 0;
+    if (ActiveShipList.ItemCount == 0) return nullptr;
+    const auto distanceTo = [x, y](const Ship& ship) {
+        return GetDistance(static_cast<float>(x), static_cast<float>(y), ship.XPos, ship.YPos);
+    };
+    if (ActiveShipList.ItemCount == 1) {
+        const std::shared_ptr<Ship>& only = ActiveShipList.Items[0];
+        if (only) dist = static_cast<int32_t>(std::clamp(distanceTo(*only), 0.0f, 2147483520.0f));
+        return only;
+    }
+    std::shared_ptr<Ship> best;
+    float bestSq = 0;
+    for (int32_t i = 0; i < ActiveShipList.ItemCount; ++i) {
+        const std::shared_ptr<Ship>& ship = ActiveShipList.Items[static_cast<size_t>(i)];
+        if (!ship || ship.get() == exclude) continue;
+        const float sq = GetDistanceSq(static_cast<float>(x), static_cast<float>(y), ship->XPos, ship->YPos);
+        if (!best || sq < bestSq) {
+            best = ship;
+            bestSq = sq;
+        }
+    }
+    if (best) dist = static_cast<int32_t>(std::clamp(std::sqrt(bestSq), 0.0f, 2147483520.0f));
+    return best;
 }
 
 uint8_t Ship::InitGrid(int32_t cellSize, int32_t listStep) {
@@ -112,7 +394,339 @@ uint8_t Ship::UpdateListAggregates() {
     return 1;
 }
 
+namespace {
+int32_t PopulationOf(const Ship& ship) {
+    return ShipTypes::HasRow(ship.TypeIndex)
+               ? ShipTypes::Types[static_cast<size_t>(ship.TypeIndex)].PopulationCount
+               : 0;
+}
+
+bool SectorsCount() {
+    return General.SectorsActive == 1 && SectorGrid::IsInitialized();
+}
+} // namespace
+
+int32_t Ship::GetPopulation() {
+    if (PopulationTimer > General.PopulationCountDelay) {
+        PopulationTimer = 0;
+        int64_t total = 0;
+        if (SectorsCount()) {
+            for (int32_t i = 0; i < AllSectorList.ItemCount; ++i)
+                if (const auto& sector = AllSectorList.Items[static_cast<size_t>(i)])
+                    total += sector->GetPopulation(-1);
+            for (int32_t i = 0; i < ActiveShipList.ItemCount; ++i)
+                if (const auto& ship = ActiveShipList.Items[static_cast<size_t>(i)])
+                    total += PopulationOf(*ship);
+        } else {
+            for (int32_t i = 0; i < ShipList.ItemCount; ++i)
+                if (const auto& ship = ShipList.Items[static_cast<size_t>(i)]) total += PopulationOf(*ship);
+        }
+        PopulationTotal = ClampedSum(total);
+    }
+    return PopulationTotal;
+}
+
+int32_t Ship::GetFractionPopulation(int32_t fraction) {
+    if (FractionPopulationTimer > General.PopulationCountDelay) {
+        FractionPopulationTimer = 0;
+        const int32_t fractions = Fraction::TypeCount();
+        FractionPopulationTable.assign(CountOf(fractions), 0);
+        const auto add = [](int32_t f, int64_t n) {
+            if (f < 0 || f >= static_cast<int32_t>(FractionPopulationTable.size())) return;
+            int32_t& entry = FractionPopulationTable[static_cast<size_t>(f)];
+            entry = ClampedSum(entry + n);
+        };
+        const TListArray<Ship>& ships = SectorsCount() ? ActiveShipList : ShipList;
+        if (SectorsCount()) {
+            for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
+                const std::shared_ptr<Sector>& sector = AllSectorList.Items[static_cast<size_t>(i)];
+                if (!sector || sector->GetPopulation(-1) == 0) continue;
+                for (int32_t g = 0; g < fractions; ++g)
+                    add(g, sector->GetPopulation(g));
+            }
+        }
+        for (int32_t i = 0; i < ships.ItemCount; ++i)
+            if (const auto& ship = ships.Items[static_cast<size_t>(i)])
+                add(ship->Fraction, PopulationOf(*ship));
+    }
+    if (fraction < 0 || fraction >= static_cast<int32_t>(FractionPopulationTable.size())) return 0;
+    return FractionPopulationTable[static_cast<size_t>(fraction)];
+}
+
 void Ship::ResetPopulationTimers() {
     PopulationTimer = General.PopulationCountDelay + 1;
     FractionPopulationTimer = General.PopulationCountDelay + 1;
+}
+
+// ---- The type ----
+
+void Ship::ClearEmitters() {
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
+        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
+            if (i >= layer.ItemCount) continue;
+            if (std::shared_ptr<ParticleEmitter> emitter = layer.Items[static_cast<size_t>(i)]) {
+                emitter->KillParticles();
+                emitter->Remove();
+            }
+        }
+        layer.Clear();
+    }
+}
+
+void Ship::BuildEmittersFromNodes() {
+    const ShipRow& type = Row();
+    const auto self = std::static_pointer_cast<GameObject>(shared_from_this());
+    for (size_t i = 0; i < type.PENodes.size(); ++i) {
+        const ShipPENodeRecord& node = type.PENodes[i];
+        std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(node.Type, 0);
+        if (!emitter) continue;
+        emitter->AttachAt(self, static_cast<float>(int64_t{node.XPos} - type.XHandle),
+                          static_cast<float>(int64_t{node.YPos} - type.YHandle),
+                          static_cast<float>(node.Angle), 0, 0);
+        emitter->IniNum = static_cast<int32_t>(i) + 1;
+    }
+}
+
+void Ship::RebuildTurretsFromNodes() {
+    const ShipRow& type = Row();
+    const auto self = std::static_pointer_cast<Ship>(shared_from_this());
+    for (size_t i = 0; i < type.TurretNodes.size(); ++i) {
+        const TurretNodeRecord& node = type.TurretNodes[i];
+        std::shared_ptr<Turret> turret =
+            Turret::Create(node.Type, self, ClampedSum(int64_t{node.XPos} - type.XHandle),
+                           ClampedSum(int64_t{node.YPos} - type.YHandle));
+        if (!turret) continue;
+        turret->IniNum = static_cast<int32_t>(i) + 1;
+        const bool limited = node.MinAngle != -1 && node.MaxAngle != -1;
+        turret->RelativeAngle =
+            limited ? static_cast<float>((int64_t{node.MinAngle} + node.MaxAngle) / 2) : 0.0f;
+        turret->Angle = turret->RelativeAngle;
+        turret->MinAngle = node.MinAngle;
+        turret->MaxAngle = node.MaxAngle;
+    }
+}
+
+uint8_t Ship::SetType(int32_t type) {
+    if (!HasRow(type)) return 1;
+    CurrentDeathSequence = 0;
+    DeathSequenceTimer = 0;
+    DeathSequenceCurrentLine = 0;
+    NoControl = 0;
+    if (std::shared_ptr<Camera> camera = GetCamera()) camera->SetupHUD(shared_from_this());
+    TypeIndex = type;
+    const ShipRow& row = Row();
+    Armor = static_cast<float>(Rand(row.DefaultStartArmorMin, row.DefaultStartArmorMax));
+    Energy = static_cast<float>(row.MaxEnergy);
+    SollSpeed = std::min(SollSpeed, row.MaxSpeed);
+    if (row.ColShape > 0) {
+        if (std::shared_ptr<ColShape> shape = ColShape::Create(row.ColShape - 1)) Shape = shape;
+    }
+    ClearEmitters();
+    BuildEmittersFromNodes();
+    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
+        if (i >= TurretList.ItemCount) continue;
+        if (std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)]) turret->Remove();
+    }
+    TurretList.Clear();
+    RebuildTurretsFromNodes();
+    ResizeEquipSlots(1);
+    ResetCargoGrowth(false);
+    ResizeCargoGrid(true);
+    const int32_t comTypes = CommodityTypes::TypeCount();
+    const auto startAmmo = [](int32_t c) -> const std::vector<int32_t>* {
+        return &CommodityTypes::Types[static_cast<size_t>(c)].StartAmmo;
+    };
+    const auto defaultUseMode = [](int32_t c) {
+        return CommodityTypes::Types[static_cast<size_t>(c)].DefaultUseMode;
+    };
+    for (int32_t s = 0; s < SlotCount() && s < row.EquipmentSlotCount(); ++s) {
+        const std::vector<int32_t>& weights = row.EquipmentSlots[static_cast<size_t>(s)].DefaultContent;
+        const size_t count = std::min(weights.size(), CountOf(comTypes) + 1);
+        const int32_t pick = count == 0 ? -1 : PickWeighted(weights, 0, count) - 1;
+        if (pick < 0)
+            SetEquipSlotContent(s, -1, 0, nullptr, -1);
+        else
+            SetEquipSlotContent(s, pick, 0, startAmmo(pick), defaultUseMode(pick));
+    }
+    for (int32_t c = 0; c < comTypes && c < static_cast<int32_t>(row.DefaultCargoContent.size()); ++c) {
+        const std::array<int32_t, 2>& range = row.DefaultCargoContent[static_cast<size_t>(c)];
+        const int32_t n = Rand(range[0], range[1]);
+        if (n > 0) AddCargo(c, n, 0, startAmmo(c), -1);
+    }
+    if (!row.DefaultConfigurations.empty()) {
+        std::vector<int32_t> chances;
+        for (const DefaultConfigurationRecord& config : row.DefaultConfigurations)
+            chances.push_back(config.Chance);
+        const int32_t picked = std::max(PickWeighted(chances, 0, chances.size()), 0);
+        const DefaultConfigurationRecord& config = row.DefaultConfigurations[static_cast<size_t>(picked)];
+        for (int32_t s = 0; s < SlotCount() && s < static_cast<int32_t>(config.Items.size()); ++s) {
+            const int32_t item = config.Items[static_cast<size_t>(s)] - 1;
+            if (item < 0 || item >= comTypes) continue;
+            const std::vector<int32_t>* contents =
+                static_cast<size_t>(s) < config.Ammo.size() ? &config.Ammo[static_cast<size_t>(s)] : nullptr;
+            SetEquipSlotContent(s, item, 0, contents, defaultUseMode(item));
+        }
+    }
+    ResetMass();
+    UpdateListAggregates();
+    HMIECache.clear();
+    HMECache[0] = 1;
+    return 1;
+}
+
+uint8_t Ship::ReapplyType(int32_t type) {
+    if (!HasRow(type)) return 1;
+    const ShipRow& row = Types[static_cast<size_t>(type)];
+    if (CurrentDeathSequence != 0) {
+        CurrentDeathSequence = std::max(1, std::min(CurrentDeathSequence, row.DeathSequenceCount()));
+        DeathSequenceTimer = 0;
+        DeathSequenceCurrentLine = 0;
+    }
+    TypeIndex = type;
+    Armor = std::min(Armor, static_cast<float>(row.MaxArmor));
+    Energy = std::min(Energy, static_cast<float>(row.MaxEnergy));
+    SollSpeed = std::min(SollSpeed, row.MaxSpeed);
+    if (row.ColShape > 0) {
+        if (std::shared_ptr<ColShape> shape = ColShape::Create(row.ColShape - 1)) Shape = shape;
+    }
+    ClearEmitters();
+    BuildEmittersFromNodes();
+    // Turrets of items stay; those of the hull are made again.
+    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
+        if (i >= TurretList.ItemCount) continue;
+        std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)];
+        if (turret && turret->IniNum != 0) turret->Remove();
+    }
+    RebuildTurretsFromNodes();
+    ResizeEquipSlots(0);
+    ResetCargoGrowth(false);
+    ResizeCargoGrid(false);
+    ResetMass();
+    UpdateListAggregates();
+    HMIECache.clear();
+    HMECache[0] = 1;
+    return 1;
+}
+
+uint8_t Ship::AddWayPoint(float x, float y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
+                          uint8_t insertFirst) {
+    auto point = std::make_shared<WayPoint>();
+    point->X = x;
+    point->Y = y;
+    point->RelativeTo = relativeTo;
+    point->Locked = locked;
+    if (insertFirst == 1)
+        WayPoints.insert(WayPoints.begin(), point);
+    else
+        WayPoints.push_back(point);
+    return 1;
+}
+
+namespace {
+// The target's object at the same place in its emitter layers as `emitter`
+// in the source's; none when it is not there.
+std::shared_ptr<ParticleEmitter> SamePlaceEmitter(const GameObject& source, const GameObject& target,
+                                                  const std::shared_ptr<ParticleEmitter>& emitter) {
+    if (!emitter) return nullptr;
+    for (size_t layer = 0; layer < source.EmitterLayers.size(); ++layer) {
+        const TListArray<ParticleEmitter>& from = source.EmitterLayers[layer];
+        for (int32_t i = 0; i < from.ItemCount; ++i) {
+            if (from.Items[static_cast<size_t>(i)] != emitter) continue;
+            const TListArray<ParticleEmitter>& to = target.EmitterLayers[layer];
+            return i < to.ItemCount ? to.Items[static_cast<size_t>(i)] : nullptr;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+uint8_t Ship::CopyShipTo(Ship& target) {
+    CopyTo(target);
+    target.SollSpeed = SollSpeed;
+    target.CurrentMass = CurrentMass;
+    target.EngineLevel = EngineLevel;
+    target.SpeedTemp = SpeedTemp;
+    target.CargoContent = CargoContent;
+    target.CargoAmmo = CargoAmmo;
+    target.CargoUseMode = CargoUseMode;
+    target.CargoOriginX = CargoOriginX;
+    target.CargoOriginY = CargoOriginY;
+    target.CargoOccupied = CargoOccupied;
+    target.CargoHilight = CargoHilight;
+    target.GridWidth = GridWidth;
+    target.GridHeight = GridHeight;
+    // The growth goes with the cells: without it the target's grid size
+    // would not match the arrays it was given.
+    target.CargoWidthGrowth = CargoWidthGrowth;
+    target.CargoHeightGrowth = CargoHeightGrowth;
+    target.CargoCount = CargoCount;
+    target.EquippedCount = EquippedCount;
+    target.SellPriority = SellPriority;
+    target.ItemUseTimers = ItemUseTimers;
+    target.TriggerHeld = TriggerHeld;
+    target.CurrentWeaponSequence = CurrentWeaponSequence;
+    target.SequenceCheckTimer = SequenceCheckTimer;
+    target.UseMode = UseMode;
+    target.EquipSlotContent = EquipSlotContent;
+    target.SlotAmmo = SlotAmmo;
+    target.Active = Active;
+    target.ActionStep = ActionStep;
+    target.ShrinkLock = ShrinkLock;
+    target.AmmoDecTimer = AmmoDecTimer;
+    target.EnergyDecTimer = EnergyDecTimer;
+    target.ActionTimer = ActionTimer;
+    target.EffectsApplied = EffectsApplied;
+    target.ADActive = ADActive;
+    target.ASTimer = ASTimer;
+    target.AutoReactivation = AutoReactivation;
+    target.ActedThisFrame = ActedThisFrame;
+    const size_t slots = EquipSlotContent.size();
+    target.SlotSound.assign(slots, nullptr);
+    target.AutoUseModeCache.assign(slots, 0);
+    target.AutoUseModeFrame.assign(slots, -1);
+    target.LoadedParEmID.assign(slots, std::string());
+    target.LoadedTurretID.assign(slots, std::string());
+    target.ActiveParEm.assign(slots, nullptr);
+    for (size_t s = 0; s < slots && s < ActiveParEm.size(); ++s)
+        target.ActiveParEm[s] = SamePlaceEmitter(*this, target, ActiveParEm[s]);
+    for (int32_t i = target.TurretList.ItemCount - 1; i >= 0; --i) {
+        if (i >= target.TurretList.ItemCount) continue;
+        if (std::shared_ptr<Turret> turret = target.TurretList.Items[static_cast<size_t>(i)])
+            turret->Remove();
+    }
+    target.TurretList.Clear();
+    target.TurretID.assign(slots, nullptr);
+    const auto targetPtr = std::static_pointer_cast<Ship>(target.shared_from_this());
+    for (int32_t i = 0; i < TurretList.ItemCount; ++i) {
+        const std::shared_ptr<Turret>& source = TurretList.Items[static_cast<size_t>(i)];
+        if (!source) continue;
+        std::shared_ptr<Turret> copy = Turret::Create(0, targetPtr, 0, 0);
+        if (!copy) continue;
+        source->CopyTo(*copy);
+        for (size_t s = 0; s < slots && s < TurretID.size(); ++s)
+            if (TurretID[s] == source) target.TurretID[s] = copy;
+    }
+    target.WeaponSelect = WeaponSelect;
+    target.HasAI = HasAI;
+    target.DeactivatedHasAI = DeactivatedHasAI;
+    target.AdditionalBehaviour = AdditionalBehaviour;
+    target.SmartTargetting = SmartTargetting;
+    target.CurrentActivity = CurrentActivity;
+    target.DangerLevel = DangerLevel;
+    target.SpawnProjType = SpawnProjType;
+    target.SpawnComType = SpawnComType;
+    target.SpawnComUseMode = SpawnComUseMode;
+    target.SpawnComActionStep = SpawnComActionStep;
+    target.SpawnEquipSlotNum = SpawnEquipSlotNum;
+    target.SteeringInput = SteeringInput;
+    target.NoControl = NoControl;
+    target.ScannerSelect = ScannerSelect;
+    target.IntersectorTarget = IntersectorTarget;
+    target.ActivityTarget = ActivityTarget;
+    target.AITarget = AITarget;
+    target.SpawnParent = SpawnParent;
+    for (const std::shared_ptr<WayPoint>& point : WayPoints)
+        if (point) target.AddWayPoint(point->X, point->Y, point->RelativeTo, point->Locked, 0);
+    target.UpdateListAggregates();
+    return 1;
 }

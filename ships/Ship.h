@@ -1,43 +1,380 @@
 // A ship in space, flown by a player or by its AI. The ship type table is
 // ShipTypes; the ships in space are in ShipList, the active ones also in
-// ActiveShipList and the ship update grid.
+// ActiveShipList and the ship update grid. The ship's behaviour is spread
+// over several sources: Ship.cpp (lifetime, lists, type), ShipCargo.cpp (the
+// cargo grid) and ShipSlots.cpp (equipment slots and what their items do).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "types/ShipTypes.h"
 #include "world/GameObject.h"
 
+struct ActionStepRecord;
+class AltSound;
+class Commodity;
+class ParticleEmitter;
+class Projectile;
+class SendComSchedule;
+class Station;
 class Turret;
+
+// The bits of a ship's HasAI: each allows one AI behaviour.
+namespace ShipAI {
+constexpr int32_t FollowWayPoints = 0;
+constexpr int32_t Trade = 1;
+constexpr int32_t Attack = 2;
+constexpr int32_t ReEquip = 3;
+constexpr int32_t Sell = 4;
+constexpr int32_t BuyArmor = 5;
+constexpr int32_t Collect = 6;
+constexpr int32_t ReturnToParent = 7;
+constexpr int32_t ReturnWhenIdle = 8;
+constexpr int32_t FightGivenTarget = 9;
+constexpr int32_t EscortParent = 10;
+constexpr int32_t EvadeCollisions = 11;
+constexpr int32_t Mine = 12;
+} // namespace ShipAI
+
+// The bits of AdditionalBehaviour.
+namespace ShipBehaviour {
+constexpr int32_t IntersectorDelivery = 0;
+} // namespace ShipBehaviour
+
+// The bits of SmartTargetting.
+namespace ShipTargetting {
+constexpr int32_t LeadAiming = 0;
+constexpr int32_t PerSlotAngles = 1;
+constexpr int32_t AutoFire = 2;
+constexpr int32_t TargetSizeTolerance = 3;
+constexpr int32_t WeighAttackers = 4;
+constexpr int32_t MatchTurretCarrierSpeed = 5;
+constexpr int32_t TurretsAsThreats = 6;
+constexpr int32_t AgilityInScoring = 7;
+} // namespace ShipTargetting
+
+// CurrentActivity values.
+enum class AIActivity : uint8_t {
+    None = 0,
+    FollowWayPoints = 1,
+    Trade = 2,
+    Fight = 3,
+    ReEquip = 4,
+    Sell = 5,
+    Collect = 6,
+    ReturnToParent = 7,
+    EvadeCollision = 8,
+    IntersectorDelivery = 9,
+    Mine = 10,
+};
+
+// A point the AI flies to; relative to an object when RelativeTo is set.
+struct WayPoint {
+    float X = 0, Y = 0;
+    std::shared_ptr<GameObject> RelativeTo;
+    uint8_t Locked = 0;
+};
 
 class Ship : public GameObject, public ShipTypes {
   public:
-    // The ship's AI bit mask.
+    Ship();
+    ~Ship() override;
+
+    float SollSpeed = 0;
+    float CurrentMass = 0;
+
+    // Cargo grid, per cell (column-major: cell (x, y) is x * CargoHeight() + y).
+    std::vector<int32_t> CargoContent;           // commodity type + 1 of the item with its origin here
+    std::vector<std::vector<int32_t>> CargoAmmo; // the item's contents, per commodity type
+    std::vector<int32_t> CargoUseMode;           // the item's use mode, as a slot's UseMode
+
+    // Equipment slots, first group.
+    std::vector<int32_t> UseMode;               // use mode + 1; 0 automatic
+    std::vector<int32_t> EquipSlotContent;      // commodity type + 1; 0 empty
+    std::vector<std::vector<int32_t>> SlotAmmo; // per commodity type
+    std::vector<int32_t> Active;
+    std::vector<int32_t> ActionStep;
+
+    std::shared_ptr<Station> LandedOn;
+    int32_t WeaponSelect = 0;
+    std::shared_ptr<GameObject> ScannerSelect;
+    float LifeTime = 0;
+    // The ship's turrets (not in the world lists).
+    TListArray<Turret> TurretList{5};
+    // The ship's AI bit mask (ShipAI).
     int32_t HasAI = 0;
     // HasAI parked while a player flies the ship.
     int32_t DeactivatedHasAI = 0;
-    // The ship's turrets (not in the world lists).
-    TListArray<Turret> TurretList{5};
+    int32_t AdditionalBehaviour = 0;
+    int32_t SmartTargetting = 0;
+    uint8_t CurrentActivity = 0;
+    std::shared_ptr<GameObject> ActivityTarget;
+    uint8_t ActivityPhase = 0;
+    std::shared_ptr<SendComSchedule> IntersectorTarget;
+    std::vector<int32_t> SellPriority;
+    float SchedLandingTimer = 0;
+    std::vector<std::shared_ptr<WayPoint>> WayPoints;
+    float DangerLevel = 0;
+    std::shared_ptr<Ship> SpawnParent;
+    int32_t SpawnProjType = 0, SpawnComType = 0, SpawnComUseMode = 0, SpawnComActionStep = 0,
+            SpawnEquipSlotNum = 0;
+    std::vector<int32_t> CurrentWeaponSequence;
+    std::vector<float> SequenceCheckTimer;
+    float SpeedTemp = 0;
+    float EngineLevel = 0;
+
+    // Cargo grid, second group (derived maps and highlights), and the counts.
+    std::vector<int32_t> CargoOriginX, CargoOriginY;
+    std::vector<uint8_t> CargoOccupied;
+    std::vector<uint8_t> CargoHilight;
+    std::vector<int32_t> CargoCount;
+    std::vector<int32_t> EquippedCount;
+    std::vector<int32_t> AmmoCount;
+    int32_t CargoWidthGrowth = 0, CargoHeightGrowth = 0;
+
+    // Equipment slots, second group.
+    std::vector<int32_t> ShrinkLock;
+    std::vector<float> AmmoDecTimer, EnergyDecTimer, ActionTimer;
+    std::vector<int32_t> EffectsApplied;
+    std::vector<int32_t> ADActive;
+    std::vector<int32_t> ASTimer;
+    std::vector<uint8_t> AutoReactivation;
+    std::vector<std::shared_ptr<ParticleEmitter>> ActiveParEm;
+    std::vector<std::shared_ptr<Turret>> TurretID;
+
+    uint8_t NoControl = 0;
+    std::vector<float> ItemUseTimers;
+    float ItemUsageTimer = 0;
+
+    // Equipment slots, third group.
+    std::vector<int32_t> AutoUseModeCache, AutoUseModeFrame;
+
+    float GNATTimer = 0;
+    std::shared_ptr<Ship> GNATCache;
+    float GNFSTimer = 0;
+    std::shared_ptr<TListArray<Station>> GNFSCache;
+    float HMETimer = 0;
+    std::array<uint8_t, 2> HMECache{};
+    float ActivityCheckTimer = 0;
+    float GNCTimer = 0;
+    float AttackedByWeaponTimer = 0, AttackedByShipTimer = 0;
+    uint8_t AttackedByShip = 0, AttackedByWeapon = 0;
+    std::shared_ptr<Commodity> GNCCCache;
+    float GNCCTimer = 0;
+    std::shared_ptr<Ship> GNCCMineCache;
+    float GNCCMineTimer = 0;
+    float HMIETimer = 0;
+    std::vector<uint8_t> HMIECache;
+    float EnemyNearTimer = 0;
+    uint8_t EnemyNear = 0;
+    float SensorFactor = 1.0f, SensorTimer = 0;
+    float AICCSCTimer = 0;
+    float SwitchWeaponTimer = 0;
+    int32_t AimCacheSelector = 0, AimSlotCount = 0;
+    std::vector<float> AimSlotOffsets, AimSlotTolerances;
+    float AimTolerance = 0;
+    float HitScore = 0;
+    std::shared_ptr<GameObject> AITarget;
+    std::vector<uint8_t> TriggerHeld;
+
+    // Equipment slots, fourth group.
+    std::vector<uint8_t> ActedThisFrame;
+
+    float TurnAccel = 0, SpeedAccel = 0;
+    int32_t SteeringInput = 0;
+    float TargetXSpeed = 0, TargetYSpeed = 0;
+    float SlotPanelScroll = 0, PassiveSlotPanelScroll = 0;
+    std::vector<std::shared_ptr<AltSound>> SlotSound;
+    std::shared_ptr<AltSound> EngineSoundInstance;
+    float CollisionEmitterTimer = 0;
+    TListArray<Ship> Attackers{10};
+    TListArray<Projectile> FollowingProjectiles{20};
+    float AttractTimer = 0;
+    std::shared_ptr<AltSound> AttractSoundInstance;
+    float EngineStutterTimer = 0;
+    int32_t EngineStutterDelay = 0;
+    float EvadeShipColTimer = 0;
+    std::shared_ptr<TListArray<Ship>> CollisionThreats;
+    std::string LandedOnID, ActivityTargetID, ScannerSelectID;
+    // Equipment slots, fifth group.
+    std::vector<std::string> LoadedParEmID, LoadedTurretID;
+    std::string SpawnParentID, IntersectorTargetID;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Ship; }
 
-    // A ship of that type at (x, y), in the world lists and ShipList.
-    static std::shared_ptr<Ship> Create(int32_t typeIndex, float x, float y);
+    // ---- Lifetime and lists ----
+
+    // A ship of that type at (x, y): in ShipList, active, typed, of a
+    // fraction of its type, moving and turning as the type says. Random draws
+    // in a fixed order. None for a type outside the table.
+    static std::shared_ptr<Ship> Create(int32_t typeIndex, int32_t x, int32_t y);
     // Once: leaves ShipList, and when active ActiveShipList and the grid;
-    // then the world. Every call then refreshes the list aggregates and
-    // removes the turrets. Always 1.
+    // then the world. Every call then ends a drag of this ship, frees its draw
+    // order, refreshes the list aggregates and removes the turrets. Always 1.
     uint8_t Remove() override;
     // Joins or leaves ActiveShipList and the grid with the world's active
-    // list, and refreshes the list aggregates.
+    // list; activation hands out the next free ship draw order, deactivation
+    // frees it. 0 when nothing changed.
     uint8_t SetActive(uint8_t flag) override;
-
+    // 1; nothing changes when the ship already has the fraction. With
+    // applyDefaults and no player at the controls the AI switches become the
+    // type's defaults for that fraction.
+    uint8_t SetFraction(int32_t fraction, uint8_t applyDefaults) override;
     // Parks the AI while a player flies the ship; 0 when there is none to park.
     uint8_t DeactivateAI();
     // Gives the parked AI back; 0 when none is parked.
     uint8_t ActivateAI();
+    // Places the ship: mode 0 around (x, y), mode 1 near a station of its
+    // fraction within radius (placed by spread around it). 1 when placed.
+    uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread);
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
+    std::shared_ptr<TImage> GetImage() override;
+    // Whether a collision with the spawn parent counts now.
+    uint8_t CollidesWithSpawnParent();
+
+    // Mass factors of items whose effects start and end; a factor of 0 is
+    // logged and not applied (the mass would become 0, then NaN). Always 1.
+    uint8_t SetMassMult(float factor);
+    uint8_t UnsetMassMult(float factor);
+    uint8_t ResetMass();
+    // The type's agility scaled by base mass over current mass, rounded.
+    int32_t GetAgility();
+
+    // ---- The type ----
+
+    // Gives the ship the type with everything a new ship of it has: armour,
+    // emitters, turrets, empty slots and grid, then drawn default slots,
+    // cargo and configuration. Nothing changes for a type outside the table.
+    // Always 1.
+    uint8_t SetType(int32_t type);
+    // The type again, keeping equipment and cargo that still fit; no draws.
+    uint8_t ReapplyType(int32_t type);
+    // Makes target a copy of this ship (its own lists, turrets and
+    // waypoints; shared targets). Always 1.
+    uint8_t CopyShipTo(Ship& target);
+    // Appends a waypoint. Always 1.
+    uint8_t AddWayPoint(float x, float y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
+                        uint8_t insertFirst);
+
+    // ---- Cargo grid ----
+
+    // The grid's columns and rows: the type's plus the growth, each side
+    // kept within 0 to kMaxCargoSide.
+    static constexpr int32_t kMaxCargoSide = 256;
+    int32_t CargoWidth() const;
+    int32_t CargoHeight() const;
+    // The change of columns and rows that adds (n > 0) or removes n cells;
+    // never takes a side below 1. Always true.
+    bool ComputeCargoGrowth(int32_t n, int32_t& dWidth, int32_t& dHeight) const;
+    bool GrowCargo(int32_t n);
+    bool ResetCargoGrowth(bool resize);
+    // Brings the cell arrays to the grid size; items cut off vanish.
+    bool ResizeCargoGrid(bool clear);
+    int32_t GetCargoCellCount() const;
+    int32_t GetFreeCargoCells() const;
+    int32_t GetCargoCellsUsed(int32_t type) const;
+    int32_t GetBulkiestCargo(const std::vector<uint8_t>& mask) const;
+    bool IsCargoAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    bool IsCargoCellCovered(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    bool HasCargoRoom(int32_t w, int32_t h) const;
+    bool FindCargoRoom(int32_t w, int32_t h, int32_t& x, int32_t& y) const;
+    bool FindCargoCoveringItem(int32_t x, int32_t y, int32_t& ox, int32_t& oy) const;
+    bool GetCargoItemOrigin(int32_t x, int32_t y, int32_t& ox, int32_t& oy) const;
+    bool FindCargoItem(int32_t type, int32_t& x, int32_t& y) const;
+    bool IsCargoAmmoBarShown(int32_t x, int32_t y, int32_t ammoType,
+                             const std::vector<int32_t>& categoryCounts);
+    // Puts an item (type -1: nothing) at an origin. Refused with the log's
+    // warning block where it does not fit, at negative coordinates, or over
+    // another item. `ammo` null stands for no contents.
+    bool SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const std::vector<int32_t>* ammo,
+                  int32_t useMode, uint8_t noRecount);
+    bool AddCargoItem(int32_t type, uint8_t hilight, const std::vector<int32_t>* contents, int32_t useMode,
+                      uint8_t noRecount);
+    bool RemoveCargoItem(int32_t type, uint8_t hilight, uint8_t noRecount);
+    // The number of items NOT moved.
+    int32_t AddCargo(int32_t type, int32_t count, uint8_t hilight, const std::vector<int32_t>* contents,
+                     int32_t useMode);
+    int32_t RemoveCargo(int32_t type, int32_t count, uint8_t hilight);
+    bool RecountCargo();
+    bool RebuildCargoMap(bool recount);
+    bool RecountCargoItems();
+    bool SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
+                             const std::vector<int32_t>* contents, int32_t useMode);
+    int32_t CountInCargo(int32_t type) const;
+    int32_t CountEquipped(int32_t type) const;
+    int32_t GetAmmoCount(int32_t type) const;
+    bool RecountAmmo(int32_t type);
+    // Station prices come later: every average sell price reads 0 until then.
+    int32_t GetCargoValue() const;
+    int32_t GetEquipmentValue() const;
+    int32_t GetAmmoValue() const;
+
+    // ---- Equipment slots ----
+
+    int32_t SlotCount() const { return static_cast<int32_t>(EquipSlotContent.size()); }
+    uint8_t ResizeEquipSlots(uint8_t clear);
+    uint8_t UpdateEquipSlots();
+    uint8_t UpdateEquipSlot(int32_t slot);
+    uint8_t IsSlotActive(int32_t slot);
+    int32_t GetSlotUseMode(int32_t slot, uint8_t resolveAuto);
+    uint8_t ApplyItemEffects(int32_t slot, uint8_t silent);
+    uint8_t RemoveItemEffects(int32_t slot, uint8_t silent);
+    int32_t CheckCargoShrink(int32_t slot);
+    int32_t CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y);
+    uint8_t UpdateShrinkLocks();
+    uint8_t UpdateShrinkLocksAt(int32_t x, int32_t y);
+    int32_t GetSlotState(int32_t slot) const;
+    uint8_t FindEquipped(int32_t item) const;
+    std::vector<int32_t> GetEquippedTypes() const;
+    uint8_t RecountEquipped(int32_t item);
+    uint8_t IsAmmoBarShown(int32_t slot, int32_t ammo, const std::vector<int32_t>& categoryLoad);
+    // Switches a switched item on or off, or triggers a triggered one; the
+    // shrink lock stops only an unforced switch.
+    uint8_t ActivateSlot(int32_t slot, uint8_t forced);
+
+    // ---- Item actions ----
+
+    // Mode arguments take kCurrentMode for the slot's current use mode,
+    // energy amounts kOwnEnergy and ammunition null (or the shared empty
+    // array) for the step's own use.
+    static constexpr int32_t kCurrentMode = 2147483647;
+    static constexpr float kOwnEnergy = 2147483648.0f;
+    // The first use mode that can act now (else the last), once per frame.
+    int32_t GetAutoUseMode(int32_t slot);
+    // Whether the slot's ammunition allows the mode's step; a step that gives
+    // ammunition only while some of it still fits.
+    uint8_t HasSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec, int32_t mode);
+    uint8_t ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec);
+    // Whether the ship's energy allows the step (a giving step needs room).
+    uint8_t HasSlotEnergy(int32_t slot, float amount, int32_t mode);
+    uint8_t ConsumeSlotEnergy(int32_t slot, float amount);
+    // The delay test of the step's ActionDelayType; it moves the hold state,
+    // so every call counts.
+    uint8_t IsActionDelayElapsed(int32_t slot);
+    uint8_t IsSlotReady(int32_t slot, uint8_t ignoreDelay);
+    // One call's worth of the step's action: sound, timer, armour, shots,
+    // emitters; ammunition and energy by their own delays. Always 1.
+    uint8_t FireSlot(int32_t slot);
+    uint8_t AdvanceStepTimer(int32_t slot);
+    uint8_t UpdateSlotAction(int32_t slot);
+    uint8_t StopSlotEffects(int32_t slot);
+    // Moves through the steps by the step timer. A loop that comes back to a
+    // step without the timer nearer its end stops, and so does an absurdly
+    // long run (it goes on in the next frame).
+    uint8_t StepActionSequence(int32_t slot);
+    // 2147483647 unlimited; which 1 counts only ammunition, 2 only energy.
+    int32_t GetRemainingUses(int32_t slot, uint8_t which);
+    float GetReloadFraction(int32_t slot);
+    // The slot's place in the world (the ship's drawn angle turns it).
+    void SlotPosition(int32_t slot, float& x, float& y);
+
     // The ships within the square of half-side radius that count by mode (0:
     // those that may attack this ship); with stopAtFirst 1 at most 1. The
     // hostility rules come with the ship's AI; until then nothing counts.
@@ -55,6 +392,13 @@ class Ship : public GameObject, public ShipTypes {
     // The world update's "Ship-Commodity" pass, once per frame per active ship.
     virtual uint8_t CollectNearbyCommodities() { return 0; }
 
+    // ---- Class-level ----
+
+    // The draw order of the n-th ship: 3n - 1.
+    static int32_t GetZOrderBase(int32_t n);
+    // The nearest active ship to (x, y) other than exclude; the only active
+    // ship is answered even when excluded. dist its distance truncated.
+    static std::shared_ptr<Ship> GetNearest(int32_t x, int32_t y, int32_t& dist, const GameObject* exclude);
     // Replaces the ship update grid by a new empty one. Always 1.
     static uint8_t InitGrid(int32_t cellSize, int32_t listStep);
     // ShipCollisionActive.
@@ -69,8 +413,14 @@ class Ship : public GameObject, public ShipTypes {
     // capacities, and the held item's contents follow the commodity type count
     // whenever the cross tables are resized. Always 1.
     static uint8_t RegisterTypeServices();
+    // The cached ship populations (all fractions, one fraction); landed ships
+    // never count.
+    static int32_t GetPopulation();
+    static int32_t GetFractionPopulation(int32_t fraction);
     // Makes the next population queries recount.
     static void ResetPopulationTimers();
+    // One trigger per key action, then one per selection group.
+    static int32_t TriggerCount();
 
     // Ships in space; landed ships are in neither list.
     static TListArray<Ship> ShipList;
@@ -80,11 +430,38 @@ class Ship : public GameObject, public ShipTypes {
     static int32_t ShipMaxColRadius;
     // 1 while some active ship's type has ShipCollision.
     static uint8_t ShipCollisionActive;
+    static constexpr int32_t ShipZOrderStep = 3;
+    static int32_t ShipZOrderNext;
     // Ages of the cached population counts; the world update advances them.
     static float PopulationTimer;
+    static int32_t PopulationTotal;
     static float FractionPopulationTimer;
+    static std::vector<int32_t> FractionPopulationTable;
 
   protected:
-    // Registers a new ship: world lists, type, position, ShipList.
+    // The initial state of a new ship and its joining of ShipList (active).
+    static void New(const std::shared_ptr<Ship>& ship);
+    // For subclasses that build a ship by hand: registered as New does but
+    // left inactive, with the type index set and nothing of the type applied.
     static void Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, float y);
+    // The per-commodity and per-trigger arrays of a new ship.
+    void SizeNewShipArrays();
+    // The type's row; callers check HasRow first.
+    const ShipRow& Row() const { return Types[static_cast<size_t>(TypeIndex)]; }
+    size_t Cell(int32_t x, int32_t y) const;
+
+  private:
+    void ClearFootprint(int32_t x, int32_t y);
+    void WriteFootprint(int32_t x, int32_t y);
+    void FootprintOf(int32_t type, int32_t& w, int32_t& h) const;
+    void LogSetCargoWarning(int32_t x, int32_t y, int32_t type, uint8_t hilight,
+                            const std::vector<int32_t>* ammo, int32_t useMode) const;
+    void RebuildTurretsFromNodes();
+    void PlaceAtSlot(ParticleEmitter& emitter, int32_t slot);
+    void PlaySlotSound(int32_t slot, const ActionStepRecord& step);
+    void EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots);
+    void ClearEmitters();
+    void BuildEmittersFromNodes();
+    bool SlotHasModes(int32_t slot) const;
+    int32_t GridWidth = 0, GridHeight = 0; // the cell arrays' current size
 };

@@ -1,7 +1,15 @@
 #include "weapons/Projectile.h"
 
+#include <cstdlib>
+#include <limits>
+
+#include "core/Geometry.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "world/ColShape.h"
+#include "world/ParticleEmitter.h"
+#include "world/Player.h"
 
 TListArray<Projectile> Projectile::ActiveProjectiles(100);
 std::shared_ptr<UpdateGrid> Projectile::ProjectileGrid;
@@ -20,10 +28,49 @@ void Projectile::Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, 
             ColShape::CreateOfColumn(Types[static_cast<size_t>(typeIndex)].ColShape, MaxProjectileColRadius);
 }
 
+void Projectile::AttachNodeEmitters(const std::shared_ptr<Projectile>& p) {
+    if (!HasRow(p->TypeIndex)) return;
+    const ProjectileRow& type = Types[static_cast<size_t>(p->TypeIndex)];
+    for (size_t i = 0; i < type.PENodes.size(); ++i) {
+        const ProjectilePENode& node = type.PENodes[i];
+        std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(node.Type, 0);
+        if (!emitter) continue;
+        emitter->AttachAt(p, static_cast<float>(node.XPos), static_cast<float>(node.YPos),
+                          static_cast<float>(node.Angle), 0, 0);
+        emitter->IniNum = static_cast<int32_t>(i) + 1;
+    }
+}
+
 std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
     auto p = std::make_shared<Projectile>();
     Setup(p, typeIndex, x, y);
+    if (HasRow(typeIndex)) {
+        const ProjectileRow& type = Types[static_cast<size_t>(typeIndex)];
+        const int32_t spread = type.LifeTimeRandom == std::numeric_limits<int32_t>::min()
+                                   ? std::numeric_limits<int32_t>::max()
+                                   : std::abs(type.LifeTimeRandom);
+        p->LifeTimeTimer = static_cast<float>(type.LifeTime) + static_cast<float>(Rand(-spread, spread));
+        p->InitLifeTime = Round(p->LifeTimeTimer);
+    }
+    AttachNodeEmitters(p);
     return p;
+}
+
+uint8_t Projectile::Launch(int32_t /*equipSlotNum*/) {
+    if (!HasRow(TypeIndex) || !ParentObject) return 1;
+    if (Types[static_cast<size_t>(TypeIndex)].PlayerControlMode == 0) return 1;
+    if (std::shared_ptr<Player> player = ParentObject->GetControllingPlayer())
+        player->AddControlled(shared_from_this());
+    return 1;
+}
+
+uint8_t Projectile::Update() {
+    XPos += XSpeed * fTimeMult;
+    YPos += YSpeed * fTimeMult;
+    UpdateEmitters();
+    LifeTimeTimer -= kTimerStep * fTimeMult;
+    if (LifeTimeTimer <= 0 || CurrentDeathSequence != 0) Remove();
+    return 1;
 }
 
 uint8_t Projectile::Remove() {

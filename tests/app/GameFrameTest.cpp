@@ -18,6 +18,7 @@
 #include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
 #include "types/ParticleEmitterTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/ShipTypes.h"
 #include "weapons/Projectile.h"
 #include "world/BGObject.h"
@@ -78,6 +79,13 @@ class GameFrameTest : public ::testing::Test {
     }
     int32_t savedFrameNumber_ = 0;
     float savedTimeMult_ = 0;
+    // A projectile type whose shots outlive every test.
+    static int32_t LongLivedShotType() {
+        const int32_t row = ProjectileTypes::TypeCount();
+        ProjectileTypes::AddType("SHOT" + std::to_string(row));
+        ProjectileTypes::Types[static_cast<size_t>(row)].LifeTime = 1000000;
+        return row;
+    }
     bool Drew(const std::string& text) {
         for (const auto& call : DrawRecorder::Calls())
             if (call.Op == DrawOp::Text && call.Text.rfind(text, 0) == 0) return true;
@@ -108,7 +116,7 @@ TEST_F(GameFrameTest, FpsAloneOrTheWholeOverlay) {
     EXPECT_TRUE(Drew("Number of Ships: 0/0"));
     EXPECT_TRUE(Drew("Number of Projectiles: 0"));
     std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0); // keeps the shot in range
-    Projectile::Create(0, 0, 0);
+    Projectile::Create(LongLivedShotType(), 0, 0);
     DrawRecorder::Start();
     FrameWithKey(0);
     EXPECT_TRUE(Drew("Number of Projectiles: 1")) << "the active projectiles";
@@ -241,8 +249,9 @@ TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
 TEST_F(GameFrameTest, WhenTheControlObjectIsRemovedTheNextFramePassesControlOnAndTheCameraFollows) {
     std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     std::shared_ptr<Player> player = Player::Create(cam);
-    std::shared_ptr<Projectile> first = Projectile::Create(0, 100, 50);
-    std::shared_ptr<Projectile> second = Projectile::Create(0, -300, 700);
+    const int32_t shot = LongLivedShotType();
+    std::shared_ptr<Projectile> first = Projectile::Create(shot, 100, 50);
+    std::shared_ptr<Projectile> second = Projectile::Create(shot, -300, 700);
     player->AddControlled(first);
     player->AddControlled(second);
     GameStateHandlers::GameFrame();

@@ -130,7 +130,8 @@ TEST_F(PlayerTest, SwitchingControlWalksTheListAfterTheCurrentObjectAndWrapsRoun
 }
 
 TEST_F(PlayerTest, FromAShipControlPassesThroughItsControllableTurretsFirst) {
-    auto a = Ship::Create(0, 0, 0), b = Ship::Create(0, 0, 0);
+    const int32_t hull = AddShipType(0, 0);
+    auto a = Ship::Create(hull, 0, 0), b = Ship::Create(hull, 0, 0);
     a->HasAI = 4;
     auto t1 = Mount(a, 1);
     auto fixed = Mount(a, 0);
@@ -163,7 +164,7 @@ TEST_F(PlayerTest, SetControlObjectIsRefusedWhileTheObjectIsControlledAndSwitche
     EXPECT_EQ(player->SetControlObject(shot), 1);
     EXPECT_EQ(shot->AIDeactivated, 1);
     EXPECT_EQ(player->SetControlObject(shot), 0) << "the same player too";
-    auto ship = Ship::Create(0, 0, 0);
+    auto ship = Ship::Create(AddShipType(0, 0), 0, 0);
     EXPECT_EQ(ship->DeactivateAI(), 0) << "nothing to park";
     EXPECT_EQ(ship->ActivateAI(), 0);
     EXPECT_EQ(player->SetControlObject(ship), 1);

@@ -85,7 +85,8 @@ class WorldSoakTest : public WorldFixture {
             break;
         }
         case 2:
-            obj = Ship::Create(Roll(3), x, y); // the plain kind, inactive, of any type
+            // The plain kind, active from the start.
+            obj = Ship::Create(ShipTypeRows[static_cast<size_t>(Roll(2))], TruncToInt(x), TruncToInt(y));
             break;
         case 3:
             obj = TestStation::Make(0, x, y);

@@ -28,7 +28,7 @@ namespace {
 class WorldTest : public WorldFixture {};
 
 TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
-    std::shared_ptr<Ship> a = Ship::Create(0, 10.9f, -3.7f);
+    std::shared_ptr<Ship> a = TestShip::Make(0, 10.9f, -3.7f);
     std::shared_ptr<Station> b = Station::Create(0, 0, 0);
     EXPECT_EQ(GameObject::AllObjectCount, 2);
     EXPECT_EQ(a->iCreateNum, 0);
@@ -149,7 +149,7 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
 }
 
 TEST_F(WorldTest, ArmorNeverGoesNegativeAndControlIsExclusive) {
-    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    std::shared_ptr<Ship> ship = Ship::Create(AddShipType(0, 0), 0, 0);
     ship->Armor = 5;
     ship->AddArmor(-8);
     EXPECT_EQ(ship->Armor, 0.0f);
@@ -203,7 +203,7 @@ TEST_F(WorldTest, NearestCameraWeighsGuiOnlyCamerasForSound) {
 }
 
 TEST_F(WorldTest, ASingleCameraIsHeardAtAnyDistanceUnlessTheObjectFilterRefusesIt) {
-    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    std::shared_ptr<Ship> ship = Ship::Create(AddShipType(0, 0), 0, 0);
     std::shared_ptr<Camera> cam = Camera::Create(3000, 4000, 0, 0, 0, 0, 0);
     cam->ViewMode = 1;
     int32_t dist = 0;
@@ -255,7 +255,7 @@ TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) 
     EXPECT_EQ(SectorGrid::GetSector(3, 0), nullptr);
     EXPECT_EQ(SectorGrid::GetSector(0, -1), nullptr);
 
-    std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    std::shared_ptr<Ship> ship = Ship::Create(AddShipType(0, 0), 0, 0);
     EXPECT_EQ(s->AddObject(ship, 0), 1);
     EXPECT_EQ(s->AddObject(ship, 0), 0) << "already in this sector";
     EXPECT_EQ(ship->ParentSector.lock(), s);

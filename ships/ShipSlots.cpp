@@ -1,0 +1,947 @@
+// The ship's equipment slots: per-slot state, the per-frame update, item
+// effects, shrink locks, switching, and what an item does when it acts
+// (timers, step sequence, ammunition and energy, shots).
+#include "ships/Ship.h"
+
+#include "audio/AltSound.h"
+#include "core/Geometry.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "economy/Commodity.h"
+#include "types/CommodityTypes.h"
+#include "weapons/Projectile.h"
+#include "weapons/Ray.h"
+#include "weapons/Turret.h"
+#include "world/Camera.h"
+#include "world/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr int32_t kCurrentMode = Ship::kCurrentMode;
+constexpr float kOwnEnergy = Ship::kOwnEnergy;
+// Far more step changes than any frame needs; a longer run waits for the
+// next frame instead of holding the game up.
+constexpr int32_t kMaxStepChangesPerCall = 65536;
+
+const CommodityRow* ComRow(int32_t type) {
+    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
+}
+
+int32_t ClampInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+float FrameLength() {
+    return kTimerStep * fTimeMult;
+}
+
+// The whole count of a per-frame amount x: Floor(x), and one more in every
+// Round(1 / fraction)-th frame number.
+int32_t WholeCount(double x) {
+    if (!(x == x) || x <= 0) return 0;
+    x = std::min(x, 1.0e6);
+    const double whole = std::floor(x);
+    int32_t n = static_cast<int32_t>(whole);
+    const double f = x - whole;
+    if (f != 0) {
+        const int32_t k = Round(1.0 / f);
+        if (k != 0 && FrameNumber % k == 0) ++n;
+    }
+    return n;
+}
+
+// The AMMO entries of d are what the step uses; the empty array none.
+bool IsNoAmmo(const std::vector<int32_t>* d) {
+    return d == nullptr || d == &Commodity::EmptyAmmo();
+}
+} // namespace
+
+// ---- Slot state ----
+
+bool Ship::SlotHasModes(int32_t slot) const {
+    if (slot < 0 || slot >= SlotCount()) return false;
+    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    return row && row->UseModeCount() > 0;
+}
+
+namespace {
+// The use mode record of an item, none outside its table.
+const UseModeRecord* ModeRecord(int32_t item, int32_t mode) {
+    const CommodityRow* row = ComRow(item);
+    if (!row || mode < 0 || mode >= row->UseModeCount()) return nullptr;
+    return &row->UseModes[static_cast<size_t>(mode)];
+}
+
+// The step a slot is at in a mode: its ActionStep, the mode's last step for
+// a mode with fewer steps. -1 when the mode has none.
+int32_t StepIndex(const UseModeRecord* mode, int32_t actionStep) {
+    if (!mode || mode->ActionStepCount() == 0) return -1;
+    return std::clamp(actionStep, 0, mode->ActionStepCount() - 1);
+}
+
+const ActionStepRecord* StepRecord(const UseModeRecord* mode, int32_t actionStep) {
+    const int32_t step = StepIndex(mode, actionStep);
+    return step < 0 ? nullptr : &mode->ActionSteps[static_cast<size_t>(step)];
+}
+} // namespace
+
+uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
+    const auto resizeAll = [this](size_t n) {
+        UseMode.resize(n, 0);
+        EquipSlotContent.resize(n, 0);
+        SlotAmmo.resize(n);
+        Active.resize(n, 0);
+        ActionStep.resize(n, 0);
+        ShrinkLock.resize(n, 0);
+        AmmoDecTimer.resize(n, 0);
+        EnergyDecTimer.resize(n, 0);
+        ActionTimer.resize(n, 0);
+        EffectsApplied.resize(n, 0);
+        ADActive.resize(n, 0);
+        ASTimer.resize(n, 0);
+        AutoReactivation.resize(n, 0);
+        ActiveParEm.resize(n);
+        TurretID.resize(n);
+        AutoUseModeCache.resize(n, 0);
+        AutoUseModeFrame.resize(n, 0);
+        ActedThisFrame.resize(n, 0);
+        SlotSound.resize(n);
+        LoadedParEmID.resize(n);
+        LoadedTurretID.resize(n);
+    };
+    if (clear == 1) {
+        for (std::shared_ptr<ParticleEmitter>& emitter : ActiveParEm) {
+            if (!emitter) continue;
+            emitter->KillParticles();
+            emitter->Remove();
+        }
+        resizeAll(0);
+    }
+    const size_t slots = HasRow(TypeIndex) ? static_cast<size_t>(Row().EquipmentSlotCount()) : 0;
+    resizeAll(slots);
+    for (std::vector<int32_t>& ammo : SlotAmmo)
+        ammo.resize(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
+    RecountEquipped(-1);
+    return 1;
+}
+
+uint8_t Ship::RecountEquipped(int32_t item) {
+    const auto count = [this](int32_t t) {
+        int32_t n = 0;
+        for (const int32_t content : EquipSlotContent)
+            if (content - 1 == t) ++n;
+        return n;
+    };
+    EquippedCount.resize(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
+    if (item == -1) {
+        for (size_t t = 0; t < EquippedCount.size(); ++t)
+            EquippedCount[t] = count(static_cast<int32_t>(t));
+    } else if (item >= 0 && static_cast<size_t>(item) < EquippedCount.size()) {
+        EquippedCount[static_cast<size_t>(item)] = count(item);
+    }
+    return 1;
+}
+
+uint8_t Ship::IsSlotActive(int32_t slot) {
+    if (!SlotHasModes(slot)) return 0;
+    const UseModeRecord* mode =
+        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    if (!mode) return 0;
+    if (mode->ActivateType == 0) return 1;
+    if (mode->ActivateType == 1) return Active[static_cast<size_t>(slot)] == 1 ? 1 : 0;
+    return 0;
+}
+
+int32_t Ship::GetSlotUseMode(int32_t slot, uint8_t resolveAuto) {
+    if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
+    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    if (!row || row->UseModeCount() < 2) return 0;
+    const int32_t useMode = UseMode[static_cast<size_t>(slot)];
+    if (useMode == 0 && resolveAuto != 0) return GetAutoUseMode(slot);
+    return useMode - 1;
+}
+
+uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    if (!mode) return 0;
+    if (silent == 0 && mode->ActivationSound && GetCamera()) AltSound::Create(mode->ActivationSound, 0);
+    if (mode->CargoAdd != 0) GrowCargo(mode->CargoAdd);
+    if (mode->MassMult != 1.0f) SetMassMult(mode->MassMult);
+    if (mode->IsTurret != 0 && s < static_cast<size_t>(Row().EquipmentSlotCount())) {
+        const EquipmentSlotRecord& place = Row().EquipmentSlots[s];
+        const auto self = std::static_pointer_cast<Ship>(shared_from_this());
+        std::shared_ptr<Turret> turret =
+            Turret::Create(mode->IsTurret - 1, self, ClampInt(double{place.XPos} - Row().XHandle),
+                           ClampInt(double{place.YPos} - Row().YHandle));
+        if (turret) {
+            turret->MinAngle =
+                mode->TurretMinAngle == -1 ? -1 : ClampInt(double{place.Angle} + mode->TurretMinAngle);
+            turret->MaxAngle =
+                mode->TurretMaxAngle == -1 ? -1 : ClampInt(double{place.Angle} + mode->TurretMaxAngle);
+        }
+        TurretID[s] = turret;
+    }
+    return 1;
+}
+
+uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    if (!mode) return 0;
+    if (silent == 0 && mode->DeactivationSound && GetCamera()) AltSound::Create(mode->DeactivationSound, 0);
+    if (mode->CargoAdd != 0)
+        GrowCargo(mode->CargoAdd == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                                        : -mode->CargoAdd);
+    if (mode->MassMult != 1.0f) UnsetMassMult(mode->MassMult);
+    if (mode->IsTurret != 0) {
+        if (TurretID[s]) TurretID[s]->Remove();
+        TurretID[s].reset();
+    }
+    return 1;
+}
+
+int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
+    if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
+    const UseModeRecord* mode =
+        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    if (!mode || mode->CargoAdd == 0) return 0;
+    if (!IsCargoAreaBlocked(x, y, 1, 1)) return 0;
+    int32_t dw = 0, dh = 0;
+    ComputeCargoGrowth(mode->CargoAdd == std::numeric_limits<int32_t>::min()
+                           ? std::numeric_limits<int32_t>::max()
+                           : -mode->CargoAdd,
+                       dw, dh);
+    dw = std::abs(dw);
+    dh = std::abs(dh);
+    return x >= CargoWidth() - dw || y >= CargoHeight() - dh ? 2 : 0;
+}
+
+int32_t Ship::CheckCargoShrink(int32_t slot) {
+    if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
+    const UseModeRecord* mode =
+        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    if (!mode || mode->CargoAdd == 0) return 0;
+    int32_t dw = 0, dh = 0;
+    ComputeCargoGrowth(mode->CargoAdd == std::numeric_limits<int32_t>::min()
+                           ? std::numeric_limits<int32_t>::max()
+                           : -mode->CargoAdd,
+                       dw, dh);
+    dw = std::abs(dw);
+    dh = std::abs(dh);
+    const int32_t W = CargoWidth(), H = CargoHeight();
+    // The cut-off strip: the last dw columns and the last dh rows.
+    for (int32_t x = std::max(W - dw, 0); x < W; ++x)
+        for (int32_t y = 0; y < H; ++y)
+            if (IsCargoAreaBlocked(x, y, 1, 1)) return 2;
+    for (int32_t x = 0; x < std::max(W - dw, 0); ++x)
+        for (int32_t y = std::max(H - dh, 0); y < H; ++y)
+            if (IsCargoAreaBlocked(x, y, 1, 1)) return 2;
+    return 0;
+}
+
+uint8_t Ship::UpdateShrinkLocks() {
+    for (int32_t s = 0; s < SlotCount(); ++s)
+        ShrinkLock[static_cast<size_t>(s)] = CheckCargoShrink(s);
+    return 1;
+}
+
+uint8_t Ship::UpdateShrinkLocksAt(int32_t x, int32_t y) {
+    for (int32_t s = 0; s < SlotCount(); ++s)
+        ShrinkLock[static_cast<size_t>(s)] =
+            std::max(ShrinkLock[static_cast<size_t>(s)], CheckCargoShrinkAt(s, x, y));
+    return 1;
+}
+
+int32_t Ship::GetSlotState(int32_t slot) const {
+    if (slot < 0 || slot >= SlotCount()) return 0;
+    return ShrinkLock[static_cast<size_t>(slot)] & 0xFF;
+}
+
+uint8_t Ship::FindEquipped(int32_t item) const {
+    for (const int32_t content : EquipSlotContent)
+        if (content != 0 && content - 1 == item) return 1;
+    return 0;
+}
+
+std::vector<int32_t> Ship::GetEquippedTypes() const {
+    std::vector<int32_t> types;
+    for (int32_t t = 0; t < CommodityTypes::TypeCount(); ++t)
+        if (FindEquipped(t) == 1) types.push_back(t);
+    return types;
+}
+
+uint8_t Ship::IsAmmoBarShown(int32_t slot, int32_t ammo, const std::vector<int32_t>& categoryLoad) {
+    if (slot < 0 || slot >= SlotCount()) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const CommodityRow* itemRow = ComRow(item);
+    const CommodityRow* ammoRow = ComRow(ammo);
+    if (!itemRow || !ammoRow) return 0;
+    const int64_t cap = GetAmmoTypeCapacity(TypeIndex, item, ammo);
+    if (cap <= 0) return 0;
+    bool used = GetSlotUseMode(slot, 0) == -1;
+    if (!used) {
+        std::vector<int32_t> all;
+        const std::vector<int32_t>& d = Commodity::GetAmmoDec(item, GetSlotUseMode(slot, 1), -1, all);
+        used = !IsNoAmmo(&d) && static_cast<size_t>(ammo) < d.size() && d[static_cast<size_t>(ammo)] != 0;
+    }
+    if (!used) return 0;
+    const int64_t load = int64_t{SlotAmmo[s][static_cast<size_t>(ammo)]} * ammoRow->AmmoSize;
+    switch (itemRow->HideAmmoBar) {
+    case 0:
+        return 1;
+    case 2:
+        return load > 0 ? 1 : 0;
+    case 3: {
+        if (load >= cap) return 0;
+        const int32_t k = ammoRow->ItemCategory;
+        const int64_t room = GetAmmoCategoryCapacity(TypeIndex, item, k);
+        if (room == 0) return 1;
+        const int64_t have =
+            k >= 0 && static_cast<size_t>(k) < categoryLoad.size() ? categoryLoad[static_cast<size_t>(k)] : 0;
+        return have < room - 1 ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+uint8_t Ship::ActivateSlot(int32_t slot, uint8_t forced) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const UseModeRecord* mode = ModeRecord(item, GetSlotUseMode(slot, 1));
+    if (!mode) return 0;
+    switch (mode->ActivateType) {
+    case 0:
+        return 0;
+    case 1:
+        if (ShrinkLock[s] != 0 && forced != 1) return 0;
+        Active[s] = Active[s] == 0 ? 1 : 0;
+        AutoReactivation[s] = 0;
+        return 1;
+    case 2: {
+        if (IsSlotReady(slot, 1) != 1) return 0;
+        const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+        const uint8_t delayType = step ? step->ActionDelayType : 0;
+        if (delayType == 0 || delayType == 1 || (delayType == 2 && IsActionDelayElapsed(slot) == 1))
+            ActedThisFrame[s] = 1;
+        FireSlot(slot);
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+uint8_t Ship::UpdateEquipSlots() {
+    for (int32_t s = 0; s < SlotCount(); ++s)
+        UpdateEquipSlot(s);
+    return 1;
+}
+
+uint8_t Ship::UpdateEquipSlot(int32_t slot) {
+    if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
+    const auto s = static_cast<size_t>(slot);
+    FxObject::ReleaseIfDead(ActiveParEm[s]);
+    GameObject::ClearIfRemoved(TurretID[s]);
+    const UseModeRecord* mode =
+        SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+    if (mode && mode->ActivateType != 2) {
+        if (IsSlotActive(slot) == 1) {
+            ActedThisFrame[s] = 1;
+            const uint8_t ammoOk = HasSlotAmmo(slot, nullptr, kCurrentMode);
+            const bool ready = ammoOk == 1 && HasSlotEnergy(slot, kOwnEnergy, kCurrentMode) == 1;
+            if (ready) {
+                if (EffectsApplied[s] == 0) {
+                    EffectsApplied[s] = 1;
+                    ApplyItemEffects(slot, 0);
+                }
+                FireSlot(slot);
+            } else {
+                if (EffectsApplied[s] == 1) {
+                    EffectsApplied[s] = 0;
+                    RemoveItemEffects(slot, 0);
+                }
+                ActivateSlot(slot, 1);
+                if (mode->AutoReactivateEnergy != 0 && ammoOk == 1) AutoReactivation[s] = 1;
+            }
+        } else if (EffectsApplied[s] == 1) {
+            EffectsApplied[s] = 0;
+            RemoveItemEffects(slot, 0);
+        }
+        // The slot may have been emptied (a used-up pack) or switched off.
+        if (EquipSlotContent[s] != 0) {
+            mode =
+                SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+            if (mode && IsSlotActive(slot) == 1) {
+                if (mode->AutoDeactivateEnergy != 0 &&
+                    Energy <= static_cast<float>(mode->AutoDeactivateEnergy)) {
+                    ActivateSlot(slot, 1);
+                    if (mode->AutoReactivateEnergy != 0) AutoReactivation[s] = 1;
+                }
+            } else if (mode && AutoReactivation[s] == 1 &&
+                       Energy > static_cast<float>(mode->AutoReactivateEnergy)) {
+                ActivateSlot(slot, 1);
+                AutoReactivation[s] = 0;
+            }
+        }
+    }
+    if (EquipSlotContent[s] == 0) return 1;
+    if (IsSlotReady(slot, 1) == 1) {
+        const float step = FrameLength();
+        ActionTimer[s] += step;
+        EnergyDecTimer[s] += step;
+        AmmoDecTimer[s] += step;
+    }
+    if (ActedThisFrame[s] == 1) {
+        UpdateSlotAction(slot);
+        ActedThisFrame[s] = 0;
+    } else {
+        StopSlotEffects(slot);
+    }
+    StepActionSequence(slot);
+    return 1;
+}
+
+// ---- Item actions ----
+
+int32_t Ship::GetAutoUseMode(int32_t slot) {
+    if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
+    const auto s = static_cast<size_t>(slot);
+    if (AutoUseModeFrame[s] != FrameNumber) {
+        const CommodityRow* row = ComRow(EquipSlotContent[s] - 1);
+        const int32_t modes = row ? row->UseModeCount() : 0;
+        int32_t chosen = std::max(modes - 1, 0);
+        for (int32_t m = 0; m < modes; ++m) {
+            if (HasSlotAmmo(slot, nullptr, m) == 1 && HasSlotEnergy(slot, kOwnEnergy, m) == 1) {
+                chosen = m;
+                break;
+            }
+        }
+        AutoUseModeCache[s] = chosen;
+        AutoUseModeFrame[s] = FrameNumber;
+    }
+    return AutoUseModeCache[s];
+}
+
+uint8_t Ship::HasSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec, int32_t modeIndex) {
+    if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    if (modeIndex == kCurrentMode) modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    std::vector<int32_t> all;
+    if (step) {
+        if (step->NeedsAmmo == 0) return 1;
+        if (IsNoAmmo(ammoDec))
+            ammoDec = &Commodity::GetAmmoDec(item, modeIndex, StepIndex(mode, ActionStep[s]), all);
+    }
+    if (IsNoAmmo(ammoDec)) return 1;
+    std::vector<int32_t> copy = *ammoDec;
+    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
+        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+        if (t < 0 || static_cast<size_t>(t) >= copy.size()) continue;
+        int32_t& entry = copy[static_cast<size_t>(t)];
+        if (entry > 0) {
+            if (SlotAmmo[s][static_cast<size_t>(t)] < entry) return 0;
+            entry = 0;
+        } else if (entry < 0) {
+            entry =
+                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+        }
+    }
+    if (CommodityTypes::IsAmmoEmpty(copy) == 0)
+        return Commodity::CanTakeAmmo(TypeIndex, item, SlotAmmo[s], -1, copy);
+    return 1;
+}
+
+uint8_t Ship::HasSlotEnergy(int32_t slot, float amount, int32_t modeIndex) {
+    if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    if (modeIndex == kCurrentMode) modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (step) {
+        if (step->NeedsEnergy == 0) return 1;
+        if (amount == kOwnEnergy)
+            amount = Commodity::GetEnergyDec(item, modeIndex, StepIndex(mode, ActionStep[s]));
+    } else if (amount == kOwnEnergy) {
+        return 1;
+    }
+    if (amount > 0) return amount <= Energy ? 1 : 0;
+    if (amount < 0) {
+        const float maxEnergy = HasRow(TypeIndex) ? static_cast<float>(Row().MaxEnergy) : 0.0f;
+        return Energy - amount <= maxEnergy ? 1 : 0;
+    }
+    return 1;
+}
+
+namespace {
+// The rate threshold of a step: Int(frame) (or Int(Ceil(frame)) for the
+// cost) when a = b or b is not positive, else Int(Ceil(a / b x frame)).
+int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
+    const double a = step.ActionDelay[0], b = step.ActionDelay[1];
+    const double frame = FrameLength();
+    if (a == b || b <= 0) return ClampInt(cost ? std::ceil(frame) : std::trunc(frame));
+    return ClampInt(std::ceil(a / b * frame));
+}
+} // namespace
+
+uint8_t Ship::IsActionDelayElapsed(int32_t slot) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return 0;
+    const float a = static_cast<float>(step->ActionDelay[0]);
+    switch (step->ActionDelayType) {
+    case 0:
+        return a <= ActionTimer[s] ? 1 : 0;
+    case 1:
+        return static_cast<float>(RateThreshold(*step, false)) <= ActionTimer[s] ? 1 : 0;
+    case 2:
+        if (ActionTimer[s] >= a) {
+            ADActive[s] = 1;
+        } else if (ADActive[s] == 1) {
+            if (ActionTimer[s] < static_cast<float>(RateThreshold(*step, false)) ||
+                HasSlotAmmo(slot, nullptr, kCurrentMode) == 0 ||
+                HasSlotEnergy(slot, kOwnEnergy, kCurrentMode) == 0)
+                ADActive[s] = 0;
+        }
+        return ADActive[s] == 1 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+uint8_t Ship::IsSlotReady(int32_t slot, uint8_t ignoreDelay) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    if (!mode) return 0;
+    if (mode->ActivateType != 2) return 1;
+    if (HasSlotEnergy(slot, kOwnEnergy, kCurrentMode) != 1) return 0;
+    // The delay test runs even when it is ignored: it moves the hold state.
+    if (IsActionDelayElapsed(slot) != 1 && ignoreDelay != 1) return 0;
+    return HasSlotAmmo(slot, nullptr, kCurrentMode);
+}
+
+uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const int32_t modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    if (!StepRecord(mode, ActionStep[s])) return 0;
+    std::vector<int32_t> all;
+    if (IsNoAmmo(ammoDec))
+        ammoDec = &Commodity::GetAmmoDec(item, modeIndex, StepIndex(mode, ActionStep[s]), all);
+    if (IsNoAmmo(ammoDec)) return 1;
+    std::vector<int32_t> copy = *ammoDec;
+    std::vector<int32_t> changed;
+    std::vector<int32_t>& loaded = SlotAmmo[s];
+    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
+        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+        if (t < 0 || static_cast<size_t>(t) >= copy.size() || static_cast<size_t>(t) >= loaded.size())
+            continue;
+        int32_t& entry = copy[static_cast<size_t>(t)];
+        if (entry > 0) {
+            loaded[static_cast<size_t>(t)] = std::max(0, loaded[static_cast<size_t>(t)] - entry);
+            entry = 0;
+        } else if (entry < 0) {
+            entry =
+                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+        } else {
+            continue;
+        }
+        changed.push_back(t);
+    }
+    if (CommodityTypes::IsAmmoEmpty(copy) == 0) Commodity::TransferAmmo(TypeIndex, item, loaded, copy);
+    if (ComRow(item)->IsAmmo == 1 && CommodityTypes::IsAmmoEmpty(loaded) == 1) {
+        // A used-up ammunition pack leaves its slot.
+        SetEquipSlotContent(slot, -1, 0, nullptr, -1);
+    } else {
+        for (const int32_t t : changed)
+            RecountAmmo(t);
+    }
+    return 1;
+}
+
+uint8_t Ship::ConsumeSlotEnergy(int32_t slot, float amount) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const int32_t modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return 0;
+    if (amount == kOwnEnergy) amount = step->EnergyDec;
+    const float maxEnergy = static_cast<float>(Row().MaxEnergy);
+    Energy = std::min(maxEnergy, std::max(0.0f, Energy - amount));
+    return 1;
+}
+
+uint8_t Ship::FireSlot(int32_t slot) {
+    const uint8_t elapsed = IsActionDelayElapsed(slot);
+    if (!SlotHasModes(slot)) return 1;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const int32_t modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return 1;
+    const int32_t stepIndex = StepIndex(mode, ActionStep[s]);
+    const float frame = FrameLength();
+    if (elapsed == 1) {
+        if (step->ActiveSound) PlaySlotSound(slot, *step);
+        double shots = 1.0;
+        const float a = static_cast<float>(step->ActionDelay[0]);
+        switch (step->ActionDelayType) {
+        case 0:
+            ActionTimer[s] = 0;
+            // A delay of 0 or less would act without bound: once per frame.
+            shots = a > 0 ? std::max(1.0, static_cast<double>(frame) / a) : 1.0;
+            break;
+        case 1:
+        case 2: {
+            if (ActionTimer[s] <= a)
+                ActionTimer[s] -= frame;
+            else
+                ActionTimer[s] = a;
+            ActionTimer[s] -= static_cast<float>(RateThreshold(*step, true));
+            const int32_t c = step->ActionDelay[2];
+            shots = c > 0 ? static_cast<double>(frame) / c : 1.0;
+            break;
+        }
+        default:
+            break;
+        }
+        if (step->ArmorInc != 0) AddArmor(static_cast<float>(step->ArmorInc * shots));
+        if (step->EmitProjectile != 0) EmitFromSlot(slot, *step, shots);
+        if (mode->ActivateType == 2 && step->ActiveParticleEmitter != 0) {
+            const int32_t n = WholeCount(shots);
+            for (int32_t i = 0; i < n; ++i) {
+                std::shared_ptr<ParticleEmitter> emitter =
+                    ParticleEmitter::Create(step->ActiveParticleEmitter - 1, 0);
+                if (!emitter) break;
+                PlaceAtSlot(*emitter, slot);
+                emitter->Attach(shared_from_this());
+            }
+        }
+    }
+    // Ammunition and energy: also while the delay runs for a plain delay.
+    if (EquipSlotContent[s] != 0 && step) {
+        std::vector<int32_t> all;
+        const std::vector<int32_t> d = Commodity::GetAmmoDec(item, modeIndex, stepIndex, all);
+        const bool none = IsNoAmmo(&Commodity::GetAmmoDec(item, modeIndex, stepIndex, all));
+        if (!none && (step->ActionDelayType == 0 || elapsed == 1) &&
+            static_cast<float>(step->AmmoDecDelay) <= AmmoDecTimer[s]) {
+            const double uses =
+                step->AmmoDecDelay > 0 ? std::max(1.0, static_cast<double>(frame) / step->AmmoDecDelay) : 1.0;
+            AmmoDecTimer[s] = 0;
+            const int32_t n = WholeCount(uses);
+            for (int32_t i = 0; i < n && EquipSlotContent[s] == item + 1; ++i)
+                ConsumeSlotAmmo(slot, &d);
+        }
+    }
+    if (EquipSlotContent[s] == item + 1) {
+        const float e = Commodity::GetEnergyDec(item, modeIndex, stepIndex);
+        if (e != 0 && (step->ActionDelayType == 0 || elapsed == 1) &&
+            static_cast<float>(step->EnergyDecDelay) <= EnergyDecTimer[s]) {
+            const double uses = step->EnergyDecDelay > 0
+                                    ? std::max(1.0, static_cast<double>(frame) / step->EnergyDecDelay)
+                                    : 1.0;
+            EnergyDecTimer[s] = 0;
+            const int32_t n = WholeCount(uses);
+            for (int32_t i = 0; i < n; ++i)
+                ConsumeSlotEnergy(slot, kOwnEnergy);
+        }
+    }
+    IsActionDelayElapsed(slot);
+    return 1;
+}
+
+void Ship::SlotPosition(int32_t slot, float& x, float& y) {
+    x = XPos;
+    y = YPos;
+    if (!HasRow(TypeIndex) || slot < 0 || slot >= Row().EquipmentSlotCount()) return;
+    const EquipmentSlotRecord& place = Row().EquipmentSlots[static_cast<size_t>(slot)];
+    float dx = static_cast<float>(double{place.XPos} - Row().XHandle);
+    float dy = static_cast<float>(double{place.YPos} - Row().YHandle);
+    const float angle = System.AngleStep != 0 ? SnapAngle(Angle, System.AngleStep) : Angle;
+    RotatePointAround(dx, dy, angle, 0, 0, 1.0f);
+    x = XPos + dx;
+    y = YPos + dy;
+}
+
+void Ship::PlaceAtSlot(ParticleEmitter& emitter, int32_t slot) {
+    SlotPosition(slot, emitter.XPos, emitter.YPos);
+    emitter.Angle = Angle;
+}
+
+void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
+    const auto s = static_cast<size_t>(slot);
+    AltSound::FreeIfStopped(SlotSound[s]);
+    const auto self = shared_from_this();
+    if (!LandedOn && (step.ActiveSoundMode & 1) == 0) {
+        const EquipmentSlotRecord* place =
+            static_cast<int32_t>(s) < Row().EquipmentSlotCount() ? &Row().EquipmentSlots[s] : nullptr;
+        int32_t dx = place ? ClampInt(double{place->XPos} - Row().XHandle) : 0;
+        int32_t dy = place ? ClampInt(double{place->YPos} - Row().YHandle) : 0;
+        if (!place || place->Passive == 1 || (dx == 0 && dy == 0)) {
+            dx = 0;
+            dy = 0;
+        } else {
+            RotatePointAroundInt(dx, dy, ClampInt(Angle), 0, 0, 1.0f);
+        }
+        if (!SlotSound[s] && AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange,
+                                                 step.ActiveSoundVol, 0, self) == 1) {
+            std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
+            sound->Positional = 1;
+            sound->SetRange(step.ActiveSoundRange);
+            sound->Pitch = step.ActiveSoundPitch;
+            sound->FollowObject = self;
+            sound->Volume = step.ActiveSoundVol;
+            sound->X = dx;
+            sound->Y = dy;
+            SlotSound[s] = sound;
+        }
+    } else if (GetCamera() && !SlotSound[s] &&
+               AltSound::IsAudible(GetX(), GetY(), step.ActiveSoundRange, step.ActiveSoundVol, 0, self) ==
+                   1) {
+        std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
+        sound->Pitch = step.ActiveSoundPitch;
+        sound->Volume = step.ActiveSoundVol;
+        SlotSound[s] = sound;
+    }
+    // Without the hold bit every action's sound plays to its end by itself.
+    if ((step.ActiveSoundMode & 2) == 0) SlotSound[s].reset();
+}
+
+void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots) {
+    const int32_t p = step.EmitProjectile - 1;
+    if (!ProjectileTypes::HasRow(p)) return;
+    const ProjectileRow& type = ProjectileTypes::Types[static_cast<size_t>(p)];
+    const EquipmentSlotRecord* place =
+        slot < Row().EquipmentSlotCount() ? &Row().EquipmentSlots[static_cast<size_t>(slot)] : nullptr;
+    const float slotAngle = place ? static_cast<float>(place->Angle) : 0.0f;
+    const float slotAngleDelta = place ? static_cast<float>(place->AngleDelta) : 0.0f;
+    float X = 0, Y = 0;
+    SlotPosition(slot, X, Y);
+    const bool ray = (type.IsRay & 1) != 0;
+    int32_t n = WholeCount(shots);
+    const int32_t count = Rand(step.EmitProjectileNumMin, step.EmitProjectileNumMax);
+    if (ray) n = 1;
+    const int64_t total = std::max<int64_t>(int64_t{n} * count, 0);
+    const auto self = shared_from_this();
+    for (int64_t i = 0; i < total; ++i) {
+        float r = 0;
+        if (type.StartAngleRandom >= 0)
+            r = Rnd(-type.StartAngleRandom, type.StartAngleRandom);
+        else
+            r = std::abs(type.StartAngleRandom) * Rnd(-1.0f, 1.0f) * Rnd(-1.0f, 1.0f);
+        float angle = r + slotAngle + static_cast<float>(step.EmitProjectileAngle) + type.StartAngle + Angle;
+        const float speed = Rnd(type.StartSpeedMin, type.StartSpeedMax);
+        const float spin = Rnd(type.StartSpinMin, type.StartSpinMax);
+        std::shared_ptr<Projectile> shot;
+        if (!ray) {
+            shot = Projectile::Create(p, ClampInt(X), ClampInt(Y));
+            if (!shot) continue;
+            const double rad = Radians(angle);
+            shot->Angle = angle + type.StartAngleDelta + slotAngleDelta;
+            shot->XSpeed = static_cast<float>(XSpeed * type.RelativeSpeedMult + speed * std::sin(rad));
+            shot->YSpeed = static_cast<float>(YSpeed * type.RelativeSpeedMult - speed * std::cos(rad));
+            shot->TurnSpeed = spin;
+        } else {
+            if (System.AngleStep != 0 && type.IgnoreAngleStep == 0)
+                angle = SnapAngle(angle, System.AngleStep);
+            const float length =
+                type.LifeTime +
+                static_cast<float>(Rand(ClampInt(-double{type.LifeTimeRandom}), type.LifeTimeRandom));
+            std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
+            if (!beam) continue;
+            const double rad = Radians(angle);
+            beam->Angle = angle;
+            beam->XSpeed = static_cast<float>(X + length * std::sin(rad));
+            beam->YSpeed = static_cast<float>(Y - length * std::cos(rad));
+            beam->LifeTimeTimer = 2.0f;
+            shot = beam;
+        }
+        shot->SetZOrder(
+            ClampInt(double{ZOrder} - 1 + Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
+        shot->ParentObject = self;
+        shot->TargetObject = ScannerSelect;
+        shot->GameObject::SetFraction(Fraction, 0);
+        shot->Launch(slot);
+    }
+}
+
+uint8_t Ship::AdvanceStepTimer(int32_t slot) {
+    if (!SlotHasModes(slot)) return 1;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return 1;
+    switch (step->ActionStepDelayType) {
+    case 0:
+        ASTimer[s] = 0;
+        ActionStep[s] = 0;
+        break;
+    case 2:
+        ASTimer[s] = ClampInt(double{ASTimer[s]} + MillisecondsPerFrame);
+        break;
+    case 3:
+        ASTimer[s] = ClampInt(double{ASTimer[s]} - MillisecondsPerFrame);
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+uint8_t Ship::StopSlotEffects(int32_t slot) {
+    AdvanceStepTimer(slot);
+    if (slot < 0 || slot >= SlotCount()) return 1;
+    const auto s = static_cast<size_t>(slot);
+    if (SlotSound[s]) {
+        SlotSound[s]->Kill();
+        SlotSound[s].reset();
+    }
+    // The emitter goes once its particles have died out.
+    if (ActiveParEm[s] && ActiveParEm[s]->Remove() == 1) ActiveParEm[s].reset();
+    return 1;
+}
+
+uint8_t Ship::UpdateSlotAction(int32_t slot) {
+    if (slot < 0 || slot >= SlotCount()) return 1;
+    const auto s = static_cast<size_t>(slot);
+    const uint8_t ready = IsSlotReady(slot, 1);
+    const uint8_t readyNow = ready == 1 ? IsSlotReady(slot, 0) : 0;
+    const UseModeRecord* mode =
+        SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (step && ((step->ActionDelayType == 0 && ready == 1) || (step->ActionDelayType != 0 && readyNow == 1)))
+        ASTimer[s] = ClampInt(double{ASTimer[s]} + MillisecondsPerFrame);
+    if (readyNow == 0 && SlotSound[s]) {
+        SlotSound[s]->Kill();
+        SlotSound[s].reset();
+    }
+    if (mode && mode->ActivateType != 2 && step && step->ActiveParticleEmitter != 0) {
+        if (!ActiveParEm[s]) {
+            std::shared_ptr<ParticleEmitter> emitter =
+                ParticleEmitter::Create(step->ActiveParticleEmitter - 1, 0);
+            if (emitter) {
+                PlaceAtSlot(*emitter, slot);
+                emitter->Attach(shared_from_this());
+                ActiveParEm[s] = emitter;
+            }
+        } else {
+            ActiveParEm[s]->Reactivate();
+        }
+    }
+    return 1;
+}
+
+uint8_t Ship::StepActionSequence(int32_t slot) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    if (!mode || mode->ActionStepCount() == 0) return 0;
+    const int32_t steps = mode->ActionStepCount();
+    ActionStep[s] = std::clamp(ActionStep[s], 0, steps - 1);
+    // A link outside the mode's steps counts as none.
+    const auto link = [steps](int32_t to) { return to >= 1 && to <= steps ? to : 0; };
+    const auto stepAt = [mode](int32_t i) -> const ActionStepRecord& {
+        return mode->ActionSteps[static_cast<size_t>(i)];
+    };
+    // The timer each step had when the loop last came to it in this call: a
+    // step that comes round without the timer nearer the loop's end ends it.
+    std::vector<int64_t> seen(static_cast<size_t>(steps), 0);
+    std::vector<uint8_t> visited(static_cast<size_t>(steps), 0);
+    int64_t timer = ASTimer[s];
+    int32_t changes = 0;
+    while (timer < 0 && changes < kMaxStepChangesPerCall) {
+        const int32_t last = link(stepAt(ActionStep[s]).LastActionStep);
+        if (last == 0) {
+            timer = 0;
+            break;
+        }
+        const auto at = static_cast<size_t>(ActionStep[s]);
+        if (visited[at] == 1 && timer <= seen[at]) break;
+        visited[at] = 1;
+        seen[at] = timer;
+        ActionStep[s] = last - 1;
+        timer += stepAt(ActionStep[s]).ActionStepDelay;
+        ++changes;
+    }
+    std::fill(visited.begin(), visited.end(), 0);
+    while (stepAt(ActionStep[s]).ActionStepDelay < timer && changes < kMaxStepChangesPerCall) {
+        const ActionStepRecord& current = stepAt(ActionStep[s]);
+        const int32_t next = link(current.NextActionStep);
+        if (next == 0) {
+            timer = current.ActionStepDelay;
+            break;
+        }
+        const auto at = static_cast<size_t>(ActionStep[s]);
+        if (visited[at] == 1 && timer >= seen[at]) break;
+        visited[at] = 1;
+        seen[at] = timer;
+        timer -= current.ActionStepDelay;
+        ActionStep[s] = next - 1;
+        ++changes;
+    }
+    ASTimer[s] = ClampInt(static_cast<double>(timer));
+    return 1;
+}
+
+int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
+    if (!SlotHasModes(slot)) return 0;
+    const auto s = static_cast<size_t>(slot);
+    const int32_t item = EquipSlotContent[s] - 1;
+    const int32_t modeIndex = GetSlotUseMode(slot, 1);
+    const UseModeRecord* mode = ModeRecord(item, modeIndex);
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return -1;
+    double result = 2147483647.0;
+    if (which != 1 && step->NeedsEnergy == 1 && step->EnergyDec > 0)
+        result =
+            std::max(0.0, std::min(2147483647.0, std::floor(static_cast<double>(Energy) / step->EnergyDec)));
+    if (which != 2 && step->NeedsAmmo == 1) {
+        std::vector<int32_t> all;
+        const std::vector<int32_t>& d =
+            Commodity::GetAmmoDec(item, modeIndex, StepIndex(mode, ActionStep[s]), all);
+        if (!IsNoAmmo(&d)) {
+            for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
+                const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+                if (t < 0 || static_cast<size_t>(t) >= d.size() || d[static_cast<size_t>(t)] <= 0) continue;
+                result = std::max(
+                    0.0,
+                    std::min(result, std::floor(static_cast<double>(SlotAmmo[s][static_cast<size_t>(t)]) /
+                                                d[static_cast<size_t>(t)])));
+            }
+        }
+    }
+    return ClampInt(result);
+}
+
+float Ship::GetReloadFraction(int32_t slot) {
+    if (!SlotHasModes(slot)) return -1.0f;
+    const auto s = static_cast<size_t>(slot);
+    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    if (!step) return -1.0f;
+    const float a = static_cast<float>(step->ActionDelay[0]);
+    if (a < 1) return 1.0f;
+    return std::max(0.0f, std::min(1.0f, ActionTimer[s] / a));
+}
