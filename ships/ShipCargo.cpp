@@ -519,14 +519,35 @@ bool Ship::RecountCargo() {
 }
 
 bool Ship::RebuildCargoMap(bool recount) {
+    // The same answers as asking FindCargoCoveringItem and IsCargoCellCovered
+    // of every cell, in one walk over the items: a cell's own item first,
+    // else the first item in column order whose footprint covers it.
+    std::fill(CargoOriginX.begin(), CargoOriginX.end(), -1);
+    std::fill(CargoOriginY.begin(), CargoOriginY.end(), -1);
+    std::fill(CargoOccupied.begin(), CargoOccupied.end(), 0);
+    for (int32_t x = 0; x < GridWidth; ++x) {
+        for (int32_t y = 0; y < GridHeight; ++y) {
+            const int32_t content = CargoContent[Cell(x, y)];
+            if (content == 0) continue;
+            int32_t fw = 1, fh = 1;
+            FootprintOf(content - 1, fw, fh);
+            for (int32_t cx = x; cx < GridWidth && cx - x < fw; ++cx) {
+                for (int32_t cy = y; cy < GridHeight && cy - y < fh; ++cy) {
+                    const size_t c = Cell(cx, cy);
+                    CargoOccupied[c] = 1;
+                    if (CargoOriginX[c] != -1) continue;
+                    CargoOriginX[c] = x;
+                    CargoOriginY[c] = y;
+                }
+            }
+        }
+    }
     for (int32_t x = 0; x < GridWidth; ++x) {
         for (int32_t y = 0; y < GridHeight; ++y) {
             const size_t c = Cell(x, y);
-            int32_t ox = -1, oy = -1;
-            FindCargoCoveringItem(x, y, ox, oy);
-            CargoOriginX[c] = ox;
-            CargoOriginY[c] = oy;
-            CargoOccupied[c] = IsCargoCellCovered(x, y, 1, 1) ? 1 : 0;
+            if (CargoContent[c] == 0) continue;
+            CargoOriginX[c] = x;
+            CargoOriginY[c] = y;
         }
     }
     if (recount) {

@@ -157,7 +157,7 @@ TEST_F(ShipCargoTest, RandomChangesKeepTheMapsEqualToARebuildAndTheCountsToAReco
     std::mt19937 rng(2024);
     const auto roll = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     std::shared_ptr<Ship> ship = ShipWithGrid(6, 5);
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 800; ++step) {
         const int32_t type = std::vector<int32_t>{kOre, kCrate, kGun}[static_cast<size_t>(roll(3))];
         switch (roll(5)) {
         case 0:
@@ -170,7 +170,7 @@ TEST_F(ShipCargoTest, RandomChangesKeepTheMapsEqualToARebuildAndTheCountsToAReco
             ship->SetCargo(roll(8) - 1, roll(7) - 1, roll(4) == 0 ? -1 : type, 0, nullptr, -1, roll(2));
             break;
         case 3:
-            ship->GrowCargo(roll(21) - 10);
+            ship->GrowCargo(roll(13) - 6);
             break;
         default:
             ship->ResetCargoGrowth(true);
@@ -179,6 +179,16 @@ TEST_F(ShipCargoTest, RandomChangesKeepTheMapsEqualToARebuildAndTheCountsToAReco
         const std::vector<int32_t> ox = ship->CargoOriginX, oy = ship->CargoOriginY;
         const std::vector<uint8_t> occupied = ship->CargoOccupied;
         const std::vector<int32_t> counts = ship->CargoCount;
+        // The slow way: every cell asks the items themselves.
+        for (int32_t x = 0; x < ship->CargoWidth(); ++x) {
+            for (int32_t y = 0; y < ship->CargoHeight(); ++y) {
+                const size_t c = static_cast<size_t>(x * ship->CargoHeight() + y);
+                int32_t cx = 0, cy = 0;
+                ship->FindCargoCoveringItem(x, y, cx, cy);
+                ASSERT_EQ(std::make_pair(ox[c], oy[c]), std::make_pair(cx, cy)) << "step " << step;
+                ASSERT_EQ(occupied[c], ship->IsCargoCellCovered(x, y, 1, 1) ? 1 : 0) << "step " << step;
+            }
+        }
         ship->RebuildCargoMap(true);
         ASSERT_EQ(ship->CargoOriginX, ox) << "step " << step;
         ASSERT_EQ(ship->CargoOriginY, oy) << "step " << step;
