@@ -1,0 +1,313 @@
+// Equipment slots frame by frame: automatic switching, effects that come and
+// go with ammunition, shrink locks, shot counts, rate timing, the step
+// sequence, ammunition packs and ammunition-giving steps; bad data runs clean.
+#include "ships/ShipTestSupport.h"
+
+#include "core/Log.h"
+#include "types/ProjectileTypes.h"
+#include "weapons/Projectile.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class ShipSlotsTest : public ShipFixture {
+  protected:
+    void SetUp() override {
+        ShipFixture::SetUp();
+        fTimeMult = 1;
+        MillisecondsPerFrame = 16;
+        FrameNumber = 1;
+        hull = AddHull(4, 3, 2);
+        Hull(hull).MaxEnergy = 100;
+        Hull(hull).MaxArmor = 100;
+        ProjectileTypes::AddType("BOLT");
+        ProjectileTypes::Types[0].LifeTime = 100000;
+        ProjectileTypes::AddType("BEAM");
+        ProjectileTypes::Types[1].IsRay = 1;
+    }
+    std::shared_ptr<Ship> Equipped(int32_t item, const std::vector<int32_t>& ammo = {}) {
+        std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+        ship->Energy = 100;
+        ship->SetEquipSlotContent(0, item, 0, ammo.empty() ? nullptr : &ammo, -1);
+        return ship;
+    }
+    static std::vector<int32_t> Shells(int32_t n) {
+        std::vector<int32_t> list(static_cast<size_t>(Commodity::TypeCount()), 0);
+        list[kShells] = n;
+        return list;
+    }
+    static int32_t Shots() { return Projectile::ActiveProjectiles.ItemCount; }
+    int32_t hull = 0;
+};
+
+TEST_F(ShipSlotsTest, ASwitchedItemGoesOffAtItsEnergyAndComesBackAboveTheOther) {
+    ActionStepRecord& step = OneStepMode(kGun, 1);
+    step.ActionDelay = {100, 100, 1};
+    Com(kGun).UseModes[0].AutoDeactivateEnergy = 20;
+    Com(kGun).UseModes[0].AutoReactivateEnergy = 50;
+    std::shared_ptr<Ship> ship = Equipped(kGun);
+    EXPECT_EQ(ship->ActivateSlot(0, 0), 1);
+    struct Frame {
+        float energy;
+        int32_t active;
+        uint8_t autoReactivation;
+    };
+    for (const Frame& f : std::vector<Frame>{{30, 1, 0}, {20, 0, 1}, {50, 0, 1}, {50.5f, 1, 0}, {40, 1, 0}}) {
+        ship->Energy = f.energy;
+        ship->UpdateEquipSlot(0);
+        EXPECT_EQ(ship->Active[0], f.active) << "energy " << f.energy;
+        EXPECT_EQ(ship->AutoReactivation[0], f.autoReactivation) << "energy " << f.energy;
+    }
+    EXPECT_EQ(ship->UpdateEquipSlot(1), 0) << "an empty slot";
+}
+
+TEST_F(ShipSlotsTest, APassivePodWithdrawsItsCargoRoomWithoutAmmunitionAndGrantsItAgain) {
+    ActionStepRecord& step = OneStepMode(kPod, 0);
+    Com(kPod).UseModes[0].CargoAdd = 4;
+    step.AmmoDec = Shells(1);
+    step.ActionDelay = {1, 1, 1};
+    std::shared_ptr<Ship> ship = Equipped(kPod, Shells(1));
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EffectsApplied[0], 1);
+    EXPECT_EQ(std::make_pair(ship->CargoWidth(), ship->CargoHeight()), std::make_pair(4, 4));
+    EXPECT_EQ(ship->SlotAmmo[0][kShells], 0) << "used while the delay ran";
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EffectsApplied[0], 0);
+    EXPECT_EQ(std::make_pair(ship->CargoWidth(), ship->CargoHeight()), std::make_pair(3, 4))
+        << "taking 4 cells back removes a column";
+    ship->SlotAmmo[0][kShells] = 3;
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EffectsApplied[0], 1);
+    EXPECT_EQ(std::make_pair(ship->CargoWidth(), ship->CargoHeight()), std::make_pair(4, 4));
+}
+
+TEST_F(ShipSlotsTest, AShrinkLockRefusesOnlyTheHandSwitch) {
+    OneStepMode(kPod, 1);
+    Com(kPod).UseModes[0].CargoAdd = 4;
+    Com(kPod).UseModes[0].MassMult = 2;
+    std::shared_ptr<Ship> ship = Equipped(kPod);
+    ship->ActivateSlot(0, 0);
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->CargoHeight(), 4);
+    EXPECT_EQ(ship->CurrentMass, 20);
+    // Taking 4 cells from 4 x 4 cuts off column 3.
+    EXPECT_EQ(ship->CheckCargoShrinkAt(0, 3, 2), 0) << "a free cell in the strip";
+    ASSERT_TRUE(ship->SetCargo(0, 3, kOre, 0, nullptr, -1, 0));
+    EXPECT_EQ(ship->ShrinkLock[0], 0);
+    ASSERT_TRUE(ship->SetCargo(3, 1, kOre, 0, nullptr, -1, 0));
+    EXPECT_EQ(ship->ShrinkLock[0], 2);
+    EXPECT_EQ(ship->GetSlotState(0), 2);
+    EXPECT_EQ(ship->CheckCargoShrinkAt(0, 0, 3), 0) << "occupied, outside the strip";
+    EXPECT_EQ(ship->CheckCargoShrinkAt(0, 3, 1), 2);
+    EXPECT_EQ(ship->ActivateSlot(0, 0), 0);
+    EXPECT_EQ(ship->Active[0], 1);
+    EXPECT_EQ(ship->ActivateSlot(0, 1), 1) << "forced";
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->CargoWidth(), 3);
+    EXPECT_EQ(ship->CountInCargo(kOre), 1) << "the cut-off ore is gone";
+    EXPECT_EQ(ship->CurrentMass, 10);
+}
+
+TEST_F(ShipSlotsTest, ShotCountsFollowTheFrameLengthAndTheFrameNumber) {
+    ActionStepRecord& step = OneStepMode(kGun, 0);
+    step.ActionDelay = {5, 5, 1};
+    step.EmitProjectile = 1;
+    step.EmitProjectileNumMin = step.EmitProjectileNumMax = 1;
+    std::shared_ptr<Ship> ship = Equipped(kGun);
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(Shots(), 0) << "the timer starts empty";
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(Shots(), 3) << "14.43 / 5 = 2.89: Round(1 / 0.89) = 1 divides every frame";
+
+    step.ActionDelay = {4, 4, 1};
+    fTimeMult = 9.0f / kTimerStep; // 9 / 4 = 2.25
+    for (const auto& [frame, expected] :
+         std::vector<std::pair<int32_t, int32_t>>{{4, 3}, {5, 2}, {8, 3}, {9, 2}}) {
+        FrameNumber = frame;
+        const int32_t before = Shots();
+        ship->ActionTimer[0] = 100;
+        ship->FireSlot(0);
+        EXPECT_EQ(Shots() - before, expected) << "frame " << frame;
+    }
+
+    // A ray is one per call however many actions the frame holds.
+    step.EmitProjectile = 2;
+    step.EmitProjectileNumMin = step.EmitProjectileNumMax = 2;
+    const int32_t before = Shots();
+    ship->ActionTimer[0] = 100;
+    ship->FireSlot(0);
+    EXPECT_EQ(Shots() - before, 2);
+    step.EmitProjectileNumMin = step.EmitProjectileNumMax = 0;
+    ship->ActionTimer[0] = 100;
+    ship->FireSlot(0);
+    EXPECT_EQ(Shots() - before, 2) << "a count of 0 emits nothing";
+}
+
+TEST_F(ShipSlotsTest, RateTimingIsReadyAtTheTruncatedFrameAndCostsItsCeiling) {
+    ActionStepRecord& step = OneStepMode(kGun, 2);
+    step.ActionDelayType = 1;
+    step.ActionDelay = {100, 100, 14};
+    step.ArmorInc = -3;
+    std::shared_ptr<Ship> ship = Equipped(kGun);
+    ship->Armor = 50;
+    ship->ActionTimer[0] = 13.9f;
+    EXPECT_EQ(ship->IsActionDelayElapsed(0), 0);
+    ship->ActionTimer[0] = 14;
+    EXPECT_EQ(ship->IsActionDelayElapsed(0), 1);
+    EXPECT_EQ(ship->ActivateSlot(0, 0), 1);
+    EXPECT_FLOAT_EQ(ship->ActionTimer[0], 14 - kTimerStep - 15);
+    EXPECT_FLOAT_EQ(ship->Armor, 50 - 3 * kTimerStep / 14) << "armour by the shots of the frame";
+    EXPECT_FLOAT_EQ(ship->GetReloadFraction(0), 0);
+    ship->ActionTimer[0] = 50;
+    EXPECT_FLOAT_EQ(ship->GetReloadFraction(0), 0.5f);
+}
+
+TEST_F(ShipSlotsTest, TheStepSequencePassesSeveralStepsInOneCall) {
+    OneStepMode(kGun, 0);
+    Commodity::SetActionStepCount(kGun, 0, 2);
+    std::vector<ActionStepRecord>& steps = Com(kGun).UseModes[0].ActionSteps;
+    steps[0].ActionStepDelay = 100;
+    steps[0].NextActionStep = 2;
+    steps[1].ActionStepDelay = 50;
+    steps[1].NextActionStep = 0;
+    steps[1].LastActionStep = 1;
+    std::shared_ptr<Ship> ship = Equipped(kGun);
+    ship->ASTimer[0] = 180;
+    EXPECT_EQ(ship->StepActionSequence(0), 1);
+    EXPECT_EQ(ship->ActionStep[0], 1);
+    EXPECT_EQ(ship->ASTimer[0], 50);
+    ship->ASTimer[0] = -10;
+    ship->StepActionSequence(0);
+    EXPECT_EQ(ship->ActionStep[0], 0);
+    EXPECT_EQ(ship->ASTimer[0], 90);
+    EXPECT_EQ(ship->StepActionSequence(1), 0) << "an empty slot";
+}
+
+TEST_F(ShipSlotsTest, AnEmptiedPackLeavesItsSlotAndAGivingStepFillsOnlyWhileThereIsRoom) {
+    ActionStepRecord& pack = OneStepMode(kPod, 0);
+    Com(kPod).IsAmmo = 1;
+    Com(kPod).AmmoList[kShells] = 10;
+    pack.AmmoDec = Shells(1);
+    pack.ActionDelay = {1, 1, 1};
+    std::shared_ptr<Ship> ship = Equipped(kPod, Shells(2));
+    EXPECT_EQ(ship->GetRemainingUses(0, 0), 2);
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EquipSlotContent[0], kPod + 1);
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EquipSlotContent[0], 0) << "a used-up pack leaves";
+    EXPECT_EQ(ship->CountEquipped(kPod), 0);
+
+    ActionStepRecord& maker = OneStepMode(kGun, 0);
+    Com(kGun).AmmoList[kShells] = 7;
+    maker.AmmoDec = Shells(-5);
+    maker.ActionDelay = {1, 1, 1};
+    ship->SetEquipSlotContent(1, kGun, 0, nullptr, -1);
+    ship->UpdateEquipSlot(1);
+    EXPECT_EQ(ship->SlotAmmo[1][kShells], 5);
+    ship->UpdateEquipSlot(1);
+    EXPECT_EQ(ship->SlotAmmo[1][kShells], 7) << "within the capacity";
+    EXPECT_EQ(ship->HasSlotAmmo(1, nullptr, Ship::kCurrentMode), 0) << "nothing more fits";
+}
+
+TEST_F(ShipSlotsTest, EnergyTestsAndUseModeQueries) {
+    ActionStepRecord& step = OneStepMode(kGun, 2);
+    step.EnergyDec = -20;
+    std::shared_ptr<Ship> ship = Equipped(kGun);
+    ship->Energy = 90;
+    EXPECT_EQ(ship->HasSlotEnergy(0, Ship::kOwnEnergy, Ship::kCurrentMode), 0) << "no room for what it gives";
+    ship->Energy = 80;
+    EXPECT_EQ(ship->HasSlotEnergy(0, Ship::kOwnEnergy, Ship::kCurrentMode), 1);
+    step.NeedsEnergy = 0;
+    ship->Energy = 99;
+    EXPECT_EQ(ship->HasSlotEnergy(0, Ship::kOwnEnergy, Ship::kCurrentMode), 1);
+    ship->UseMode[0] = 0;
+    EXPECT_EQ(ship->GetSlotUseMode(0, 0), 0) << "a single mode whatever UseMode holds";
+    EXPECT_EQ(ship->IsSlotActive(0), 0) << "triggered items never count as active";
+    EXPECT_EQ(ship->FindEquipped(kGun), 1);
+    EXPECT_THAT(ship->GetEquippedTypes(), ::testing::ElementsAre(kGun));
+
+    // Two modes: the automatic one picks the first that can act.
+    Commodity::SetUseModeCount(kGun, 2);
+    Commodity::SetActionStepCount(kGun, 1, 1);
+    Com(kGun).UseModes[0].ActionSteps[0].AmmoDec = Shells(1);
+    Com(kGun).UseModes[1].ActionSteps[0].AmmoDec = Commodity::EmptyAmmo();
+    Com(kGun).UseModes[1].ActivateType = 2;
+    ship->UseMode[0] = 0;
+    ++FrameNumber;
+    EXPECT_EQ(ship->GetSlotUseMode(0, 0), -1);
+    EXPECT_EQ(ship->GetSlotUseMode(0, 1), 1);
+}
+
+TEST_F(ShipSlotsTest, BadDataRunsAThousandUpdatesCleanly) {
+    struct Case {
+        const char* what;
+        void (*setup)(ShipSlotsTest&);
+    };
+    const std::vector<Case> cases = {
+        {"MassMult 0", [](ShipSlotsTest&) { Com(kGun).UseModes[0].MassMult = 0; }},
+        {"a 0 x 2 footprint",
+         [](ShipSlotsTest&) {
+             Com(kGun).CargoWidth = 0;
+             Com(kGun).CargoHeight = 2;
+             Com(kGun).UseModes[0].CargoAdd = 2147483647;
+         }},
+        {"ActionDelay 0,0,0 of every type",
+         [](ShipSlotsTest&) {
+             ActionStepRecord& step = Com(kGun).UseModes[0].ActionSteps[0];
+             step.ActionDelay = {0, 0, 0};
+             step.ActionDelayType = static_cast<uint8_t>(FrameNumber % 3);
+             step.AmmoDecDelay = 0;
+             step.EnergyDecDelay = -4;
+             step.EnergyDec = 1;
+         }},
+        {"a step cycle of delay -5",
+         [](ShipSlotsTest&) {
+             Commodity::SetActionStepCount(kGun, 0, 2);
+             for (ActionStepRecord& step : Com(kGun).UseModes[0].ActionSteps) {
+                 step.ActionStepDelay = -5;
+                 step.NextActionStep = 1;
+                 step.LastActionStep = 2;
+                 step.ActionStepDelayType = 3;
+                 step.AmmoDec = Commodity::EmptyAmmo();
+             }
+         }},
+        {"a link to step 9 of 3",
+         [](ShipSlotsTest&) {
+             Commodity::SetActionStepCount(kGun, 0, 3);
+             for (ActionStepRecord& step : Com(kGun).UseModes[0].ActionSteps) {
+                 step.ActionStepDelay = 1;
+                 step.NextActionStep = 9;
+                 step.LastActionStep = -4;
+                 step.AmmoDec = Commodity::EmptyAmmo();
+             }
+         }},
+        {"extremes",
+         [](ShipSlotsTest&) {
+             ActionStepRecord& step = Com(kGun).UseModes[0].ActionSteps[0];
+             step.ActionDelay = {-2147483647 - 1, 2147483647, -1};
+             step.ActionDelayType = 2;
+             step.ArmorInc = 1e30f;
+             step.EmitProjectile = 2147483647;
+             Com(kGun).UseModes[0].IsTurret = 2147483647;
+             Com(kGun).UseModes[0].TurretMinAngle = -2147483647 - 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        Commodity::SetUseModeCount(kGun, 0);
+        OneStepMode(kGun, 0);
+        Com(kGun).CargoWidth = Com(kGun).CargoHeight = 1;
+        c.setup(*this);
+        std::shared_ptr<Ship> ship = Equipped(kGun);
+        ship->SetCargo(0, 0, kGun, 0, nullptr, -1, 0);
+        for (int i = 0; i < 1000; ++i) {
+            ++FrameNumber;
+            ship->UpdateEquipSlots();
+            if (i % 100 == 0) ship->ActivateSlot(0, 0);
+        }
+        EXPECT_GE(ship->ActionStep[0], 0) << c.what;
+        ship->Remove();
+    }
+}
+
+} // namespace
