@@ -99,22 +99,50 @@ void WorldPointUnderMouse(float& x, float& y) {
     y = static_cast<float>(my - oy);
 }
 
+// A copy of the debug ship at the world point, named after it with the tag
+// and the count.
+std::shared_ptr<Ship> CopyDebugShip(Ship& ship, float wx, float wy, const std::string& tag, int32_t count) {
+    std::shared_ptr<Ship> copy = Ship::Create(0, 0, 0);
+    if (!copy) return nullptr;
+    ship.CopyShipTo(*copy);
+    copy->XPos = wx;
+    copy->YPos = wy;
+    copy->Name += tag + std::to_string(count) + ")";
+    return copy;
+}
+
 // The debug keys. Those acting on the player's ship do nothing without a
 // player flying a ship of a known type; those that make objects of a type
-// table do nothing while that table is empty. Changing a ship's type and
-// copying a ship wait for their world operations.
+// table do nothing while that table is empty.
 void DebugKeys() {
     float wx = 0, wy = 0;
     WorldPointUnderMouse(wx, wy);
     if (Player::PlayerList.ItemCount > 0) DebugPlayer = Player::PlayerList.Items[0];
     std::shared_ptr<Ship> ship;
     if (DebugPlayer) ship = std::dynamic_pointer_cast<Ship>(DebugPlayer->ControlObject);
-    if (KeyDownRepeat(34) && ship && ShipTypes::HasRow(ship->TypeIndex)) {
+    if (ship && !ShipTypes::HasRow(ship->TypeIndex)) ship.reset();
+    const int32_t types = ShipTypes::TypeCount();
+    if (GetKeyHit(107) != 0 && ship) ship->SetType(ship->TypeIndex + 1 >= types ? 0 : ship->TypeIndex + 1);
+    if (GetKeyHit(109) != 0 && ship) ship->SetType(ship->TypeIndex - 1 < 0 ? types - 1 : ship->TypeIndex - 1);
+    if (KeyDownRepeat(33) && ship) {
+        DebugShipCopyCount += 1;
+        CopyDebugShip(*ship, wx, wy, " Copy(", DebugShipCopyCount);
+    }
+    if (KeyDownRepeat(34) && ship) {
         DebugShipCount += 1;
         if (std::shared_ptr<Ship> made = Ship::Create(ship->TypeIndex, 0, 0)) {
             made->XPos = wx;
             made->YPos = wy;
             made->Name = "Debug-Ship Nr. " + std::to_string(DebugShipCount);
+        }
+    }
+    if (KeyDownRepeat(35) && ship) {
+        DebugShipAICopyCount += 1;
+        if (std::shared_ptr<Ship> copy = CopyDebugShip(*ship, wx, wy, " AICopy(", DebugShipAICopyCount)) {
+            const std::vector<int32_t>& defaults =
+                ShipTypes::Types[static_cast<size_t>(copy->TypeIndex)].DefaultAI;
+            if (copy->Fraction >= 0 && static_cast<size_t>(copy->Fraction) < defaults.size())
+                copy->HasAI = defaults[static_cast<size_t>(copy->Fraction)];
         }
     }
     // Background objects of random types: one at the mouse, ten or a hundred

@@ -17,6 +17,8 @@
 #include "ships/Ship.h"
 #include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
+#include "types/CrossTables.h"
+#include "types/FractionTypes.h"
 #include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ShipTypes.h"
@@ -219,6 +221,44 @@ TEST_F(GameFrameTest, PageDownAndF5ActOnThePlayersShip) {
     EXPECT_GT(flown->XSpeed, 0.0f);
     EXPECT_NEAR(flown->YSpeed, 0.0f, 1e-5);
     EXPECT_FLOAT_EQ(made->XSpeed, 0.0f);
+}
+
+// Keypad + and - step the flown ship's type round the table; Page Up copies
+// it to the mouse, End copies it with its type's AI for its fraction.
+TEST_F(GameFrameTest, TypeAndCopyKeysActOnThePlayersShip) {
+    System.DebugFuncs = 1;
+    FractionTypes::AddType("RED");
+    for (const char* id : {"Scout", "Hauler", "Tug"})
+        ShipTypes::AddType(id);
+    ResizeAllCrossTables();
+    ShipTypes::Types[2].DefaultAI = {6};
+    const std::shared_ptr<Ship> flown = Ship::Create(2, 0, 0);
+    flown->Name = "Bee";
+    flown->HasAI = 1;
+    Player::Create(nullptr)->SetControlObject(flown);
+    FrameWithKey(107);
+    EXPECT_EQ(flown->TypeIndex, 0) << "past the last type: the first";
+    FrameWithKey(109);
+    EXPECT_EQ(flown->TypeIndex, 2) << "before the first: the last";
+    FrameWithKey(109);
+    EXPECT_EQ(flown->TypeIndex, 1);
+    FrameWithKey(107);
+    EXPECT_EQ(flown->TypeIndex, 2);
+
+    InjectMouseMove(600, 300);
+    const int32_t copies = DebugShipCopyCount, aiCopies = DebugShipAICopyCount;
+    FrameHolding(33);
+    ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+    const std::shared_ptr<Ship> copy = Ship::ShipList.Items[1];
+    EXPECT_EQ(copy->Name, "Bee Copy(" + std::to_string(copies + 1) + ")");
+    EXPECT_EQ(copy->TypeIndex, 2);
+    EXPECT_FLOAT_EQ(copy->XPos, 600);
+    EXPECT_EQ(copy->HasAI, 0) << "the player's ship has its AI parked";
+    FrameHolding(35);
+    ASSERT_EQ(Ship::ShipList.ItemCount, 3);
+    const std::shared_ptr<Ship> aiCopy = Ship::ShipList.Items[2];
+    EXPECT_EQ(aiCopy->Name, "Bee AICopy(" + std::to_string(aiCopies + 1) + ")");
+    EXPECT_EQ(aiCopy->HasAI, 6);
 }
 
 TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
