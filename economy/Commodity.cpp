@@ -160,13 +160,8 @@ uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {
     const std::shared_ptr<TImage> image = GetImage();
     if (!image) return 0;
     DrawEmitters(0, camera);
-    double left = 0, top = 0, width = System.GfxVirtualWidth, height = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        width = camera->RenderWidth;
-        height = camera->RenderHeight;
-    }
+    double left = 0, top = 0, width = 0, height = 0;
+    Camera::GetViewRect(camera, left, top, width, height);
     const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
     const double size = GetSize();
