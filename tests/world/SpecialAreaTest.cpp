@@ -3,6 +3,8 @@
 // and a long soak of a generator around a moving camera.
 #include "EffectTestSupport.h"
 
+#include "ships/Ship.h"
+
 #include <cmath>
 
 namespace {
@@ -147,6 +149,18 @@ TEST_F(SpecialAreaTest, SpawningMakesNothingWithoutTypesOrCameras) {
     Camera::Create(0, 0, 0, 0, 0, 100, 100);
     EXPECT_EQ(local->SpawnObject(1), 1);
     EXPECT_EQ(BGObjectDrawList.ItemCount, 1);
+}
+
+TEST_F(SpecialAreaTest, AShipGeneratorMakesShipsOfItsWeightedTypes) {
+    AddShipType(0, 0);
+    AddShipType(0, 0);
+    auto area = SpecialArea::Create(SpecialArea::ShipGenerator, 0, 0, 1000, 1000);
+    area->TypeList = {0, 3};
+    EXPECT_EQ(area->SpawnObject(1), 1);
+    ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+    EXPECT_EQ(Ship::ShipList.Items[0]->TypeIndex, 1);
+    EXPECT_EQ(area->ObjectList.ItemCount, 1);
+    EXPECT_LE(std::abs(Ship::ShipList.Items[0]->XPos), 500);
 }
 
 TEST_F(SpecialAreaTest, SpawningInTheWholeRectangleReplaysItsDraws) {
