@@ -18,7 +18,9 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "ships/Ship.h"
 #include "types/ParticleTypes.h"
+#include "types/ShipTypes.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FloatText.h"
@@ -402,6 +404,104 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
     EXPECT_EQ(GameObject::GetObjectsInRect(3, -2000000000, -2000000000, 2100000000, 2100000000)->ItemCount,
               0);
     EXPECT_EQ(GameObject::AllObjectList.ItemCount, 0);
+}
+
+// Every sample ship type made by its defaults and run for 600 slot updates
+// with its triggered items fired every frame: the shield switches itself off
+// at its energy threshold and on again once the energy is back, the
+// launcher's missiles run down, nothing is logged; one seed gives the same
+// slots, cargo and generator twice.
+TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
+    NewGame();
+    ClearWorld();
+    const int32_t shield = Commodity::GetTypeIndex("shield module");
+    const int32_t launcher = Commodity::GetTypeIndex("missile launcher");
+    const int32_t missiles = Commodity::GetTypeIndex("seeker missiles");
+    ASSERT_GE(shield, 0);
+    const size_t logged = LogLines().size();
+    std::vector<uint64_t> hashes;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        fTimeMult = 1;
+        MillisecondsPerFrame = 17;
+        SeedRnd(20261216);
+        uint64_t h = kHashStart;
+        bool shieldOff = false, shieldBack = false, missilesFell = false;
+        for (int32_t type = 0; type < Ship::TypeCount(); ++type) {
+            std::shared_ptr<Ship> ship = Ship::Create(type, 1000 * type, 0);
+            ASSERT_NE(ship, nullptr);
+            int32_t shieldSlot = -1, launcherSlot = -1;
+            for (int32_t s = 0; s < ship->SlotCount(); ++s) {
+                if (ship->EquipSlotContent[static_cast<size_t>(s)] == shield + 1) shieldSlot = s;
+                if (ship->EquipSlotContent[static_cast<size_t>(s)] == launcher + 1) launcherSlot = s;
+            }
+            if (shieldSlot < 0) {
+                // Every type gets one, for the switching.
+                shieldSlot = ship->SlotCount() - 1;
+                ship->SetEquipSlotContent(shieldSlot, shield, 0, nullptr, -1);
+            }
+            ship->ActivateSlot(shieldSlot, 0);
+            const ShipRow& row = ShipTypes::Types[static_cast<size_t>(type)];
+            const auto category =
+                static_cast<size_t>(Commodity::Types[static_cast<size_t>(launcher)].ItemCategory);
+            for (int32_t s = 0; s < ship->SlotCount() && launcherSlot < 0; ++s) {
+                // A rack the draws left empty gets a loaded launcher.
+                const std::vector<uint8_t>& fits = row.EquipmentSlots[static_cast<size_t>(s)].SupportList;
+                if (category >= fits.size() || fits[category] != 1) continue;
+                std::vector<int32_t> loaded(static_cast<size_t>(Commodity::TypeCount()), 0);
+                loaded[static_cast<size_t>(missiles)] = 6;
+                ship->SetEquipSlotContent(s, launcher, 0, &loaded, -1);
+                launcherSlot = s;
+            }
+            const int32_t missilesAtStart =
+                launcherSlot >= 0
+                    ? ship->SlotAmmo[static_cast<size_t>(launcherSlot)][static_cast<size_t>(missiles)]
+                    : 0;
+            int32_t wasActive = 1;
+            for (int frame = 0; frame < 600; ++frame) {
+                ++FrameNumber;
+                for (int32_t s = 0; s < ship->SlotCount(); ++s)
+                    if (s != shieldSlot) ship->ActivateSlot(s, 0);
+                ship->UpdateEquipSlots();
+                const int32_t active = ship->Active[static_cast<size_t>(shieldSlot)];
+                if (wasActive == 1 && active == 0) {
+                    shieldOff = true;
+                    EXPECT_LE(ship->Energy, 20.0f);
+                    ship->Energy = static_cast<float>(ShipTypes::Types[static_cast<size_t>(type)].MaxEnergy);
+                }
+                if (wasActive == 0 && active == 1) shieldBack = true;
+                wasActive = active;
+            }
+            if (launcherSlot >= 0 &&
+                ship->EquipSlotContent[static_cast<size_t>(launcherSlot)] == launcher + 1)
+                missilesFell |=
+                    ship->SlotAmmo[static_cast<size_t>(launcherSlot)][static_cast<size_t>(missiles)] <
+                    missilesAtStart;
+            for (size_t s = 0; s < ship->EquipSlotContent.size(); ++s) {
+                Mix(h, static_cast<uint64_t>(ship->EquipSlotContent[s]));
+                Mix(h, static_cast<uint64_t>(ship->Active[s]));
+                Mix(h, static_cast<uint64_t>(ship->ActionStep[s]));
+                Mix(h, Bits(ship->ActionTimer[s]));
+                for (const int32_t a : ship->SlotAmmo[s])
+                    Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(a)));
+            }
+            for (const int32_t c : ship->CargoContent)
+                Mix(h, static_cast<uint64_t>(c));
+            Mix(h, Bits(ship->Energy));
+            Mix(h, Bits(ship->Armor));
+        }
+        Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(RndSeed())));
+        hashes.push_back(h);
+        EXPECT_TRUE(shieldOff) << "the shield switched itself off";
+        EXPECT_TRUE(shieldBack) << "and on again";
+        EXPECT_TRUE(missilesFell || launcher < 0) << "the launcher fired";
+        ClearWorld();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = logged; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].rfind("WARNING: ", 0), 0u) << lines[i];
 }
 
 } // namespace
