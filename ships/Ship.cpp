@@ -170,12 +170,7 @@ uint8_t Ship::Remove() {
     }
     if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
     UpdateListAggregates();
-    // Each turret leaves the list itself.
-    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
-        if (i >= TurretList.ItemCount) continue;
-        if (std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)]) turret->Remove();
-    }
-    TurretList.Clear();
+    RemoveTurrets(false);
     return 1;
 }
 
@@ -460,6 +455,25 @@ void Ship::ResetPopulationTimers() {
 
 // ---- The type ----
 
+void Ship::RemoveTurrets(bool nodeTurretsOnly) {
+    // Each turret leaves the list itself, the last first.
+    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
+        if (i >= TurretList.ItemCount) continue;
+        std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)];
+        if (turret && (!nodeTurretsOnly || turret->IniNum != 0)) turret->Remove();
+    }
+    if (!nodeTurretsOnly) TurretList.Clear();
+}
+
+void Ship::RebuildShapeAndEmitters() {
+    // A type without a shape keeps the ship's.
+    if (Row().ColShape > 0) {
+        if (std::shared_ptr<ColShape> shape = ColShape::Create(Row().ColShape - 1)) Shape = shape;
+    }
+    ClearEmitters();
+    BuildEmittersFromNodes();
+}
+
 void Ship::ClearEmitters() {
     for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
         for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
@@ -518,16 +532,8 @@ uint8_t Ship::SetType(int32_t type) {
     Armor = static_cast<float>(Rand(row.DefaultStartArmorMin, row.DefaultStartArmorMax));
     Energy = static_cast<float>(row.MaxEnergy);
     SollSpeed = std::min(SollSpeed, row.MaxSpeed);
-    if (row.ColShape > 0) {
-        if (std::shared_ptr<ColShape> shape = ColShape::Create(row.ColShape - 1)) Shape = shape;
-    }
-    ClearEmitters();
-    BuildEmittersFromNodes();
-    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
-        if (i >= TurretList.ItemCount) continue;
-        if (std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)]) turret->Remove();
-    }
-    TurretList.Clear();
+    RebuildShapeAndEmitters();
+    RemoveTurrets(false);
     RebuildTurretsFromNodes();
     ResizeEquipSlots(1);
     ResetCargoGrowth(false);
@@ -586,17 +592,9 @@ uint8_t Ship::ReapplyType(int32_t type) {
     Armor = std::min(Armor, static_cast<float>(row.MaxArmor));
     Energy = std::min(Energy, static_cast<float>(row.MaxEnergy));
     SollSpeed = std::min(SollSpeed, row.MaxSpeed);
-    if (row.ColShape > 0) {
-        if (std::shared_ptr<ColShape> shape = ColShape::Create(row.ColShape - 1)) Shape = shape;
-    }
-    ClearEmitters();
-    BuildEmittersFromNodes();
+    RebuildShapeAndEmitters();
     // Turrets of items stay; those of the hull are made again.
-    for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
-        if (i >= TurretList.ItemCount) continue;
-        std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)];
-        if (turret && turret->IniNum != 0) turret->Remove();
-    }
+    RemoveTurrets(true);
     RebuildTurretsFromNodes();
     ResizeEquipSlots(0);
     ResetCargoGrowth(false);
@@ -689,12 +687,7 @@ uint8_t Ship::CopyShipTo(Ship& target) {
     target.ActiveParEm.assign(slots, nullptr);
     for (size_t s = 0; s < slots && s < ActiveParEm.size(); ++s)
         target.ActiveParEm[s] = SamePlaceEmitter(*this, target, ActiveParEm[s]);
-    for (int32_t i = target.TurretList.ItemCount - 1; i >= 0; --i) {
-        if (i >= target.TurretList.ItemCount) continue;
-        if (std::shared_ptr<Turret> turret = target.TurretList.Items[static_cast<size_t>(i)])
-            turret->Remove();
-    }
-    target.TurretList.Clear();
+    target.RemoveTurrets(false);
     target.TurretID.assign(slots, nullptr);
     const auto targetPtr = std::static_pointer_cast<Ship>(target.shared_from_this());
     for (int32_t i = 0; i < TurretList.ItemCount; ++i) {

@@ -451,12 +451,15 @@ class Ship : public GameObject, public ShipTypes {
     size_t Cell(int32_t x, int32_t y) const;
 
   private:
-    void ClearFootprint(int32_t x, int32_t y);
-    void WriteFootprint(int32_t x, int32_t y);
+    // Writes (covered) or clears the derived maps under the item at (x, y).
+    void MarkFootprint(int32_t x, int32_t y, bool covered);
     void FootprintOf(int32_t type, int32_t& w, int32_t& h) const;
     void LogSetCargoWarning(int32_t x, int32_t y, int32_t type, uint8_t hilight,
                             const std::vector<int32_t>* ammo, int32_t useMode) const;
     void RebuildTurretsFromNodes();
+    // All turrets, or only those of the hull's nodes.
+    void RemoveTurrets(bool nodeTurretsOnly);
+    void RebuildShapeAndEmitters();
     void PlaceAtSlot(ParticleEmitter& emitter, int32_t slot);
     void PlaySlotSound(int32_t slot, const ActionStepRecord& step);
     void EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots);

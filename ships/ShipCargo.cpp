@@ -364,28 +364,15 @@ bool Ship::IsCargoAmmoBarShown(int32_t x, int32_t y, int32_t a, const std::vecto
     }
 }
 
-void Ship::ClearFootprint(int32_t x, int32_t y) {
+void Ship::MarkFootprint(int32_t x, int32_t y, bool covered) {
     int32_t fw = 1, fh = 1;
     FootprintOf(CargoContent[Cell(x, y)] - 1, fw, fh);
     for (int32_t cx = x; cx < GridWidth && cx - x < fw; ++cx) {
         for (int32_t cy = y; cy < GridHeight && cy - y < fh; ++cy) {
             const size_t c = Cell(cx, cy);
-            CargoOriginX[c] = -1;
-            CargoOriginY[c] = -1;
-            CargoOccupied[c] = 0;
-        }
-    }
-}
-
-void Ship::WriteFootprint(int32_t x, int32_t y) {
-    int32_t fw = 1, fh = 1;
-    FootprintOf(CargoContent[Cell(x, y)] - 1, fw, fh);
-    for (int32_t cx = x; cx < GridWidth && cx - x < fw; ++cx) {
-        for (int32_t cy = y; cy < GridHeight && cy - y < fh; ++cy) {
-            const size_t c = Cell(cx, cy);
-            CargoOriginX[c] = x;
-            CargoOriginY[c] = y;
-            CargoOccupied[c] = 1;
+            CargoOriginX[c] = covered ? x : -1;
+            CargoOriginY[c] = covered ? y : -1;
+            CargoOccupied[c] = covered ? 1 : 0;
         }
     }
 }
@@ -444,7 +431,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
         const int32_t old = CargoContent[c] - 1;
         if ((CargoHilight[c] == 0 || CargoHilight[c] == 3) && static_cast<size_t>(old) < CargoCount.size())
             --CargoCount[static_cast<size_t>(old)];
-        ClearFootprint(x, y);
+        MarkFootprint(x, y, false);
     }
     const std::vector<int32_t> contents = FullContents(ammo);
     if (useMode == -1) useMode = type == -1 ? 0 : ComRow(type)->DefaultUseMode;
@@ -457,7 +444,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
     for (size_t t = 0; t < marked.size(); ++t)
         if (marked[t] == 1) RecountAmmo(static_cast<int32_t>(t));
     if (type != -1) {
-        WriteFootprint(x, y);
+        MarkFootprint(x, y, true);
         if ((hilight == 0 || hilight == 3) && static_cast<size_t>(type) < CargoCount.size())
             ++CargoCount[static_cast<size_t>(type)];
     }

@@ -88,6 +88,28 @@ const ActionStepRecord* StepRecord(const UseModeRecord* mode, int32_t actionStep
     const int32_t step = StepIndex(mode, actionStep);
     return step < 0 ? nullptr : &mode->ActionSteps[static_cast<size_t>(step)];
 }
+
+// What a slot's item is doing now: the item, its resolved use mode and the
+// step it is at (none where the slot, the mode or its steps are missing).
+struct SlotRefs {
+    int32_t item = -1;
+    int32_t modeIndex = 0;
+    const UseModeRecord* mode = nullptr;
+    int32_t stepIndex = -1;
+    const ActionStepRecord* step = nullptr;
+};
+
+SlotRefs RefsOf(Ship& ship, int32_t slot) {
+    SlotRefs refs;
+    if (slot < 0 || slot >= ship.SlotCount()) return refs;
+    const auto s = static_cast<size_t>(slot);
+    refs.item = ship.EquipSlotContent[s] - 1;
+    refs.modeIndex = ship.GetSlotUseMode(slot, 1);
+    refs.mode = ModeRecord(refs.item, refs.modeIndex);
+    refs.stepIndex = StepIndex(refs.mode, ship.ActionStep[s]);
+    refs.step = StepRecord(refs.mode, ship.ActionStep[s]);
+    return refs;
+}
 } // namespace
 
 uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
@@ -177,14 +199,16 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
     if (mode->IsTurret != 0 && s < static_cast<size_t>(Row().EquipmentSlotCount())) {
         const EquipmentSlotRecord& place = Row().EquipmentSlots[s];
         const auto self = std::static_pointer_cast<Ship>(shared_from_this());
-        std::shared_ptr<Turret> turret =
-            Turret::Create(mode->IsTurret - 1, self, ClampInt(double{place.XPos} - Row().XHandle),
-                           ClampInt(double{place.YPos} - Row().YHandle));
+        std::shared_ptr<Turret> turret = Turret::Create(
+            mode->IsTurret - 1, self, ClampInt(static_cast<double>(place.XPos) - Row().XHandle),
+            ClampInt(static_cast<double>(place.YPos) - Row().YHandle));
         if (turret) {
-            turret->MinAngle =
-                mode->TurretMinAngle == -1 ? -1 : ClampInt(double{place.Angle} + mode->TurretMinAngle);
-            turret->MaxAngle =
-                mode->TurretMaxAngle == -1 ? -1 : ClampInt(double{place.Angle} + mode->TurretMaxAngle);
+            turret->MinAngle = mode->TurretMinAngle == -1
+                                   ? -1
+                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMinAngle);
+            turret->MaxAngle = mode->TurretMaxAngle == -1
+                                   ? -1
+                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMaxAngle);
         }
         TurretID[s] = turret;
     }
@@ -501,8 +525,7 @@ int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
 uint8_t Ship::IsActionDelayElapsed(int32_t slot) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const ActionStepRecord* step = RefsOf(*this, slot).step;
     if (!step) return 0;
     const float a = static_cast<float>(step->ActionDelay[0]);
     switch (step->ActionDelayType) {
@@ -580,11 +603,7 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
 
 uint8_t Ship::ConsumeSlotEnergy(int32_t slot, float amount) {
     if (!SlotHasModes(slot)) return 0;
-    const auto s = static_cast<size_t>(slot);
-    const int32_t item = EquipSlotContent[s] - 1;
-    const int32_t modeIndex = GetSlotUseMode(slot, 1);
-    const UseModeRecord* mode = ModeRecord(item, modeIndex);
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const ActionStepRecord* step = RefsOf(*this, slot).step;
     if (!step) return 0;
     if (amount == kOwnEnergy) amount = step->EnergyDec;
     const float maxEnergy = static_cast<float>(Row().MaxEnergy);
@@ -596,12 +615,11 @@ uint8_t Ship::FireSlot(int32_t slot) {
     const uint8_t elapsed = IsActionDelayElapsed(slot);
     if (!SlotHasModes(slot)) return 1;
     const auto s = static_cast<size_t>(slot);
-    const int32_t item = EquipSlotContent[s] - 1;
-    const int32_t modeIndex = GetSlotUseMode(slot, 1);
-    const UseModeRecord* mode = ModeRecord(item, modeIndex);
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const SlotRefs refs = RefsOf(*this, slot);
+    const int32_t item = refs.item, modeIndex = refs.modeIndex, stepIndex = refs.stepIndex;
+    const UseModeRecord* mode = refs.mode;
+    const ActionStepRecord* step = refs.step;
     if (!step) return 1;
-    const int32_t stepIndex = StepIndex(mode, ActionStep[s]);
     const float frame = FrameLength();
     if (elapsed == 1) {
         if (step->ActiveSound) PlaySlotSound(slot, *step);
@@ -677,8 +695,8 @@ void Ship::SlotPosition(int32_t slot, float& x, float& y) {
     y = YPos;
     if (!HasRow(TypeIndex) || slot < 0 || slot >= Row().EquipmentSlotCount()) return;
     const EquipmentSlotRecord& place = Row().EquipmentSlots[static_cast<size_t>(slot)];
-    float dx = static_cast<float>(double{place.XPos} - Row().XHandle);
-    float dy = static_cast<float>(double{place.YPos} - Row().YHandle);
+    float dx = static_cast<float>(static_cast<double>(place.XPos) - Row().XHandle);
+    float dy = static_cast<float>(static_cast<double>(place.YPos) - Row().YHandle);
     const float angle = System.AngleStep != 0 ? SnapAngle(Angle, System.AngleStep) : Angle;
     RotatePointAround(dx, dy, angle, 0, 0, 1.0f);
     x = XPos + dx;
@@ -697,8 +715,8 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
     if (!LandedOn && (step.ActiveSoundMode & 1) == 0) {
         const EquipmentSlotRecord* place =
             static_cast<int32_t>(s) < Row().EquipmentSlotCount() ? &Row().EquipmentSlots[s] : nullptr;
-        int32_t dx = place ? ClampInt(double{place->XPos} - Row().XHandle) : 0;
-        int32_t dy = place ? ClampInt(double{place->YPos} - Row().YHandle) : 0;
+        int32_t dx = place ? ClampInt(static_cast<double>(place->XPos) - Row().XHandle) : 0;
+        int32_t dy = place ? ClampInt(static_cast<double>(place->YPos) - Row().YHandle) : 0;
         if (!place || place->Passive == 1 || (dx == 0 && dy == 0)) {
             dx = 0;
             dy = 0;
@@ -767,8 +785,8 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             if (System.AngleStep != 0 && type.IgnoreAngleStep == 0)
                 angle = SnapAngle(angle, System.AngleStep);
             const float length =
-                type.LifeTime +
-                static_cast<float>(Rand(ClampInt(-double{type.LifeTimeRandom}), type.LifeTimeRandom));
+                type.LifeTime + static_cast<float>(Rand(ClampInt(-static_cast<double>(type.LifeTimeRandom)),
+                                                        type.LifeTimeRandom));
             std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
             if (!beam) continue;
             const double rad = Radians(angle);
@@ -778,8 +796,8 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             beam->LifeTimeTimer = 2.0f;
             shot = beam;
         }
-        shot->SetZOrder(
-            ClampInt(double{ZOrder} - 1 + Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
+        shot->SetZOrder(ClampInt(static_cast<double>(ZOrder) - 1 +
+                                 Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
         shot->ParentObject = self;
         shot->TargetObject = ScannerSelect;
         shot->GameObject::SetFraction(Fraction, 0);
@@ -790,8 +808,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
 uint8_t Ship::AdvanceStepTimer(int32_t slot) {
     if (!SlotHasModes(slot)) return 1;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const ActionStepRecord* step = RefsOf(*this, slot).step;
     if (!step) return 1;
     switch (step->ActionStepDelayType) {
     case 0:
@@ -799,10 +816,10 @@ uint8_t Ship::AdvanceStepTimer(int32_t slot) {
         ActionStep[s] = 0;
         break;
     case 2:
-        ASTimer[s] = ClampInt(double{ASTimer[s]} + MillisecondsPerFrame);
+        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
         break;
     case 3:
-        ASTimer[s] = ClampInt(double{ASTimer[s]} - MillisecondsPerFrame);
+        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) - MillisecondsPerFrame);
         break;
     default:
         break;
@@ -832,7 +849,7 @@ uint8_t Ship::UpdateSlotAction(int32_t slot) {
         SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
     const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
     if (step && ((step->ActionDelayType == 0 && ready == 1) || (step->ActionDelayType != 0 && readyNow == 1)))
-        ASTimer[s] = ClampInt(double{ASTimer[s]} + MillisecondsPerFrame);
+        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
     if (readyNow == 0 && SlotSound[s]) {
         SlotSound[s]->Kill();
         SlotSound[s].reset();
@@ -908,10 +925,9 @@ uint8_t Ship::StepActionSequence(int32_t slot) {
 int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const int32_t item = EquipSlotContent[s] - 1;
-    const int32_t modeIndex = GetSlotUseMode(slot, 1);
-    const UseModeRecord* mode = ModeRecord(item, modeIndex);
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const SlotRefs refs = RefsOf(*this, slot);
+    const int32_t item = refs.item;
+    const ActionStepRecord* step = refs.step;
     if (!step) return -1;
     double result = 2147483647.0;
     if (which != 1 && step->NeedsEnergy == 1 && step->EnergyDec > 0)
@@ -919,8 +935,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
             std::max(0.0, std::min(2147483647.0, std::floor(static_cast<double>(Energy) / step->EnergyDec)));
     if (which != 2 && step->NeedsAmmo == 1) {
         std::vector<int32_t> all;
-        const std::vector<int32_t>& d =
-            Commodity::GetAmmoDec(item, modeIndex, StepIndex(mode, ActionStep[s]), all);
+        const std::vector<int32_t>& d = Commodity::GetAmmoDec(item, refs.modeIndex, refs.stepIndex, all);
         if (!IsNoAmmo(&d)) {
             for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
                 const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
@@ -938,8 +953,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
 float Ship::GetReloadFraction(int32_t slot) {
     if (!SlotHasModes(slot)) return -1.0f;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
-    const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
+    const ActionStepRecord* step = RefsOf(*this, slot).step;
     if (!step) return -1.0f;
     const float a = static_cast<float>(step->ActionDelay[0]);
     if (a < 1) return 1.0f;

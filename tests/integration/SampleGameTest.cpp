@@ -275,7 +275,11 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
     EXPECT_TRUE(single.ActionSteps.at(0).AmmoDec.empty());
     EXPECT_EQ(ListEntryOrDefault(row("missile launcher").UseModes.at(0).ActionSteps.at(0).AmmoDec, missiles),
               1);
-    EXPECT_EQ(row("shield module").UseModes.at(0).ActivateType, 0);
+    const UseModeRecord& shield = row("shield module").UseModes.at(0);
+    EXPECT_EQ(shield.ActivateType, 1) << "switched";
+    EXPECT_EQ(shield.AutoDeactivateEnergy, 20);
+    EXPECT_EQ(shield.AutoReactivateEnergy, 60);
+    EXPECT_GT(shield.AdditionalArmorType, 0);
     EXPECT_NE(row("ore").CargoImage, nullptr);
     EXPECT_NE(row("ore").FloatingImage, nullptr);
     EXPECT_NE(row("pulse cannon").SwitchUseModeSound, nullptr);
