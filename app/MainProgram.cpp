@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/Sonomix.h"
 #include "ships/Ship.h"
+#include "world/World.h"
 
 namespace {
 constexpr const char* kApplicationTitle = "Kelvarine";
@@ -87,6 +88,10 @@ int MainProgram(const std::vector<std::string>& args) {
         }
         GameState::Run();
     }
+    // The world goes before the program: objects and the areas holding them
+    // let go of each other only when they leave the world.
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
     CloseAudio();
     CloseLog();
     return exitCode;

@@ -239,7 +239,7 @@ struct ReaderState {
     const GamedataBlockKind* Block = nullptr;
     ParserVars Vars;
     std::array<KeySeenFlags, 27> KeySeen{};
-    MapWorkingSet Map;
+    MapReadState Map;
 };
 
 void HandleInclude(std::string_view inner, int32_t depth, uint8_t primaryLoad, bool contentPass) {
@@ -329,7 +329,7 @@ void HandleBlockLine(ReaderState& st, const std::string& line, std::string_view 
     const GamedataBlockKind& kind = *st.Block;
     KeySeenFlags& flags = st.KeySeen[kind.State];
     if (kind.State == StateMap) {
-        ParseMapLine(line, st.CurrentRow, depth, st.Vars, st.Map, primaryLoad);
+        ParseMapLine(line, st.Map, depth, primaryLoad);
     } else if (kind.Parser != nullptr) {
         kind.Parser(line, st.CurrentRow, depth, st.Vars, flags);
     } else if (kind.SettingsParser != nullptr) {

@@ -18,14 +18,6 @@ export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START
 xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
 set -u
 source "$KV_HELPERS"
-# In the game, a close request opens the in-game menu; there one asks and a second quits.
-quit_from_game() {
-    close_request
-    wait_log "################## IngameMenu ##################"
-    close_request
-    close_request
-    wait_exit
-}
 
 start_game
 click $START

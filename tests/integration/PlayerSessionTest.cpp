@@ -271,4 +271,87 @@ TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByIt
     }
 }
 
+// The first world in the real executable: stars in their colour over the gas
+// layer, the beacon at the centre with its wake behind it; seconds later the
+// background has moved and the beacon is still at the centre. F1, the in-game
+// menu and back, quit; the log holds the map's camera and player and no
+// complaint. With DebugFuncs 1, F2 writes the debug overlay over the world.
+TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheBeacon) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    GameStateHandlers::LeaveMainMenu();
+    GameStateHandlers::EnterIngameMenu();
+    targets << "BACK=\"" << CentreOf(IngameMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+    const int unit = std::max(1, PixelX(1.0));
+    ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
+
+    // Paths below the game folder, as the game keeps its screenshots.
+    auto load = [](const fs::path& file) {
+        const ImagePtr image = TImage::Load(file.string(), 0);
+        EXPECT_TRUE(image) << file;
+        return image ? image->FramePixmap(0) : TPixmap();
+    };
+    const TPixmap first = load("world/Screenshot1.png");
+    const TPixmap second = load("world/Screenshot2.png");
+    ASSERT_EQ(first.Width, DisplayWidth());
+    ASSERT_EQ(second.Width, DisplayWidth());
+    EXPECT_TRUE(fs::is_regular_file(root_ / "world" / "Screenshot3.png"));
+    // Counts the pixels of the box (display pixels, clipped) that pass.
+    auto count = [](const TPixmap& shot, int x0, int y0, int x1, int y1, auto&& pass) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(shot.Height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(shot.Width, x1); ++x)
+                if (pass(PixelAt(shot, x, y))) ++n;
+        return n;
+    };
+    const int w = first.Width, h = first.Height;
+    const Rgb star{Style.ClrStarLayerColor[0], Style.ClrStarLayerColor[1], Style.ClrStarLayerColor[2]};
+    // A star: the star colour dimmed over the dark gas, its channels in the colour's proportions.
+    auto isStar = [&star](Rgb p) {
+        if (p.B < 60) return false;
+        const double r = static_cast<double>(p.R) / p.B, g = static_cast<double>(p.G) / p.B;
+        return std::abs(r - static_cast<double>(star.R) / star.B) < 0.08 &&
+               std::abs(g - static_cast<double>(star.G) / star.B) < 0.08;
+    };
+    auto notBlack = [](Rgb p) { return p.R + p.G + p.B > 12; };
+    // The beacon's red lamp, and the warm glow of its wake.
+    auto isLamp = [](Rgb p) { return p.R >= 200 && p.G <= 150 && p.B <= 130; };
+    auto isGlow = [](Rgb p) { return p.R >= 110 && p.R > p.B + 30 && p.R >= p.G; };
+    for (const TPixmap* shot : {&first, &second}) {
+        SCOPED_TRACE(shot == &first ? "first screenshot" : "second screenshot");
+        EXPECT_GE(count(*shot, 0, 0, w, h, isStar), 20) << "stars";
+        EXPECT_GT(count(*shot, 0, 0, w, h, notBlack), w * h / 4) << "the gas layer behind everything";
+        EXPECT_GE(count(*shot, cx - 8 * unit, cy - 8 * unit, cx + 8 * unit, cy + 8 * unit, isLamp), 2)
+            << "the beacon at the centre";
+    }
+    // Flying east, the wake lies to the west of the beacon.
+    EXPECT_GE(count(first, cx - 150 * unit, cy - 30 * unit, cx - 14 * unit, cy + 30 * unit, isGlow), 3)
+        << "wake";
+    int moved = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (std::abs(x - cx) > 30 * unit && !(PixelAt(first, x, y) == PixelAt(second, x, y))) ++moved;
+    EXPECT_GT(moved, w * h / 10) << "the background moved";
+
+    const std::vector<std::string> lines = CleanLog(root_ / "world");
+    EXPECT_TRUE(Has(lines, "Loading Camera: "));
+    EXPECT_TRUE(Has(lines, "Loading Player: "));
+    EXPECT_TRUE(Has(lines, "################## IngameMenu ##################"));
+
+    // The overlay's text in the top left, over the world.
+    const TPixmap before = load("debug/Screenshot1.png");
+    const TPixmap after = load("debug/Screenshot2.png");
+    // The text in the default font colour, near full strength.
+    const Rgb font{Style.ClrFontDefault[0], Style.ClrFontDefault[1], Style.ClrFontDefault[2]};
+    auto bright = [&font](Rgb p) {
+        return std::abs(p.R - font.R) <= 30 && std::abs(p.G - font.G) <= 30 && std::abs(p.B - font.B) <= 30;
+    };
+    const int x1 = PixelX(300), y0 = PixelY(28), y1 = PixelY(190);
+    EXPECT_GT(count(after, 0, y0, x1, y1, bright), count(before, 0, y0, x1, y1, bright) + 150)
+        << "debug overlay";
+    CleanLog(root_ / "debug");
+}
+
 } // namespace

@@ -43,6 +43,7 @@
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
+#include "world/World.h"
 
 #include "BuiltGameCopy.h"
 
@@ -82,6 +83,10 @@ class SampleGameTest : public ::testing::Test {
         ModInfo::ScanMods();
     }
     void TearDown() override {
+        // As the program ends: a started game's world goes first, so areas and
+        // the objects they hold let go of each other.
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
         SetGamedataLineHook(nullptr);
         ModList.clear();
         CurrentMod.reset();

@@ -114,12 +114,25 @@ wait_exit() {
     if kill -0 "$PID" 2>/dev/null; then fail "the game did not end"; fi
     wait "$PID"
     local rc=$?
-    [ "$rc" -eq 0 ] || fail "exit code $rc"
+    if [ "$rc" -ne 0 ]; then
+        echo "---- standard error ----"
+        cat "$KV_GAME/stderr.txt" 2>/dev/null
+        fail "exit code $rc"
+    fi
     if [ -s "$KV_GAME/stderr.txt" ]; then
         echo "---- standard error ----"
         cat "$KV_GAME/stderr.txt"
         fail "the game wrote on standard error"
     fi
+}
+# In the game, a close request opens the in-game menu; there one asks and a
+# second quits; then the game must end cleanly.
+quit_from_game() {
+    close_request
+    wait_log "################## IngameMenu ##################"
+    close_request
+    close_request
+    wait_exit
 }
 # The intro of a new game: once its banner is logged, Escape skips it; then
 # waits for its closing line and the game state after it.

@@ -1,0 +1,309 @@
+// The sample game's first world, in process: the built game folder activated
+// as the program does it, a new game on its start scenario, and whole game
+// frames on a scripted clock.
+#include "app/GameStateHandlers.h"
+#include "core/GameState.h"
+#include "core/Input.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "gui/GUI_Common.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
+#include "loading/ScenInfo.h"
+#include "loading/SystemIni.h"
+#include "platform/Clock.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Files.h"
+#include "platform/Input.h"
+#include "platform/MessageBox.h"
+#include "types/ParticleTypes.h"
+#include "world/BGObject.h"
+#include "world/Camera.h"
+#include "world/FloatText.h"
+#include "world/Particle.h"
+#include "world/ParticleEmitter.h"
+#include "world/Player.h"
+#include "world/SpecialArea.h"
+#include "world/World.h"
+
+#include "BuiltGameCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SampleWorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sample-world"));
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        ResetInput();
+        ResetInputSnapshot();
+        SetGamedataLineHook([] {});
+        ScriptMessageBoxAnswers({});
+        now_ = 1'000'000;
+        SetClockSource([this] { return now_; });
+        System.GfxWidth = System.GfxHeight = 0;
+        SetDefaultSettings();
+        LoadSystemIni();
+        ASSERT_TRUE(OpenLog());
+        ModInfo::ScanMods();
+        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
+    }
+    void TearDown() override {
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        GameState::ResetMachine();
+        SetGamedataLineHook(nullptr);
+        SetClockSource(nullptr);
+        ResetInput();
+        ResetInputSnapshot();
+        ModList.clear();
+        CurrentMod.reset();
+        ScenInfo::ForgetCurrent();
+        CloseLog();
+        game_.Leave();
+    }
+
+    // The game phase: the game data and the start scenario, then the game state.
+    void NewGame() {
+        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+        ASSERT_EQ(CurrentGameState, GameState::Game);
+    }
+    // One whole game frame: the state machine runs the game state's frame.
+    void Frame() {
+        now_ += 17;
+        GameState::Run();
+    }
+    // The game frame's updates in their order, without drawing: the long runs
+    // would spend their time in the sanitized build's drawing.
+    void WorldFrame() {
+        now_ += 17;
+        UpdateFrameTiming();
+        Player::UpdateAll();
+        GameObject::UpdateAll();
+        FxObject::UpdateAll();
+        for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray())
+            if (cam) cam->Update();
+    }
+
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        ReadTextFileLines("logfile.txt", lines);
+        return lines;
+    }
+    bool LogHas(const std::string& line) {
+        const auto lines = LogLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    static std::shared_ptr<BGObject> Beacon() {
+        const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
+        return std::dynamic_pointer_cast<BGObject>(pilot->ControlObject);
+    }
+
+    // Every world object's kind, type, position and angle, folded into one number.
+    static uint64_t WorldHash() {
+        uint64_t h = 1469598103934665603ull;
+        const auto mix = [&h](uint64_t v) {
+            h ^= v;
+            h *= 1099511628211ull;
+        };
+        const auto bits = [](float f) {
+            uint32_t u = 0;
+            std::memcpy(&u, &f, sizeof u);
+            return u;
+        };
+        for (const auto& obj : GameObject::AllObjectList.ToArray()) {
+            mix(static_cast<uint64_t>(obj->GetObjectKind()));
+            mix(static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
+            mix(bits(obj->XPos));
+            mix(bits(obj->YPos));
+            mix(bits(obj->Angle));
+        }
+        return h;
+    }
+
+    int32_t now_ = 0;
+
+  private:
+    BuiltGameCopy game_;
+};
+
+TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
+    NewGame();
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+    }
+    EXPECT_TRUE(LogHas("    Loading Camera: cam"));
+    EXPECT_TRUE(LogHas("    Loading Player: pilot"));
+    ASSERT_EQ(Camera::CameraList.ItemCount, 1);
+    ASSERT_EQ(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<BGObject> beacon = Beacon();
+    ASSERT_TRUE(beacon);
+    EXPECT_EQ(beacon->TypeID(beacon->TypeIndex), "Beacon");
+    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, beacon);
+    EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
+    EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
+    EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
+    EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 1);
+    // The beacon's wake rides on it; the first light glows free.
+    int32_t wakes = 0;
+    for (const auto& layer : beacon->EmitterLayers)
+        wakes += layer.ItemCount;
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
+    const WorldCounts counts = GetWorldCounts();
+    EXPECT_EQ(counts.AllAreas, 3);
+    EXPECT_EQ(counts.ActiveAreas, 3);
+}
+
+TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
+    NewGame();
+    Frame();
+    Frame();
+    // The start message stands at the view's centre.
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    ASSERT_GE(cam->FloatTexts.ItemCount, 1);
+    const FloatText& hello = *cam->FloatTexts.Items[0];
+    EXPECT_NEAR(hello.X, cam->RenderX + cam->RenderWidth / 2, 1.0);
+
+    std::vector<std::shared_ptr<SpecialArea>> generators;
+    for (const auto& obj : AllAreaList.ToArray())
+        if (auto a = std::dynamic_pointer_cast<SpecialArea>(obj);
+            a && a->TypeIndex == SpecialArea::BGObjectGenerator)
+            generators.push_back(a);
+    ASSERT_EQ(generators.size(), 2u);
+    const std::shared_ptr<BGObject> beacon = Beacon();
+    ASSERT_TRUE(beacon);
+    WorldCounts most;
+    int checks = 0;
+    for (int frame = 0; frame < 10000; ++frame) {
+        std::vector<float> timers;
+        for (const auto& g : generators)
+            timers.push_back(g->ObjectListCheckTimer);
+        WorldFrame();
+        ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+        for (size_t i = 0; i < generators.size(); ++i) {
+            // A check restarts the timer; its objects then fill the target.
+            if (generators[i]->ObjectListCheckTimer >= timers[i]) continue;
+            ++checks;
+            ASSERT_GE(generators[i]->ObjectList.ItemCount, generators[i]->GetTargetCount())
+                << "generator " << i << " at frame " << frame;
+        }
+        for (int32_t t = 0; t < ParticleTypes::TypeCount(); ++t) {
+            const int32_t max = ParticleTypes::Types[static_cast<size_t>(t)].MaxNum;
+            if (max > 0 && static_cast<size_t>(t) < Particle::LiveParticleCounts.size()) {
+                ASSERT_LE(Particle::LiveParticleCounts[static_cast<size_t>(t)], max) << "type " << t;
+            }
+        }
+        // The view stays on the beacon.
+        ASSERT_NEAR(cam->XPos, beacon->XPos, 1.0) << "frame " << frame;
+        ASSERT_NEAR(cam->YPos, beacon->YPos, 1.0) << "frame " << frame;
+        const WorldCounts c = GetWorldCounts();
+        most.AllObjects = std::max(most.AllObjects, c.AllObjects);
+        most.AllFx = std::max(most.AllFx, c.AllFx);
+        most.LiveParticles = std::max(most.LiveParticles, c.LiveParticles);
+        most.AllEmitters = std::max(most.AllEmitters, c.AllEmitters);
+    }
+    EXPECT_GT(checks, 100);
+    // Nothing grows without bound: two generators of 30 and 40, a handful
+    // of objects of the map, the emitters and particles they carry.
+    EXPECT_LT(most.AllObjects, 200);
+    EXPECT_LT(most.AllEmitters, 100);
+    EXPECT_LT(most.LiveParticles, 2000);
+    EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
+
+    // A restart leaves nothing of the first load.
+    std::vector<std::weak_ptr<GameObject>> first;
+    for (const auto& obj : GameObject::AllObjectList.ToArray())
+        first.push_back(obj);
+    const std::weak_ptr<Camera> firstCam = cam;
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    for (const auto& gone : first) {
+        const std::shared_ptr<GameObject> obj = gone.lock();
+        EXPECT_TRUE(!obj || obj->Removed == 1);
+        if (obj) {
+            EXPECT_LT(GameObject::AllObjectList.IndexOf(obj.get()), 0);
+        }
+    }
+    EXPECT_LT(Camera::CameraList.IndexOf(firstCam.lock().get()), 0);
+    EXPECT_EQ(Camera::CameraList.ItemCount, 1);
+    EXPECT_EQ(Player::PlayerList.ItemCount, 1);
+}
+
+// A few seconds in: the generator's asteroids are in view, F1 shows the quick
+// help, and the debug overlay counts objects, background, effects and particles.
+TEST_F(SampleWorldTest, AFewSecondsInAsteroidsShowAndTheHelpAndDebugKeysWork) {
+    NewGame();
+    for (int frame = 0; frame < 240; ++frame)
+        WorldFrame();
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    const int32_t asteroid = BGObject::GetTypeIndex("Asteroid");
+    int inView = 0;
+    for (const auto& obj : AllBGObjectList.ToArray())
+        if (obj->TypeIndex == asteroid && cam->IsObjectVisible(*obj, 0) == 1) ++inView;
+    EXPECT_GT(inView, 0);
+
+    ASSERT_TRUE(cam->QuickHelpPanel);
+    EXPECT_EQ(cam->QuickHelpPanel->Hidden, 1);
+    InjectKeyDown(112); // F1
+    Frame();
+    InjectKeyUp(112);
+    EXPECT_EQ(cam->QuickHelpPanel->Hidden, 0);
+
+    System.DebugFuncs = 1;
+    InjectKeyDown(113); // F2
+    Frame();
+    InjectKeyUp(113);
+    ASSERT_EQ(System.DebugText, 1);
+    DrawRecorder::Start();
+    Frame();
+    DrawRecorder::Stop();
+    int counted = 0;
+    for (const DrawCall& call : DrawRecorder::Calls()) {
+        if (call.Op != DrawOp::Text) continue;
+        for (const char* what : {"Number of GameObjects: ", "Number of BGObjects: ", "Number of FxObjects: ",
+                                 "Number of Particles: "}) {
+            if (call.Text.rfind(what, 0) != 0) continue;
+            ++counted;
+            // Every count of the line ("active/all" or one number) is above 0.
+            const std::string counts = call.Text.substr(std::strlen(what));
+            EXPECT_NE(counts.rfind("0", 0), 0u) << call.Text;
+            EXPECT_EQ(counts.find("/0"), std::string::npos) << call.Text;
+        }
+    }
+    DrawRecorder::Clear();
+    EXPECT_EQ(counted, 4);
+    System.DebugText = 0;
+    System.DebugFuncs = 0;
+}
+
+TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
+    NewGame();
+    std::vector<uint64_t> hashes;
+    for (int run = 0; run < 2; ++run) {
+        // As a fresh program: the frame count from 0, the same seed.
+        FrameNumber = 0;
+        SeedRnd(20261214);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        for (int frame = 0; frame < 1000; ++frame)
+            WorldFrame();
+        hashes.push_back(WorldHash());
+        EXPECT_GT(GameObject::AllObjectList.ItemCount, 10);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+} // namespace

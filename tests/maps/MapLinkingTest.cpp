@@ -1,0 +1,141 @@
+#include "MapFolderTest.h"
+
+#include "world/BGObject.h"
+#include "world/ParticleEmitter.h"
+
+namespace {
+
+using MapLinkingTest = MapFolderTest;
+
+// Cameras and players referring to each other: IDs found in any letter case,
+// the first of two equal IDs, "0" for none, a missing key for "as created",
+// and every miss warned about once, players before cameras.
+const std::vector<std::string> kViews{
+    "[MAP=case]",      "Camera=c,OBJ4", "RenderWidth=320",      "Camera=End",  "Camera=c,obj4",
+    "Camera=End",      "Camera=c,Lost", "FollowObject=nothing", "Camera=End",  "Camera=c,free",
+    "FollowObject=0",  "Camera=End",    "Player=x,P1",          "Camera=Obj4", "ControlObject=0",
+    "HomeBase=nobody", "Player=End",    "Player=x,p2",          "Camera=0",    "Player=End",
+    "Player=x,p3",     "Camera=none",   "Player=End",           "Player=x,p4", "Player=End",
+    "[/MAP]",
+};
+
+void CheckViews() {
+    ASSERT_EQ(Camera::CameraList.ItemCount, 4);
+    ASSERT_EQ(Player::PlayerList.ItemCount, 4);
+    Camera& first = *Camera::CameraList.Items[0];
+    EXPECT_EQ(first.RenderWidth, 320);
+    EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera.get(), &first);
+    for (int32_t i = 1; i < 4; ++i)
+        EXPECT_EQ(Player::PlayerList.Items[static_cast<size_t>(i)]->PlayerCamera, nullptr) << i;
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Camera::CameraList.Items[static_cast<size_t>(i)]->FollowObject, nullptr) << i;
+}
+
+TEST_F(MapLinkingTest, PlayersAndCamerasFindEachOtherByID) {
+    RunCases({
+        {"at the scenario's depth",
+         kViews,
+         {"    Loading Camera: OBJ4", "    Loading Camera: obj4", "    Loading Camera: Lost",
+          "    Loading Camera: free", "    Loading Player: P1", "    Loading Player: p2",
+          "    Loading Player: p3", "    Loading Player: p4",
+          "....WARNING: Can't set HomeBase: 'nobody' of Player 'p1'. ID not found.",
+          "....WARNING: Can't set Camera: 'none' of Player 'p3'. ID not found.",
+          "....WARNING: Can't set FollowObject: 'nothing' of Camera 'lost'. ID not found."},
+         CheckViews},
+        {"at a savegame's depth the warnings begin with three full stops",
+         kViews,
+         {"   Loading Camera: OBJ4", "   Loading Camera: obj4", "   Loading Camera: Lost",
+          "   Loading Camera: free", "   Loading Player: P1", "   Loading Player: p2",
+          "   Loading Player: p3", "   Loading Player: p4",
+          "...WARNING: Can't set HomeBase: 'nobody' of Player 'p1'. ID not found.",
+          "...WARNING: Can't set Camera: 'none' of Player 'p3'. ID not found.",
+          "...WARNING: Can't set FollowObject: 'nothing' of Camera 'lost'. ID not found."},
+         CheckViews,
+         1},
+    });
+}
+
+TEST_F(MapLinkingTest, ObjectsMadeBeforeTheBlockTakePartWithoutAnID) {
+    // A camera of an earlier block, its ID long forgotten, is never found.
+    WriteMap("first.ini", {"[MAP=first]", "Camera=c,main", "Camera=End", "[/MAP]"});
+    LoadMapLines("first.ini", 2);
+    WriteMap("second.ini", {"[MAP=second]", "Player=x,p", "Camera=main", "Player=End", "[/MAP]"});
+    EXPECT_EQ(
+        LoadMapLines("second.ini", 2),
+        (std::vector<std::string>{"   Loading map: second", "    Loading Player: p",
+                                  "....WARNING: Can't set Camera: 'main' of Player 'p'. ID not found."}));
+    ExpectNoIDsLeft();
+}
+
+std::vector<std::shared_ptr<ParticleEmitter>> LayerOf(const GameObject& obj) {
+    std::vector<std::shared_ptr<ParticleEmitter>> all;
+    for (const auto& layer : obj.EmitterLayers)
+        for (const auto& e : layer.ToArray())
+            all.push_back(e);
+    return all;
+}
+
+TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
+    RunCases(
+        {{"control, follow, duplicates and the emitters' parents",
+          {"[MAP=case]", "BGObject=Rock,Host", "ParentSector=0", "BGObject=End", "BGObject=Rock,dup",
+           "Name=first", "BGObject=End", "BGObject=Rock,DUP", "Name=second", "BGObject=End", "Camera=c,cam",
+           "Camera=End", "Camera=c,watch", "FollowObject=Dup", "Camera=End", "Player=x,p", "Camera=cam",
+           "ControlObject=host", "HomeBase=DUP", "ControlledList=New", "dup,host,0", "ControlledList=End",
+           "Player=End",
+           // Replaces the rock's own emitter of node 1.
+           "ParticleEmitter=puff,node1", "IniNum=1", "ParentObject=HOST", "EmitType=1", "Particle=dot",
+           "Particle=End", "EmitType=End", "ParticleEmitter=End",
+           // Joins beside the type's emitter.
+           "ParticleEmitter=puff,extra", "ParentObject=dup", "ParticleEmitter=End",
+           "ParticleEmitter=puff,free", "ParentObject=0", "ParticleEmitter=End",
+           "ParticleEmitter=puff,orphan", "ParentObject=nobody", "ParticleEmitter=End",
+           "ParticleEmitter=puff,unnamed", "ParticleEmitter=End", "[/MAP]"},
+          {"    Loading BGObject: Rock, Host", "    Loading BGObject: Rock, dup",
+           "    Loading BGObject: Rock, DUP", "    Loading Camera: cam", "    Loading Camera: watch",
+           "    Loading Player: p", "     Loading ControlledList", "    Loading ParticleEmitter: puff, node1",
+           "     Loading EmitType Nr. 1", "      Loading Particle",
+           "    Loading ParticleEmitter: puff, extra", "    Loading ParticleEmitter: puff, free",
+           "    Loading ParticleEmitter: puff, orphan", "    Loading ParticleEmitter: puff, unnamed",
+           // "0" means nothing special in a controlled list.
+           "....WARNING: Can't set ControlledObject: '0' of Player 'p'. ID not found."},
+          [] {
+              std::vector<std::shared_ptr<BGObject>> rocks;
+              for (const auto& obj : GameObject::AllObjectList.ToArray())
+                  if (auto b = std::dynamic_pointer_cast<BGObject>(obj)) rocks.push_back(b);
+              ASSERT_EQ(rocks.size(), 3u);
+              const auto& host = rocks[0];
+              const auto& first = rocks[1];
+              Player& p = PlayerAt(0);
+              EXPECT_EQ(p.PlayerCamera.get(), &CameraAt(0));
+              EXPECT_EQ(p.ControlObject, host);
+              // Taking control made the player's camera follow.
+              EXPECT_EQ(CameraAt(0).FollowObject, host);
+              EXPECT_EQ(CameraAt(1).FollowObject, first);
+              EXPECT_EQ(p.HomeBase, first);
+              ASSERT_EQ(p.ControlledList.ItemCount, 2);
+              EXPECT_EQ(p.ControlledList.Items[0], first);
+              EXPECT_EQ(p.ControlledList.Items[1], host);
+
+              // The host's own emitter of node 1 is dead, the loaded one
+              // rides in its place with its particle bound to it.
+              int live = 0;
+              for (const auto& e : LayerOf(*host)) {
+                  if (e->Dead == 1) continue;
+                  ++live;
+                  EXPECT_EQ(e->ID, "node1");
+                  EXPECT_EQ(e->ParentObject.lock(), host);
+                  EXPECT_EQ(e->GetParticleCount(), 1);
+              }
+              EXPECT_EQ(live, 1);
+              int onFirst = 0;
+              for (const auto& e : LayerOf(*first))
+                  onFirst += e->Dead == 0 ? 1 : 0;
+              EXPECT_EQ(onFirst, 2);
+              // Only the free one is among the free emitters.
+              ASSERT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
+              EXPECT_EQ(ParticleEmitter::AllEmitterList.Items[0]->ID, "free");
+          }}});
+}
+
+} // namespace
