@@ -143,7 +143,8 @@ void DebugKeys() {
     if (KeyDownRepeat(117) && CommodityTypes::TypeCount() > 0) {
         const int32_t titanium = CommodityTypes::GetTypeIndex("TITANIUM");
         if (CommodityTypes::HasRow(titanium)) {
-            if (std::shared_ptr<Commodity> com = Commodity::Create(titanium, wx, wy)) {
+            if (std::shared_ptr<Commodity> com =
+                    Commodity::Create(titanium, TruncToInt(wx), TruncToInt(wy))) {
                 com->XSpeed = Rnd(-1.5f, 1.5f);
                 com->YSpeed = Rnd(-1.5f, 1.5f);
                 com->TurnSpeed = Rnd(-3.0f, 3.0f);

@@ -161,7 +161,8 @@ bool UpdateGrid::Update() {
     return true;
 }
 
-std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, int32_t w, int32_t h) const {
+bool UpdateGrid::CellRange(int32_t x, int32_t y, int32_t w, int32_t h, int64_t& fromX, int64_t& toX,
+                           int64_t& fromY, int64_t& toY) const {
     int64_t left = x, top = y, width = w, height = h;
     if (width < 0) {
         left += width;
@@ -171,17 +172,24 @@ std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, in
         top += height;
         height = -height;
     }
-    int64_t fromX = CellOf(left, CellSize), fromY = CellOf(top, CellSize);
-    int64_t toX = CellOf(left + width, CellSize), toY = CellOf(top + height, CellSize);
+    fromX = CellOf(left, CellSize);
+    fromY = CellOf(top, CellSize);
+    toX = CellOf(left + width, CellSize);
+    toY = CellOf(top + height, CellSize);
     // The overlap test of the two cell ranges, edges inclusive.
     const int64_t minX = Sectors.GetMinX(), maxX = Sectors.GetMaxX();
     const int64_t minY = Sectors.GetMinY(), maxY = Sectors.GetMaxY();
-    if (fromX > maxX || toX < minX || fromY > maxY || toY < minY) return nullptr;
+    if (fromX > maxX || toX < minX || fromY > maxY || toY < minY) return false;
     fromX = std::max(fromX, minX);
     toX = std::min(toX, maxX);
     fromY = std::max(fromY, minY);
     toY = std::min(toY, maxY);
+    return true;
+}
 
+std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return nullptr;
     std::shared_ptr<UpdateObjectList> result;
     for (int64_t cy = fromY; cy <= toY; ++cy) {
         for (int64_t cx = fromX; cx <= toX; ++cx) {

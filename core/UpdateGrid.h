@@ -75,6 +75,26 @@ class UpdateGrid {
     // it), or null when it touches no cell. A negative width or height covers
     // the same area on the other side of x or y.
     std::shared_ptr<UpdateObjectList> QueryRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
+    // The same objects in the same order, each handed to visit without a list
+    // being made: for frequent small queries, most of whose candidates the
+    // caller turns down. The cells must not change during the visit.
+    template <class Visit> void VisitRect(int32_t x, int32_t y, int32_t w, int32_t h, Visit&& visit) const {
+        int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+        if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
+        for (int64_t cy = fromY; cy <= toY; ++cy)
+            for (int64_t cx = fromX; cx <= toX; ++cx) {
+                const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+                if (!cell || !cell->Objects) continue;
+                const UpdateObjectList& objects = *cell->Objects;
+                for (int32_t i = 0; i < objects.ItemCount; ++i)
+                    visit(objects.Items[static_cast<size_t>(i)]);
+            }
+    }
     // Drops every cell; pending removals stay.
     bool Clear();
+
+  private:
+    // The cells the rectangle touches, clipped to the grid's; false when none.
+    bool CellRange(int32_t x, int32_t y, int32_t w, int32_t h, int64_t& fromX, int64_t& toX, int64_t& fromY,
+                   int64_t& toY) const;
 };

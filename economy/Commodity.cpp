@@ -1,14 +1,38 @@
 #include "economy/Commodity.h"
 
+#include "core/ColorHelpers.h"
+#include "core/Geometry.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/Text.h"
 #include "gui/GUIOverlay.h"
+#include "platform/Clock.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
 #include "types/ItemCategoryTypes.h"
+#include "types/ShipTypes.h"
+#include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/ParticleEmitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 TListArray<Commodity> Commodity::AllCommodityList(50);
 TListArray<Commodity> Commodity::ActiveCommodityList(50);
 std::shared_ptr<UpdateGrid> Commodity::CommodityUpdateGrid;
 int32_t Commodity::CommodityMaxColRadius = 0;
 float Commodity::CommodityArmorDecTimer = 0;
+
+namespace {
+constexpr double kDegToRad = std::numbers::pi / 180.0;
+} // namespace
+
+int32_t Commodity::HighlightFlickerTime = 0;
+float Commodity::HighlightFlickerFactor = 1.0f;
 
 void Commodity::Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, float x, float y) {
     GameObject::Join(com);
@@ -19,14 +43,25 @@ void Commodity::Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, 
     AllCommodityList.AddLast(com);
     com->SetActive(1);
     com->AmmoMap.assign(static_cast<size_t>(TypeCount()), 0);
-    if (HasRow(typeIndex))
-        com->Shape =
-            ColShape::CreateOfColumn(Types[static_cast<size_t>(typeIndex)].ColShape, CommodityMaxColRadius);
+    com->SetZOrder(0);
 }
 
-std::shared_ptr<Commodity> Commodity::Create(int32_t typeIndex, float x, float y) {
+std::shared_ptr<Commodity> Commodity::Create(int32_t typeIndex, int32_t x, int32_t y) {
+    if (!HasRow(typeIndex)) return nullptr;
     auto com = std::make_shared<Commodity>();
-    Setup(com, typeIndex, x, y);
+    Setup(com, typeIndex, static_cast<float>(x), static_cast<float>(y));
+    const CommodityRow& row = Types[static_cast<size_t>(typeIndex)];
+    com->Armor = Rnd(static_cast<float>(row.LifeTimeMultMin), static_cast<float>(row.LifeTimeMultMax));
+    com->SetFraction(General.FractionDefault, 0);
+    com->Shape = ColShape::CreateOfColumn(row.ColShape, CommodityMaxColRadius);
+    for (size_t i = 0; i < row.PENodes.size(); ++i) {
+        const CommodityPENode& node = row.PENodes[i];
+        std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(node.Type, 0);
+        if (!emitter) continue;
+        emitter->AttachAt(com, static_cast<float>(node.XPos), static_cast<float>(node.YPos),
+                          static_cast<float>(node.Angle), 0, 0);
+        emitter->IniNum = static_cast<int32_t>(i) + 1;
+    }
     return com;
 }
 
@@ -43,6 +78,238 @@ uint8_t Commodity::Remove() {
 uint8_t Commodity::SetActive(uint8_t flag) {
     if (GameObject::SetActive(flag) == 0) return 0;
     FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), flag);
+    return 1;
+}
+
+uint8_t Commodity::Update() {
+    const float f = fTimeMult;
+    const CommodityRow* row = HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    if (row) {
+        if (row->TurnSlowDownMult != 1.0f) TurnSpeed *= (row->TurnSlowDownMult - 1) * 0.25f * f + 1;
+        if (row->SlowDownMult != 1.0f) {
+            const float damping = (row->SlowDownMult - 1) * 0.25f * f + 1;
+            XSpeed *= damping;
+            YSpeed *= damping;
+        }
+    }
+    Angle += TurnSpeed * f;
+    NormalizeAngle(Angle);
+    if (row && row->FlyDirCorrection != 0) {
+        float m = GetMoveAngle();
+        const float d = GetAngleDifference(m, Angle);
+        const float s = row->FlyDirCorrection * 0.25f * f;
+        // The pull moves the heading by d x s, so a strong correction
+        // overshoots the facing; only once within s does it snap.
+        switch (GetTurnDirection(m, Angle)) {
+        case 1:
+            m = d <= s ? Angle : m + d * s;
+            break;
+        case -1:
+            m = d <= s ? Angle : m - d * s;
+            break;
+        default:
+            break;
+        }
+        const float length = GetSpeed();
+        XSpeed = static_cast<float>(length * std::sin(m * kDegToRad));
+        YSpeed = static_cast<float>(-length * std::cos(m * kDegToRad));
+    }
+    XPos += XSpeed * f;
+    YPos += YSpeed * f;
+    UpdateEmitters();
+    if (CommodityArmorDecTimer >= static_cast<float>(General.ComArmorDecDelay / 10)) Armor -= 0.1f;
+    if (CurrentDeathSequence != 0 || !(Armor > 0)) Kill(0);
+    return 1;
+}
+
+uint8_t Commodity::Kill(int32_t /*sequence*/) {
+    Armor = 0;
+    if (CurrentDeathSequence == 0) {
+        CurrentDeathSequence = 1;
+        if (HasRow(TypeIndex)) {
+            const int32_t pe = Types[static_cast<size_t>(TypeIndex)].EndOfLifePE;
+            if (std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(pe - 1, 0)) {
+                emitter->AttachAt(std::static_pointer_cast<GameObject>(shared_from_this()), 0, 0, 0, 0, 0);
+                emitter->Update();
+            }
+        }
+    }
+    return Remove();
+}
+
+uint8_t Commodity::Damage(float, int32_t, const std::shared_ptr<GameObject>&, float, float, float,
+                          const std::shared_ptr<CustomSound>&, float) {
+    return 1;
+}
+
+std::shared_ptr<TImage> Commodity::GetImage() {
+    return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage : nullptr;
+}
+
+int32_t Commodity::GetWidth() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Width() : 1;
+}
+
+int32_t Commodity::GetHeight() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Height() : 1;
+}
+
+uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {
+    const std::shared_ptr<TImage> image = GetImage();
+    if (!image) return 0;
+    DrawEmitters(0, camera);
+    double left = 0, top = 0, width = 0, height = 0;
+    Camera::GetViewRect(camera, left, top, width, height);
+    const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
+    const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
+    const double size = GetSize();
+    if (sx >= left - size && sx <= left + width + size && sy >= top - size && sy <= top + height + size) {
+        if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
+        SetRotation(SnapAngle(Angle, System.AngleStep));
+        const float x =
+            System.AllowFloatPixels == 1 ? static_cast<float>(sx) : static_cast<float>(TruncToInt(sx));
+        const float y =
+            System.AllowFloatPixels == 1 ? static_cast<float>(sy) : static_cast<float>(TruncToInt(sy));
+        DrawImage(image, x, y, 0);
+        SetRotation(0);
+        SetBlend(BlendMode::Mask);
+        if (System.DebugText == 1) DrawText(std::to_string(ZOrder), x, y);
+    }
+    DrawEmitters(1, camera);
+    return 1;
+}
+
+uint8_t Commodity::CopyTo(GameObject& target) {
+    GameObject::CopyTo(target);
+    if (auto* other = dynamic_cast<Commodity*>(&target)) {
+        other->RealComCount = RealComCount;
+        other->AmmoMap = AmmoMap;
+    }
+    return 1;
+}
+
+uint8_t Commodity::SetRandomPosition(uint8_t keep, int32_t x, int32_t y, int32_t radius) {
+    if (keep != 0) return 1;
+    if (radius == 0) {
+        XPos = static_cast<float>(x);
+        YPos = static_cast<float>(y);
+        return 1;
+    }
+    const int64_t r = radius < 0 ? -int64_t{radius} : int64_t{radius};
+    int64_t px = 0, py = 0;
+    for (;;) {
+        px = Rand(SaturateToInt(x - r), SaturateToInt(x + r));
+        py = Rand(SaturateToInt(y - r), SaturateToInt(y + r));
+        if (radius < 0) break;
+        const double dx = static_cast<double>(px - x), dy = static_cast<double>(py - y);
+        if (static_cast<int64_t>(std::sqrt(dx * dx + dy * dy)) <= r) break;
+    }
+    XPos = static_cast<float>(px);
+    YPos = static_cast<float>(py);
+    return 1;
+}
+
+uint8_t Commodity::Collected(Ship& /*ship*/) {
+    if (HasRow(TypeIndex)) {
+        const int32_t pe = Types[static_cast<size_t>(TypeIndex)].CollectPE;
+        if (std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(pe - 1, 0))
+            emitter->AttachAt(std::static_pointer_cast<GameObject>(shared_from_this()), 0, 0, 0, 0, 0);
+    }
+    return Remove();
+}
+
+std::shared_ptr<Commodity> Commodity::GetNearest(int32_t x, int32_t y, int32_t& dist,
+                                                 const GameObject* exclude) {
+    dist = 0;
+    const int32_t count = ActiveCommodityList.ItemCount;
+    if (count == 0) return nullptr;
+    auto squared = [x, y](const Commodity& com) {
+        const double dx = static_cast<double>(com.XPos) - x, dy = static_cast<double>(com.YPos) - y;
+        return dx * dx + dy * dy;
+    };
+    std::shared_ptr<Commodity> best;
+    double bestSq = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const std::shared_ptr<Commodity>& com = ActiveCommodityList.Items[static_cast<size_t>(i)];
+        if (!com || (count > 1 && com.get() == exclude)) continue;
+        const double sq = squared(*com);
+        if (!best || sq < bestSq) {
+            best = com;
+            bestSq = sq;
+        }
+    }
+    if (best) dist = TruncToInt(std::sqrt(bestSq));
+    return best;
+}
+
+uint8_t Commodity::DrawIcon(int32_t type, int32_t x, int32_t y, uint8_t topLeft, uint8_t mode, float scaleX,
+                            float scaleY, float hueShift, float saturationShift, float brightnessShift,
+                            float alphaShift) {
+    if (!HasRow(type) || mode > 3) return 1;
+    const std::shared_ptr<TImage> image = Types[static_cast<size_t>(type)].CargoImage;
+    if (!image) return 1;
+    if (topLeft == 1) {
+        x = TruncToInt(x + image->Width() * static_cast<double>(scaleX) / 2);
+        y = TruncToInt(y + image->Height() * static_cast<double>(scaleY) / 2);
+    }
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    switch (mode) {
+    case 0:
+        SetScale(scaleX, scaleY);
+        SetBlend(BlendMode::Alpha);
+        DrawImage(image, fx, fy, 0);
+        SetBlend(BlendMode::Mask);
+        SetScale(1, 1);
+        break;
+    case 1: {
+        const int32_t now = Millisecs();
+        if (int64_t{now} - HighlightFlickerTime > 10) {
+            HighlightFlickerTime = now;
+            if (Rand(0, 4) == 0)
+                HighlightFlickerFactor = Rnd(Style.CargoImgHLFlicker[0], Style.CargoImgHLFlicker[1]);
+        }
+        const RGBAColour& c = Style.ClrCargoImgHilight;
+        SetBlend(BlendMode::Light);
+        SetAlpha(c[3] / 255.0f);
+        ShiftAlpha(alphaShift);
+        const double k = static_cast<double>(HighlightFlickerFactor) * ::GetAlpha();
+        SetColor(TruncToInt(c[0] * k), TruncToInt(c[1] * k), TruncToInt(c[2] * k));
+        ShiftColorHSV(hueShift, saturationShift, brightnessShift);
+        SetScale(scaleX * 1.1f, scaleY * 1.1f);
+        DrawImage(image, fx, fy, 0);
+        SetScale(1, 1);
+        SetColor(255, 255, 255);
+        SetBlend(BlendMode::Mask);
+        SetAlpha(1);
+        break;
+    }
+    case 2: {
+        const RGBAColour& c = Style.ClrCargoImgBuy;
+        SetBlend(BlendMode::Light);
+        SetColor(c[0] * c[3] / 255, c[1] * c[3] / 255, c[2] * c[3] / 255);
+        SetScale(scaleX, scaleY);
+        DrawImage(image, fx, fy, 0);
+        SetScale(1, 1);
+        SetColor(255, 255, 255);
+        SetBlend(BlendMode::Mask);
+        break;
+    }
+    default: {
+        const RGBAColour& c = Style.ClrCargoImgSell;
+        SetScale(scaleX, scaleY);
+        SetAlpha(c[3] / 255.0f);
+        SetColor(c[0], c[1], c[2]);
+        SetBlend(BlendMode::Alpha);
+        DrawImage(image, fx, fy, 0);
+        SetBlend(BlendMode::Mask);
+        SetColor(255, 255, 255);
+        SetScale(1, 1);
+        SetAlpha(1);
+        break;
+    }
+    }
     return 1;
 }
 
@@ -71,8 +338,155 @@ void Commodity::RegisterHeldItemColumns() {
     tables.HideAmmoBar = ColumnReader(&CommodityRow::HideAmmoBar);
     tables.AmmoSize = ColumnReader(&CommodityRow::AmmoSize);
     tables.AmmoCargoImage = ColumnReader(&CommodityRow::AmmoCargoImage);
+    tables.DrawIcon = [](int32_t item, int32_t x, int32_t y) {
+        DrawIcon(item, x, y, 1, 0, 1, 1, 0, 0, 0, 0);
+    };
     tables.AmmoCategoryRoom = [](int32_t item, int32_t category) {
         return HasRow(item) ? ListEntryOrDefault(Types[static_cast<size_t>(item)].AmmoCategoryList, category)
                             : 0;
     };
+}
+
+namespace {
+int32_t AmountOf(const std::vector<int32_t>& amounts, int32_t type) {
+    return ListEntryOrDefault(amounts, type);
+}
+
+// Loads of extreme data (INT_MAX units of INT_MAX size, many types) would leave
+// 64 bits; they stop at its ends instead.
+int64_t Saturated(__int128 value) {
+    if (value > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
+    if (value < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+int64_t LoadOfCategory(const std::vector<int64_t>& loads, int32_t category) {
+    return category >= 0 && static_cast<size_t>(category) < loads.size()
+               ? loads[static_cast<size_t>(category)]
+               : 0;
+}
+
+const ActionStepRecord* StepsOf(int32_t type, int32_t useMode, size_t& count) {
+    count = 0;
+    if (!Commodity::HasRow(type)) return nullptr;
+    const CommodityRow& row = Commodity::Types[static_cast<size_t>(type)];
+    if (useMode < 0 || useMode >= row.UseModeCount()) return nullptr;
+    const std::vector<ActionStepRecord>& steps = row.UseModes[static_cast<size_t>(useMode)].ActionSteps;
+    count = steps.size();
+    return steps.data();
+}
+} // namespace
+
+const std::vector<int32_t>& Commodity::EmptyAmmo() {
+    static const std::vector<int32_t> empty;
+    return empty;
+}
+
+std::vector<int64_t> Commodity::GetAmmoCategoryLoads(const std::vector<int32_t>& amounts) {
+    std::vector<int64_t> loads(static_cast<size_t>(std::max(0, ItemCategoryTypes::TypeCount())), 0);
+    const int32_t n =
+        std::min<int32_t>(TypeCount(), static_cast<int32_t>(std::min<size_t>(amounts.size(), INT32_MAX)));
+    for (int32_t t = 0; t < n; ++t) {
+        const CommodityRow& row = Types[static_cast<size_t>(t)];
+        if (row.ItemCategory < 0 || static_cast<size_t>(row.ItemCategory) >= loads.size()) continue;
+        int64_t& load = loads[static_cast<size_t>(row.ItemCategory)];
+        load = Saturated(__int128{load} + int64_t{amounts[static_cast<size_t>(t)]} * row.AmmoSize);
+    }
+    return loads;
+}
+
+uint8_t Commodity::CanTakeAmmo(int32_t shipType, int32_t item, const std::vector<int32_t>& loaded,
+                               int32_t source, const std::vector<int32_t>& offered) {
+    if (!HasRow(item)) return 0;
+    if (source != -1 && (!HasRow(source) || Types[static_cast<size_t>(source)].IsAmmo == 0)) return 0;
+    const std::vector<int64_t> loads = GetAmmoCategoryLoads(loaded);
+    for (int32_t a = 0; a < TypeCount(); ++a) {
+        const int32_t cap = ShipTypes::GetAmmoTypeCapacity(shipType, item, a);
+        if (cap <= 0 || AmountOf(offered, a) <= 0) continue;
+        if (source != -1 && ShipTypes::GetAmmoTypeCapacity(shipType, source, a) <= 0) continue;
+        if (AmountOf(loaded, a) >= cap) continue;
+        const CommodityRow& ammo = Types[static_cast<size_t>(a)];
+        const int64_t room = ShipTypes::GetAmmoCategoryCapacity(shipType, item, ammo.ItemCategory);
+        if (room == 0) return 1;
+        // In 128 bits: a saturated load minus a room from the data may leave 64.
+        const __int128 left = __int128{room} - 1 - LoadOfCategory(loads, ammo.ItemCategory);
+        if (left >= ammo.AmmoSize) return 1;
+    }
+    return 0;
+}
+
+uint8_t Commodity::TransferAmmo(int32_t shipType, int32_t item, std::vector<int32_t>& dest,
+                                std::vector<int32_t>& src) {
+    if (!HasRow(item)) return 1;
+    std::vector<int64_t> loads = GetAmmoCategoryLoads(dest);
+    for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
+        const int32_t a = GetSysTypeComType(SysAmmo, i);
+        if (!HasRow(a)) continue;
+        const CommodityRow& ammo = Types[static_cast<size_t>(a)];
+        const int64_t before = AmountOf(dest, a);
+        const int64_t offered = AmountOf(src, a);
+        const int64_t cap = ShipTypes::GetAmmoTypeCapacity(shipType, item, a);
+        const int64_t room = ShipTypes::GetAmmoCategoryCapacity(shipType, item, ammo.ItemCategory);
+        const int64_t size = ammo.AmmoSize;
+        int64_t after = std::min(before + offered, cap);
+        if (room != 0 && size != 0) {
+            // The room left for this type, counting what it holds already as free.
+            const __int128 free =
+                __int128{room} - 1 + __int128{before} * size - LoadOfCategory(loads, ammo.ItemCategory);
+            const double fits = std::floor(static_cast<double>(free) / static_cast<double>(size));
+            // Below every int anyway; kept within 64 bits for the conversion.
+            if (fits < static_cast<double>(after)) after = static_cast<int64_t>(std::max(fits, -0x1p62));
+        }
+        // Only the cut-back to the capacity lowers an entry: an over-full
+        // category or a negative offer destroys nothing.
+        after = std::max(after, std::min(before, cap));
+        if (after == before) continue;
+        if (static_cast<size_t>(a) >= dest.size()) dest.resize(static_cast<size_t>(TypeCount()), 0);
+        dest[static_cast<size_t>(a)] = static_cast<int32_t>(after);
+        if (ammo.ItemCategory >= 0 && static_cast<size_t>(ammo.ItemCategory) < loads.size()) {
+            int64_t& load = loads[static_cast<size_t>(ammo.ItemCategory)];
+            load = Saturated(__int128{load} + __int128{after - before} * size);
+        }
+        if (after > before) src[static_cast<size_t>(a)] = static_cast<int32_t>(offered - (after - before));
+    }
+    return 1;
+}
+
+const std::vector<int32_t>& Commodity::GetAmmoDec(int32_t type, int32_t useMode, int32_t step,
+                                                  std::vector<int32_t>& all) {
+    size_t count = 0;
+    const ActionStepRecord* steps = StepsOf(type, useMode, count);
+    if (count == 0 || step < -1 || (step >= 0 && static_cast<size_t>(step) >= count)) return EmptyAmmo();
+    if (step >= 0) {
+        const std::vector<int32_t>& own = steps[step].AmmoDec;
+        return IsAmmoEmpty(own) == 1 ? EmptyAmmo() : own;
+    }
+    bool any = false;
+    for (size_t s = 0; s < count && !any; ++s)
+        any = !steps[s].AmmoDec.empty();
+    if (!any) return EmptyAmmo();
+    all = steps[0].AmmoDec;
+    all.resize(static_cast<size_t>(TypeCount()), 0);
+    for (size_t s = 0; s < count; ++s) {
+        const std::vector<int32_t>& dec = steps[s].AmmoDec;
+        if (dec.empty()) continue;
+        for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
+            const int32_t a = GetSysTypeComType(SysAmmo, i);
+            if (a < 0 || static_cast<size_t>(a) >= all.size()) continue;
+            int32_t& entry = all[static_cast<size_t>(a)];
+            entry = std::max(entry, AmountOf(dec, a));
+        }
+    }
+    return IsAmmoEmpty(all) == 1 ? EmptyAmmo() : all;
+}
+
+float Commodity::GetEnergyDec(int32_t type, int32_t useMode, int32_t step) {
+    size_t count = 0;
+    const ActionStepRecord* steps = StepsOf(type, useMode, count);
+    if (count == 0 || step < -1 || (step >= 0 && static_cast<size_t>(step) >= count)) return 0.0f;
+    if (step >= 0) return steps[step].EnergyDec;
+    float most = 0.0f;
+    for (size_t s = 0; s < count; ++s)
+        most = std::max(most, steps[s].EnergyDec);
+    return most;
 }

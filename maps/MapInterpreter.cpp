@@ -195,12 +195,12 @@ bool AreaKindKnown(const std::string& type) {
     return SpecialArea::IsTypeName(type) == 1;
 }
 
-// Ships, stations, floating cargo and shots come with their sections later;
-// until then a map holding them reads without a message.
+// Ships, stations and shots come with their sections later; until then a map
+// holding them reads without a message.
 const std::array<MapOpener, 10> kOpeners{{
     {"Ship", "ship", MapShip, nullptr, nullptr},
     {"Station", "station", MapStation, nullptr, nullptr},
-    {"Commodity", "commodity", MapCommodity, nullptr, nullptr},
+    {"Commodity", "commodity", MapCommodity, &CommodityTypeKnown, &CreateCommodity},
     {"Projectile", "projectile", MapProjectile, nullptr, nullptr},
     {"ParticleEmitter", "particleemitter", MapParticleEmitter, &EmitterTypeKnown, &CreateEmitter},
     {"BGObject", "bgobject", MapBGObject, &BGObjectTypeKnown, &CreateBGObject},
@@ -331,7 +331,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         ReadSectionEnd(line, st, "station");
         break;
     case MapCommodity:
-        ReadSectionEnd(line, st, "commodity");
+        ParseCommodityLine(line, st, depth);
         break;
     case MapProjectile:
         ReadSectionEnd(line, st, "projectile");

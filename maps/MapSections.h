@@ -68,4 +68,10 @@ void ParsePlayerLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParseParticleEmitterLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParsePEDummyLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParseBGObjectLine(const MapLine& line, MapReadState& state, int32_t depth);
+void ParseCommodityLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Commodity section's opener: whether the type is a commodity type, and
+// the floating commodity it makes.
+bool CommodityTypeKnown(const std::string& type);
+void CreateCommodity(MapReadState& state, const std::string& type, const std::string& id);
 void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);

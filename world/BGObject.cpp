@@ -283,13 +283,8 @@ uint8_t BGObject::Draw(const std::shared_ptr<Camera>& camera) {
     Project(camera, sx, sy);
     const double size = GetSize();
     DrawEmitters(0, camera);
-    double left = 0, top = 0, width = System.GfxVirtualWidth, height = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        width = camera->RenderWidth;
-        height = camera->RenderHeight;
-    }
+    double left = 0, top = 0, width = 0, height = 0;
+    Camera::GetViewRect(camera, left, top, width, height);
     if (left < sx + size && top < sy + size && sx - size < left + width && sy - size < top + height) {
         double brightness = 1, opacity = 1;
         if (row.ParallaxBrightnessFactor != 0 || row.ParallaxAlphaFactor != 0) {

@@ -78,13 +78,10 @@ uint8_t BGStaticLayer::Draw(const std::shared_ptr<Camera>& camera) {
         SetRotation(0);
         SetBlend(BlendMode::Mask);
     } else if (StarCount > 0) {
-        double left = 0, top = 0, width = System.GfxVirtualWidth, height = System.GfxVirtualHeight;
+        double left = 0, top = 0, width = 0, height = 0;
+        Camera::GetViewRect(camera, left, top, width, height);
         double vx = 0, vy = 0;
         if (camera) {
-            left = camera->RenderX;
-            top = camera->RenderY;
-            width = camera->RenderWidth;
-            height = camera->RenderHeight;
             vx = camera->XSpeed;
             vy = camera->YSpeed;
         }

@@ -629,3 +629,11 @@ std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, 
     if (best) dist = TruncToInt(std::sqrt(bestValue / weight(*best)));
     return best;
 }
+
+void Camera::GetViewRect(const std::shared_ptr<Camera>& camera, double& left, double& top, double& width,
+                         double& height) {
+    left = camera ? camera->RenderX : 0;
+    top = camera ? camera->RenderY : 0;
+    width = camera ? camera->RenderWidth : System.GfxVirtualWidth;
+    height = camera ? camera->RenderHeight : System.GfxVirtualHeight;
+}

@@ -125,6 +125,10 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // 0 for none; 1 otherwise, and the reference is cleared when the camera was
     // removed.
     static uint8_t FreeIfRemoved(std::shared_ptr<Camera>& ref);
+    // The screen rectangle a draw may show in: the camera's render
+    // rectangle, or the whole virtual screen without a camera.
+    static void GetViewRect(const std::shared_ptr<Camera>& camera, double& left, double& top, double& width,
+                            double& height);
     // The nearest qualifying camera to (x, y), dist its distance. viewMode 255
     // takes every camera, 254 every camera with GUI-only cameras weighed as
     // farther away, any other value only cameras in that view mode. With an

@@ -245,6 +245,8 @@ uint8_t GameObject::DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& c
 }
 
 uint8_t GameObject::UpdateEmitters() {
+    // Most objects carry none: no camera search for them.
+    if (EmitterLayers[0].ItemCount == 0 && EmitterLayers[1].ItemCount == 0) return 1;
     const std::shared_ptr<GameObject> keep = shared_from_this();
     int32_t distance = 0;
     Camera::GetNearest(TruncToInt(XPos), TruncToInt(YPos), distance, 255, nullptr, 0);
@@ -575,24 +577,24 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
                                                                      int32_t w, int32_t h) {
     auto result = TListArray<GameObject>::Create(20);
     const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
+    auto inside = [&](const GameObject& obj) {
+        return left <= obj.XPos && obj.XPos <= right && top <= obj.YPos && obj.YPos <= bottom;
+    };
     auto keep = [&](const std::shared_ptr<GameObject>& obj) {
-        if (obj && left <= obj->XPos && obj->XPos <= right && top <= obj->YPos && obj->YPos <= bottom)
-            result->AddLast(obj);
+        if (obj && inside(*obj)) result->AddLast(obj);
     };
     auto fromList = [&](const auto& list) {
         for (int32_t i = 0; i < list.ItemCount; ++i)
             keep(list.Items[static_cast<size_t>(i)]);
     };
+    // Candidates are looked at in place; only those kept are shared.
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
-        const std::shared_ptr<UpdateObjectList> candidates = grid->QueryRect(x, y, w, h);
-        if (!candidates) return;
-        for (int32_t i = 0; i < candidates->ItemCount; ++i) {
-            const std::shared_ptr<UpdateObject>& c = candidates->Items[static_cast<size_t>(i)];
-            if (!c) continue;
-            std::shared_ptr<GameObject> obj = std::static_pointer_cast<GameObject>(c);
-            if (ActiveInGrid(*obj)) keep(obj);
-        }
+        grid->VisitRect(x, y, w, h, [&](const std::shared_ptr<UpdateObject>& c) {
+            const auto* obj = static_cast<const GameObject*>(c.get());
+            if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj))
+                result->AddLast(std::static_pointer_cast<GameObject>(c));
+        });
     };
     switch (kind) {
     case 0:

@@ -421,10 +421,11 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
         cam = PickCamera();
         if (!cam) return 0;
     }
-    // Ships and cargo come with their own lifecycles; until those make
-    // them, their generators make nothing.
+    // Ships come with their own lifecycle; until it makes them, their
+    // generators make nothing.
     std::shared_ptr<GameObject> obj;
     if (TypeIndex == BGObjectGenerator) obj = BGObject::Create(type, 0, 0, 0);
+    if (TypeIndex == CommodityGenerator) obj = Commodity::Create(type, 0, 0);
     if (!obj) return 0;
     const int64_t size = int64_t{obj->GetSize()} + CreationSizeAdd;
     const double p = obj->GetParallax();

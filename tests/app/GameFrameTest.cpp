@@ -17,6 +17,7 @@
 #include "ships/Ship.h"
 #include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
+#include "types/ParticleEmitterTypes.h"
 #include "types/ShipTypes.h"
 #include "weapons/Projectile.h"
 #include "world/BGObject.h"
@@ -218,12 +219,19 @@ TEST_F(GameFrameTest, F6DropsTitaniumWithAmmunitionOnlyWhenCommoditiesExist) {
     EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 0);
     CommodityTypes::AddType("ORE");
     CommodityTypes::AddType("RFF2AMMO");
+    ParticleEmitterTypes::AddType("GLOW");
+    CommodityRow& ore = CommodityTypes::Types[0];
+    ore.LifeTimeMultMin = ore.LifeTimeMultMax = 30;
+    CommodityTypes::SetPENodeCount(0, 1);
     FrameWithKey(0); // a frame that sees the key up again
     FrameHolding(117);
     ASSERT_EQ(Commodity::AllCommodityList.ItemCount, 1);
     const auto com = Commodity::AllCommodityList.Items[0];
-    // No "TITANIUM" row: the lookup falls back to row 0.
+    // No "TITANIUM" row: the lookup falls back to row 0, a real container
+    // with its type's life and emitter.
     EXPECT_EQ(com->TypeIndex, 0);
+    EXPECT_EQ(com->Armor, 30);
+    EXPECT_EQ(com->EmitterLayers[0].ItemCount, 1);
     EXPECT_EQ(com->RealComCount, 10);
     EXPECT_EQ(com->AmmoMap, (std::vector<int32_t>{0, 100}));
     EXPECT_LE(std::abs(com->XSpeed), 1.5f);

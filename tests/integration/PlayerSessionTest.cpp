@@ -336,6 +336,7 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheBeacon) {
     EXPECT_GT(moved, w * h / 10) << "the background moved";
 
     const std::vector<std::string> lines = CleanLog(root_ / "world");
+    EXPECT_TRUE(Has(lines, "Loading Commodity: "));
     EXPECT_TRUE(Has(lines, "Loading Camera: "));
     EXPECT_TRUE(Has(lines, "Loading Player: "));
     EXPECT_TRUE(Has(lines, "################## IngameMenu ##################"));

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "economy/Commodity.h"
 #include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -21,6 +22,7 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FloatText.h"
+#include "world/PEDummy.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
@@ -112,24 +114,27 @@ class SampleWorldTest : public ::testing::Test {
         return std::dynamic_pointer_cast<BGObject>(pilot->ControlObject);
     }
 
+    // FNV-1a over 64-bit values, and a float's bits for it.
+    static void Mix(uint64_t& h, uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    }
+    static uint32_t Bits(float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    static constexpr uint64_t kHashStart = 1469598103934665603ull;
+
     // Every world object's kind, type, position and angle, folded into one number.
     static uint64_t WorldHash() {
-        uint64_t h = 1469598103934665603ull;
-        const auto mix = [&h](uint64_t v) {
-            h ^= v;
-            h *= 1099511628211ull;
-        };
-        const auto bits = [](float f) {
-            uint32_t u = 0;
-            std::memcpy(&u, &f, sizeof u);
-            return u;
-        };
+        uint64_t h = kHashStart;
         for (const auto& obj : GameObject::AllObjectList.ToArray()) {
-            mix(static_cast<uint64_t>(obj->GetObjectKind()));
-            mix(static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
-            mix(bits(obj->XPos));
-            mix(bits(obj->YPos));
-            mix(bits(obj->Angle));
+            Mix(h, static_cast<uint64_t>(obj->GetObjectKind()));
+            Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
+            Mix(h, Bits(obj->XPos));
+            Mix(h, Bits(obj->YPos));
+            Mix(h, Bits(obj->Angle));
         }
         return h;
     }
@@ -304,6 +309,99 @@ TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
         EXPECT_GT(GameObject::AllObjectList.ItemCount, 10);
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// The cargo of the first world over 20,000 frames: each container loses a
+// tenth of "Armor" in every decay frame and nothing else; the block of ice
+// runs out and leaves its puff behind; lists and grid hold exactly the live
+// containers; one seed gives the same cargo twice.
+TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t ice = Commodity::GetTypeIndex("ice");
+    const int32_t puff = ParticleEmitter::GetTypeIndex("dustburst");
+    std::vector<uint64_t> hashes;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // As a fresh program: the frame count and the decay clock from 0.
+        FrameNumber = 0;
+        Commodity::CommodityArmorDecTimer = 0;
+        SeedRnd(20261215);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::vector<std::shared_ptr<Commodity>> cargo = Commodity::AllCommodityList.ToArray();
+        ASSERT_EQ(cargo.size(), 5u);
+        std::vector<float> armor;
+        for (const auto& com : cargo)
+            armor.push_back(com->Armor);
+        bool iceGone = false, puffLeft = false;
+        for (int frame = 0; frame < 20000; ++frame) {
+            std::vector<uint8_t> active;
+            for (const auto& com : cargo)
+                active.push_back(com->UpdateState);
+            const float before = Commodity::CommodityArmorDecTimer;
+            WorldFrame();
+            // The clock starts again after a frame in which it reached its mark.
+            const bool decayed = Commodity::CommodityArmorDecTimer < before;
+            for (size_t i = 0; i < cargo.size(); ++i) {
+                if (active[i] == 1 && cargo[i]->UpdateState == 1 && decayed) armor[i] -= 0.1f;
+                if (cargo[i]->Removed == 1) continue;
+                ASSERT_EQ(cargo[i]->Armor, armor[i]) << "container " << i << ", frame " << frame;
+            }
+            for (size_t i = 0; i < cargo.size(); ++i) {
+                if (cargo[i]->TypeIndex != ice || cargo[i]->Removed == 0 || iceGone) continue;
+                iceGone = true;
+                for (const auto& obj : GameObject::AllObjectList.ToArray()) {
+                    const auto carrier = std::dynamic_pointer_cast<PEDummy>(obj);
+                    if (!carrier || std::abs(carrier->XPos - cargo[i]->XPos) > 1 ||
+                        std::abs(carrier->YPos - cargo[i]->YPos) > 1)
+                        continue;
+                    for (const auto& layer : carrier->EmitterLayers)
+                        for (const auto& e : layer.ToArray())
+                            puffLeft = puffLeft || e->TypeIndex == puff;
+                }
+            }
+        }
+        EXPECT_TRUE(iceGone) << "the ice block ran out";
+        EXPECT_TRUE(puffLeft) << "with its puff playing on where it was";
+
+        std::vector<GameObject*> live;
+        for (const auto& com : cargo) {
+            if (com->Removed == 1) continue;
+            live.push_back(com.get());
+            EXPECT_GT(com->Armor, 0);
+        }
+        EXPECT_EQ(live.size(), 4u);
+        const auto entries = [](const auto& list) {
+            std::vector<GameObject*> out;
+            for (const auto& obj : list.ToArray())
+                out.push_back(obj.get());
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        std::sort(live.begin(), live.end());
+        EXPECT_EQ(entries(Commodity::AllCommodityList), live);
+        EXPECT_EQ(entries(Commodity::ActiveCommodityList), live);
+        EXPECT_EQ(entries(*GameObject::GetObjectsInRect(3, -2000000000, -2000000000, 2100000000, 2100000000)),
+                  live);
+
+        uint64_t h = kHashStart;
+        for (const auto& com : cargo) {
+            Mix(h, static_cast<uint32_t>(com->TypeIndex));
+            for (float f : {com->XPos, com->YPos, com->XSpeed, com->YSpeed, com->Armor})
+                Mix(h, Bits(f));
+            Mix(h, static_cast<uint32_t>(com->RealComCount));
+            for (int32_t a : com->AmmoMap)
+                Mix(h, static_cast<uint32_t>(a));
+        }
+        hashes.push_back(h);
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+
+    ClearWorld();
+    EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 0);
+    EXPECT_EQ(Commodity::ActiveCommodityList.ItemCount, 0);
+    EXPECT_EQ(GameObject::GetObjectsInRect(3, -2000000000, -2000000000, 2100000000, 2100000000)->ItemCount,
+              0);
+    EXPECT_EQ(GameObject::AllObjectList.ItemCount, 0);
 }
 
 } // namespace

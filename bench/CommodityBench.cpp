@@ -1,0 +1,168 @@
+// Floating cargo in the world update: 5,000 active containers around one
+// camera (a quarter carrying an emitter) drift, turn and are re-binned in the
+// commodity grid every frame, and 200 ships look for cargo in their pickup
+// squares, once through the grid (kind 3 of GetObjectsInRect) and once by a
+// scan of the active list. Reported: the average and the worst frame as a
+// share of a 60 Hz frame (16.7 ms), and the scan's time over the grid's.
+// Beside them, Commodity::GetNearest over the 5,000.
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "economy/Commodity.h"
+#include "loading/ResetData.h"
+#include "loading/SystemIni.h"
+#include "types/ParticleEmitterTypes.h"
+#include "types/ParticleTypes.h"
+#include "world/Camera.h"
+#include "world/FxObject.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kContainers = 5000;
+constexpr int kShips = 200;
+constexpr float kSpread = 3000; // half-side of the square around the camera
+constexpr int32_t kPickup = 60; // half-side of a ship's pickup square
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+int64_t Found = 0;
+
+class Scene {
+  public:
+    Scene() {
+        SetDefaultSettings();
+        ResetData();
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        fTimeMult = 1;
+        FrameNumber = 0;
+        Commodity::CommodityArmorDecTimer = 0;
+        SeedRnd(1234);
+        Camera::Create(0, 0, 0, 0, 0, 0, 0);
+        Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
+        ParticleTypes::AddType("SPECK");
+        ParticleTypes::Types[0].LifeTimeMin = ParticleTypes::Types[0].LifeTimeMax = 400;
+        ParticleTypes::Types[0].SlowDownMult = ParticleTypes::Types[0].SpinSlowDownMult = 1;
+        ParticleTypes::SetGfxStepCount(0, 1);
+        ParticleEmitterTypes::AddType("MARKER");
+        ParticleEmitterRow& marker = ParticleEmitterTypes::Types[0];
+        marker.LifeTimeMin = marker.LifeTimeMax = -1;
+        marker.SlowDownMult = marker.SpinSlowDownMult = 1;
+        marker.AverageParticleNum = 10;
+        ParticleEmitterTypes::SetEmitStepCount(0, 1);
+        ParticleEmitterTypes::SetEmitTypeCount(0, 0, 1);
+        EmitTypeRecord& light = marker.EmitStep[0].EmitType[0];
+        light.Delay = 300;
+        light.NumberMin = light.NumberMax = 1;
+        light.ParticleType = 1;
+        for (const char* id : {"CRATE", "LIT"}) {
+            Commodity::AddType(id);
+            CommodityRow& row = Commodity::Types[static_cast<size_t>(Commodity::TypeCount() - 1)];
+            row.LifeTimeMultMin = row.LifeTimeMultMax = 1000000;
+            row.SlowDownMult = 0.999f;
+            row.TurnSlowDownMult = 0.995f;
+            row.FlyDirCorrection = 0.02f;
+        }
+        Commodity::SetPENodeCount(1, 1);
+        Commodity::Types[1].PENodes[0] = {0, 0, 0, 0};
+        for (int i = 0; i < kContainers; ++i) {
+            auto com = Commodity::Create(i % 4 == 0 ? 1 : 0, static_cast<int32_t>(Real(-kSpread, kSpread)),
+                                         static_cast<int32_t>(Real(-kSpread, kSpread)));
+            com->XSpeed = Real(-1, 1);
+            com->YSpeed = Real(-1, 1);
+            com->TurnSpeed = Real(-2, 2);
+        }
+        for (int i = 0; i < kShips; ++i)
+            Ships.push_back({static_cast<int32_t>(Real(-kSpread, kSpread)),
+                             static_cast<int32_t>(Real(-kSpread, kSpread))});
+    }
+    ~Scene() {
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        ResetData();
+    }
+
+    void Frame(bool scan) {
+        GameObject::UpdateAll();
+        FxObject::UpdateAll();
+        for (const auto& [x, y] : Ships) {
+            if (!scan) {
+                Found += GameObject::GetObjectsInRect(3, x - kPickup, y - kPickup, 2 * kPickup, 2 * kPickup)
+                             ->ItemCount;
+                continue;
+            }
+            const TListArray<Commodity>& list = Commodity::ActiveCommodityList;
+            for (int32_t i = 0; i < list.ItemCount; ++i) {
+                const Commodity& c = *list.Items[static_cast<size_t>(i)];
+                if (c.XPos >= x - kPickup && c.XPos <= x + kPickup && c.YPos >= y - kPickup &&
+                    c.YPos <= y + kPickup)
+                    ++Found;
+            }
+        }
+    }
+
+    std::vector<std::pair<int32_t, int32_t>> Ships;
+
+  private:
+    float Real(float a, float b) { return std::uniform_real_distribution<float>(a, b)(Rng); }
+    std::mt19937 Rng{4711};
+};
+
+double GridFrameMs = 0;
+
+void RunFrames(benchmark::State& state, bool scan) {
+    Scene scene;
+    Found = 0;
+    double total = 0, worst = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.Frame(scan);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += ms;
+        worst = std::max(worst, ms);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["avg % of 16.7 ms"] = 100 * total / frames / kFrameMs;
+    state.counters["worst % of 16.7 ms"] = 100 * worst / kFrameMs;
+    state.counters["found/frame"] = static_cast<double>(Found) / frames;
+    state.counters["active"] = Commodity::ActiveCommodityList.ItemCount;
+    if (!scan)
+        GridFrameMs = total / frames;
+    else if (GridFrameMs > 0)
+        state.counters["scan / grid"] = (total / frames) / GridFrameMs;
+}
+
+void BM_CommodityFrameGrid(benchmark::State& state) {
+    RunFrames(state, false);
+}
+void BM_CommodityFrameScan(benchmark::State& state) {
+    RunFrames(state, true);
+}
+
+void BM_CommodityGetNearest(benchmark::State& state) {
+    Scene scene;
+    size_t i = 0;
+    int64_t sum = 0;
+    for (auto _ : state) {
+        const auto& [x, y] = scene.Ships[i++ % scene.Ships.size()];
+        int32_t dist = 0;
+        benchmark::DoNotOptimize(Commodity::GetNearest(x, y, dist, nullptr));
+        sum += dist;
+    }
+    state.counters["mean dist"] = static_cast<double>(sum) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_CommodityFrameGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommodityFrameScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommodityGetNearest)->Unit(benchmark::kMicrosecond);
+
+} // namespace
