@@ -195,7 +195,7 @@ class HeldItemTest : public GUIOverlayTest {
         Style.CargoAmmoBarSpacing = 1;
         Style.ClrCargoDefault = {0, 200, 0, 255};
         Style.ClrFullAmmo = {200, 0, 0, 255};
-        // The cargo screens draw the item's picture; here its place is recorded.
+        // The fixture's items have no pictures: where the icon goes is recorded instead.
         GUIHeldItemTables().DrawIcon = [this](int32_t item, int32_t x, int32_t y) {
             icons.push_back({item, x, y});
         };
