@@ -1,8 +1,12 @@
 // Every type kind through both passes of the gamedata reader with the real
 // block parsers: a generated data set of 50,000 lines cycling over blocks of
 // every kind (records and lists included), resource values "0" so nothing is
-// loaded. Reports the time per 50,000 lines and lines per second; the goal is
-// under half a second in a release build.
+// loaded. Reports the time per 50,000 lines (the best iteration, and the first,
+// which pays for the tables' fresh memory as a player's load does) and lines
+// per second; the goal is under half a second in a release build. Every kind
+// has 200 IDs, fractions and reputations too, so the tables sized by three
+// counts (kill bounties and kill increases: fractions x fractions or
+// reputations x fractions, x ship types) are far larger than a mod's.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,9 +93,12 @@ AllKindsData& Data() {
 
 void BM_EveryTypeKindBothPasses(benchmark::State& state) {
     const AllKindsData& data = Data();
-    const double best = BestBothPassesSeconds(state, "kinds.ini");
+    // The process's first load, whichever run of the benchmark it fell in.
+    static double first = 0;
+    const double best = BestBothPassesSeconds(state, "kinds.ini", first == 0 ? &first : nullptr);
     state.SetItemsProcessed(state.iterations() * data.Lines);
     state.counters["s_per_50k_lines"] = best * kLines / data.Lines;
+    state.counters["first_s_per_50k_lines"] = first * kLines / data.Lines;
     state.counters["lines_per_s"] = data.Lines / best;
 }
 BENCHMARK(BM_EveryTypeKindBothPasses)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // The timed run both reader benchmarks share: the data reset and both passes
 // over one file of "Gamedata/", with no main-loop iteration per line and no
-// questions asked. Returns the best time of the state's iterations in seconds.
+// questions asked. Returns the best time of the state's iterations in seconds;
+// first, when given, gets the first iteration's: the load a player waits for,
+// with the tables' memory still fresh from the system.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,7 +18,7 @@
 
 inline void NoReaderMainLoop() {}
 
-inline double BestBothPassesSeconds(benchmark::State& state, const char* file) {
+inline double BestBothPassesSeconds(benchmark::State& state, const char* file, double* first = nullptr) {
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0;
     CurrentMod = std::make_shared<ModInfo>();
@@ -29,6 +31,7 @@ inline double BestBothPassesSeconds(benchmark::State& state, const char* file) {
         benchmark::DoNotOptimize(PreLoadGameData(file, 2, 0));
         benchmark::DoNotOptimize(LoadGameData(file, 2, 1, 0));
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (first != nullptr && best == 1e9) *first = took.count();
         best = std::min(best, took.count());
     }
     SetGamedataLineHook(nullptr);

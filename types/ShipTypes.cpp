@@ -968,12 +968,14 @@ uint8_t ShipTypes::ResizeCrossTables() {
     const size_t hitTypes = Count(HitTypes::TypeCount());
     for (ShipRow& row : Types) {
         row.MaxEquipList.resize(commodities, 0);
+        // Only the items the data gave a list follow the counts; the others
+        // read as 0 wherever they are asked.
         row.AmmoTypeAddList.resize(commodities);
         for (std::vector<int32_t>& item : row.AmmoTypeAddList)
-            item.resize(commodities, 0);
+            if (!item.empty()) item.resize(commodities, 0);
         row.AmmoCategoryAddList.resize(commodities);
         for (std::vector<int32_t>& item : row.AmmoCategoryAddList)
-            item.resize(categories, 0);
+            if (!item.empty()) item.resize(categories, 0);
         row.DefaultCargoContent.resize(commodities, {0, 0});
         row.DefaultAI.resize(fractions, 0);
         row.DefaultAdditionalBehaviour.resize(fractions, 0);

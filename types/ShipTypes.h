@@ -213,7 +213,9 @@ struct ShipRow : TypeRow {
     std::vector<int32_t> DebrisListMin, DebrisListMax;
     std::vector<float> SectorSimTotalEquip;
     // Per item commodity type: per ammunition commodity type (per item category)
-    // the capacity a ship of the type adds to the item.
+    // the capacity a ship of the type adds to the item. An item's list stays
+    // empty (every addition 0) until the data give it one: dense lists would
+    // take ship types x commodity types squared, though few items take ammunition.
     std::vector<std::vector<int32_t>> AmmoTypeAddList;
     std::vector<std::vector<int32_t>> AmmoCategoryAddList;
     // Per ship type: 1 = never attacked, never defended against, or a target in

@@ -206,6 +206,9 @@ TEST_F(CommodityAmmoTest, TheShipTypeAddsToTheItemsCapacities) {
     ShipTypes::AddType("HAULER");
     ShipTypes::ResizeCrossTables();
     ShipRow& hauler = ShipTypes::Types[0];
+    // A ship type holds an item's addition lists once the data give it them.
+    hauler.AmmoTypeAddList[kLauncher].resize(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
+    hauler.AmmoCategoryAddList[kLauncher].resize(static_cast<size_t>(ItemCategoryTypes::TypeCount()), 0);
     hauler.AmmoTypeAddList[kLauncher][kA] = 5;
     hauler.AmmoCategoryAddList[kLauncher][0] = 4;
     EXPECT_EQ(Commodity::CanTakeAmmo(kNoShip, kLauncher, {}, -1, {0, 1, 0, 0, 0}), 0);

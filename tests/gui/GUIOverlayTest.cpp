@@ -2,14 +2,22 @@
 
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "economy/Commodity.h"
 #include "gui/GUIOverlay.h"
 #include "gui/GUI_Common.h"
 #include "hud/DragState.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
 #include "platform/Draw.h"
+#include "platform/Files.h"
 #include "platform/Image.h"
 #include "ships/Ship.h"
+#include "types/CrossTables.h"
+#include "types/ItemCategoryTypes.h"
 #include "world/Camera.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -154,34 +162,44 @@ TEST_F(GUIOverlayTest, ACameraDrawsARequestedOverlayOnlyWithTheMouseInside) {
     camera->Remove();
 }
 
-// A launcher (type 0), two rocket kinds of one category (types 1, 2) and a mine (3).
+// The held item drawn from real tables: "fixtures/HeldItem.ini" read through
+// both passes of the reader, the commodity columns and the ship type's
+// capacities registered as at start-up. A launcher (type 0), two rocket kinds
+// of one category (types 1, 2) and a mine (3), held in a carrier's hold.
 class HeldItemTest : public GUIOverlayTest {
   protected:
     void SetUp() override {
         GUIOverlayTest::SetUp();
+        previousFolder = GetGameFolder();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-helditem-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        std::filesystem::create_directories(root / "Gamedata");
+        std::filesystem::copy_file(std::filesystem::path(KV_TESTS_DIR) / "gui" / "fixtures" / "HeldItem.ini",
+                                   root / "Gamedata" / "HeldItem.ini");
+        SetGameFolder(root.string());
+        ASSERT_TRUE(OpenLog());
+        auto mod = std::make_shared<ModInfo>();
+        mod->GamedataPath = "Gamedata/";
+        CurrentMod = mod;
+        System.StrictIni = 0; // the fixture's commodity types have no pictures; no questions
+        EmptyTables();
+        SetGamedataLineHook([] {});
+        ASSERT_EQ(PreLoadGameData("HeldItem.ini", 2, 0), 1);
+        ASSERT_EQ(LoadGameData("HeldItem.ini", 2, 1, 0), 1);
+        Commodity::RegisterHeldItemColumns();
+        Ship::RegisterTypeServices();
+
         Style.CargoCellSize = 30;
         Style.CargoAmmoBarSize = 3;
         Style.CargoAmmoBarSpacing = 1;
         Style.ClrCargoDefault = {0, 200, 0, 255};
         Style.ClrFullAmmo = {200, 0, 0, 255};
-        HeldItemTables& t = GUIHeldItemTables();
-        t.CommodityTypeCount = [] { return 4; };
-        t.ItemCategoryCount = [] { return 2; };
-        t.ItemCategory = [](int32_t c) { return c == 3 ? 1 : 0; };
-        t.CargoWidth = [](int32_t c) { return c == 0 ? 2 : 1; };
-        t.CargoHeight = [](int32_t c) { return c == 0 ? 3 : 1; };
-        t.HideAmmoBar = [this](int32_t) { return hide; };
-        t.AmmoSize = [](int32_t c) { return c == 2 ? 2 : 1; };
-        t.AmmoCargoImage = [](int32_t) { return ImagePtr(); };
-        t.AmmoCategoryRoom = [](int32_t item, int32_t k) { return item == 0 && k == 0 ? 10 : 0; };
-        t.DrawIcon = [this](int32_t item, int32_t x, int32_t y) { icons.push_back({item, x, y}); };
-        t.GetAmmoTypeCapacity = [](int32_t, int32_t item, int32_t c) {
-            return item == 0 && (c == 1 || c == 2) ? 10 : 0;
+        // The fixture's items have no pictures: where the icon goes is recorded instead.
+        GUIHeldItemTables().DrawIcon = [this](int32_t item, int32_t x, int32_t y) {
+            icons.push_back({item, x, y});
         };
-        t.GetAmmoCategoryCapacity = [](int32_t, int32_t item, int32_t k) {
-            return item == 0 && k == 0 ? 10 : 0;
-        };
-        DragShip = Ship::Create(0, 0, 0);
+        DragShip = Ship::Create(ShipTypes::GetTypeIndex("Carrier"), 0, 0);
         DragItem = 1;
         DragItemContents = {0, 4, 0, 0};
         DragOffsetX = -10, DragOffsetY = -20;
@@ -189,6 +207,12 @@ class HeldItemTest : public GUIOverlayTest {
     }
     void TearDown() override {
         if (DragShip) DragShip->Remove();
+        SetGamedataLineHook(nullptr);
+        CurrentMod.reset();
+        EmptyTables();
+        CloseLog();
+        SetGameFolder(previousFolder);
+        std::filesystem::remove_all(root);
         GUIOverlayTest::TearDown();
     }
     std::vector<DrawCall> Bars() {
@@ -197,11 +221,25 @@ class HeldItemTest : public GUIOverlayTest {
             if (call.Op == DrawOp::Rect) rects.push_back(call);
         return rects;
     }
-    int32_t hide = 0;
+    // The kinds the fixture fills, emptied as the data reset does, leaving the
+    // suite's fonts alone.
+    static void EmptyTables() {
+        ShipTypes::SetTypeCount(0, 0);
+        CommodityTypes::SetTypeCount(0, 0);
+        ItemCategoryTypes::SetTypeCount(0, 0);
+        ResizeAllCrossTables();
+    }
+    static void SetHideAmmoBar(int32_t hide) { Commodity::Types[0].HideAmmoBar = hide; }
+    std::filesystem::path root;
+    std::string previousFolder;
     std::vector<std::vector<int32_t>> icons;
 };
 
 TEST_F(HeldItemTest, BarsStandInsideTheRightEdgeHighestTypeFirst) {
+    // The launcher's own room and the carrier's additions, in the tables' plus-1 form for the category.
+    ASSERT_EQ(Ship::GetAmmoTypeCapacity(DragShip->TypeIndex, 0, 1), 10);
+    ASSERT_EQ(Ship::GetAmmoTypeCapacity(DragShip->TypeIndex, 0, 2), 10);
+    ASSERT_EQ(Ship::GetAmmoCategoryCapacity(DragShip->TypeIndex, 0, 0), 10);
     const auto rects = Bars();
     ASSERT_EQ(icons, (std::vector<std::vector<int32_t>>{{0, 190, 180}}));
     // Per ammunition type, right to left: the blocked part (red) then the loaded part (green).
@@ -229,11 +267,11 @@ TEST_F(HeldItemTest, HideAmmoBarChoosesTheBarsShown) {
         size_t Bars; // ammunition types with a bar
     };
     for (const HideCase& c : std::vector<HideCase>{{0, 2}, {1, 0}, {2, 1}, {3, 2}}) {
-        hide = c.Hide;
+        SetHideAmmoBar(c.Hide);
         EXPECT_EQ(Bars().size(), 2 * c.Bars) << c.Hide;
     }
     DragItemContents = {0, 9, 0, 0}; // the category is full: 9 of 10 room, nothing fits beside
-    hide = 3;
+    SetHideAmmoBar(3);
     EXPECT_EQ(Bars().size(), 0u);
     DragItem = 9; // not a commodity type: nothing drawn but the pointer
     EXPECT_EQ(Bars().size(), 0u);

@@ -378,6 +378,9 @@ TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
     EXPECT_NE(bolt.TravelSound, nullptr);
     EXPECT_NE(bolt.HitSound, nullptr);
     EXPECT_EQ(bolt.RadarImage, Style.HUDRadarProjImgDefault) << "the bolt shows as the STYLE's default blip";
+    EXPECT_EQ(bolt.HitParticleEmitter, ParticleEmitterTypes::GetTypeIndex("hitsparks") + 1);
+    ASSERT_EQ(bolt.PENodeCount(), 1);
+    EXPECT_EQ(bolt.PENodes[0].Type, ParticleEmitterTypes::GetTypeIndex("enginetrail"));
     const ProjectileRow& missile =
         ProjectileTypes::Types[static_cast<size_t>(ProjectileTypes::GetTypeIndex("missile"))];
     EXPECT_EQ(missile.Follows & 1, 1) << "it homes";
@@ -385,6 +388,7 @@ TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
     ASSERT_EQ(missile.ShrapnelTypeCount(), 1);
     EXPECT_EQ(missile.ShrapnelTypes[0].Type, ProjectileTypes::GetTypeIndex("fragment"));
     EXPECT_NE(missile.RadarImage, nullptr);
+    EXPECT_EQ(missile.ExplodeParticleEmitter, ParticleEmitterTypes::GetTypeIndex("explosion") + 1);
 
     ASSERT_EQ(TurretTypes::TypeExists("pointdefence"), 1);
     const TurretRow& turret =
@@ -393,6 +397,12 @@ TEST_F(SampleGameTest, GameDataDefineTheShotsTheTurretAndTheWeaponGroups) {
     EXPECT_FLOAT_EQ(turret.Image->HandleX(), 12.0f);
     EXPECT_NE(turret.TurnSound, nullptr);
     EXPECT_FLOAT_EQ(turret.TargettingAccuracy, General.DefaultTargettingAccuracy);
+    EXPECT_EQ(turret.WeaponNodeCount(), 1);
+    const SelectionGroupRow& guns =
+        SelectionGroup::Types[static_cast<size_t>(SelectionGroup::GetTypeIndex("guns"))];
+    EXPECT_EQ(SelectionGroup::TurretNodeMatches(TurretTypes::GetTypeIndex("pointdefence"), 0,
+                                                guns.ComTypeList, guns.EsTypeList),
+              1);
 
     ASSERT_EQ(SelectionGroup::TypeCount(), 2);
     for (const SelectionGroupRow& group : SelectionGroup::Types)
@@ -565,9 +575,15 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     ASSERT_EQ(fee.TriggerCount(), 1);
     EXPECT_EQ(fee.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventExists"));
     EXPECT_EQ(fee.Triggers[0].Params[0], 1);
-    ASSERT_GE(fee.ActionCount(), 1);
+    ASSERT_EQ(fee.ActionCount(), 2);
+    EXPECT_EQ(fee.Actions[0].Type, StationTypes::ActionTypeFromName("AddCommodity"));
     EXPECT_EQ(fee.Actions.back().Type, StationTypes::ActionTypeFromName("KillEvent"));
     EXPECT_EQ(fee.Actions.back().Params[0], 1);
+    // The rig digs its ore every four seconds.
+    const StationRow& rig = StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("MiningRig"))];
+    EXPECT_EQ(rig.CommodityInfo.at(static_cast<size_t>(CommodityTypes::GetTypeIndex("ore"))).ProdDelay, 4000);
+    EXPECT_EQ(rig.PENodeCount(), 1);
+    EXPECT_EQ(rig.BGONodes.size(), 1u);
 }
 
 // A new game's data bring the fighter, the freighter and the fighter's offer,

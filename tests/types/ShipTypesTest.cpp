@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
 #include "types/CommodityTypes.h"
+#include "types/CrossTables.h"
 #include "types/ShipTradeOfferTypes.h"
 #include "types/ShipTypes.h"
 
@@ -316,6 +317,26 @@ TEST_F(ShipTypesTest, TheCapacitiesAddTheShipTypesAdditions) {
     EXPECT_EQ(ShipTypes::GetAmmoTypeCapacity(0, 0, 99), 0);
     EXPECT_EQ(ShipTypes::GetAmmoTypeCapacity(-1, 0, 1), 0);
     EXPECT_EQ(ShipTypes::GetAmmoCategoryCapacity(5, 99, 1), 0);
+}
+
+// Only the items the data gave an addition list hold one; it follows the
+// commodity count as the tables grow, and the others read as 0.
+TEST_F(ShipTypesTest, AnItemsAdditionListsExistOnceTheDataGiveThem) {
+    ReadText("[SHIPTYPE=A]\nMass=1\nImage=0\nScannerImage=0\nEquipImage=0\n"
+             "AmmoTypeAddList=laser\ncells=5\nAmmoTypeAddList=End\n[/SHIPTYPE]\n");
+    const size_t commodities = static_cast<size_t>(CommodityTypes::TypeCount());
+    ASSERT_GE(commodities, 2u);
+    EXPECT_EQ(Ship("A").AmmoTypeAddList.size(), commodities);
+    EXPECT_EQ(Ship("A").AmmoTypeAddList[0].size(), commodities);
+    EXPECT_TRUE(Ship("A").AmmoTypeAddList[1].empty());
+    EXPECT_TRUE(Ship("A").AmmoCategoryAddList[0].empty());
+    CommodityTypes::AddType("plasma");
+    ResizeAllCrossTables();
+    EXPECT_EQ(Ship("A").AmmoTypeAddList[0].size(), commodities + 1);
+    EXPECT_EQ(Ship("A").AmmoTypeAddList[0][1], 5);
+    EXPECT_TRUE(Ship("A").AmmoTypeAddList[commodities].empty());
+    EXPECT_EQ(ShipTypes::GetAmmoTypeCapacity(0, static_cast<int32_t>(commodities), 0), 0);
+    EXPECT_EQ(ShipTypes::GetAmmoCategoryCapacity(0, 0, 0), 0);
 }
 
 TEST_F(ShipTypesTest, TheSendFlags) {
