@@ -17,6 +17,7 @@
 #include "world/GameObject.h"
 
 struct ActionStepRecord;
+struct UseModeRecord;
 class AltSound;
 class Commodity;
 class ParticleEmitter;
@@ -466,5 +467,6 @@ class Ship : public GameObject, public ShipTypes {
     void ClearEmitters();
     void BuildEmittersFromNodes();
     bool SlotHasModes(int32_t slot) const;
+    const UseModeRecord* CurrentModeRecord(int32_t slot);
     int32_t GridWidth = 0, GridHeight = 0; // the cell arrays' current size
 };

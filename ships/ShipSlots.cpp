@@ -112,6 +112,13 @@ SlotRefs RefsOf(Ship& ship, int32_t slot) {
 }
 } // namespace
 
+// The record of the mode a slot's item is in now, automatic modes resolved.
+const UseModeRecord* Ship::CurrentModeRecord(int32_t slot) {
+    return SlotHasModes(slot)
+               ? ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1))
+               : nullptr;
+}
+
 uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
     const auto resizeAll = [this](size_t n) {
         UseMode.resize(n, 0);
@@ -171,8 +178,7 @@ uint8_t Ship::RecountEquipped(int32_t item) {
 
 uint8_t Ship::IsSlotActive(int32_t slot) {
     if (!SlotHasModes(slot)) return 0;
-    const UseModeRecord* mode =
-        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
     if (mode->ActivateType == 0) return 1;
     if (mode->ActivateType == 1) return Active[static_cast<size_t>(slot)] == 1 ? 1 : 0;
@@ -191,7 +197,7 @@ int32_t Ship::GetSlotUseMode(int32_t slot, uint8_t resolveAuto) {
 uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
     if (silent == 0 && mode->ActivationSound && GetCamera()) AltSound::Create(mode->ActivationSound, 0);
     if (mode->CargoAdd != 0) GrowCargo(mode->CargoAdd);
@@ -218,7 +224,7 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
 uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
     if (silent == 0 && mode->DeactivationSound && GetCamera()) AltSound::Create(mode->DeactivationSound, 0);
     if (mode->CargoAdd != 0)
@@ -234,8 +240,7 @@ uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
 
 int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
     if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
-    const UseModeRecord* mode =
-        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode || mode->CargoAdd == 0) return 0;
     if (!IsCargoAreaBlocked(x, y, 1, 1)) return 0;
     int32_t dw = 0, dh = 0;
@@ -250,8 +255,7 @@ int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
 
 int32_t Ship::CheckCargoShrink(int32_t slot) {
     if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
-    const UseModeRecord* mode =
-        ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode || mode->CargoAdd == 0) return 0;
     int32_t dw = 0, dh = 0;
     ComputeCargoGrowth(mode->CargoAdd == std::numeric_limits<int32_t>::min()
@@ -377,8 +381,7 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
     const auto s = static_cast<size_t>(slot);
     FxObject::ReleaseIfDead(ActiveParEm[s]);
     GameObject::ClearIfRemoved(TurretID[s]);
-    const UseModeRecord* mode =
-        SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (mode && mode->ActivateType != 2) {
         if (IsSlotActive(slot) == 1) {
             ActedThisFrame[s] = 1;
@@ -404,8 +407,7 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
         }
         // The slot may have been emptied (a used-up pack) or switched off.
         if (EquipSlotContent[s] != 0) {
-            mode =
-                SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+            mode = CurrentModeRecord(slot);
             if (mode && IsSlotActive(slot) == 1) {
                 if (mode->AutoDeactivateEnergy != 0 &&
                     Energy <= static_cast<float>(mode->AutoDeactivateEnergy)) {
@@ -549,9 +551,7 @@ uint8_t Ship::IsActionDelayElapsed(int32_t slot) {
 }
 
 uint8_t Ship::IsSlotReady(int32_t slot, uint8_t ignoreDelay) {
-    if (!SlotHasModes(slot)) return 0;
-    const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
     if (mode->ActivateType != 2) return 1;
     if (HasSlotEnergy(slot, kOwnEnergy, kCurrentMode) != 1) return 0;
@@ -845,8 +845,7 @@ uint8_t Ship::UpdateSlotAction(int32_t slot) {
     const auto s = static_cast<size_t>(slot);
     const uint8_t ready = IsSlotReady(slot, 1);
     const uint8_t readyNow = ready == 1 ? IsSlotReady(slot, 0) : 0;
-    const UseModeRecord* mode =
-        SlotHasModes(slot) ? ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1)) : nullptr;
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
     if (step && ((step->ActionDelayType == 0 && ready == 1) || (step->ActionDelayType != 0 && readyNow == 1)))
         ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
@@ -873,7 +872,7 @@ uint8_t Ship::UpdateSlotAction(int32_t slot) {
 uint8_t Ship::StepActionSequence(int32_t slot) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = ModeRecord(EquipSlotContent[s] - 1, GetSlotUseMode(slot, 1));
+    const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode || mode->ActionStepCount() == 0) return 0;
     const int32_t steps = mode->ActionStepCount();
     ActionStep[s] = std::clamp(ActionStep[s], 0, steps - 1);
