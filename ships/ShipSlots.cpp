@@ -70,6 +70,12 @@ bool Ship::SlotHasModes(int32_t slot) const {
 }
 
 namespace {
+// The growth that takes an item's cargo addition back; the most negative
+// addition has no negation and takes back as much as can be.
+int32_t WithdrawnCargo(int32_t cargoAdd) {
+    return cargoAdd == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -cargoAdd;
+}
+
 // The use mode record of an item, none outside its table.
 const UseModeRecord* ModeRecord(int32_t item, int32_t mode) {
     const CommodityRow* row = ComRow(item);
@@ -227,9 +233,7 @@ uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
     const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
     if (silent == 0 && mode->DeactivationSound && GetCamera()) AltSound::Create(mode->DeactivationSound, 0);
-    if (mode->CargoAdd != 0)
-        GrowCargo(mode->CargoAdd == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
-                                                                        : -mode->CargoAdd);
+    if (mode->CargoAdd != 0) GrowCargo(WithdrawnCargo(mode->CargoAdd));
     if (mode->MassMult != 1.0f) UnsetMassMult(mode->MassMult);
     if (mode->IsTurret != 0) {
         if (TurretID[s]) TurretID[s]->Remove();
@@ -244,10 +248,7 @@ int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
     if (!mode || mode->CargoAdd == 0) return 0;
     if (!IsCargoAreaBlocked(x, y, 1, 1)) return 0;
     int32_t dw = 0, dh = 0;
-    ComputeCargoGrowth(mode->CargoAdd == std::numeric_limits<int32_t>::min()
-                           ? std::numeric_limits<int32_t>::max()
-                           : -mode->CargoAdd,
-                       dw, dh);
+    ComputeCargoGrowth(WithdrawnCargo(mode->CargoAdd), dw, dh);
     dw = std::abs(dw);
     dh = std::abs(dh);
     return x >= CargoWidth() - dw || y >= CargoHeight() - dh ? 2 : 0;
@@ -258,10 +259,7 @@ int32_t Ship::CheckCargoShrink(int32_t slot) {
     const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode || mode->CargoAdd == 0) return 0;
     int32_t dw = 0, dh = 0;
-    ComputeCargoGrowth(mode->CargoAdd == std::numeric_limits<int32_t>::min()
-                           ? std::numeric_limits<int32_t>::max()
-                           : -mode->CargoAdd,
-                       dw, dh);
+    ComputeCargoGrowth(WithdrawnCargo(mode->CargoAdd), dw, dh);
     dw = std::abs(dw);
     dh = std::abs(dh);
     const int32_t W = CargoWidth(), H = CargoHeight();
