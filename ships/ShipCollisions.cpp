@@ -360,8 +360,10 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
             std::vector<int32_t> single(static_cast<size_t>(types), 0);
             single[static_cast<size_t>(t)] = amount;
             Commodity::TransferAmmo(TypeIndex, unload, contents, single);
-            if (amount > 0 && (contents[static_cast<size_t>(t)] == 0 ||
-                               !AddCargoItem(unload, 0, &contents, -1, bulk))) {
+            // An item that takes none (a negative capacity cuts its share
+            // below none) cannot carry it either.
+            const int32_t moved = contents[static_cast<size_t>(t)];
+            if (amount > 0 && (moved <= 0 || !AddCargoItem(unload, 0, &contents, -1, bulk))) {
                 const int32_t perItem =
                     Commodity::HasRow(unload)
                         ? std::max(1, ListEntryOrDefault(Commodity::Types[static_cast<size_t>(unload)].AmmoList, t))
@@ -381,8 +383,8 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
                     }
                     amount -= single[static_cast<size_t>(t)];
                 }
-            } else {
-                amount -= contents[static_cast<size_t>(t)];
+            } else if (amount > 0) {
+                amount -= std::min(moved, amount);
             }
         }
     }

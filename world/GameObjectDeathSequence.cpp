@@ -14,6 +14,7 @@
 #include "world/Camera.h"
 #include "world/ParticleEmitter.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -56,13 +57,16 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
     };
     const auto arg = [&line](int32_t n) { return DeathSequenceArg(line, n); };
     // An image point of the ship type, relative to the ship's position.
-    // The image point in arguments first and first + 1, relative to the position.
+    // The image point in arguments first and first + 1, relative to the
+    // position. No image is a million pixels wide: a point beyond that is a
+    // slip of the data and is kept within it, so nothing lands at the edge of
+    // the number range (where the update grids would have to span it all).
     const auto offset = [&](int32_t first, float& dx, float& dy) {
+        constexpr double kFar = 1.0e6;
         const bool typed = ship && Ship::HasRow(TypeIndex);
-        dx = static_cast<float>(StrToReal(arg(first)) -
-                                (typed ? Ship::Types[static_cast<size_t>(TypeIndex)].XHandle : 0));
-        dy = static_cast<float>(StrToReal(arg(first + 1)) -
-                                (typed ? Ship::Types[static_cast<size_t>(TypeIndex)].YHandle : 0));
+        const ShipRow* row = typed ? &Ship::Types[static_cast<size_t>(TypeIndex)] : nullptr;
+        dx = static_cast<float>(std::clamp(StrToReal(arg(first)) - (row ? row->XHandle : 0), -kFar, kFar));
+        dy = static_cast<float>(std::clamp(StrToReal(arg(first + 1)) - (row ? row->YHandle : 0), -kFar, kFar));
     };
 
     switch (DeathSequenceCommand(line)) {
