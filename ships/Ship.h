@@ -396,9 +396,9 @@ class Ship : public GameObject, public ShipTypes {
     // armour, then the hull's: armour, shake, hit effects and sound; at no
     // armour left a death sequence by the hit's kind, and the kill credited
     // to the player who flew the source. Always 1.
-    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source, float hitOffsetX,
-                   float hitOffsetY, float hitAngle, const std::shared_ptr<CustomSound>& hitSound,
-                   float hitSoundVolume) override;
+    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                   float hitOffsetX, float hitOffsetY, float hitAngle,
+                   const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
     // Armour stays within 0 and the type's MaxArmor. Always 1.
     uint8_t AddArmor(float delta) override;
     // Armour 0; a type without death sequences removes the ship. The first

@@ -69,7 +69,8 @@ void Sparks(Ship& ship, float x, float y, float angle) {
     const ShipRow& row = Ship::Types[static_cast<size_t>(ship.TypeIndex)];
     if (row.CollisionParticleEmitter <= 0 || ship.CollisionEmitterTimer > 0) return;
     ship.CollisionEmitterTimer = static_cast<float>(row.CollisionParticleEmitterDelay);
-    const std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(row.CollisionParticleEmitter - 1, 0);
+    const std::shared_ptr<ParticleEmitter> emitter =
+        ParticleEmitter::Create(row.CollisionParticleEmitter - 1, 0);
     if (!emitter) return;
     emitter->XPos = x;
     emitter->YPos = y;
@@ -82,8 +83,8 @@ void Sparks(Ship& ship, float x, float y, float angle) {
 void ContactVelocity(const Ship& ship, float cx, float cy, float& vx, float& vy) {
     float turning = 0;
     if (General.PushRotationMult != 0)
-        turning = ship.TurnSpeed * std::numbers::pi_v<float> / 180.0f * Length(cx, cy) / General.PushRotationMult *
-                  General.CollisionTurnImpulseMult;
+        turning = ship.TurnSpeed * std::numbers::pi_v<float> / 180.0f * Length(cx, cy) /
+                  General.PushRotationMult * General.CollisionTurnImpulseMult;
     const double d = Radians(GetAngle(0, 0, cx, cy) + 90.0f);
     vx = static_cast<float>(ship.XSpeed + turning * std::sin(d));
     vy = static_cast<float>(ship.YSpeed - turning * std::cos(d));
@@ -109,7 +110,8 @@ uint8_t Ship::CollideShips(Ship& b) {
     b.Shape->Update(b.XPos, b.YPos, b.Angle, 0, 0);
     std::vector<float> contactX, contactY;
     float px = 0, py = 0;
-    if (a.Shape->CollidesWithContacts(*b.Shape, contactX, contactY, px, py) == 0 || contactX.empty()) return 0;
+    if (a.Shape->CollidesWithContacts(*b.Shape, contactX, contactY, px, py) == 0 || contactX.empty())
+        return 0;
     const size_t n = std::min(contactX.size(), contactY.size());
 
     // Keeps both alive through the damage below, which may remove them.
@@ -148,7 +150,8 @@ uint8_t Ship::CollideShips(Ship& b) {
     b.Push(cBx, cBy, iAx, iAy);
 
     for (auto [ship, before] : {std::pair<Ship*, float>{&a, turnBeforeA}, {&b, turnBeforeB}}) {
-        const float most = HasRow(ship->TypeIndex) ? Types[static_cast<size_t>(ship->TypeIndex)].MaxTurnSpeed : 0;
+        const float most =
+            HasRow(ship->TypeIndex) ? Types[static_cast<size_t>(ship->TypeIndex)].MaxTurnSpeed : 0;
         ship->TurnSpeed = std::min(ship->TurnSpeed, std::max(most, before));
         ship->TurnSpeed = std::max(ship->TurnSpeed, std::min(-most, before));
     }
@@ -159,12 +162,14 @@ uint8_t Ship::CollideShips(Ship& b) {
         Sparks(a, a.XPos + contactX[i], a.YPos + contactY[i], 90 + angleA);
         Sparks(b, a.XPos + contactX[i], a.YPos + contactY[i], 90 + angleB);
         const float shareA = damageA * Rnd(0.75f, 1.34f);
-        a.Damage(shareA, b.GetCollisionWarhead(), keepB, contactX[i], contactY[i], 90 + angleA, nullptr, 1.0f);
-        const float shareB = damageB * Rnd(0.75f, 1.34f);
-        b.Damage(shareB, a.GetCollisionWarhead(), keepA, abX + contactX[i], abY + contactY[i], 90 + angleB, nullptr,
+        a.Damage(shareA, b.GetCollisionWarhead(), keepB, contactX[i], contactY[i], 90 + angleA, nullptr,
                  1.0f);
+        const float shareB = damageB * Rnd(0.75f, 1.34f);
+        b.Damage(shareB, a.GetCollisionWarhead(), keepA, abX + contactX[i], abY + contactY[i], 90 + angleB,
+                 nullptr, 1.0f);
     }
-    if (const std::shared_ptr<AltSound> sound = StartCollisionSound(a.XPos + contactX[0], a.YPos + contactY[0])) {
+    if (const std::shared_ptr<AltSound> sound =
+            StartCollisionSound(a.XPos + contactX[0], a.YPos + contactY[0])) {
         sound->XSpeed = 0;
         sound->YSpeed = 0;
     }
@@ -183,9 +188,9 @@ uint8_t Ship::CanAttractCommodities() const {
 uint8_t Ship::CollectNearbyCommodities() {
     if (General.ComCollectionMode == 1 && CanAttractCommodities() == 0) return 0;
     const int64_t r = int64_t{Commodity::CommodityMaxColRadius} + ShipMaxColRadius;
-    const std::shared_ptr<TListArray<GameObject>> near =
-        GameObject::GetObjectsInRect(3, TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
-                                     SaturateToInt(2 * r), SaturateToInt(2 * r));
+    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
+        3, TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
+        SaturateToInt(2 * r), SaturateToInt(2 * r));
     const std::shared_ptr<GameObject> keep = shared_from_this();
     for (int32_t i = near->ItemCount - 1; i >= 0; --i) {
         const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
@@ -213,7 +218,8 @@ uint8_t Ship::CollideCommodity(Commodity& com) {
     if (General.ComCollectionMode == 2) {
         std::vector<float> contactX, contactY;
         float px = 0, py = 0;
-        if (Shape->CollidesWithContacts(*com.Shape, contactX, contactY, px, py) == 0 || contactX.empty()) return 0;
+        if (Shape->CollidesWithContacts(*com.Shape, contactX, contactY, px, py) == 0 || contactX.empty())
+            return 0;
         if (CanCollect(com, 2) == 1) {
             CollectCommodity(com);
             return 1;
@@ -221,7 +227,8 @@ uint8_t Ship::CollideCommodity(Commodity& com) {
         com.XPos -= px;
         com.YPos -= py;
         com.Push(0, 0, -px / 2, -py / 2);
-        if (const std::shared_ptr<AltSound> sound = StartCollisionSound(XPos + contactX[0], YPos + contactY[0])) {
+        if (const std::shared_ptr<AltSound> sound =
+                StartCollisionSound(XPos + contactX[0], YPos + contactY[0])) {
             sound->XSpeed = XSpeed;
             sound->YSpeed = YSpeed;
             const float size = static_cast<float>(std::max(com.GetSize(), 1));
@@ -238,8 +245,8 @@ uint8_t Ship::CollideCommodity(Commodity& com) {
         const std::shared_ptr<Camera> camera = PlayerCameraOf(*this);
         if (camera && camera->FullCargoHintTimer >= General.ComCollectFullCargoHintDelay) {
             camera->FullCargoHintTimer = 0;
-            camera->AddFloatText(General.ComCollectionFTType - 1, TruncToInt(com.XPos), TruncToInt(com.YPos), 0,
-                                 Language::Text[kFullCargoText]);
+            camera->AddFloatText(General.ComCollectionFTType - 1, TruncToInt(com.XPos), TruncToInt(com.YPos),
+                                 0, Language::Text[kFullCargoText]);
         }
     }
     return 1;
@@ -269,7 +276,8 @@ namespace {
 // the direction, the turn), of `like`'s draw order and fraction.
 std::shared_ptr<Commodity> FloatOn(const Ship& ship, const Commodity& like, int32_t type) {
     const float added = Rnd(0.0f, 0.5f);
-    const std::shared_ptr<Commodity> com = Commodity::Create(type, TruncToInt(ship.XPos), TruncToInt(ship.YPos));
+    const std::shared_ptr<Commodity> com =
+        Commodity::Create(type, TruncToInt(ship.XPos), TruncToInt(ship.YPos));
     if (!com) return nullptr;
     const float direction = Rnd(0.0f, 360.0f);
     const double rad = Radians(direction);
@@ -339,10 +347,11 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
 
     if (General.ComCollectionFTType > 0) {
         if (const std::shared_ptr<Camera> camera = PlayerCameraOf(*this)) {
-            const std::string name =
-                Commodity::HasRow(collectType) ? Commodity::Types[static_cast<size_t>(collectType)].TypeName : "";
-            camera->AddFloatText(General.ComCollectionFTType - 1, TruncToInt(com.XPos), TruncToInt(com.YPos), 0,
-                                 "+ " + std::to_string(taken) + " " + name);
+            const std::string name = Commodity::HasRow(collectType)
+                                         ? Commodity::Types[static_cast<size_t>(collectType)].TypeName
+                                         : "";
+            camera->AddFloatText(General.ComCollectionFTType - 1, TruncToInt(com.XPos), TruncToInt(com.YPos),
+                                 0, "+ " + std::to_string(taken) + " " + name);
         }
     }
 
@@ -366,7 +375,8 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
             if (amount > 0 && (moved <= 0 || !AddCargoItem(unload, 0, &contents, -1, bulk))) {
                 const int32_t perItem =
                     Commodity::HasRow(unload)
-                        ? std::max(1, ListEntryOrDefault(Commodity::Types[static_cast<size_t>(unload)].AmmoList, t))
+                        ? std::max(1, ListEntryOrDefault(
+                                          Commodity::Types[static_cast<size_t>(unload)].AmmoList, t))
                         : 1;
                 const int32_t largest = LargestFloatingCount(unload);
                 const double containers =
@@ -374,11 +384,12 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
                 const int32_t m = std::clamp(TruncToInt(containers), 1, kMaxDeathObjects);
                 for (int32_t k = 1; k <= m; ++k) {
                     std::fill(single.begin(), single.end(), 0);
-                    single[static_cast<size_t>(t)] = k < m ? Round(static_cast<double>(amount) / (m - k + 1)) : amount;
+                    single[static_cast<size_t>(t)] =
+                        k < m ? Round(static_cast<double>(amount) / (m - k + 1)) : amount;
                     if (const std::shared_ptr<Commodity> box = FloatOn(*this, com, unload)) {
-                        box->RealComCount = TruncToInt(std::min(
-                            std::ceil(static_cast<double>(single[static_cast<size_t>(t)]) / perItem),
-                            static_cast<double>(largest)));
+                        box->RealComCount = TruncToInt(
+                            std::min(std::ceil(static_cast<double>(single[static_cast<size_t>(t)]) / perItem),
+                                     static_cast<double>(largest)));
                         box->AmmoMap = single;
                     }
                     amount -= single[static_cast<size_t>(t)];

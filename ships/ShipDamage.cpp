@@ -61,14 +61,14 @@ uint8_t Ship::AddArmor(float delta) {
 }
 
 uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
-                     float hitOffsetX, float hitOffsetY, float hitAngle, const std::shared_ptr<CustomSound>& hitSound,
-                     float hitSoundVolume) {
+                     float hitOffsetX, float hitOffsetY, float hitAngle,
+                     const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) {
     // A kill may remove the ship, and the lists may hold its last reference.
     const std::shared_ptr<GameObject> self = shared_from_this();
     const int32_t armorType = GetArmorType();
     const float armorBefore = Armor;
-    Ship* sourceShip = source && source->GetObjectKind() == ObjectKind::Ship ? static_cast<Ship*>(source.get())
-                                                                              : nullptr;
+    Ship* sourceShip =
+        source && source->GetObjectKind() == ObjectKind::Ship ? static_cast<Ship*>(source.get()) : nullptr;
     if (sourceShip) sourceShip->HitScore += 10.0f;
 
     float d = amount;
@@ -108,9 +108,10 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
         if (General.HitSoundVolAddMode == 0) {
             v = d / General.HitSoundVolAddCoeff + 1.0f;
         } else if (General.HitSoundVolAddMode == 1) {
-            v = maxArmor != 0 ? (d + 15.0f) * 0.0625f * General.HitSoundVolAddCoeff / static_cast<float>(maxArmor) +
-                                    0.25f
-                              : d * General.HitSoundVolAddCoeff;
+            v = maxArmor != 0
+                    ? (d + 15.0f) * 0.0625f * General.HitSoundVolAddCoeff / static_cast<float>(maxArmor) +
+                          0.25f
+                    : d * General.HitSoundVolAddCoeff;
         }
         v = std::min(v, General.HitSoundVolMax);
         const std::shared_ptr<AltSound> sound = AltSound::Create(hitSound, 0);
@@ -173,13 +174,14 @@ uint8_t Ship::Kill(int32_t sequence) {
         CurrentDeathSequence = 1;
         DeathSequenceCurrentLine = 0;
     }
-    const int32_t lines =
-        static_cast<int32_t>(Row().DeathSequences[static_cast<size_t>(CurrentDeathSequence - 1)].Script.size());
+    const int32_t lines = static_cast<int32_t>(
+        Row().DeathSequences[static_cast<size_t>(CurrentDeathSequence - 1)].Script.size());
     if (DeathSequenceCurrentLine < 0 || DeathSequenceCurrentLine >= lines) DeathSequenceCurrentLine = 0;
     for (int32_t n = 0; n < lines; ++n) {
         // A copy: the line may change the ship, never the type data, but the
         // text is read again after the row could have been touched.
-        const std::string line = Row().DeathSequences[static_cast<size_t>(CurrentDeathSequence - 1)]
+        const std::string line = Row()
+                                     .DeathSequences[static_cast<size_t>(CurrentDeathSequence - 1)]
                                      .Script[static_cast<size_t>(DeathSequenceCurrentLine)];
         if (ExecDeathSequenceLine(line) != 1) break;
         if (Removed == 1 || !HasRow(TypeIndex)) break;

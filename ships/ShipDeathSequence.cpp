@@ -63,7 +63,8 @@ std::shared_ptr<Commodity> Ship::ThrowOut(int32_t type, float x, float y, float 
 
 uint8_t Ship::SpillLoad() {
     const int32_t types = TypeCountOfCommodities();
-    const auto fill = [types](std::shared_ptr<Commodity>& com, int32_t amount, std::vector<int32_t> contents) {
+    const auto fill = [types](std::shared_ptr<Commodity>& com, int32_t amount,
+                              std::vector<int32_t> contents) {
         com->RealComCount = amount;
         contents.resize(static_cast<size_t>(types), 0);
         com->AmmoMap = std::move(contents);
@@ -120,7 +121,8 @@ uint8_t Ship::SpillLoad() {
         }
         if (const int32_t equipped = CountEquipped(i); equipped > 0) {
             spill(i, equipped, [&](const auto& visit) {
-                const int32_t slots = std::min(SlotCount(), HasRow(TypeIndex) ? Row().EquipmentSlotCount() : 0);
+                const int32_t slots =
+                    std::min(SlotCount(), HasRow(TypeIndex) ? Row().EquipmentSlotCount() : 0);
                 for (int32_t s = 0; s < slots; ++s) {
                     if (EquipSlotContent[static_cast<size_t>(s)] != i + 1) continue;
                     if (!visit(SlotAmmo[static_cast<size_t>(s)])) return;
@@ -141,7 +143,8 @@ uint8_t Ship::SpillLoad() {
             for (int32_t n = 0; n < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++n) {
                 const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, n);
                 if (a >= 0 && a < types && static_cast<size_t>(a) < row.StartAmmo.size())
-                    ammo[static_cast<size_t>(a)] = SaturateToInt(int64_t{row.StartAmmo[static_cast<size_t>(a)]} * amount);
+                    ammo[static_cast<size_t>(a)] =
+                        SaturateToInt(int64_t{row.StartAmmo[static_cast<size_t>(a)]} * amount);
             }
             fill(com, amount, std::move(ammo));
             com->SetFraction(Fraction, 0);
@@ -170,7 +173,8 @@ uint8_t Ship::FireDeathProjectiles(int32_t type, int32_t count, float dx, float 
     if (dx != 0 || dy != 0) RotatePointAround(dx, dy, Angle, 0, 0, 1.0f);
     const ProjectileRow& row = ProjectileTypes::Types[static_cast<size_t>(type)];
     const std::shared_ptr<GameObject> self = shared_from_this();
-    const int32_t x = TruncToInt(static_cast<double>(XPos) + dx), y = TruncToInt(static_cast<double>(YPos) + dy);
+    const int32_t x = TruncToInt(static_cast<double>(XPos) + dx),
+                  y = TruncToInt(static_cast<double>(YPos) + dy);
     for (int32_t k = 0; k < std::min(count, kMaxDeathObjects); ++k) {
         float a = angle;
         const float spread = row.StartAngleRandom;
@@ -192,12 +196,15 @@ uint8_t Ship::FireDeathProjectiles(int32_t type, int32_t count, float dx, float 
             const double m = Radians(GetMoveAngle());
             const double v = GetSpeed();
             shot->Angle = a + row.StartAngleDelta;
-            shot->XSpeed = static_cast<float>(speed * std::sin(rad) + row.RelativeSpeedMult * std::sin(m) * v);
-            shot->YSpeed = static_cast<float>(-speed * std::cos(rad) - row.RelativeSpeedMult * std::cos(m) * v);
+            shot->XSpeed =
+                static_cast<float>(speed * std::sin(rad) + row.RelativeSpeedMult * std::sin(m) * v);
+            shot->YSpeed =
+                static_cast<float>(-speed * std::cos(rad) - row.RelativeSpeedMult * std::cos(m) * v);
             shot->TurnSpeed = spin;
         } else {
             const int32_t spreadOfLength = row.LifeTimeRandom;
-            const int64_t length = int64_t{row.LifeTime} + Rand(SaturateToInt(-int64_t{spreadOfLength}), spreadOfLength);
+            const int64_t length =
+                int64_t{row.LifeTime} + Rand(SaturateToInt(-int64_t{spreadOfLength}), spreadOfLength);
             const std::shared_ptr<Ray> ray = Ray::Create(type, x, y);
             if (!ray) continue;
             ray->Angle = a;

@@ -66,7 +66,8 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         const bool typed = ship && Ship::HasRow(TypeIndex);
         const ShipRow* row = typed ? &Ship::Types[static_cast<size_t>(TypeIndex)] : nullptr;
         dx = static_cast<float>(std::clamp(StrToReal(arg(first)) - (row ? row->XHandle : 0), -kFar, kFar));
-        dy = static_cast<float>(std::clamp(StrToReal(arg(first + 1)) - (row ? row->YHandle : 0), -kFar, kFar));
+        dy =
+            static_cast<float>(std::clamp(StrToReal(arg(first + 1)) - (row ? row->YHandle : 0), -kFar, kFar));
     };
 
     switch (DeathSequenceCommand(line)) {
@@ -109,8 +110,9 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
             const std::string id = arg(n);
             if (id.empty()) break;
             if (ParticleEmitterTypes::TypeExists(id) == 0) {
-                logError(") - Error in DeathSequence: Invalid ParticleEmitterType in Command 'KillParticles': '",
-                         id);
+                logError(
+                    ") - Error in DeathSequence: Invalid ParticleEmitterType in Command 'KillParticles': '",
+                    id);
                 continue;
             }
             const int32_t type = ParticleEmitterTypes::GetTypeIndex(id);
@@ -147,7 +149,8 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         if (!ship) return 1;
         const std::string id = arg(1);
         if (ProjectileTypes::TypeExists(id) == 0)
-            logError(") - Error in DeathSequence: Invalid ProjectileType in Command 'CreateProjectile': '", id);
+            logError(") - Error in DeathSequence: Invalid ProjectileType in Command 'CreateProjectile': '",
+                     id);
         const int32_t type = ProjectileTypes::GetTypeIndex(id);
         if (!ProjectileTypes::HasRow(type)) return 1;
         const int32_t count = CountArg(arg(2));

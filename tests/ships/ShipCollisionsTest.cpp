@@ -72,7 +72,9 @@ class ShipCollisionsTest : public ShipFixture {
         com->RealComCount = amount;
         return com;
     }
-    static std::vector<std::shared_ptr<Commodity>> Floating() { return Commodity::AllCommodityList.ToArray(); }
+    static std::vector<std::shared_ptr<Commodity>> Floating() {
+        return Commodity::AllCommodityList.ToArray();
+    }
 };
 
 TEST_F(ShipCollisionsTest, TheLighterShipMovesMoreAndEqualContactVelocitiesOnlySpark) {

@@ -80,7 +80,8 @@ TEST_F(ShipDamageExtremesTest, HitsDeathsCollisionsAndPickupSurviveTheDataExtrem
             "CreatePE GLOW, 2147483647, -2147483648, 1e39",
             "Wait 2147483647",
             "Remove"};
-        hull.DeathSequences[static_cast<size_t>(1 - (r.i & 1))].Script = {"Wait -2147483648", "KillParticles"};
+        hull.DeathSequences[static_cast<size_t>(1 - (r.i & 1))].Script = {"Wait -2147483648",
+                                                                          "KillParticles"};
         WarheadTypes::Types[0].ArmorDmgPercentList[0] = r.f;
         WarheadTypes::Types[0].ArmorDmgDrainList[0] = r.f;
         HitTypes::Types[0].WarheadTypeList[0] = 1;

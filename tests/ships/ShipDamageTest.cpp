@@ -17,7 +17,7 @@ namespace {
 class ShipDamageTest : public ShipFixture {
   protected:
     static constexpr int32_t kHull = 0, kShield = 1, kPlate = 2; // armour types
-    static constexpr int32_t kLaser = 0;                          // warhead type
+    static constexpr int32_t kLaser = 0;                         // warhead type
     int32_t type = 0;
 
     void SetUp() override {
@@ -74,9 +74,9 @@ TEST_F(ShipDamageTest, DrainThenFactorRepairsUpToFullAndExactlyNothingLeftKills)
     };
     // Hull: drain 4, factor 0.5; MaxArmor 100.
     const Case cases[] = {
-        {20, 50, 42, 8},     {-200, 50, 100, 0}, // a repair stops at MaxArmor, and never shakes
-        {-5, 50, 50.5f, 0},  {3, 50, 50, 0},     // the drain swallows what is below it
-        {104, 50, 0, 15},    {0, 50, 50, 0},     // exactly 0 left kills; shake at most 15
+        {20, 50, 42, 8},    {-200, 50, 100, 0}, // a repair stops at MaxArmor, and never shakes
+        {-5, 50, 50.5f, 0}, {3, 50, 50, 0},     // the drain swallows what is below it
+        {104, 50, 0, 15},   {0, 50, 50, 0},     // exactly 0 left kills; shake at most 15
     };
     const std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 100, 100);
     for (const Case& c : cases) {
@@ -124,8 +124,8 @@ TEST_F(ShipDamageTest, BigHullsShakeTheirCamerasLessAndABadDivisorShakesFully) {
         float shake;
     };
     // Every hit lets 8 through the hull.
-    const Case cases[] = {{100, 1500, 8}, {1500, 1500, 8}, {4000, 1500, 4}, {4000, 1300, 8.0f / 3},
-                          {4000, 0, 8},   {4000, -7, 8}};
+    const Case cases[] = {{100, 1500, 8},         {1500, 1500, 8}, {4000, 1500, 4},
+                          {4000, 1300, 8.0f / 3}, {4000, 0, 8},    {4000, -7, 8}};
     const std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 100, 100);
     for (const Case& c : cases) {
         Hull(type).MaxArmor = c.maxArmor;
@@ -215,7 +215,8 @@ TEST_F(ShipDamageTest, OnlyTheKillingHitOfAPlayersShipIsCreditedAndAnnouncedWhen
     const auto announcements = [] {
         int32_t n = 0;
         for (int32_t i = 0; i < AltSound::AltSoundList.ItemCount; ++i)
-            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == General.PlayerKillAnnounce) ++n;
+            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == General.PlayerKillAnnounce)
+                ++n;
         return n;
     };
 

@@ -106,8 +106,9 @@ TEST_F(DeathSequenceTest, KillParticlesRemovesTheNamedTypesFromBothLayersOrEvery
     ParticleEmitterTypes::AddType("SPARK");
     ResizeAllCrossTables();
     ParticleEmitterTypes::Types[1].ZPosition = 1;
-    Start({"CreatePE GLOW, 0, 0, 0", "CreatePE SMOKE, 0, 0, 0", "CreatePE SPARK, 0, 0, 0", "CreatePE SMOKE, 0, 0, 0",
-           "KillParticles smoke, GLOW", "Wait 100000", "KillParticles", "Wait 100000"});
+    Start({"CreatePE GLOW, 0, 0, 0", "CreatePE SMOKE, 0, 0, 0", "CreatePE SPARK, 0, 0, 0",
+           "CreatePE SMOKE, 0, 0, 0", "KillParticles smoke, GLOW", "Wait 100000", "KillParticles",
+           "Wait 100000"});
     const int32_t own = Emitters();
     ship->Kill(0);
     ASSERT_EQ(Emitters(), own + 1);
@@ -246,18 +247,18 @@ TEST_F(DeathSequenceTest, SpillingDrawsCargoThenEquipmentThenDebrisTypeByTypeAsA
             p.turn = Rnd(-1, 1);
             return p;
         };
-        Rand(0, 100);           // ore item 1 survives
-        Rand(2, 2);             // its group size
-        Rand(0, 100);           // ore item 2 survives and fills the group
+        Rand(0, 100); // ore item 1 survives
+        Rand(2, 2);   // its group size
+        Rand(0, 100); // ore item 2 survives and fills the group
         const Placed ore = place();
-        Rand(1, 1);             // ore debris
+        Rand(1, 1); // ore debris
         const Placed debris = place();
         const int32_t debrisAmount = Rand(2, 2);
-        Rand(0, 100);           // the gun in slot 1
+        Rand(0, 100); // the gun in slot 1
         Rand(1, 1);
         const Placed gun = place();
         for (int32_t t = kGun; t < Commodity::TypeCount(); ++t)
-            Rand(0, 0);         // no debris of the other types
+            Rand(0, 0); // no debris of the other types
         EXPECT_EQ(RndSeed(), after);
         EXPECT_EQ(got[0]->TypeIndex, kOre);
         EXPECT_EQ(got[0]->Angle, ore.angle);
@@ -344,24 +345,25 @@ TEST_F(DeathSequenceTest, ShotsCrowdTowardTheMiddleAndARayEndsItsLengthFromTheSh
 
 TEST_F(DeathSequenceTest, BadNamesAndLinesAreLoggedInTheirWordsAndPlayGoesOn) {
     TakeLogLines();
-    Start({"CreatePE NOPE, 1, 2, 3", "KillParticles GLOW, NOPE2", "EmitCommodities 99, 2", "EmitCommodities Junk, 1",
-           "CreateProjectile 99, 1", "Explode now", "EmitCommodities ORE, 0", "EmitCommodities ORE, -3",
-           "Wait 100000"});
+    Start({"CreatePE NOPE, 1, 2, 3", "KillParticles GLOW, NOPE2", "EmitCommodities 99, 2",
+           "EmitCommodities Junk, 1", "CreateProjectile 99, 1", "Explode now", "EmitCommodities ORE, 0",
+           "EmitCommodities ORE, -3", "Wait 100000"});
     ship->Kill(0);
     EXPECT_THAT(
         TakeLogLines(),
-        ElementsAre("ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ParticleEmitterType in "
-                    "Command 'CreatePE': 'NOPE'",
-                    "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ParticleEmitterType in "
-                    "Command 'KillParticles': 'NOPE2'",
-                    "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid CommodityType in "
-                    "Command 'EmitCommodities': '99'",
-                    "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid CommodityType in "
-                    "Command 'EmitCommodities': 'Junk'",
-                    "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ProjectileType in "
-                    "Command 'CreateProjectile': '99'",
-                    "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Can't interpret line 'Explode "
-                    "now'"));
+        ElementsAre(
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ParticleEmitterType in "
+            "Command 'CreatePE': 'NOPE'",
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ParticleEmitterType in "
+            "Command 'KillParticles': 'NOPE2'",
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid CommodityType in "
+            "Command 'EmitCommodities': '99'",
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid CommodityType in "
+            "Command 'EmitCommodities': 'Junk'",
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Invalid ProjectileType in "
+            "Command 'CreateProjectile': '99'",
+            "ERROR: GameObject Wreck (Ship: SHIP0) - Error in DeathSequence: Can't interpret line 'Explode "
+            "now'"));
     // "Junk" reads as the number 0: one commodity of the first type; 99 and
     // the counts 0 and -3 place nothing.
     const std::vector<std::shared_ptr<Commodity>> got = Floating();
