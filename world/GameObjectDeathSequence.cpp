@@ -70,6 +70,23 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
             static_cast<float>(std::clamp(StrToReal(arg(first + 1)) - (row ? row->YHandle : 0), -kFar, kFar));
     };
 
+    // A batch of a type named in argument 1 (commodities or shots): count,
+    // image point and angle. An unknown name is logged and read as a number;
+    // one outside the table places nothing.
+    const auto batch = [&](auto exists, auto indexOf, auto hasRow, std::string_view error,
+                           uint8_t (Ship::*place)(int32_t, int32_t, float, float, float)) -> uint8_t {
+        if (!ship) return 1;
+        const std::string id = arg(1);
+        if (exists(id) == 0) logError(error, id);
+        const int32_t type = indexOf(id);
+        if (!hasRow(type)) return 1;
+        const int32_t count = CountArg(arg(2));
+        float dx = 0, dy = 0;
+        offset(3, dx, dy);
+        (ship->*place)(type, count, dx, dy, static_cast<float>(StrToReal(arg(5))));
+        return 1;
+    };
+
     switch (DeathSequenceCommand(line)) {
     case kDeactivateControl:
         if (ship) ship->NoControl = 1;
@@ -127,38 +144,18 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         }
         return 1;
     }
-    case kEmitCommodities: {
-        if (!ship) return 1;
-        const std::string id = arg(1);
-        if (id.empty()) {
+    case kEmitCommodities:
+        if (ship && arg(1).empty()) {
             ship->SpillLoad();
             return 1;
         }
-        if (Commodity::TypeExists(id) == 0)
-            logError(") - Error in DeathSequence: Invalid CommodityType in Command 'EmitCommodities': '", id);
-        // An unknown name reads as a number; one outside the table emits nothing.
-        const int32_t type = Commodity::GetTypeIndex(id);
-        if (!Commodity::HasRow(type)) return 1;
-        const int32_t count = CountArg(arg(2));
-        float dx = 0, dy = 0;
-        offset(3, dx, dy);
-        ship->EmitDeathCommodities(type, count, dx, dy, static_cast<float>(StrToReal(arg(5))));
-        return 1;
-    }
-    case kCreateProjectile: {
-        if (!ship) return 1;
-        const std::string id = arg(1);
-        if (ProjectileTypes::TypeExists(id) == 0)
-            logError(") - Error in DeathSequence: Invalid ProjectileType in Command 'CreateProjectile': '",
-                     id);
-        const int32_t type = ProjectileTypes::GetTypeIndex(id);
-        if (!ProjectileTypes::HasRow(type)) return 1;
-        const int32_t count = CountArg(arg(2));
-        float dx = 0, dy = 0;
-        offset(3, dx, dy);
-        ship->FireDeathProjectiles(type, count, dx, dy, static_cast<float>(StrToReal(arg(5))));
-        return 1;
-    }
+        return batch(Commodity::TypeExists, Commodity::GetTypeIndex, Commodity::HasRow,
+                     ") - Error in DeathSequence: Invalid CommodityType in Command 'EmitCommodities': '",
+                     &Ship::EmitDeathCommodities);
+    case kCreateProjectile:
+        return batch(ProjectileTypes::TypeExists, ProjectileTypes::GetTypeIndex, ProjectileTypes::HasRow,
+                     ") - Error in DeathSequence: Invalid ProjectileType in Command 'CreateProjectile': '",
+                     &Ship::FireDeathProjectiles);
     default:
         logError(") - Error in DeathSequence: Can't interpret line '", line);
         return 1;
