@@ -54,6 +54,7 @@ void MakeTypes() {
     hull.ShipCollision = 1;
     hull.CanCollectCommodities = 1;
     hull.Mass = 10;
+    hull.MaxArmor = 1000; // a ship without armour would die at its first touch
     hull.Image = TImage::FromPixmaps({TPixmap::Filled(20, 20, 1, 2, 3)});
     CommodityRow& ore = Commodity::Types[0];
     ore.ColShape = 2;
@@ -95,6 +96,7 @@ Fleet MakeFleet() {
         // An empty hold: touched containers stay where they are.
         fleet.Ships.back()->ResizeCargoGrid(true);
         fleet.Ships.back()->CurrentMass = 10;
+        fleet.Ships.back()->Armor = 1000;
     }
     fleet.Reset();
     return fleet;
