@@ -17,6 +17,7 @@ class StationFixture : public ShipFixture {
         BGObjectTypes::Types[0].DefaultLifeTimeMin = -1;
         BGObjectTypes::Types[0].DefaultLifeTimeMax = -1;
         General.SCMDelay = 30000;
+        Station::InitAverageCommodityStats();
     }
 
     static StationRow& Dock(int32_t type) { return Station::Types[static_cast<size_t>(type)]; }
