@@ -190,7 +190,7 @@ float Station::GetProductionSpeed() {
     if (d > 0)
         factor = 1 - std::min(1.0, d * a * std::max(1.0, 1 / std::max(0.000001, ratio)));
     else if (d < 0)
-        factor = 1 / (1 - std::min(0.99999988, -d * a * std::max(1.0, ratio)));
+        factor = 1 / (1 - std::min(static_cast<double>(0.99999988f), -d * a * std::max(1.0, ratio)));
     ProductionFactor = static_cast<float>(factor * ratio);
     return ProductionFactor;
 }
@@ -205,15 +205,26 @@ namespace {
 template <class Visit>
 void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded, Visit&& visit) {
     const int64_t r = radius;
-    const auto found = GameObject::GetObjectsInRect(
-        static_cast<uint8_t>(ObjectKind::Ship), TruncToInt(st.XPos - static_cast<double>(r)),
-        TruncToInt(st.YPos - static_cast<double>(r)), SaturateToInt(2 * r), SaturateToInt(2 * r));
-    for (int32_t i = 0; i < found->ItemCount; ++i) {
-        auto* ship = dynamic_cast<Ship*>(found->Items[static_cast<size_t>(i)].get());
-        if (ship == nullptr) continue;
-        const double dx = static_cast<double>(ship->XPos) - st.XPos,
-                     dy = static_cast<double>(ship->YPos) - st.YPos;
-        if (dx * dx + dy * dy <= static_cast<double>(r) * static_cast<double>(r)) visit(*ship);
+    const auto inside = [&](const Ship& ship) {
+        const double dx = static_cast<double>(ship.XPos) - st.XPos,
+                     dy = static_cast<double>(ship.YPos) - st.YPos;
+        return dx * dx + dy * dy <= static_cast<double>(r) * static_cast<double>(r);
+    };
+    if (r > (int64_t{1} << 29)) {
+        // A square that wide leaves the integer plane: every active ship is a candidate.
+        const TListArray<Ship>& ships = Ship::ActiveShipList;
+        for (int32_t i = 0; i < ships.ItemCount; ++i)
+            if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)];
+                ship && inside(*ship))
+                visit(*ship);
+    } else if (r >= 0) {
+        const auto found = GameObject::GetObjectsInRect(
+            static_cast<uint8_t>(ObjectKind::Ship), TruncToInt(st.XPos - static_cast<double>(r)),
+            TruncToInt(st.YPos - static_cast<double>(r)), SaturateToInt(2 * r), SaturateToInt(2 * r));
+        for (int32_t i = 0; i < found->ItemCount; ++i)
+            if (auto* ship = dynamic_cast<Ship*>(found->Items[static_cast<size_t>(i)].get());
+                ship && inside(*ship))
+                visit(*ship);
     }
     if (includeLanded == 1 && st.LandedShips)
         for (const std::shared_ptr<Ship>& ship : st.LandedShips->ToArray())
