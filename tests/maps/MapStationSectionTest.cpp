@@ -184,4 +184,68 @@ TEST_F(MapStationSectionTest, ALoadedBackgroundObjectReplacesTheNodesObject) {
     });
 }
 
+// Every new key at its extremes, then a few frames and every query of the
+// station: nothing overflows or reads out of range.
+TEST_F(MapStationSectionTest, ExtremeValuesPlayOn) {
+    Commodity::Types[static_cast<size_t>(Crate())].DynamicPrice = 2;
+    Commodity::Types[static_cast<size_t>(Crate())].MinPrice = INT_MAX;
+    Commodity::Types[static_cast<size_t>(Crate())].MaxPrice = INT_MIN;
+    Commodity::Types[static_cast<size_t>(Crate())].PriceStep = 0;
+    StationCommodityInfo& info = Station::Types[0].CommodityInfo[static_cast<size_t>(Crate())];
+    info = {INT_MIN, INT_MAX, INT_MAX, 0, INT_MIN, 255, NAN};
+    for (const char* value :
+         {"0", "-1", "2147483647", "-2147483648", "99999999999", "nan", "1e39", "-1e39"}) {
+        SCOPED_TRACE(value);
+        ClearWorld();
+        const std::string v = value;
+        std::vector<std::string> map{"[MAP=case]", "Station=Depot,d", "XPos=" + v, "YPos=" + v, "Angle=" + v};
+        for (const char* key : {"TypeChangeTimer", "NextShip2Create", "ShipCreationTimer",
+                                "PriceHistoryTimer", "ShipTradeOfferTimer"})
+            map.push_back(std::string(key) + "=" + v);
+        for (const std::string& line : std::vector<std::string>{"CommodityInfo=Crate",
+                                                                "Count=" + v,
+                                                                "Price=" + v,
+                                                                "PriceMult=" + v,
+                                                                "ProductionTimer=" + v,
+                                                                "TradeMode=" + v,
+                                                                "PriceHistory=New",
+                                                                v + "," + v,
+                                                                "PriceHistory=End",
+                                                                "CommodityInfo=End",
+                                                                "ShipTradeOffer=Scout",
+                                                                "CurrentPrice=" + v,
+                                                                "ShipTradeOffer=End",
+                                                                "SpecialEventData=New",
+                                                                "CheckTime=" + v + "|LastActivation=" + v +
+                                                                    "|LastTrigger_" + v + "=" + v,
+                                                                "SpecialEventData=End",
+                                                                "SEEvent=New",
+                                                                "LifeTime=" + v,
+                                                                "ParamList=New",
+                                                                v,
+                                                                "ParamList=End",
+                                                                "SEEvent=End",
+                                                                "Station=End",
+                                                                "[/MAP]"})
+            map.push_back(line);
+        WriteMap("case.ini", map);
+        LoadMapLines("case.ini", 2);
+        ASSERT_EQ(Station::AllStationList.ItemCount, 1);
+        Station& s = StationAt(0);
+        for (int i = 0; i < 3; ++i)
+            s.Update();
+        for (int32_t u : {INT_MIN, -1, 0, 1, INT_MAX}) {
+            s.GetPrice(Crate(), u, 0, 1, 1);
+            s.GetTradeTotal(Crate(), u, 0, 1);
+        }
+        s.InitPrices();
+        s.UpdatePriceHistory(-1);
+        s.GetProductionSpeed();
+        s.CountShipsInRadius(INT_MAX, 1);
+        s.SetRotation(s.Angle);
+        s.CreateShip(s.NextShip2Create, 1);
+        EXPECT_GE(s.Count[static_cast<size_t>(Crate())], 0);
+    }
+}
+
 } // namespace
