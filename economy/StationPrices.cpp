@@ -86,8 +86,9 @@ int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_
 // The cached average of one commodity type: recomputed once its timer has
 // reached the delay. The arrays grow for commodity types added since the
 // world was prepared.
+template <class Add>
 float CachedAverage(int32_t com, std::vector<float>& cache, std::vector<float>& timer, float delay,
-                    const std::function<void(const Station&, int64_t& sum, int64_t& k)>& add) {
+                    Add&& add) {
     if (!Commodity::HasRow(com)) return 0;
     const auto c = static_cast<size_t>(com);
     if (c >= cache.size()) {
