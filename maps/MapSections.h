@@ -75,3 +75,8 @@ void ParseCommodityLine(const MapLine& line, MapReadState& state, int32_t depth)
 bool CommodityTypeKnown(const std::string& type);
 void CreateCommodity(MapReadState& state, const std::string& type, const std::string& id);
 void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Station section: its opener's type test and station, and its lines.
+bool StationTypeKnown(const std::string& type);
+void CreateStation(MapReadState& state, const std::string& type, const std::string& id);
+void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);
