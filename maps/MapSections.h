@@ -75,3 +75,8 @@ void ParseCommodityLine(const MapLine& line, MapReadState& state, int32_t depth)
 bool CommodityTypeKnown(const std::string& type);
 void CreateCommodity(MapReadState& state, const std::string& type, const std::string& id);
 void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Ship section: its opener's type test and ship, and its lines.
+bool ShipTypeKnown(const std::string& type);
+void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
+void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);

@@ -80,6 +80,8 @@ struct WayPoint {
     float X = 0, Y = 0;
     std::shared_ptr<GameObject> RelativeTo;
     uint8_t Locked = 0;
+    // The "RelativeTo" object's ID while a map is read.
+    std::string RelativeToID;
 };
 
 class Ship : public GameObject, public ShipTypes {
