@@ -111,9 +111,18 @@ class SampleWorldTest : public ::testing::Test {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    static std::shared_ptr<BGObject> Beacon() {
+    // The pilot's ship.
+    static std::shared_ptr<Ship> Kestrel() {
         const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
-        return std::dynamic_pointer_cast<BGObject>(pilot->ControlObject);
+        return std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+    }
+    // The reach's beacon: the one background object of its type.
+    static std::shared_ptr<BGObject> Beacon() {
+        for (const auto& obj : AllBGObjectList.ToArray())
+            if (auto bg = std::dynamic_pointer_cast<BGObject>(obj);
+                bg && bg->TypeID(bg->TypeIndex) == "Beacon")
+                return bg;
+        return nullptr;
     }
 
     // FNV-1a over 64-bit values, and a float's bits for it.
@@ -157,10 +166,13 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     EXPECT_TRUE(LogHas("    Loading Player: pilot"));
     ASSERT_EQ(Camera::CameraList.ItemCount, 1);
     ASSERT_EQ(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel);
+    EXPECT_EQ(Ship::TypeID(kestrel->TypeIndex), "fighter");
+    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
+    EXPECT_EQ(Ship::ShipList.ItemCount, 4) << "the Kestrel, a freighter and two raiders";
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
-    EXPECT_EQ(beacon->TypeID(beacon->TypeIndex), "Beacon");
-    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, beacon);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
@@ -194,6 +206,8 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     ASSERT_EQ(generators.size(), 2u);
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel);
     WorldCounts most;
     int checks = 0;
     for (int frame = 0; frame < 10000; ++frame) {
@@ -215,9 +229,9 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
                 ASSERT_LE(Particle::LiveParticleCounts[static_cast<size_t>(t)], max) << "type " << t;
             }
         }
-        // The view stays on the beacon.
-        ASSERT_NEAR(cam->XPos, beacon->XPos, 1.0) << "frame " << frame;
-        ASSERT_NEAR(cam->YPos, beacon->YPos, 1.0) << "frame " << frame;
+        // The view stays on the Kestrel.
+        ASSERT_NEAR(cam->XPos, kestrel->XPos, 1.0) << "frame " << frame;
+        ASSERT_NEAR(cam->YPos, kestrel->YPos, 1.0) << "frame " << frame;
         const WorldCounts c = GetWorldCounts();
         most.AllObjects = std::max(most.AllObjects, c.AllObjects);
         most.AllFx = std::max(most.AllFx, c.AllFx);
