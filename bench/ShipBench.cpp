@@ -101,17 +101,14 @@ std::vector<std::shared_ptr<Ship>> Fleet() {
     return ships;
 }
 
-void SlotPass(benchmark::State& state, bool uncached) {
-    const std::vector<std::shared_ptr<Ship>> ships = Fleet();
-    Ship::RecomputeAutoUseModeEveryAsk = uncached;
+// Runs one frame's work per iteration and reports its mean and worst time
+// as shares of a 60 Hz frame.
+template <class Work> void FrameShares(benchmark::State& state, Work&& work) {
     double worst = 0, total = 0;
     for (auto _ : state) {
         ++FrameNumber;
         const auto start = std::chrono::steady_clock::now();
-        for (const std::shared_ptr<Ship>& ship : ships) {
-            ship->UpdateEquipSlots();
-            ship->Energy = 1000;
-        }
+        work();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         worst = std::max(worst, ms);
@@ -120,6 +117,17 @@ void SlotPass(benchmark::State& state, bool uncached) {
     state.counters["frame_share"] =
         total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
     state.counters["worst_frame_share"] = worst / kFrameMs;
+}
+
+void SlotPass(benchmark::State& state, bool uncached) {
+    const std::vector<std::shared_ptr<Ship>> ships = Fleet();
+    Ship::RecomputeAutoUseModeEveryAsk = uncached;
+    FrameShares(state, [&] {
+        for (const std::shared_ptr<Ship>& ship : ships) {
+            ship->UpdateEquipSlots();
+            ship->Energy = 1000;
+        }
+    });
     Ship::RecomputeAutoUseModeEveryAsk = false;
     ClearWorld();
 }
@@ -148,23 +156,13 @@ void BM_ShipUpdate(benchmark::State& state) {
     hull.SpeedAcc = 6;
     for (const std::shared_ptr<Ship>& ship : ships)
         ship->CurrentMass = 100;
-    double worst = 0, total = 0;
-    for (auto _ : state) {
-        ++FrameNumber;
-        const auto start = std::chrono::steady_clock::now();
+    FrameShares(state, [&] {
         for (const std::shared_ptr<Ship>& ship : ships) {
             ship->TurnLeft();
             ship->SpeedUp();
             ship->Update();
         }
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        worst = std::max(worst, ms);
-        total += ms;
-    }
-    state.counters["frame_share"] =
-        total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
-    state.counters["worst_frame_share"] = worst / kFrameMs;
+    });
     ClearWorld();
 }
 BENCHMARK(BM_ShipUpdate)->Unit(benchmark::kMillisecond);

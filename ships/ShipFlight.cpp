@@ -428,13 +428,9 @@ uint8_t Ship::CleanupReferences() {
 uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
     const std::shared_ptr<TImage> image = GetImage();
     if (!image) return 0;
-    double left = 0, top = 0, right = System.GfxVirtualWidth, bottom = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        right = left + camera->RenderWidth;
-        bottom = top + camera->RenderHeight;
-    }
+    double left = 0, top = 0, width = 0, height = 0;
+    Camera::GetViewRect(camera, left, top, width, height);
+    const double right = left + width, bottom = top + height;
     const double s = GetSize();
     const double x = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double y = static_cast<double>(YPos) + Camera::CameraOffsetY;
@@ -473,15 +469,7 @@ uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
                 SetBlend(BlendMode::Mask);
             }
         }
-        if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
-        SetRotation(SnapAngle(Angle, System.AngleStep));
-        const float px =
-            System.AllowFloatPixels == 1 ? static_cast<float>(x) : static_cast<float>(TruncToInt(x));
-        const float py =
-            System.AllowFloatPixels == 1 ? static_cast<float>(y) : static_cast<float>(TruncToInt(y));
-        DrawImage(image, px, py, 0);
-        SetRotation(0);
-        SetBlend(BlendMode::Mask);
+        DrawTurnedImage(image, x, y, 0);
         if (System.DebugText == 1) {
             if (Shape) Shape->DrawDebug();
             SetColor(0, 255, 150);
