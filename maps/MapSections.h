@@ -80,3 +80,8 @@ void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t dept
 bool StationTypeKnown(const std::string& type);
 void CreateStation(MapReadState& state, const std::string& type, const std::string& id);
 void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Ship section: its opener's type test and ship, and its lines.
+bool ShipTypeKnown(const std::string& type);
+void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
+void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);

@@ -1,5 +1,6 @@
 #include "ships/Ship.h"
 
+#include "audio/AltSound.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -171,6 +172,16 @@ uint8_t Ship::Remove() {
     if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
     UpdateListAggregates();
     RemoveTurrets(false);
+    // A sound that follows the ship holds it, and the ship holds the sound:
+    // a removed ship lets go of its own.
+    for (std::shared_ptr<AltSound>* sound : {&EngineSoundInstance, &AttractSoundInstance}) {
+        if (*sound) (*sound)->Kill();
+        sound->reset();
+    }
+    for (std::shared_ptr<AltSound>& sound : SlotSound) {
+        if (sound) sound->Kill();
+        sound.reset();
+    }
     return 1;
 }
 

@@ -125,6 +125,11 @@ const UseModeRecord* Ship::CurrentModeRecord(int32_t slot) {
                : nullptr;
 }
 
+const ActionStepRecord* Ship::CurrentStepRecord(int32_t slot) {
+    const UseModeRecord* mode = CurrentModeRecord(slot);
+    return mode ? StepRecord(mode, ActionStep[static_cast<size_t>(slot)]) : nullptr;
+}
+
 uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
     const auto resizeAll = [this](size_t n) {
         UseMode.resize(n, 0);
