@@ -102,20 +102,13 @@ std::vector<std::shared_ptr<Ship>> Fleet() {
 
 void SlotPass(benchmark::State& state, bool uncached) {
     const std::vector<std::shared_ptr<Ship>> ships = Fleet();
+    Ship::RecomputeAutoUseModeEveryAsk = uncached;
     double worst = 0, total = 0;
     for (auto _ : state) {
         ++FrameNumber;
         const auto start = std::chrono::steady_clock::now();
         for (const std::shared_ptr<Ship>& ship : ships) {
-            if (uncached) {
-                // Every ask recomputes: the frame of the cache never matches.
-                for (int s = 0; s < kSlots; ++s) {
-                    ship->AutoUseModeFrame[static_cast<size_t>(s)] = FrameNumber - 1;
-                    ship->UpdateEquipSlot(s);
-                }
-            } else {
-                ship->UpdateEquipSlots();
-            }
+            ship->UpdateEquipSlots();
             ship->Energy = 1000;
         }
         const double ms =
@@ -126,6 +119,7 @@ void SlotPass(benchmark::State& state, bool uncached) {
     state.counters["frame_share"] =
         total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
     state.counters["worst_frame_share"] = worst / kFrameMs;
+    Ship::RecomputeAutoUseModeEveryAsk = false;
     ClearWorld();
 }
 
@@ -134,9 +128,8 @@ void BM_UpdateEquipSlots(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateEquipSlots)->Unit(benchmark::kMillisecond);
 
-// The automatic use mode asked afresh inside every slot update (only the
-// first ask of each update can be cached away here; the cached pass reuses
-// one answer across all of them).
+// The same pass with the automatic use mode worked out afresh at every ask
+// (ammunition and energy tests over the modes), as without the per-frame answer.
 void BM_UpdateEquipSlotsUncachedAutoMode(benchmark::State& state) {
     SlotPass(state, true);
 }

@@ -349,6 +349,9 @@ class Ship : public GameObject, public ShipTypes {
     static constexpr float kOwnEnergy = 2147483648.0f;
     // The first use mode that can act now (else the last), once per frame.
     int32_t GetAutoUseMode(int32_t slot);
+    // Set only by the slot benchmark: every ask recomputes the automatic use
+    // mode, so the benchmark can show what the per-frame answer saves.
+    static bool RecomputeAutoUseModeEveryAsk;
     // Whether the slot's ammunition allows the mode's step; a step that gives
     // ammunition only while some of it still fits.
     uint8_t HasSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec, int32_t mode);

@@ -438,10 +438,12 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
 
 // ---- Item actions ----
 
+bool Ship::RecomputeAutoUseModeEveryAsk = false;
+
 int32_t Ship::GetAutoUseMode(int32_t slot) {
     if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
     const auto s = static_cast<size_t>(slot);
-    if (AutoUseModeFrame[s] != FrameNumber) {
+    if (AutoUseModeFrame[s] != FrameNumber || RecomputeAutoUseModeEveryAsk) {
         const CommodityRow* row = ComRow(EquipSlotContent[s] - 1);
         const int32_t modes = row ? row->UseModeCount() : 0;
         int32_t chosen = std::max(modes - 1, 0);

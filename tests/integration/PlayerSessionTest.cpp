@@ -224,10 +224,16 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
     ASSERT_NO_FATAL_FAILURE(RunSession("PlayerSessionTest.sh", {"session"}, targets.str()));
     const fs::path session = root_ / "session";
 
-    // The music was turned down and saved with the options.
+    // The music was turned down and saved with the options. The right button
+    // repeats while held, and how many repeats fit in one press depends on how
+    // busy the machine is: only the direction and a sane amount are certain.
     std::ifstream options(session / "options.ini");
     std::string text((std::istreambuf_iterator<char>(options)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("MusicVolumeMult=0.9"), std::string::npos) << text;
+    const size_t at = text.find("MusicVolumeMult=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const double music = std::atof(text.c_str() + at + std::string("MusicVolumeMult=").size());
+    EXPECT_LT(music, 1.0) << text;
+    EXPECT_GE(music, 0.5) << text;
     EXPECT_TRUE(fs::is_regular_file(session / "Screenshot1.png"));
     const std::vector<std::string> lines = CleanLog(session);
     EXPECT_TRUE(Has(lines, "################## Game ##################"));

@@ -255,7 +255,10 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
                                           "missile launcher",
                                           "seeker missiles",
                                           "missile crate",
-                                          "shield module"};
+                                          "shield module",
+                                          "cargo pod",
+                                          "repair kit",
+                                          "mining laser"};
     ASSERT_EQ(CommodityTypes::TypeCount(), static_cast<int32_t>(ids.size()));
     for (size_t i = 0; i < ids.size(); ++i) {
         EXPECT_EQ(CommodityTypes::TypeID(static_cast<int32_t>(i)), ids[i]);
@@ -280,6 +283,20 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
     EXPECT_EQ(shield.AutoDeactivateEnergy, 20);
     EXPECT_EQ(shield.AutoReactivateEnergy, 60);
     EXPECT_GT(shield.AdditionalArmorType, 0);
+    // The prospector's gear: room and mass from the pod, armour from the kit,
+    // and a laser whose beam is a ray.
+    const UseModeRecord& pod = row("cargo pod").UseModes.at(0);
+    EXPECT_EQ(pod.ActivateType, 0) << "acts whenever fitted";
+    EXPECT_EQ(pod.CargoAdd, 4);
+    EXPECT_FLOAT_EQ(pod.MassMult, 1.25f);
+    EXPECT_FLOAT_EQ(row("repair kit").UseModes.at(0).ActionSteps.at(0).ArmorInc, 15.0f);
+    const int32_t beam = row("mining laser").UseModes.at(0).ActionSteps.at(0).EmitProjectile - 1;
+    ASSERT_EQ(beam, ProjectileTypes::GetTypeIndex("mining beam"));
+    EXPECT_EQ(ProjectileTypes::Types[static_cast<size_t>(beam)].IsRay & 1, 1);
+    EXPECT_NE(ProjectileTypes::Types[static_cast<size_t>(beam)].Image, nullptr);
+    for (const char* id : {"cargo pod", "repair kit", "mining laser"})
+        for (const ImageRef* image : {&row(id).CargoImage, &row(id).TitleImage, &row(id).FloatingImage})
+            EXPECT_NE(*image, nullptr) << id;
     EXPECT_NE(row("ore").CargoImage, nullptr);
     EXPECT_NE(row("ore").FloatingImage, nullptr);
     EXPECT_NE(row("pulse cannon").SwitchUseModeSound, nullptr);
@@ -302,6 +319,9 @@ TEST_F(SampleGameTest, GameDataReadTheCommodityTypesAndListTheSystemTypes) {
                                         "  Missile launcher",
                                         "  Missile crate",
                                         "  Shield module",
+                                        "  Cargo pod",
+                                        "  Repair kit",
+                                        "  Mining laser",
                                         "AMMO",
                                         "  Seeker missiles",
                                         "COMMODITY",

@@ -20,7 +20,9 @@
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
 #include "types/ParticleTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/ShipTypes.h"
+#include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FloatText.h"
@@ -502,6 +504,75 @@ TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
     const std::vector<std::string> lines = LogLines();
     for (size_t i = logged; i < lines.size(); ++i)
         EXPECT_NE(lines[i].rfind("WARNING: ", 0), 0u) << lines[i];
+}
+
+// The prospector's gear on a sample freighter: the cargo pod grows the hold
+// and makes the ship heavier while it is fitted, the repair kit patches
+// armour on for energy, and the mining laser fires its beam as a ray.
+TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
+    NewGame();
+    ClearWorld();
+    const int32_t pod = Commodity::GetTypeIndex("cargo pod");
+    const int32_t kit = Commodity::GetTypeIndex("repair kit");
+    const int32_t laser = Commodity::GetTypeIndex("mining laser");
+    const int32_t beamType = ProjectileTypes::GetTypeIndex("mining beam");
+    const int32_t type = ShipTypes::GetTypeIndex("freighter");
+    ASSERT_GE(std::min({pod, kit, laser, beamType, type}), 0);
+    const size_t logged = LogLines().size();
+    FrameNumber = 0;
+    fTimeMult = 1;
+    MillisecondsPerFrame = 17;
+    SeedRnd(20261217);
+    std::shared_ptr<Ship> ship = Ship::Create(type, 0, 0);
+    ASSERT_NE(ship, nullptr);
+    ASSERT_EQ(ship->SlotCount(), 3) << "bow gun and two utility bays";
+    for (int32_t s = 0; s < ship->SlotCount(); ++s)
+        ship->SetEquipSlotContent(s, -1, 0, nullptr, -1);
+    ++FrameNumber;
+    ship->UpdateEquipSlots();
+    const int32_t width = ship->CargoWidth(), height = ship->CargoHeight();
+    const float mass = ship->CurrentMass;
+
+    ship->SetEquipSlotContent(0, laser, 0, nullptr, -1);
+    ship->SetEquipSlotContent(1, pod, 0, nullptr, -1);
+    ship->SetEquipSlotContent(2, kit, 0, nullptr, -1);
+    ++FrameNumber;
+    ship->UpdateEquipSlots();
+    EXPECT_GT(ship->CargoWidth() * ship->CargoHeight(), width * height) << "the pod adds room";
+    EXPECT_FLOAT_EQ(ship->CurrentMass, mass * 1.25f);
+
+    // Both triggers are ready once their delays have run: the kit's three seconds.
+    for (int frame = 0; frame < 210; ++frame) {
+        ++FrameNumber;
+        ship->UpdateEquipSlots();
+    }
+    const float energy = static_cast<float>(ShipTypes::Types[static_cast<size_t>(type)].MaxEnergy);
+    ship->Energy = energy;
+    ship->Armor = 100;
+    const int32_t shotsBefore = Projectile::ActiveProjectiles.ItemCount;
+    ship->ActivateSlot(2, 0);
+    EXPECT_FLOAT_EQ(ship->Armor, 115.0f) << "one patch";
+    EXPECT_FLOAT_EQ(ship->Energy, energy - 40.0f);
+    ship->ActivateSlot(2, 0);
+    EXPECT_FLOAT_EQ(ship->Armor, 115.0f) << "the welder cools down";
+    ship->ActivateSlot(0, 0);
+    ASSERT_EQ(Projectile::ActiveProjectiles.ItemCount, shotsBefore + 1);
+    const auto beam = std::dynamic_pointer_cast<Ray>(
+        Projectile::ActiveProjectiles
+            .Items[static_cast<size_t>(Projectile::ActiveProjectiles.ItemCount - 1)]);
+    ASSERT_NE(beam, nullptr) << "the laser's shot is a ray";
+    EXPECT_EQ(beam->TypeIndex, beamType);
+
+    // Taken out again, the pod gives back the room and the mass.
+    ship->SetEquipSlotContent(1, -1, 0, nullptr, -1);
+    ++FrameNumber;
+    ship->UpdateEquipSlots();
+    EXPECT_EQ(ship->CargoWidth() * ship->CargoHeight(), width * height);
+    EXPECT_FLOAT_EQ(ship->CurrentMass, mass);
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = logged; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].rfind("WARNING: ", 0), 0u) << lines[i];
+    ClearWorld();
 }
 
 } // namespace

@@ -124,6 +124,43 @@ void Shield(Canvas& c, const Box& b) {
     c.Disc(b.Cx(), b.Cy(), r * 0.25f, Rgb8(200, 240, 255));
 }
 
+// A cargo pod: a ribbed container with clamps at its corners and a hatch.
+void CargoPod(Canvas& c, const Box& b) {
+    const int x = static_cast<int>(b.Px(0.1f)), y = static_cast<int>(b.Py(0.14f));
+    const int w = static_cast<int>(b.W * 0.8f), h = static_cast<int>(b.H * 0.72f);
+    c.RoundedRect(x, y, w, h, std::max(1.0f, b.W * 0.06f), Rgb8(150, 110, 50), Rgb8(215, 175, 95), 1.0f);
+    for (float f : {0.3f, 0.5f, 0.7f})
+        c.Line(b.Px(f), b.Py(0.18f), b.Px(f), b.Py(0.82f), std::max(1.0f, b.W * 0.03f), Rgb8(110, 80, 35));
+    const float clamp = std::max(1.0f, std::min(b.W, b.H) * 0.07f);
+    for (const auto& [fx, fy] : {std::pair{0.12f, 0.16f}, {0.88f, 0.16f}, {0.12f, 0.84f}, {0.88f, 0.84f}})
+        c.Disc(b.Px(fx), b.Py(fy), clamp, Rgb8(70, 75, 85));
+    c.RoundedRect(static_cast<int>(b.Px(0.38f)), static_cast<int>(b.Py(0.38f)), static_cast<int>(b.W * 0.24f),
+                  static_cast<int>(b.H * 0.24f), 1.0f, Rgb8(60, 64, 72), Rgb8(180, 185, 190), 1.0f);
+}
+
+// A repair kit: a grey case with a red cross and a welding torch across it.
+void RepairKit(Canvas& c, const Box& b) {
+    const int x = static_cast<int>(b.Px(0.12f)), y = static_cast<int>(b.Py(0.22f));
+    const int w = static_cast<int>(b.W * 0.76f), h = static_cast<int>(b.H * 0.6f);
+    c.RoundedRect(x, y, w, h, std::max(1.0f, b.W * 0.06f), Rgb8(150, 155, 165), Rgb8(80, 85, 95), 1.0f);
+    const float s = std::min(b.W, b.H) * 0.16f;
+    c.Line(b.Cx() - s, b.Cy(), b.Cx() + s, b.Cy(), std::max(1.0f, s * 0.7f), Rgb8(200, 50, 45));
+    c.Line(b.Cx(), b.Cy() - s, b.Cx(), b.Cy() + s, std::max(1.0f, s * 0.7f), Rgb8(200, 50, 45));
+    c.Line(b.Px(0.2f), b.Py(0.85f), b.Px(0.78f), b.Py(0.12f), std::max(1.0f, b.W * 0.06f), Rgb8(60, 60, 66));
+    c.Glow(b.Px(0.78f), b.Py(0.12f), std::max(1.5f, b.W * 0.12f), Rgb8(255, 190, 90), 0.9f);
+}
+
+// A mining laser: a squat housing with cooling fins and a lens glowing amber.
+void MiningLaser(Canvas& c, const Box& b) {
+    c.RoundedRect(static_cast<int>(b.Px(0.06f)), static_cast<int>(b.Py(0.22f)), static_cast<int>(b.W * 0.55f),
+                  static_cast<int>(b.H * 0.56f), std::max(1.0f, b.H * 0.08f), Rgb8(120, 95, 60),
+                  Rgb8(200, 170, 110), 1.0f);
+    for (float f : {0.14f, 0.24f, 0.34f, 0.44f})
+        c.Line(b.Px(f), b.Py(0.12f), b.Px(f), b.Py(0.88f), std::max(1.0f, b.W * 0.02f), Rgb8(90, 75, 55));
+    c.Line(b.Px(0.6f), b.Py(0.5f), b.Px(0.82f), b.Py(0.5f), std::max(2.0f, b.H * 0.28f), Rgb8(140, 140, 150));
+    c.Glow(b.Px(0.88f), b.Py(0.5f), std::max(2.0f, b.H * 0.3f), Rgb8(255, 170, 60), 0.9f);
+}
+
 struct Good {
     const char* Name; // the files are com-<Name>-cargo.png, -title.png and -float.png
     Painter Paint;
@@ -140,6 +177,9 @@ const Good kGoods[] = {
     {"missiles", &Missile, 1, 1},
     {"missile-crate", &MissileCrate, 2, 1},
     {"shield", &Shield, 2, 2},
+    {"cargo-pod", &CargoPod, 2, 2},
+    {"repair-kit", &RepairKit, 1, 1},
+    {"mining-laser", &MiningLaser, 2, 1},
 };
 
 // One cargo cell is 30 pixels (the STYLE's CargoCellSize).

@@ -43,6 +43,18 @@ Canvas Fragment() {
     return c;
 }
 
+// A piece of the mining beam, along y: the game stretches it to the beam's
+// length. An amber core in a soft sheath, the same all along, so stretching
+// never shows.
+Canvas MiningBeam() {
+    Canvas c(7, 16);
+    c.FillRect(0, 0, 7, 16, Rgb8(255, 140, 40, 50));
+    c.FillRect(1, 0, 5, 16, Rgb8(255, 170, 70, 110));
+    c.FillRect(2, 0, 3, 16, Rgb8(255, 220, 150, 220));
+    c.FillRect(3, 0, 1, 16, Rgb8(255, 250, 230));
+    return c;
+}
+
 // The missile's radar mark: white, so the shooter's fraction colour tints it.
 Canvas MissileBlip() {
     Canvas c(5, 5);
@@ -165,6 +177,7 @@ std::vector<std::pair<std::string, std::string>> WeaponAssets() {
         {"Gfx/bolt.png", EncodePNG(Bolt().Pixmap())},
         {"Gfx/missile.png", EncodePNG(Missile().Pixmap())},
         {"Gfx/fragment.png", EncodePNG(Fragment().Pixmap())},
+        {"Gfx/beam-mining.png", EncodePNG(MiningBeam().Pixmap())},
         {"Gfx/radar-missile.png", EncodePNG(MissileBlip().Pixmap())},
         {"Gfx/turret-pd.png", EncodePNG(PointDefenceTurret().Pixmap())},
         {"Gfx/group-guns.png", EncodePNG(GroupPicture(false).Pixmap())},
