@@ -25,6 +25,18 @@ class ProjectileHitsTest : public WeaponFixture {
         Shot(t).HitSoundVol = 0.5f;
         return t;
     }
+    // A mine: shot down by any damage, its radius reaches every object, and
+    // it bursts into one piece.
+    int32_t Mine(int32_t radius) {
+        const int32_t t = Bolt();
+        Shot(t).DamageRadius = radius;
+        Shot(t).DamageRadiusType = 1;
+        Shot(t).Explodes = 2;
+        const int32_t piece = AddShot();
+        ProjectileTypes::SetShrapnelTypeCount(t, 1);
+        Shot(t).ShrapnelTypes[0] = {piece, 1, 1, 0, 0, 0};
+        return t;
+    }
     static void Pass() {
         for (const std::shared_ptr<Projectile>& p :
              Projectile::ActiveProjectiles.ToArray() | std::views::reverse)
@@ -194,13 +206,7 @@ TEST_F(ProjectileHitsTest, AShotDownMissileExplodesWithItsOwnRadiusAndShrapnel) 
 }
 
 TEST_F(ProjectileHitsTest, AnExplosionNeverStartsItselfAgain) {
-    const int32_t t = Bolt();
-    Shot(t).DamageRadius = 100;
-    Shot(t).DamageRadiusType = 1;
-    Shot(t).Explodes = 2;
-    const int32_t piece = AddShot();
-    ProjectileTypes::SetShrapnelTypeCount(t, 1);
-    Shot(t).ShrapnelTypes[0] = {piece, 1, 1, 0, 0, 0};
+    const int32_t t = Mine(100);
     auto a = Fire(t, 0, 0, 0, 0);
     auto b = Fire(t, 10, 0, 0, 0);
     a->Kill(0);
@@ -209,13 +215,7 @@ TEST_F(ProjectileHitsTest, AnExplosionNeverStartsItselfAgain) {
 }
 
 TEST_F(ProjectileHitsTest, AChainOf2000MinesEndsAndEveryMineExplodesOnce) {
-    const int32_t mine = Bolt();
-    Shot(mine).DamageRadius = 15;
-    Shot(mine).DamageRadiusType = 1;
-    Shot(mine).Explodes = 2;
-    const int32_t piece = AddShot();
-    ProjectileTypes::SetShrapnelTypeCount(mine, 1);
-    Shot(mine).ShrapnelTypes[0] = {piece, 1, 1, 0, 0, 0};
+    const int32_t mine = Mine(15);
     std::vector<std::shared_ptr<Projectile>> mines;
     for (int i = 0; i < 2000; ++i)
         mines.push_back(Fire(mine, static_cast<float>(10 * i), 0, 0, 0));
