@@ -51,31 +51,21 @@ class TargetShip : public Ship {
     }
 };
 
-class CountedShot : public Projectile {
+// A shot or beam that counts the ship tests it makes.
+template <class Shot> class Counted : public Shot {
   public:
-    static std::shared_ptr<CountedShot> Make(int32_t type, int32_t x, int32_t y) {
-        auto shot = std::make_shared<CountedShot>();
-        Setup(shot, type, x, y);
+    uint8_t CollidesWith(GameObject& obj) override {
+        ++Pairs;
+        return Shot::CollidesWith(obj);
+    }
+    static std::shared_ptr<Counted> Make(int32_t type, int32_t x, int32_t y) {
+        auto shot = std::make_shared<Counted>();
+        Shot::Setup(shot, type, x, y);
         return shot;
     }
-    uint8_t CollidesWith(GameObject& obj) override {
-        ++Pairs;
-        return Projectile::CollidesWith(obj);
-    }
 };
-
-class CountedRay : public Ray {
-  public:
-    static std::shared_ptr<CountedRay> Make(int32_t type, int32_t x, int32_t y) {
-        auto ray = std::make_shared<CountedRay>();
-        Setup(ray, type, x, y);
-        return ray;
-    }
-    uint8_t CollidesWith(GameObject& obj) override {
-        ++Pairs;
-        return Ray::CollidesWith(obj);
-    }
-};
+using CountedShot = Counted<Projectile>;
+using CountedRay = Counted<Ray>;
 
 // The world, made anew from a fixed seed for each run.
 void MakeWorld(int32_t shipCellSize) {

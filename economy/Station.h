@@ -1,35 +1,209 @@
-// A space station: stock, prices, production, landing. The station type table
-// is StationTypes; every station is in AllStationList, the active ones also in
+// A space station: a world object that never moves. It holds a stock of
+// every commodity type and quotes prices that follow it (StationPrices.cpp),
+// produces and consumes toward targets and builds ships
+// (StationProduction.cpp), offers ships for sale, keeps the ships landed on
+// it and raises event tokens (StationEvents.cpp). The station type table is
+// StationTypes; every station is in AllStationList, the active ones also in
 // ActiveStationList.
+//
+// Arrays per commodity type are sized when the station is made; a commodity
+// type added later reads 0 everywhere and is never written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/TListArray.h"
+#include "economy/StationSEEvent.h"
+#include "types/ShipTradeOfferTypes.h"
 #include "types/StationTypes.h"
 #include "world/GameObject.h"
 
+class BGObject;
+class Ship;
+
 class Station : public GameObject, public StationTypes {
   public:
-    // The station's own background objects.
-    TListArray<GameObject> BGObjects{5};
+    Station();
+
+    // Ships landed here, in landing order; none until first needed.
+    std::shared_ptr<TListArray<Ship>> LandedShips;
+    // Per commodity type: stock (never below 0), stored price, price
+    // multiplier, trade-mode bits (0 the station sells, 1 it buys).
+    std::vector<int32_t> Count;
+    std::vector<float> Price;
+    std::vector<float> PriceMult;
+    std::vector<uint8_t> TradeMode;
+    // The landing zone's centre from the station's position, turned with it.
+    int32_t LandingZoneOffsetX = 0, LandingZoneOffsetY = 0;
+    // Per commodity type the price samples, oldest first.
+    std::vector<std::vector<int32_t>> PriceHistory;
+    TListArray<ShipTradeOffer> ShipTradeOfferList{20};
+    // Special-event state: per event the time since its last check, per event
+    // + 1 the time since it fired (entry 0 any event; -1 never), per event
+    // and trigger how long the trigger has held (-1 not).
+    std::vector<float> CheckTime;
+    std::vector<float> LastActivation;
+    std::vector<std::vector<float>> LastTrigger;
+    float TypeChangeTimer = 0;
+    // Event tokens, oldest first.
+    TListArray<StationSEEvent> SEEvent{15};
+    float PriceHistoryTimer = 0;
+    std::vector<float> ProductionTimer;
+    float ShipTradeOfferTimer = 0;
+    float ShipCreationTimer = 0;
+    // The ship type under production, -1 none.
+    int32_t NextShip2Create = -1;
+    // Background objects made from the type's BGONode records.
+    TListArray<BGObject> AttachedBGObjects{10};
+    // Ratings of AI traders: arrays 1, 3 and 12 per commodity type, the rest
+    // one entry.
+    std::array<std::vector<int32_t>, 14> AITradeTable;
+    float ProductionFactorTimer = 0;
+    float ProductionFactor = 1;
+    // Per commodity type: time since the stored price was last relaxed.
+    std::vector<float> PriceModeClock;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Station; }
 
-    // A station of that type at (x, y), in the world lists and AllStationList.
-    static std::shared_ptr<Station> Create(int32_t typeIndex, float x, float y);
-    uint8_t Remove() override;
-    uint8_t SetActive(uint8_t flag) override;
+    // ---- Object and landing list (Station.cpp) ----
 
-    // Sizes the per-commodity-type average caches and their timers to the
-    // current commodity types; each timer starts past its delay, so the first
-    // query computes.
+    // A station of that type at (x, y) of a fraction its type allows. None
+    // for a type outside the table.
+    static std::shared_ptr<Station> Create(int32_t typeIndex, float x, float y);
+    // Re-initialises the station for the type: stock, prices (in the game),
+    // production, multipliers, trade modes, emitters and background objects.
+    // A type outside the table changes nothing. 1 when applied.
+    uint8_t SetStationType(int32_t type);
+    // As SetStationType, but stock, prices and histories stay. 1 when applied.
+    uint8_t ChangeStationType(int32_t type);
+    // 0 when the position is unchanged; the attached background objects move along.
+    uint8_t SetPosition(float x, float y);
+    // Angle wrapped into [0, 360) and the landing zone turned with it. Always 1.
+    uint8_t SetRotation(float angle);
+    // 0 for none or a ship already landed here; 1 while fewer than MaxLanded
+    // ships are landed.
+    uint8_t CanLand(const std::shared_ptr<Ship>& ship, uint8_t silent);
+    // viaShip 1 hands over to the ship's own landing. Otherwise the ship joins
+    // the landed list and, unless silent, a ShipLanded token is raised.
+    uint8_t Land(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent);
+    uint8_t IsLanded(const std::shared_ptr<Ship>& ship, uint8_t silent);
+    uint8_t TakeOff(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent);
+    // Stock, stored prices, event timing, the type change timer and the
+    // landing zone to other. The landed list is not shared: a ship is updated
+    // by one station only. Always 1.
+    uint8_t CopyTo(GameObject& target) override;
+    uint8_t Remove() override;
+    // Stations take no damage. Always 1.
+    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                   float hitOffsetX, float hitOffsetY, float hitAngle,
+                   const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
+    std::shared_ptr<TImage> GetImage() override;
+    uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
+    float GetSpeed() override { return 0; }
+    float GetMoveAngle() override { return 0; }
+    uint8_t SetActive(uint8_t flag) override;
+    uint8_t HandleInput(Player& player) override;
+    uint8_t SetFraction(int32_t fraction, uint8_t refresh) override;
+    // The active station nearest (x, y) other than exclude; a lone active
+    // station is answered even when excluded.
+    static std::shared_ptr<Station> GetNearest(int32_t x, int32_t y, int32_t& distance,
+                                               const Station* exclude);
+
+    // ---- Prices and trade rules (StationPrices.cpp) ----
+
+    uint8_t InitPrices();
+    float GetBasePrice(int32_t com);
+    // The price of unit u (sold 0, 1, 2, ...; bought 0, -1, -2, ...).
+    int32_t GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t stationBuys, uint8_t exact);
+    // count > 0 units sold by the station, count < 0 bought by it; saturates.
+    int32_t GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, uint8_t exact);
+    static int32_t CalcDynamicPrice(int32_t com, int32_t stock, int32_t u, uint8_t noSellMult,
+                                    uint8_t stationBuys, float mult);
+    uint8_t SetPriceMult(int32_t com, float mult);
+    uint8_t SetTradeMode(int32_t com, uint8_t mode);
+    // A negative count stores 0.
+    uint8_t SetCommodityCount(int32_t com, int32_t count);
+    bool IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
+    bool CanBuy(int32_t com, const Ship* ship);
+    bool CanSell(int32_t com, const Ship* ship);
+    int32_t NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
+    int32_t PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
+    int32_t FirstTradeableCommodity(int32_t category, int32_t shipType, const Ship* ship);
+    bool AnyTradeable(int32_t category, int32_t shipType, const Ship* ship);
+    bool AnyTradeableInCategory(int32_t category);
+    int32_t FirstTradeMenu();
+    int32_t TradeMenuCount();
+    // com -1: every commodity type. Always 1.
+    uint8_t UpdatePriceHistory(int32_t com);
+    // The price graph of com, centred at (x, y). Always 1.
+    uint8_t DrawPriceHistory(int32_t x, int32_t y, int32_t w, int32_t h, int32_t com,
+                             const GUI_Common* colourSource);
+    static void DrawPriceHistoryOf(int32_t x, int32_t y, int32_t w, int32_t h,
+                                   const std::shared_ptr<GameObject>& obj, int32_t com,
+                                   const GUI_Common* colourSource);
+
+    // Once per new world: the average caches sized, their timers past their
+    // delays, then every station's event state and prices afresh.
     static void InitAverageCommodityStats();
+    static void CountStationTypesPresent();
+    static float GetAverageCommodityCount(int32_t com);
+    static float GetAverageCommodityPrice(int32_t com);
+    static float GetAverageCommoditySellPrice(int32_t com);
+
+    // ---- Production and ship building (StationProduction.cpp) ----
+
+    uint8_t Update() override;
+    uint8_t UpdateShipProduction();
+    uint8_t StartShipProduction(int32_t shipType, int32_t delay);
+    int32_t ChooseShipToProduce();
+    bool CanProduceShipType(int32_t shipType);
+    // None for a ship type outside the table.
+    std::shared_ptr<Ship> CreateShip(int32_t shipType, uint8_t landed);
+    float GetProductionSpeed();
+    uint8_t ResetPopulationTimer();
+    // Element 0 the total, element t + 1 ship type t.
+    std::vector<int32_t> CountShipsInRadius(int32_t radius, uint8_t includeLanded);
+    // Element 0 the total population, element f + 1 fraction f.
+    std::vector<int32_t> CountPopulationInRadius(int32_t radius, uint8_t includeLanded);
+
+    // ---- Ship trade offers (StationProduction.cpp) ----
+
+    // 0 (nothing changes) while a player's or a followed ship is landed here.
+    uint8_t InitShipTradeOffers();
+    // None when unique and an offer of the type exists, or the type is unknown.
+    std::shared_ptr<ShipTradeOffer> AddShipTradeOffer(int32_t offerType, uint8_t unique);
+    uint8_t RemoveShipTradeOfferAt(int32_t index);
+    // offerType -1 any; n -1 all (0 still removes one).
+    uint8_t RemoveShipTradeOffers(int32_t offerType, int32_t n);
+    std::shared_ptr<ShipTradeOffer> GetShipTradeOffer(int32_t index) const;
+    int32_t LastShipTradeOfferIndex() const { return ShipTradeOfferList.ItemCount - 1; }
+    int32_t IndexOfShipTradeOffer(const ShipTradeOffer* offer) const;
+
+    // ---- Event tokens and state (StationEvents.cpp) ----
+
+    // Steps of the event engine that need no triggers: the timers and the
+    // tokens' lifetimes. sector is null in the live form.
+    uint8_t UpdateSpecialEvents(const Sector* sector);
+    uint8_t InitSpecialEventState();
+    std::shared_ptr<StationSEEvent> CreateEvent(int32_t eventType, int32_t lifeTime);
+    std::shared_ptr<StationSEEvent> GetEvent(int32_t index) const;
+    int32_t IndexOfEvent(const StationSEEvent* token) const;
+    std::shared_ptr<StationSEEvent> FindFirstEvent(int32_t eventType) const;
+    std::shared_ptr<StationSEEvent> FindLastEvent(int32_t eventType) const;
+    bool RemoveFirstEvent(int32_t eventType);
+    bool RemoveLastEvent(int32_t eventType);
+
+    // ---- Class-level data ----
 
     static TListArray<Station> AllStationList;
     static TListArray<Station> ActiveStationList;
+    // Distinct station types among the active stations.
+    static int32_t StationTypesPresent;
     // Per commodity type: the last computed average stock, price and selling
     // price, and the time since each was computed (advanced by the world
     // update).
@@ -40,7 +214,22 @@ class Station : public GameObject, public StationTypes {
     static std::vector<float> AverageCommodityPriceTimer;
     static std::vector<float> AverageCommoditySellPriceTimer;
 
+    // The type's row; callers check HasRow first.
+    const StationRow& Row() const { return Types[static_cast<size_t>(TypeIndex)]; }
+
   protected:
-    // Registers a new station: world lists, type, position, AllStationList.
+    // What Create does to a new station: the world lists, the type (when it
+    // is one), the position and the fraction.
     static void Setup(const std::shared_ptr<Station>& station, int32_t typeIndex, float x, float y);
+
+  private:
+    // The constructor's list work, which needs the shared owner.
+    void Register();
+    bool HasCom(int32_t com) const { return com >= 0 && static_cast<size_t>(com) < Count.size(); }
+    const StationCommodityInfo* Info(int32_t com) const;
+    void MakeBGObjects();
+    void ReplaceEmitters();
+    void ProductionStep(int32_t com, float dt);
+    // A system token with the ship's type, fraction and (when withPlayer) whether a player flies it.
+    void RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer);
 };

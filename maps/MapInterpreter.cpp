@@ -195,11 +195,11 @@ bool AreaKindKnown(const std::string& type) {
     return SpecialArea::IsTypeName(type) == 1;
 }
 
-// Ships and stations come with their sections later; until then a map
+// Ships come with their section later; until then a map
 // holding them reads without a message.
 const std::array<MapOpener, 10> kOpeners{{
     {"Ship", "ship", MapShip, nullptr, nullptr},
-    {"Station", "station", MapStation, nullptr, nullptr},
+    {"Station", "station", MapStation, &StationTypeKnown, &CreateStation},
     {"Commodity", "commodity", MapCommodity, &CommodityTypeKnown, &CreateCommodity},
     {"Projectile", "projectile", MapProjectile, &ProjectileTypeKnown, &CreateProjectile},
     {"ParticleEmitter", "particleemitter", MapParticleEmitter, &EmitterTypeKnown, &CreateEmitter},
@@ -328,7 +328,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         ReadSectionEnd(line, st, "ship");
         break;
     case MapStation:
-        ReadSectionEnd(line, st, "station");
+        ParseStationLine(line, st, depth);
         break;
     case MapCommodity:
         ParseCommodityLine(line, st, depth);

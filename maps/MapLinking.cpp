@@ -162,18 +162,17 @@ std::shared_ptr<Station> FindStation(const std::string& lowerID) {
 // made for the same node.
 void LinkToStation(BGObject& bg, const std::shared_ptr<Station>& station) {
     if (bg.IniNum > 0) {
-        TListArray<GameObject>& attached = station->BGObjects;
+        TListArray<BGObject>& attached = station->AttachedBGObjects;
         for (int32_t i = attached.ItemCount - 1; i >= 0; --i) {
             if (i >= attached.ItemCount) continue;
-            const std::shared_ptr<GameObject> other = attached.Items[static_cast<size_t>(i)];
-            auto* old = dynamic_cast<BGObject*>(other.get());
-            if (old == nullptr || old == &bg || old->IniNum != bg.IniNum) continue;
+            const std::shared_ptr<BGObject> old = attached.Items[static_cast<size_t>(i)];
+            if (old == nullptr || old.get() == &bg || old->IniNum != bg.IniNum) continue;
             attached.RemoveAt(i, 0);
             old->Remove();
         }
     }
     bg.ParentStation = station;
-    station->BGObjects.AddLast(bg.shared_from_this());
+    station->AttachedBGObjects.AddLast(std::static_pointer_cast<BGObject>(bg.shared_from_this()));
 }
 
 void LinkBGObjects(int32_t depth) {
@@ -189,7 +188,7 @@ void LinkBGObjects(int32_t depth) {
                 if (station) {
                     LinkToStation(*bg, station);
                 } else if (const std::shared_ptr<Station> old = bg->ParentStation.lock()) {
-                    old->BGObjects.Remove(obj, false, 0);
+                    old->AttachedBGObjects.Remove(bg, false, 0);
                 }
                 if (!station) bg->ParentStation.reset();
             },

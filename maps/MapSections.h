@@ -80,3 +80,8 @@ bool ProjectileTypeKnown(const std::string& type);
 void CreateProjectile(MapReadState& state, const std::string& type, const std::string& id);
 void ParseProjectileLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Station section: its opener's type test and station, and its lines.
+bool StationTypeKnown(const std::string& type);
+void CreateStation(MapReadState& state, const std::string& type, const std::string& id);
+void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);

@@ -234,6 +234,17 @@ class Ship : public GameObject, public ShipTypes {
     // Places the ship: mode 0 around (x, y), mode 1 near a station of its
     // fraction within radius (placed by spread around it). 1 when placed.
     uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread);
+
+    // ---- Landing (ShipLanding.cpp) ----
+    // Until landing itself is built no ship lands: CanLand refuses and the
+    // others change nothing. station none in TakeOff means LandedOn.
+    bool CanLand(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool Land(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool CanTakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool TakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
+    // The frame of a landed ship, run by its station. Always true.
+    bool UpdateLanded();
+
     int32_t GetWidth() override;
     int32_t GetHeight() override;
     std::shared_ptr<TImage> GetImage() override;

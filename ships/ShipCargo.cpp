@@ -2,6 +2,8 @@
 // inventory operations and the counts they keep.
 #include "ships/Ship.h"
 
+#include "economy/Station.h"
+
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "types/CommodityTypes.h"
@@ -657,15 +659,14 @@ bool Ship::RecountAmmo(int32_t type) {
 }
 
 namespace {
-// Starting from 0, per type with a count: the value truncated after each
-// addition in single precision. Average station sell prices come with the
-// station prices; until then every one reads 0.
+// Starting from 0, per type with a count: the value at the average price
+// stations pay, truncated after each addition in single precision.
 int32_t SumValue(const std::function<int32_t(int32_t)>& count) {
     float value = 0;
     for (int32_t t = 0; t < ComTypeCount(); ++t) {
         const int32_t n = count(t);
         if (n == 0) continue;
-        const float averageSellPrice = 0;
+        const float averageSellPrice = Station::GetAverageCommoditySellPrice(t);
         value = std::trunc(value + static_cast<float>(n) * averageSellPrice);
     }
     return ClampInt(static_cast<int64_t>(value));

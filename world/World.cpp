@@ -42,6 +42,11 @@ void ClearWorld() {
                 emitter->Remove();
             }
     }
+    // A station's removal kills the background objects it placed, with their
+    // death effects; a world being cleared plays none, so they go as plain
+    // objects with everything else.
+    for (const std::shared_ptr<Station>& station : Station::AllStationList.ToArray())
+        if (station) station->AttachedBGObjects.Clear();
     for (const std::shared_ptr<GameObject>& obj : objects)
         if (obj) obj->Remove();
     GameObject::AllObjectList.Clear();

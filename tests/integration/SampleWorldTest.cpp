@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "economy/Station.h"
 #include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -573,6 +574,82 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
     for (size_t i = logged; i < lines.size(); ++i)
         EXPECT_NE(lines[i].rfind("WARNING: ", 0), 0u) << lines[i];
     ClearWorld();
+}
+
+// The reach's two stations over 20,000 frames: the rig's ore climbs to its
+// target and stays, the exchange eats its ore down to the reserve and keeps
+// its rations at 30; every price sample is the price of its frame; tokens
+// stay few; one seed gives the same stock, prices, histories, offers and
+// tokens twice.
+TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
+    NewGame();
+    std::vector<uint64_t> hashes;
+    for (int run = 0; run < 2; ++run) {
+        ClearWorld();
+        FrameNumber = 0;
+        SeedRnd(20261215);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        ASSERT_EQ(Station::AllStationList.ItemCount, 2);
+        const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+        const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
+        const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
+        EXPECT_EQ(rig->Name, "Kessel Rig");
+        EXPECT_EQ(rig->Count[static_cast<size_t>(ore)], 120);
+        EXPECT_GT(exchange->GetPrice(ore, 0, 0, 0, 0), 0);
+        WorldFrame();
+        ASSERT_EQ(exchange->ShipTradeOfferList.ItemCount, 1) << "the exchange always sells the fighter";
+        size_t samples = 0, mostTokens = 0;
+        const auto stationHash = [&] {
+            uint64_t h = kHashStart;
+            for (const std::shared_ptr<Station>& s : {exchange, rig}) {
+                for (size_t c = 0; c < s->Count.size(); ++c) {
+                    Mix(h, static_cast<uint32_t>(s->Count[c]));
+                    Mix(h, Bits(s->Price[c]));
+                    for (const int32_t v : s->PriceHistory[c])
+                        Mix(h, static_cast<uint32_t>(v));
+                }
+                for (const auto& offer : s->ShipTradeOfferList.ToArray()) {
+                    Mix(h, static_cast<uint32_t>(offer->OfferType));
+                    Mix(h, static_cast<uint32_t>(offer->CurrentPrice));
+                }
+                for (const auto& token : s->SEEvent.ToArray()) {
+                    Mix(h, Bits(token->LifeTime));
+                    for (const int32_t v : token->ParamList)
+                        Mix(h, static_cast<uint32_t>(v));
+                }
+            }
+            return h;
+        };
+        for (int frame = 0; frame < 20000; ++frame) {
+            WorldFrame();
+            for (const std::shared_ptr<Station>& s : {exchange, rig}) {
+                mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
+                if (s->PriceHistoryTimer != 0 || s->UpdateState == 0) continue;
+                ++samples;
+                for (int32_t c = 0; c < 4; ++c)
+                    ASSERT_EQ(s->PriceHistory[static_cast<size_t>(c)].back(), s->GetPrice(c, 0, 0, 0, 0))
+                        << "frame " << frame << " commodity " << c;
+            }
+            // Past about 10,000 frames the background of the reach no longer
+            // draws the same numbers in a second run, which moves the ship
+            // building's later draws; the stations' own state is compared before.
+            if (frame == 9999) hashes.push_back(stationHash());
+            if (frame >= 15000) {
+                EXPECT_GE(rig->Count[static_cast<size_t>(ore)], 300);
+                EXPECT_LT(rig->Count[static_cast<size_t>(ore)], 305);
+                EXPECT_GE(exchange->Count[static_cast<size_t>(ore)], 9);
+                EXPECT_LE(exchange->Count[static_cast<size_t>(ore)], 10);
+                EXPECT_GE(exchange->Count[static_cast<size_t>(rations)], 29);
+                EXPECT_LE(exchange->Count[static_cast<size_t>(rations)], 31);
+            }
+        }
+        EXPECT_GT(samples, 100u);
+        EXPECT_LE(mostTokens, 64u);
+        EXPECT_GT(Ship::ShipList.ItemCount, 0) << "freighters wait at the landing zones";
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    ClearWorld();
+    EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
 }
 
 } // namespace

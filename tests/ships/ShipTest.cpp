@@ -239,6 +239,7 @@ TEST_F(ShipTest, SpawnPlacesAroundAPointOrAStationOfTheFraction) {
     EXPECT_EQ(ship->Spawn(0, 2147483647, -2147483647 - 1, -5, 0), 1) << "no overflow at the edges";
 
     EXPECT_EQ(ship->Spawn(1, 0, 0, 0, 0), 0) << "no station";
+    Station::AddType("DOCK");
     std::shared_ptr<Station> foreign = Station::Create(0, 500, 0);
     foreign->Fraction = 2;
     std::shared_ptr<Station> near = Station::Create(0, 3000, 4000);

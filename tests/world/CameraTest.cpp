@@ -377,6 +377,7 @@ TEST_F(SectorEntryTest, TheNameTypeComesFromTheSectorThenItsHoldersThenTheSector
         s->SectorEnterFTTypeOverride2 = c.override2;
         std::shared_ptr<Station> station;
         if (c.held) {
+            if (Station::TypeCount() == 0) Station::AddType("DOCK");
             station = Station::Create(0, 0, 0);
             station->Fraction = 0;
             s->AddObject(station, 1);

@@ -101,6 +101,7 @@ TEST_F(GameObjectTest, ObjectsHeldOnlyByTheWorldListsRemoveThemselvesSafely) {
     AddShipType(0, 0);
     Ship::Create(0, 0, 0)->SetActive(1);
     Ship::Create(0, 0, 0);
+    Station::AddType("DOCK");
     Station::Create(0, 0, 0)->SetActive(1);
     Commodity::Create(0, 0, 0);
     Projectile::Create(0, 0, 0);

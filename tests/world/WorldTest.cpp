@@ -28,6 +28,7 @@ namespace {
 class WorldTest : public WorldFixture {};
 
 TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
+    Station::AddType("DOCK");
     std::shared_ptr<Ship> a = TestShip::Make(0, 10.9f, -3.7f);
     std::shared_ptr<Station> b = Station::Create(0, 0, 0);
     EXPECT_EQ(GameObject::AllObjectCount, 2);
@@ -38,13 +39,13 @@ TEST_F(WorldTest, ObjectsJoinTheWorldListsAndLeaveThemOnce) {
 
     EXPECT_EQ(a->SetActive(1), 1);
     EXPECT_EQ(a->SetActive(1), 0);
-    EXPECT_EQ(GameObject::ActiveObjectCount, 1);
+    EXPECT_EQ(GameObject::ActiveObjectCount, 2) << "a new station is active";
     EXPECT_EQ(Ship::ActiveShipList.ItemCount, 1);
 
     EXPECT_EQ(a->Remove(), 1);
     EXPECT_EQ(a->Remove(), 1); // harmless
     EXPECT_EQ(GameObject::AllObjectCount, 1);
-    EXPECT_EQ(GameObject::ActiveObjectCount, 0);
+    EXPECT_EQ(GameObject::ActiveObjectCount, 1);
     EXPECT_EQ(Ship::ShipList.ItemCount, 0);
     EXPECT_EQ(a->SetActive(1), 0) << "a removed object never becomes active again";
 
@@ -75,6 +76,7 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
     mover->XPos = 5000; // its removal now waits in the grid for the next re-binning
     mover->Remove();
     ASSERT_EQ(Ship::ShipGrid->PendingRemovals.ItemCount, 1);
+    Station::AddType("DOCK");
     Station::Create(0, 0, 0)->SetActive(1);
     Commodity::Create(0, 30, 30);
     Projectile::Create(0, 40, 40);
@@ -264,6 +266,7 @@ TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) 
 
     // Stations decide: the most stations win, the lower fraction among equals,
     // stations of no fraction count for nobody.
+    Station::AddType("DOCK");
     auto stationOf = [&](int32_t fraction) {
         std::shared_ptr<Station> station = Station::Create(0, 0, 0);
         station->Fraction = fraction;

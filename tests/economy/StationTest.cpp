@@ -1,0 +1,374 @@
+// The station object: creation and its draws, type changes, placement,
+// rotation, the landing list with its tokens, removal, copying, the nearest
+// station, event tokens and ship offers.
+#include "StationTestSupport.h"
+
+#include "core/Random.h"
+#include "world/BGObject.h"
+#include "world/Player.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+class StationTest : public StationFixture {};
+
+TEST_F(StationTest, CreateRollsStockThenProductionThenFractionInThatOrder) {
+    const int32_t dock = AddStationType();
+    Info(dock, kOre) = {10, 20};
+    Info(dock, kGun) = {-5, 3};
+    Dock(dock).Fractions = {3, 0, 1, 2};
+    SeedRnd(77);
+    const std::shared_ptr<Station> s = MakeStation(dock, 5, 6);
+    // The same draws by hand: stock per commodity in index order, the
+    // production factor's timer, then the fraction from the list.
+    SeedRnd(77);
+    const int32_t ore = Rand(10, 20), gun = Rand(-5, 3);
+    for (int32_t c = kPod; c < Commodity::TypeCount(); ++c)
+        Rand(0, 0);
+    const float factorTimer = Rnd(0, General.SCMDelay);
+    const int32_t fraction = Dock(dock).Fractions[static_cast<size_t>(Rand(1, 3))];
+    EXPECT_EQ(s->Count[kOre], ore);
+    EXPECT_EQ(s->Count[kGun], std::max(gun, 0)) << "stock is never below 0";
+    EXPECT_GE(factorTimer, 0);
+    EXPECT_EQ(s->ProductionFactorTimer, General.SCMDelay + 1)
+        << "the fraction's change asks for a fresh factor";
+    EXPECT_EQ(s->Fraction, fraction);
+    EXPECT_EQ(s->XPos, 5);
+    EXPECT_EQ(s->UpdateState, 1) << "a new station is active";
+    EXPECT_EQ(s->ZOrder, -1);
+    EXPECT_EQ(Station::AllStationList.ItemCount, 1);
+    EXPECT_EQ(Station::ActiveStationList.ItemCount, 1);
+    EXPECT_EQ(s->NextShip2Create, -1) << "no ship types";
+}
+
+TEST_F(StationTest, FractionComesFromTheTypesListOrTheDefault) {
+    const int32_t dock = AddStationType();
+    General.FractionDefault = 2;
+    EXPECT_EQ(MakeStation(dock)->Fraction, 2) << "empty list";
+    Dock(dock).Fractions = {3, 4, 7, 9};
+    for (int i = 0; i < 30; ++i)
+        EXPECT_THAT(MakeStation(dock)->Fraction, ::testing::AnyOf(4, 7, 9));
+}
+
+TEST_F(StationTest, ATypeOutsideTheTableMakesAndChangesNothing) {
+    EXPECT_EQ(Station::Create(0, 0, 0), nullptr) << "empty table";
+    const int32_t dock = AddStationType();
+    EXPECT_EQ(Station::Create(dock + 1, 0, 0), nullptr);
+    EXPECT_EQ(Station::Create(-1, 0, 0), nullptr);
+    EXPECT_EQ(GameObject::AllObjectCount + Station::AllStationList.ItemCount, 0);
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    s->Count[kOre] = 9;
+    EXPECT_EQ(s->SetStationType(5), 0);
+    EXPECT_EQ(s->ChangeStationType(-1), 0);
+    EXPECT_EQ(s->TypeIndex, dock);
+    EXPECT_EQ(s->Count[kOre], 9);
+}
+
+TEST_F(StationTest, ChangeKeepsStockAndPricesWhileSetRollsThemAgain) {
+    const int32_t a = AddStationType(), b = AddStationType();
+    Info(b, kOre) = {100, 110};
+    Info(b, kOre).PriceMult = 2;
+    Info(b, kOre).TradeMode = 3;
+    const std::shared_ptr<Station> s = MakeStation(a);
+    s->Count[kOre] = 7;
+    s->Price[kOre] = 55;
+    s->PriceHistory[kOre].assign(s->PriceHistory[kOre].size(), 3);
+    s->TypeChangeTimer = 99;
+    s->ChangeStationType(b);
+    EXPECT_EQ(s->Count[kOre], 7);
+    EXPECT_EQ(s->Price[kOre], 55);
+    EXPECT_EQ(s->PriceHistory[kOre].front(), 3);
+    EXPECT_EQ(s->PriceMult[kOre], 2);
+    EXPECT_EQ(s->TradeMode[kOre], 3);
+    EXPECT_EQ(s->TypeChangeTimer, 0);
+    s->SetStationType(b);
+    EXPECT_GE(s->Count[kOre], 100);
+    EXPECT_LE(s->Count[kOre], 110);
+}
+
+TEST_F(StationTest, ChangeWithNothingUnderProductionStartsProductionAgain) {
+    const int32_t hull = AddHull(1, 1, 0);
+    const int32_t a = AddStationType(), b = AddStationType();
+    Dock(b).ShipCreationList[static_cast<size_t>(hull)] = 4;
+    Dock(b).ShipCreationDelayMin = Dock(b).ShipCreationDelayMax = 500;
+    const std::shared_ptr<Station> s = MakeStation(a);
+    EXPECT_EQ(s->NextShip2Create, -1);
+    s->ChangeStationType(b);
+    EXPECT_EQ(s->NextShip2Create, hull);
+    EXPECT_EQ(s->ShipCreationTimer, 500);
+}
+
+TEST_F(StationTest, BackgroundObjectsAreMadeMovedAndReplaced) {
+    const int32_t dock = AddStationType();
+    Station::SetBGONodeCount(dock, 2);
+    Dock(dock).XHandle = 10;
+    Dock(dock).BGONodes[0] = {30, 40, 0, 0};
+    Dock(dock).BGONodes[1] = {0, 0, 0, 0};
+    const std::shared_ptr<Station> s = MakeStation(dock, 100, 200);
+    ASSERT_EQ(s->AttachedBGObjects.ItemCount, 2);
+    const std::shared_ptr<BGObject> first = s->AttachedBGObjects.Items[0];
+    EXPECT_EQ(first->XPos, 120);
+    EXPECT_EQ(first->YPos, 240);
+    EXPECT_EQ(first->IniNum, 1);
+    EXPECT_EQ(first->ParentStation.lock(), s);
+    EXPECT_EQ(s->SetPosition(100, 200), 0) << "unchanged";
+    EXPECT_EQ(first->XPos, 120);
+    EXPECT_EQ(s->SetPosition(90, 250), 1);
+    EXPECT_EQ(first->XPos, 110);
+    EXPECT_EQ(first->YPos, 290);
+    s->ChangeStationType(dock);
+    EXPECT_EQ(first->Removed, 1) << "killed";
+    EXPECT_EQ(s->AttachedBGObjects.ItemCount, 2);
+    EXPECT_NE(s->AttachedBGObjects.Items[0], first);
+}
+
+TEST_F(StationTest, TheLandingZoneTurnsWithTheStation) {
+    const int32_t dock = AddStationType();
+    Dock(dock).LandingZoneX = 30;
+    Dock(dock).LandingZoneY = 10;
+    Dock(dock).XHandle = 10;
+    Dock(dock).YHandle = 10;
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    EXPECT_EQ(s->LandingZoneOffsetX, 20);
+    EXPECT_EQ(s->LandingZoneOffsetY, 0);
+    s->SetRotation(450);
+    EXPECT_EQ(s->Angle, 90);
+    EXPECT_EQ(s->LandingZoneOffsetX, 0);
+    EXPECT_EQ(s->LandingZoneOffsetY, 20);
+    s->SetRotation(NAN);
+    s->SetRotation(-1e30f);
+}
+
+TEST_F(StationTest, TheLandingListHoldsAtMostMaxLandedAndRaisesTokens) {
+    const int32_t hull = AddHull(1, 1, 0);
+    const int32_t dock = AddStationType();
+    Dock(dock).SESysEventTime = 700;
+    struct Case {
+        int32_t MaxLanded;
+        int Ships;
+        uint8_t Silent;
+        int Landed;
+        int Tokens;
+    };
+    for (const Case c :
+         {Case{0, 1, 0, 0, 0}, Case{2, 3, 0, 2, 2}, Case{2, 2, 1, 2, 0}, Case{INT_MIN, 1, 0, 0, 0}}) {
+        SCOPED_TRACE(c.MaxLanded);
+        Dock(dock).MaxLanded = c.MaxLanded;
+        const std::shared_ptr<Station> s = MakeStation(dock);
+        int landed = 0;
+        for (int i = 0; i < c.Ships; ++i)
+            landed += s->Land(Ship::Create(hull, 0, 0), 0, c.Silent);
+        EXPECT_EQ(landed, c.Landed);
+        EXPECT_EQ(s->SEEvent.ItemCount, c.Tokens);
+        if (c.Tokens > 0) {
+            const StationSEEvent& t = *s->SEEvent.Items[0];
+            EXPECT_EQ(t.ParamList, (std::vector<int32_t>{1, hull, Ship::ShipList.Items[0]->Fraction, 0}));
+            EXPECT_EQ(t.LifeTime, 700);
+        }
+        ClearWorld();
+    }
+}
+
+TEST_F(StationTest, TakeOffNeedsTheShipLandedHereAndRaisesOneToken) {
+    const int32_t hull = AddHull(1, 1, 0);
+    const int32_t dock = AddStationType();
+    Dock(dock).MaxLanded = 5;
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    const std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    EXPECT_EQ(s->CanLand(nullptr, 0), 0);
+    EXPECT_EQ(s->TakeOff(ship, 0, 0), 0);
+    ASSERT_EQ(s->Land(ship, 0, 1), 1);
+    EXPECT_EQ(s->IsLanded(ship, 0), 0) << "the ship's own landing sets LandedOn";
+    ship->LandedOn = s;
+    EXPECT_EQ(s->CanLand(ship, 0), 0) << "already landed here";
+    EXPECT_EQ(s->IsLanded(ship, 0), 1);
+    EXPECT_EQ(s->TakeOff(ship, 0, 0), 1);
+    EXPECT_EQ(s->LandedShips->ItemCount, 0);
+    ASSERT_EQ(s->SEEvent.ItemCount, 1);
+    EXPECT_EQ(s->SEEvent.Items[0]->GetParam(0), 2);
+    EXPECT_EQ(s->SEEvent.Items[0]->ParamCount(), 4);
+    EXPECT_EQ(s->Land(ship, 1, 0), 0) << "handed to the ship, which refuses for now";
+}
+
+TEST_F(StationTest, RemovalTakesTheLandedShipsAndBackgroundObjectsAlong) {
+    const int32_t hull = AddHull(1, 1, 0);
+    const int32_t dock = AddStationType();
+    Dock(dock).MaxLanded = 1;
+    Station::SetBGONodeCount(dock, 1);
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    const std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    s->Land(ship, 0, 1);
+    const std::shared_ptr<BGObject> bg = s->AttachedBGObjects.Items[0];
+    s->Remove();
+    EXPECT_EQ(ship->Removed, 1);
+    EXPECT_EQ(bg->Removed, 1);
+    EXPECT_EQ(s->LandedShips, nullptr);
+    EXPECT_EQ(Station::AllStationList.ItemCount + Station::ActiveStationList.ItemCount, 0);
+    EXPECT_EQ(Station::StationTypesPresent, 0);
+}
+
+TEST_F(StationTest, CopyLeavesMultipliersModesHistoryAndTheLandedShipsAlone) {
+    const int32_t hull = AddHull(1, 1, 0);
+    const int32_t dock = AddStationType();
+    Dock(dock).MaxLanded = 1;
+    Dock(dock).LandingZoneX = 5;
+    const std::shared_ptr<Station> a = MakeStation(dock), b = MakeStation(dock);
+    a->Land(Ship::Create(hull, 0, 0), 0, 1);
+    a->Count[kOre] = 12;
+    a->Price[kOre] = 3;
+    a->PriceMult[kOre] = 9;
+    a->PriceHistory[kOre][0] = 4;
+    a->SetRotation(90);
+    a->CopyTo(*b);
+    EXPECT_EQ(b->Count[kOre], 12);
+    EXPECT_EQ(b->Price[kOre], 3);
+    EXPECT_EQ(b->PriceMult[kOre], 1);
+    EXPECT_EQ(b->PriceHistory[kOre][0], 0);
+    EXPECT_EQ(b->Angle, 90);
+    EXPECT_EQ(b->LandingZoneOffsetY, 5);
+    ASSERT_NE(b->LandedShips, nullptr);
+    EXPECT_EQ(b->LandedShips->ItemCount, 0) << "a ship is updated by one station";
+}
+
+TEST_F(StationTest, NearestStationAndDamage) {
+    const int32_t dock = AddStationType();
+    int32_t d = -1;
+    EXPECT_EQ(Station::GetNearest(0, 0, d, nullptr), nullptr);
+    const std::shared_ptr<Station> far = MakeStation(dock, 300, 400);
+    EXPECT_EQ(Station::GetNearest(0, 0, d, far.get()), far) << "the only active one, though excluded";
+    EXPECT_EQ(d, 500);
+    const std::shared_ptr<Station> nearOne = MakeStation(dock, 30, 40);
+    EXPECT_EQ(Station::GetNearest(0, 0, d, nullptr), nearOne);
+    EXPECT_EQ(d, 50);
+    EXPECT_EQ(Station::GetNearest(0, 0, d, nearOne.get()), far);
+    nearOne->Armor = 10;
+    nearOne->Damage(50, 0, nullptr, 0, 0, 0, nullptr, 1);
+    EXPECT_EQ(nearOne->Armor, 10);
+    EXPECT_EQ(nearOne->Removed, 0);
+}
+
+TEST_F(StationTest, TokenParametersAndLookups) {
+    const std::shared_ptr<StationSEEvent> t = StationSEEvent::Create(7, 100);
+    for (int v : {1, 2, 3})
+        t->AddParam(v);
+    EXPECT_EQ(t->SetParam(5, 9, 0), 0);
+    EXPECT_EQ(t->ParamCount(), 4);
+    EXPECT_EQ(t->SetParam(5, 9, 1), 1);
+    EXPECT_EQ(t->ParamList, (std::vector<int32_t>{7, 1, 2, 3, 0, 9}));
+    EXPECT_EQ(t->SetParam(-1, 9, 1), 0);
+    EXPECT_EQ(t->GetParam(-1), 0);
+    EXPECT_EQ(t->GetParam(6), 0);
+    t->ClearParams();
+    EXPECT_EQ(t->ParamCount(), 0);
+
+    const int32_t dock = AddStationType();
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    const auto first = s->CreateEvent(5, -1), other = s->CreateEvent(6, -1), last = s->CreateEvent(5, -1);
+    EXPECT_EQ(s->FindFirstEvent(5), first);
+    EXPECT_EQ(s->FindLastEvent(5), last);
+    EXPECT_EQ(s->IndexOfEvent(other.get()), 1);
+    EXPECT_TRUE(s->RemoveFirstEvent(5));
+    EXPECT_EQ(s->GetEvent(0), other);
+    EXPECT_TRUE(s->RemoveLastEvent(5));
+    EXPECT_FALSE(s->RemoveLastEvent(5));
+    EXPECT_EQ(s->GetEvent(1), nullptr);
+}
+
+TEST_F(StationTest, TokensAgeAndTheEventTimersRun) {
+    const int32_t dock = AddStationType();
+    Station::SetSpecialEventCount(dock, 2);
+    Station::SetTriggerActionCount(dock, 1, 3, 0);
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    EXPECT_EQ(s->CheckTime.size(), 2u) << "sized whatever the state";
+    s->InitSpecialEventState();
+    EXPECT_EQ(s->LastActivation, (std::vector<float>{-1, -1, -1}));
+    EXPECT_EQ(s->LastTrigger[1], (std::vector<float>{-1, -1, -1}));
+    s->CreateEvent(1, 0);
+    s->CreateEvent(2, -1);
+    s->CreateEvent(3, 20);
+    s->UpdateSpecialEvents(nullptr);
+    ASSERT_EQ(s->SEEvent.ItemCount, 2) << "lifetime 0 ends at once";
+    EXPECT_EQ(s->SEEvent.Items[0]->LifeTime, -1);
+    EXPECT_FLOAT_EQ(s->SEEvent.Items[1]->LifeTime, 20 - kTimerStep);
+    EXPECT_EQ(s->LastActivation[0], -1) << "never fired: stays";
+    EXPECT_FLOAT_EQ(s->TypeChangeTimer, kTimerStep);
+    s->LastActivation[0] = 0;
+    s->UpdateSpecialEvents(nullptr);
+    EXPECT_FLOAT_EQ(s->LastActivation[0], kTimerStep);
+    EXPECT_EQ(s->SEEvent.ItemCount, 1);
+}
+
+TEST_F(StationTest, OffersRollAgainstTheirChancesUnlessAPlayerIsDocked) {
+    for (const char* id : {"SCOUT", "HAULER"})
+        ShipTradeOffer::AddType(id);
+    ResizeAllCrossTables();
+    ShipTradeOffer::Types[0].MinPrice = 1000;
+    ShipTradeOffer::Types[0].MaxPrice = 2000;
+    ShipTradeOffer::Types[0].PriceStep = 250;
+    ShipTradeOffer::Types[1].PriceStep = 0;
+    ShipTradeOffer::Types[1].MinPrice = ShipTradeOffer::Types[1].MaxPrice = 7;
+    const int32_t dock = AddStationType();
+    Dock(dock).ShipTradeOffers = {100, 0};
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    for (int i = 0; i < 20; ++i) {
+        s->InitShipTradeOffers();
+        ASSERT_EQ(s->ShipTradeOfferList.ItemCount, 1);
+        EXPECT_EQ(s->ShipTradeOfferList.Items[0]->CurrentPrice % 250, 0);
+        EXPECT_THAT(s->ShipTradeOfferList.Items[0]->CurrentPrice,
+                    ::testing::AllOf(::testing::Ge(1000), ::testing::Le(2000)));
+    }
+    const int32_t price = s->ShipTradeOfferList.Items[0]->CurrentPrice;
+    s->InitShipTradeOffers();
+    EXPECT_EQ(s->ShipTradeOfferList.Items[0]->CurrentPrice, price) << "an offer on sale keeps its price";
+    EXPECT_EQ(s->AddShipTradeOffer(0, 1), nullptr);
+    EXPECT_EQ(s->AddShipTradeOffer(1, 0)->CurrentPrice, 7) << "a step of 0 counts as 1";
+    EXPECT_EQ(s->AddShipTradeOffer(2, 0), nullptr);
+
+    // A player's ship docked: no roll, but the timer starts again.
+    const int32_t hull = AddHull(1, 1, 0);
+    Dock(dock).MaxLanded = 1;
+    const std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    s->Land(ship, 0, 1);
+    const std::shared_ptr<Player> player = Player::Create(nullptr);
+    ship->ControllingPlayer = player;
+    s->ShipTradeOfferTimer = 1;
+    s->Update();
+    EXPECT_EQ(s->ShipTradeOfferList.ItemCount, 2);
+    EXPECT_EQ(s->ShipTradeOfferTimer, General.ShipTradeOfferDelay);
+}
+
+TEST_F(StationTest, RemovingOffersFromTheEnd) {
+    ShipTradeOffer::AddType("SCOUT");
+    ShipTradeOffer::AddType("HAULER");
+    ResizeAllCrossTables();
+    const int32_t dock = AddStationType();
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    const auto fill = [&] {
+        s->ShipTradeOfferList.Clear();
+        for (int32_t t : {0, 1, 0, 1})
+            s->AddShipTradeOffer(t, 0);
+    };
+    struct Case {
+        int32_t Type, N;
+        std::vector<int32_t> Left;
+    };
+    for (const Case& c :
+         {Case{-1, 2, {0, 1}}, Case{0, 0, {0, 1, 1}}, Case{1, -1, {0, 0}}, Case{-1, -1, {}}}) {
+        fill();
+        s->RemoveShipTradeOffers(c.Type, c.N);
+        std::vector<int32_t> left;
+        for (int32_t i = 0; i <= s->LastShipTradeOfferIndex(); ++i)
+            left.push_back(s->GetShipTradeOffer(i)->OfferType);
+        EXPECT_EQ(left, c.Left) << c.Type << " " << c.N;
+    }
+    fill();
+    EXPECT_EQ(s->GetShipTradeOffer(-1), nullptr);
+    EXPECT_EQ(s->GetShipTradeOffer(4), nullptr);
+    EXPECT_EQ(s->IndexOfShipTradeOffer(s->GetShipTradeOffer(2).get()), 2);
+}
+
+} // namespace
