@@ -9,6 +9,7 @@
 #include "maps/MapInterpreter.h"
 #include "maps/MapSections.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
@@ -17,6 +18,7 @@
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
+#include <ranges>
 #include <unordered_map>
 
 namespace {
@@ -195,6 +197,22 @@ void LinkBGObjects(int32_t depth) {
     }
 }
 
+// The shots' shooters and targets, over the active shots from the last.
+void LinkProjectiles(ObjectsByID& objects, int32_t depth) {
+    const auto findObject = [&](const std::string& id) { return objects.Find(id); };
+    for (const std::shared_ptr<Projectile>& shot :
+         Projectile::ActiveProjectiles.ToArray() | std::views::reverse) {
+        if (!shot) continue;
+        Projectile& p = *shot;
+        Resolve<GameObject>(
+            p.ParentObjectID, findObject, [&](const std::shared_ptr<GameObject>& o) { p.ParentObject = o; },
+            depth, "WARNING: Can't set ParentObject: '", NotFound("Projectile", p.ID));
+        Resolve<GameObject>(
+            p.TargetObjectID, findObject, [&](const std::shared_ptr<GameObject>& o) { p.TargetObject = o; },
+            depth, "WARNING: Can't set TargetObject: '", NotFound("Projectile", p.ID));
+    }
+}
+
 // The emitters of the block: attached to their parents in place of the
 // type's emitter of the same node, set free, or (with a parent that is not
 // found, or none named) left out of every list.
@@ -329,6 +347,7 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     LinkSectors(depth);
     LinkCameras(objects, depth);
     LinkBGObjects(depth);
+    LinkProjectiles(objects, depth);
     LinkEmitters(st, objects);
     LinkAreas(objects, depth);
     LinkShips(st, objects, depth);

@@ -53,19 +53,6 @@ int32_t ClampedSum(int64_t value) {
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Picks by weight: r = Rand(0, total); the first entry that brings r to 0 or
-// below. -1 when none does.
-int32_t PickWeighted(const std::vector<int32_t>& weights, size_t first, size_t count) {
-    int64_t total = 0;
-    for (size_t k = 0; k < count; ++k)
-        total += weights[first + k];
-    int64_t r = Rand(0, ClampedSum(total));
-    for (size_t k = 0; k < count; ++k) {
-        r -= weights[first + k];
-        if (r <= 0) return static_cast<int32_t>(k);
-    }
-    return -1;
-}
 } // namespace
 
 Ship::Ship() = default;

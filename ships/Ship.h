@@ -470,6 +470,17 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t HasUsableWeaponGroup() const;
     int32_t NextUsableWeaponGroup(int32_t group) const;
 
+    // ---- Spawned ships (shots that turn into ships at launch) ----
+
+    // The ship at the root of the spawn-parent chain: this ship when it has
+    // no parent. A chain that comes back to a ship already met ends there.
+    std::shared_ptr<Ship> GetRootSpawnParent();
+    // Equips this newly launched ship out of the shooter's cargo: slot by
+    // slot by the type's default contents, cargo by its default amounts,
+    // then one default configuration weighted by what the cargo can fill.
+    // Items move; nothing is created. Random draws in that order. Always 1.
+    uint8_t EquipFromCargoOf(Ship& shooter);
+
     // ---- Class-level ----
 
     // The draw order of the n-th ship: 3n - 1.
