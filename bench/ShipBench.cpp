@@ -1,7 +1,8 @@
 // Ships: making 1,000 of a type with six weighted slots and default cargo;
 // one equipment-slot pass over 1,000 ships with six occupied slots each, as a
 // share of a 60 Hz frame (16.7 ms), beside the same pass with the automatic
-// use mode recomputed at every ask; and adding and removing one item in a
+// use mode recomputed at every ask; the whole frame step (Ship::Update, no AI)
+// of the same fleet turning and speeding up, as a share of the frame; and adding and removing one item in a
 // 20 x 20 hold, beside a room search that asks the items themselves
 // (IsCargoCellCovered) instead of the occupied map.
 #include "core/Log.h"
@@ -100,17 +101,14 @@ std::vector<std::shared_ptr<Ship>> Fleet() {
     return ships;
 }
 
-void SlotPass(benchmark::State& state, bool uncached) {
-    const std::vector<std::shared_ptr<Ship>> ships = Fleet();
-    Ship::RecomputeAutoUseModeEveryAsk = uncached;
+// Runs one frame's work per iteration and reports its mean and worst time
+// as shares of a 60 Hz frame.
+template <class Work> void FrameShares(benchmark::State& state, Work&& work) {
     double worst = 0, total = 0;
     for (auto _ : state) {
         ++FrameNumber;
         const auto start = std::chrono::steady_clock::now();
-        for (const std::shared_ptr<Ship>& ship : ships) {
-            ship->UpdateEquipSlots();
-            ship->Energy = 1000;
-        }
+        work();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         worst = std::max(worst, ms);
@@ -119,6 +117,17 @@ void SlotPass(benchmark::State& state, bool uncached) {
     state.counters["frame_share"] =
         total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
     state.counters["worst_frame_share"] = worst / kFrameMs;
+}
+
+void SlotPass(benchmark::State& state, bool uncached) {
+    const std::vector<std::shared_ptr<Ship>> ships = Fleet();
+    Ship::RecomputeAutoUseModeEveryAsk = uncached;
+    FrameShares(state, [&] {
+        for (const std::shared_ptr<Ship>& ship : ships) {
+            ship->UpdateEquipSlots();
+            ship->Energy = 1000;
+        }
+    });
     Ship::RecomputeAutoUseModeEveryAsk = false;
     ClearWorld();
 }
@@ -134,6 +143,29 @@ void BM_UpdateEquipSlotsUncachedAutoMode(benchmark::State& state) {
     SlotPass(state, true);
 }
 BENCHMARK(BM_UpdateEquipSlotsUncachedAutoMode)->Unit(benchmark::kMillisecond);
+
+// The frame step of every ship: timers, energy, the slot pass above, hull
+// emitters, flight, emitters, sequences and the cleaning; the slot pass's own
+// share is BM_UpdateEquipSlots beside it.
+void BM_ShipUpdate(benchmark::State& state) {
+    const std::vector<std::shared_ptr<Ship>> ships = Fleet();
+    ShipRow& hull = Ship::Types[0];
+    hull.MaxSpeed = 6;
+    hull.MaxTurnSpeed = 5;
+    hull.TurnAcc = 30;
+    hull.SpeedAcc = 6;
+    for (const std::shared_ptr<Ship>& ship : ships)
+        ship->CurrentMass = 100;
+    FrameShares(state, [&] {
+        for (const std::shared_ptr<Ship>& ship : ships) {
+            ship->TurnLeft();
+            ship->SpeedUp();
+            ship->Update();
+        }
+    });
+    ClearWorld();
+}
+BENCHMARK(BM_ShipUpdate)->Unit(benchmark::kMillisecond);
 
 // A room search that asks the items themselves for every candidate origin.
 bool FindRoomByItems(const Ship& ship, int32_t w, int32_t h, int32_t& x, int32_t& y) {

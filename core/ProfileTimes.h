@@ -15,5 +15,8 @@ enum ProfileSection : int {
     kProfileProjectileUpdates = 10,
     kProfileCommodityUpdates = 11,
     kProfileStationUpdates = 12,
+    kProfileEquipSlotUpdates = 13,
+    kProfileProcessAI = 14,
     kProfileShipCommodityCollision = 19,
+    kProfileTurretsAndPE = 20,
 };

@@ -1,6 +1,8 @@
 #include "core/Random.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -67,4 +69,17 @@ void SaveRndSeed() {
 
 void RestoreRndSeed() {
     SeedRnd(savedRndState);
+}
+
+int32_t PickWeighted(const std::vector<int32_t>& weights, size_t first, size_t count) {
+    int64_t total = 0;
+    for (size_t k = 0; k < count; ++k)
+        total += weights[first + k];
+    int64_t r = Rand(0, static_cast<int32_t>(std::clamp<int64_t>(total, std::numeric_limits<int32_t>::min(),
+                                                                 std::numeric_limits<int32_t>::max())));
+    for (size_t k = 0; k < count; ++k) {
+        r -= weights[first + k];
+        if (r <= 0) return static_cast<int32_t>(k);
+    }
+    return -1;
 }

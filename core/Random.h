@@ -3,7 +3,9 @@
 // game plays: never draw a number that the rules do not ask for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Seeds the generator: the low 31 bits of seed; 0 and 2147483647 (which would
 // lock the generator) become 4660, the state the game starts with.
@@ -21,6 +23,10 @@ float Rnd(float low, float high);
 // An integer from low to high inclusive, the bounds in either order.
 int32_t Rand(int32_t low, int32_t high);
 
+// Picks by weight among count entries from first: r = Rand(0, total, kept
+// within 32 bits); the first entry that brings r to 0 or below. -1 when none
+// does.
+int32_t PickWeighted(const std::vector<int32_t>& weights, size_t first, size_t count);
 // Keeps the current state in one global slot (a second save overwrites it).
 void SaveRndSeed();
 

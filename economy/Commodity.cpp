@@ -166,15 +166,8 @@ uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
     const double size = GetSize();
     if (sx >= left - size && sx <= left + width + size && sy >= top - size && sy <= top + height + size) {
-        if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
-        SetRotation(SnapAngle(Angle, System.AngleStep));
-        const float x =
-            System.AllowFloatPixels == 1 ? static_cast<float>(sx) : static_cast<float>(TruncToInt(sx));
-        const float y =
-            System.AllowFloatPixels == 1 ? static_cast<float>(sy) : static_cast<float>(TruncToInt(sy));
-        DrawImage(image, x, y, 0);
-        SetRotation(0);
-        SetBlend(BlendMode::Mask);
+        float x = 0, y = 0;
+        DrawTurnedImage(image, sx, sy, 0, &x, &y);
         if (System.DebugText == 1) DrawText(std::to_string(ZOrder), x, y);
     }
     DrawEmitters(1, camera);

@@ -195,13 +195,11 @@ bool AreaKindKnown(const std::string& type) {
     return SpecialArea::IsTypeName(type) == 1;
 }
 
-// Ships and shots come with their sections later; until then a map
-// holding them reads without a message.
 const std::array<MapOpener, 10> kOpeners{{
-    {"Ship", "ship", MapShip, nullptr, nullptr},
+    {"Ship", "ship", MapShip, &ShipTypeKnown, &CreateShip},
     {"Station", "station", MapStation, &StationTypeKnown, &CreateStation},
     {"Commodity", "commodity", MapCommodity, &CommodityTypeKnown, &CreateCommodity},
-    {"Projectile", "projectile", MapProjectile, nullptr, nullptr},
+    {"Projectile", "projectile", MapProjectile, &ProjectileTypeKnown, &CreateProjectile},
     {"ParticleEmitter", "particleemitter", MapParticleEmitter, &EmitterTypeKnown, &CreateEmitter},
     {"BGObject", "bgobject", MapBGObject, &BGObjectTypeKnown, &CreateBGObject},
     {"SpecialArea", "specialarea", MapSpecialArea, &AreaKindKnown, &CreateArea},
@@ -325,7 +323,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         if (line.KeyIs("loadonly") && line.ValueIs("end")) st.Section = MapTopLevel;
         break;
     case MapShip:
-        ReadSectionEnd(line, st, "ship");
+        ParseShipLine(line, st, depth);
         break;
     case MapStation:
         ParseStationLine(line, st, depth);
@@ -334,7 +332,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         ParseCommodityLine(line, st, depth);
         break;
     case MapProjectile:
-        ReadSectionEnd(line, st, "projectile");
+        ParseProjectileLine(line, st, depth);
         break;
     case MapRandomShips:
     case MapRandomStations:

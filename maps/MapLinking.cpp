@@ -8,6 +8,8 @@
 #include "gamedata/GamedataLog.h"
 #include "maps/MapInterpreter.h"
 #include "maps/MapSections.h"
+#include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
@@ -16,6 +18,7 @@
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
+#include <ranges>
 #include <unordered_map>
 
 namespace {
@@ -194,6 +197,22 @@ void LinkBGObjects(int32_t depth) {
     }
 }
 
+// The shots' shooters and targets, over the active shots from the last.
+void LinkProjectiles(ObjectsByID& objects, int32_t depth) {
+    const auto findObject = [&](const std::string& id) { return objects.Find(id); };
+    for (const std::shared_ptr<Projectile>& shot :
+         Projectile::ActiveProjectiles.ToArray() | std::views::reverse) {
+        if (!shot) continue;
+        Projectile& p = *shot;
+        Resolve<GameObject>(
+            p.ParentObjectID, findObject, [&](const std::shared_ptr<GameObject>& o) { p.ParentObject = o; },
+            depth, "WARNING: Can't set ParentObject: '", NotFound("Projectile", p.ID));
+        Resolve<GameObject>(
+            p.TargetObjectID, findObject, [&](const std::shared_ptr<GameObject>& o) { p.TargetObject = o; },
+            depth, "WARNING: Can't set TargetObject: '", NotFound("Projectile", p.ID));
+    }
+}
+
 // The emitters of the block: attached to their parents in place of the
 // type's emitter of the same node, set free, or (with a parent that is not
 // found, or none named) left out of every list.
@@ -248,6 +267,65 @@ void LinkAreas(ObjectsByID& objects, int32_t depth) {
     }
 }
 
+// The block's emitter with that ID, the first in file order.
+std::shared_ptr<ParticleEmitter> FindBlockEmitter(MapReadState& st, const std::string& lowerID) {
+    for (int32_t i = 0; i < st.BlockEmitterList.ItemCount; ++i)
+        if (const std::shared_ptr<ParticleEmitter>& e = st.BlockEmitterList.Items[static_cast<size_t>(i)])
+            if (e->ID == lowerID) return e;
+    return nullptr;
+}
+
+// Ships in space, last to first. Turret references, the delivery order and
+// landings are linked with turrets, deliveries and landing; until then their
+// texts are dropped without a message.
+void LinkShips(MapReadState& st, ObjectsByID& objects, int32_t depth) {
+    const auto find = [&](const std::string& id) { return objects.Find(id); };
+    TListArray<Ship>& ships = Ship::ShipList;
+    for (int32_t i = ships.ItemCount - 1; i >= 0; --i) {
+        if (i >= ships.ItemCount) continue;
+        const std::shared_ptr<Ship> ship = ships.Items[static_cast<size_t>(i)];
+        if (!ship) continue;
+        Ship& s = *ship;
+        const std::string tail = "' of Ship '" + s.ID + "'. ID not found.";
+        Resolve<GameObject>(
+            s.ActivityTargetID, find, [&](const std::shared_ptr<GameObject>& o) { s.ActivityTarget = o; },
+            depth, "WARNING: Can't set ActivityTarget '", tail);
+        s.IntersectorTargetID.clear();
+        Resolve<GameObject>(
+            s.ScannerSelectID, find, [&](const std::shared_ptr<GameObject>& o) { s.ScannerSelect = o; },
+            depth, "WARNING: Can't set ScannerSelect '", tail);
+        Resolve<GameObject>(
+            s.SpawnParentID, find,
+            [&](const std::shared_ptr<GameObject>& o) { s.SpawnParent = std::dynamic_pointer_cast<Ship>(o); },
+            depth, "WARNING: Can't set SpawnParent '", tail);
+        for (size_t n = 0; n < s.WayPoints.size(); ++n) {
+            const std::shared_ptr<WayPoint> point = s.WayPoints[n];
+            if (!point) continue;
+            Resolve<GameObject>(
+                point->RelativeToID, find,
+                [&](const std::shared_ptr<GameObject>& o) { point->RelativeTo = o; }, depth,
+                "WARNING: Can't set RelativeTo '",
+                "' of Waypoint #" + std::to_string(n + 1) + " of Ship '" + s.ID + "'. ID not found.");
+        }
+        for (size_t n = 0; n < s.LoadedParEmID.size() && n < s.ActiveParEm.size(); ++n) {
+            Resolve<ParticleEmitter>(
+                s.LoadedParEmID[n], [&](const std::string& id) { return FindBlockEmitter(st, id); },
+                [&](const std::shared_ptr<ParticleEmitter>& e) {
+                    std::shared_ptr<ParticleEmitter>& slot = s.ActiveParEm[n];
+                    if (e && slot && slot != e) {
+                        slot->KillParticles();
+                        slot->Remove();
+                    }
+                    slot = e;
+                },
+                depth, "WARNING: Can't set ActiveParEm '",
+                "' of Ship '" + s.ID + "', EquipSlotNr. " + std::to_string(n + 1) + ". ID Not found.");
+            if (n < s.LoadedTurretID.size()) s.LoadedTurretID[n].clear();
+        }
+        s.LandedOnID.clear();
+    }
+}
+
 void ForgetIDs(MapReadState& st) {
     for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i)
         if (const std::shared_ptr<Player>& p = Player::PlayerList.Items[static_cast<size_t>(i)])
@@ -269,8 +347,10 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     LinkSectors(depth);
     LinkCameras(objects, depth);
     LinkBGObjects(depth);
+    LinkProjectiles(objects, depth);
     LinkEmitters(st, objects);
     LinkAreas(objects, depth);
+    LinkShips(st, objects, depth);
     ForgetIDs(st);
     // The block is read: a section it left open ends with it, and the state
     // holds on to none of its objects.

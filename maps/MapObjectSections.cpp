@@ -9,6 +9,7 @@
 #include "gamedata/GamedataLog.h"
 #include "maps/MapSections.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "world/BGObject.h"
 #include "world/PEDummy.h"
 #include "world/SpecialArea.h"
@@ -183,6 +184,34 @@ bool CommodityTypeKnown(const std::string& type) {
 void CreateCommodity(MapReadState& st, const std::string& type, const std::string& id) {
     st.CurrentObject = Commodity::Create(Commodity::GetTypeIndex(type), 0, 0);
     st.CurrentObject->ID = id;
+}
+
+bool ProjectileTypeKnown(const std::string& type) {
+    return Projectile::TypeExists(type) == 1;
+}
+
+void CreateProjectile(MapReadState& st, const std::string& type, const std::string& id) {
+    // A moving shot even for a beam type: the section restores what was saved.
+    st.CurrentObject = Projectile::Create(Projectile::GetTypeIndex(type), 0, 0);
+    st.CurrentObject->ID = id;
+}
+
+void ParseProjectileLine(const MapLine& line, MapReadState& st, int32_t depth) {
+    auto& shot = static_cast<Projectile&>(*st.CurrentObject);
+    if (ReadSectionEnd(line, st, "projectile")) return;
+    if (ReadCommonObjectKey(line, st, depth, kMapP)) return;
+    if (line.KeyIs("parentobj"))
+        shot.ParentObjectID = line.Value;
+    else if (line.KeyIs("targetobj"))
+        shot.TargetObjectID = line.Value;
+    else if (line.KeyIs("initlifetime"))
+        shot.InitLifeTime = StrToInt(line.Value);
+    else if (line.KeyIs("aideactivated"))
+        shot.AIDeactivated = ValueToByte(line.Value);
+    else if (line.KeyIs("lifetimetimer"))
+        shot.LifeTimeTimer = ValueToReal(line.Value);
+    else
+        WarnUnknownLine(line.Text, depth, kMapSectionLevel);
 }
 
 void ParseCommodityLine(const MapLine& line, MapReadState& st, int32_t depth) {

@@ -74,9 +74,19 @@ void ParseCommodityLine(const MapLine& line, MapReadState& state, int32_t depth)
 // the floating commodity it makes.
 bool CommodityTypeKnown(const std::string& type);
 void CreateCommodity(MapReadState& state, const std::string& type, const std::string& id);
+// The Projectile section: a projectile type, the shot it makes (not
+// launched: it goes on as saved), and its keys.
+bool ProjectileTypeKnown(const std::string& type);
+void CreateProjectile(MapReadState& state, const std::string& type, const std::string& id);
+void ParseProjectileLine(const MapLine& line, MapReadState& state, int32_t depth);
 void ParseSpecialAreaLine(const MapLine& line, MapReadState& state, int32_t depth);
 
 // The Station section: its opener's type test and station, and its lines.
 bool StationTypeKnown(const std::string& type);
 void CreateStation(MapReadState& state, const std::string& type, const std::string& id);
 void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The Ship section: its opener's type test and ship, and its lines.
+bool ShipTypeKnown(const std::string& type);
+void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
+void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);

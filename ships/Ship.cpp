@@ -1,5 +1,6 @@
 #include "ships/Ship.h"
 
+#include "audio/AltSound.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -52,19 +53,6 @@ int32_t ClampedSum(int64_t value) {
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-// Picks by weight: r = Rand(0, total); the first entry that brings r to 0 or
-// below. -1 when none does.
-int32_t PickWeighted(const std::vector<int32_t>& weights, size_t first, size_t count) {
-    int64_t total = 0;
-    for (size_t k = 0; k < count; ++k)
-        total += weights[first + k];
-    int64_t r = Rand(0, ClampedSum(total));
-    for (size_t k = 0; k < count; ++k) {
-        r -= weights[first + k];
-        if (r <= 0) return static_cast<int32_t>(k);
-    }
-    return -1;
-}
 } // namespace
 
 Ship::Ship() = default;
@@ -171,6 +159,16 @@ uint8_t Ship::Remove() {
     if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
     UpdateListAggregates();
     RemoveTurrets(false);
+    // A sound that follows the ship holds it, and the ship holds the sound:
+    // a removed ship lets go of its own.
+    for (std::shared_ptr<AltSound>* sound : {&EngineSoundInstance, &AttractSoundInstance}) {
+        if (*sound) (*sound)->Kill();
+        sound->reset();
+    }
+    for (std::shared_ptr<AltSound>& sound : SlotSound) {
+        if (sound) sound->Kill();
+        sound.reset();
+    }
     return 1;
 }
 

@@ -81,6 +81,8 @@ struct WayPoint {
     float X = 0, Y = 0;
     std::shared_ptr<GameObject> RelativeTo;
     uint8_t Locked = 0;
+    // The "RelativeTo" object's ID while a map is read.
+    std::string RelativeToID;
 };
 
 class Ship : public GameObject, public ShipTypes {
@@ -458,6 +460,78 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t StartCommodityAttract();
     uint8_t CanAttractCommodities() const;
 
+    // ---- Flying and firing: the frame step, steering, drawing, player keys,
+    // weapon groups and fire sequences (ShipFlight.cpp, ShipControl.cpp) ----
+
+    // The frame step of an active ship in space.
+    uint8_t Update() override;
+    uint8_t AdvanceTimers();
+    // Regeneration; a wrecked ship (armour below 5 percent) loses its energy.
+    uint8_t UpdateEnergy();
+    // Armor x 100 / MaxArmor; a type without MaxArmor counts as whole (100).
+    float GetArmorPercent() const;
+    uint8_t IsCriticallyDamaged() const;
+    // Whether engine or energy system works this frame; draws only below minPercent.
+    uint8_t EngineWorks(float minPercent, float rndLow, float rndHigh, float threshold);
+    uint8_t EnergyWorks(float minPercent, float rndLow, float rndHigh, float threshold);
+    // Steering requests, consumed by the next flight step. Always 1.
+    uint8_t NoTurn();
+    uint8_t TurnLeft();
+    uint8_t TurnRight();
+    uint8_t NoAccel();
+    uint8_t SpeedUp();
+    uint8_t SpeedDown();
+    uint8_t FullSpeed();
+    // A force at an offset from the centre: the part along the lever moves the
+    // ship, the perpendicular part turns it. Always 1.
+    uint8_t Push(float atX, float atY, float forceX, float forceY) override;
+    uint8_t CleanupReferences();
+    // 0 for a type without image (nothing at all is drawn).
+    uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
+    // The player's keys for this frame. Always 1.
+    uint8_t HandleInput(Player& player) override;
+    // The sensor range factor; threat queries refresh the cache later.
+    float GetSensorFactor() const { return SensorFactor; }
+    // The ship this one attacks; the threat queries come later, until then none.
+    virtual std::shared_ptr<GameObject> GetCurrentTarget() { return nullptr; }
+    // Whether the ship pulls floating cargo towards it; with pickup, later.
+    virtual uint8_t CanAttractCommodities() { return 0; }
+
+    // Weapon groups: 0 none, 1..N a selection group, N + 1 all of them.
+    uint8_t SlotInGroupLists(int32_t slot, const std::vector<uint8_t>& comList,
+                             const std::vector<uint8_t>& esList) const;
+    uint8_t ActivateGroupSequence(int32_t group, int32_t seq);
+    uint8_t ActivateSequenceSlots(int32_t item, int32_t seq);
+    // comList null: the selected group's lists. trigger -1: the fire key.
+    uint8_t AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t trigger);
+    uint8_t ResetFireSequence(int32_t trigger);
+    int32_t GetMaxSequenceNum(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList) const;
+    int32_t GetMinActionDelay(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList);
+    uint8_t IsGroupSequenceReady(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList,
+                                 uint8_t ignoreDelay, int32_t seq);
+    uint8_t SetSlotUseMode(int32_t slot, int32_t mode);
+    uint8_t CycleSlotUseMode(int32_t slot);
+    int32_t NextUseMode(int32_t slot) const;
+    uint8_t CycleGroupUseModes(int32_t group);
+    uint8_t CycleUseModeOfItem(int32_t item);
+    uint8_t SetWeaponSelect(int32_t group);
+    uint8_t SelectNextWeaponGroup();
+    uint8_t IsWeaponGroupUsable(int32_t group) const;
+    int32_t CountUsableWeaponGroups() const;
+    uint8_t HasUsableWeaponGroup() const;
+    int32_t NextUsableWeaponGroup(int32_t group) const;
+
+    // ---- Spawned ships (shots that turn into ships at launch) ----
+
+    // The ship at the root of the spawn-parent chain: this ship when it has
+    // no parent. A chain that comes back to a ship already met ends there.
+    std::shared_ptr<Ship> GetRootSpawnParent();
+    // Equips this newly launched ship out of the shooter's cargo: slot by
+    // slot by the type's default contents, cargo by its default amounts,
+    // then one default configuration weighted by what the cargo can fill.
+    // Items move; nothing is created. Random draws in that order. Always 1.
+    uint8_t EquipFromCargoOf(Ship& shooter);
+
     // ---- Class-level ----
 
     // The draw order of the n-th ship: 3n - 1.
@@ -534,4 +608,20 @@ class Ship : public GameObject, public ShipTypes {
     bool SlotHasModes(int32_t slot) const;
     const UseModeRecord* CurrentModeRecord(int32_t slot);
     int32_t GridWidth = 0, GridHeight = 0; // the cell arrays' current size
+    // Flying and firing helpers.
+    void SwitchHullEmitters(bool engineOn);
+    void Fly(bool engineOn);
+    void UpdateEngineSound(bool engineOn);
+    uint8_t SystemWorks(uint8_t setting, float minPercent, float rndLow, float rndHigh, float threshold);
+    int32_t FireKeyTrigger() const;
+    // The lists of a weapon group; false for group 0 or one that does not exist.
+    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
+                           const std::vector<uint8_t>*& esList);
+    void ScanForTarget(bool hostile);
+    // The slot item's sequence number in that slot (1 unless the type gives one).
+    int32_t SlotSequenceNum(int32_t slot) const;
+    // The step the slot's item is at in its current mode; none without steps.
+    const ActionStepRecord* CurrentStepRecord(int32_t slot);
+    // The use-mode change after its refusal tests, to the stored value.
+    uint8_t ChangeSlotUseMode(int32_t slot, int32_t storedMode);
 };

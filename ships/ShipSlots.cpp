@@ -125,6 +125,11 @@ const UseModeRecord* Ship::CurrentModeRecord(int32_t slot) {
                : nullptr;
 }
 
+const ActionStepRecord* Ship::CurrentStepRecord(int32_t slot) {
+    const UseModeRecord* mode = CurrentModeRecord(slot);
+    return mode ? StepRecord(mode, ActionStep[static_cast<size_t>(slot)]) : nullptr;
+}
+
 uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
     const auto resizeAll = [this](size_t n) {
         UseMode.resize(n, 0);
@@ -764,11 +769,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
     const int64_t total = std::max<int64_t>(int64_t{n} * count, 0);
     const auto self = shared_from_this();
     for (int64_t i = 0; i < total; ++i) {
-        float r = 0;
-        if (type.StartAngleRandom >= 0)
-            r = Rnd(-type.StartAngleRandom, type.StartAngleRandom);
-        else
-            r = std::abs(type.StartAngleRandom) * Rnd(-1.0f, 1.0f) * Rnd(-1.0f, 1.0f);
+        const float r = Projectile::DrawSpread(type);
         float angle = r + slotAngle + static_cast<float>(step.EmitProjectileAngle) + type.StartAngle + Angle;
         const float speed = Rnd(type.StartSpeedMin, type.StartSpeedMax);
         const float spin = Rnd(type.StartSpinMin, type.StartSpinMax);
@@ -784,9 +785,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
         } else {
             if (System.AngleStep != 0 && type.IgnoreAngleStep == 0)
                 angle = SnapAngle(angle, System.AngleStep);
-            const float length =
-                type.LifeTime + static_cast<float>(Rand(ClampInt(-static_cast<double>(type.LifeTimeRandom)),
-                                                        type.LifeTimeRandom));
+            const auto length = static_cast<float>(Projectile::DrawLifeTime(type));
             std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
             if (!beam) continue;
             const double rad = Radians(angle);

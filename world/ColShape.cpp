@@ -156,6 +156,31 @@ uint8_t ColShape::Collides(const ColShape& other, uint8_t mode) const {
     return 0;
 }
 
+namespace {
+
+// Where circle i of the moving shape, walked from the shape's position along
+// its path, first comes within r of (cx, cy): the shape's reference point
+// then, in (x, y). True only when the circles first meet on the path beyond
+// its start (they then just touch); at the start (x, y) stays the position.
+bool FirstTouch(const ColShape& moving, size_t i, double cx, double cy, double r, double& x, double& y) {
+    const double sx = moving.X + static_cast<double>(moving.OffsetX[i]) - cx;
+    const double sy = moving.Y + static_cast<double>(moving.OffsetY[i]) - cy;
+    const double vx = static_cast<double>(moving.PrevX) - moving.X,
+                 vy = static_cast<double>(moving.PrevY) - moving.Y;
+    const double c = sx * sx + sy * sy - r * r;
+    if (c < 0) return false;
+    const double a = vx * vx + vy * vy, b = sx * vx + sy * vy;
+    const double disc = b * b - a * c;
+    if (!(a > 0) || !(disc >= 0)) return false;
+    const double t = (-b - std::sqrt(disc)) / a;
+    if (!(t >= 0 && t <= 1)) return false;
+    x = moving.X + t * vx;
+    y = moving.Y + t * vy;
+    return true;
+}
+
+} // namespace
+
 uint8_t ColShape::CollidesWithContacts(const ColShape& other, std::vector<float>& contactsX,
                                        std::vector<float>& contactsY, float& dirX, float& dirY) const {
     dirX = 0;
@@ -170,15 +195,23 @@ uint8_t ColShape::CollidesWithContacts(const ColShape& other, std::vector<float>
         const double rA = ca[i].Radius;
         for (size_t j = 0; j < nb; ++j) {
             const double r = rA + cb[j].Radius;
-            const double dx =
-                (static_cast<double>(other.X) + other.OffsetX[j]) - (static_cast<double>(X) + OffsetX[i]);
-            const double dy =
-                (static_cast<double>(other.Y) + other.OffsetY[j]) - (static_cast<double>(Y) + OffsetY[i]);
-            if (!(std::fabs(dx) < r && std::fabs(dy) < r)) continue;
+            // A shape with a path (a beam) is met where its circle, walked
+            // along the path from the shape's own position, first reaches the
+            // other circle: the contact a beam's start sees first.
+            double ax = X, ay = Y, bx = other.X, by = other.Y;
+            bool touching = false;
+            if (HasPath == 1 && other.HasPath == 0)
+                touching =
+                    FirstTouch(*this, i, other.X + other.OffsetX[j], other.Y + other.OffsetY[j], r, ax, ay);
+            else if (other.HasPath == 1 && HasPath == 0)
+                touching = FirstTouch(other, j, X + OffsetX[i], Y + OffsetY[i], r, bx, by);
+            const double dx = (bx + other.OffsetX[j]) - (ax + OffsetX[i]);
+            const double dy = (by + other.OffsetY[j]) - (ay + OffsetY[i]);
+            if (!(std::fabs(dx) < r && std::fabs(dy) < r) && !touching) continue;
             const double d2 = dx * dx + dy * dy;
-            if (!(d2 < r * r)) continue;
+            if (!(d2 < r * r) && !touching) continue;
             const double d = std::sqrt(d2);
-            const double depth = r - d;
+            const double depth = std::max(r - d, 0.0);
             // Circles on one centre have no direction between them: the other
             // counts as straight below, so this one is pushed up by the whole
             // overlap.
@@ -186,8 +219,8 @@ uint8_t ColShape::CollidesWithContacts(const ColShape& other, std::vector<float>
             const double uy = d > 0 ? dy / d : 1.0;
             dirX = static_cast<float>(dirX - ux * depth);
             dirY = static_cast<float>(dirY - uy * depth);
-            contactsX.push_back(static_cast<float>(OffsetX[i] + ux * (rA - depth / 2)));
-            contactsY.push_back(static_cast<float>(OffsetY[i] + uy * (rA - depth / 2)));
+            contactsX.push_back(static_cast<float>(ax - X + OffsetX[i] + ux * (rA - depth / 2)));
+            contactsY.push_back(static_cast<float>(ay - Y + OffsetY[i] + uy * (rA - depth / 2)));
             result = 1;
         }
     }

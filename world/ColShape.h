@@ -46,7 +46,10 @@ class ColShape : public ColShapeTypes {
     uint8_t Collides(const ColShape& other, uint8_t mode) const;
     // The exact circle test that also reports each touching pair's contact
     // point (relative to this shape's position) and, in dirX and dirY, the
-    // summed push that parts this shape from the other. Paths are ignored.
+    // summed push that parts this shape from the other. When one of the two
+    // carries a path (a beam), its circles are met where they first reach the
+    // other's, walked along the path from that shape's position (a contact
+    // just touching counts); two paths are not swept.
     uint8_t CollidesWithContacts(const ColShape& other, std::vector<float>& contactsX,
                                  std::vector<float>& contactsY, float& dirX, float& dirY) const;
     // Draws the circles translucent red in the camera being rendered. Always 1.

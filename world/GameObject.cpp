@@ -10,6 +10,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "platform/Clock.h"
+#include "platform/Draw.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
@@ -326,6 +327,19 @@ uint8_t GameObject::SetActive(uint8_t flag) {
         return 1;
     }
     return 0;
+}
+
+void GameObject::DrawTurnedImage(const std::shared_ptr<TImage>& image, double x, double y, int frame,
+                                 float* drawnX, float* drawnY) {
+    if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
+    SetRotation(SnapAngle(Angle, System.AngleStep));
+    const float px = System.AllowFloatPixels == 1 ? static_cast<float>(x) : static_cast<float>(TruncToInt(x));
+    const float py = System.AllowFloatPixels == 1 ? static_cast<float>(y) : static_cast<float>(TruncToInt(y));
+    DrawImage(image, px, py, frame);
+    SetRotation(0);
+    SetBlend(BlendMode::Mask);
+    if (drawnX) *drawnX = px;
+    if (drawnY) *drawnY = py;
 }
 
 uint8_t GameObject::Push(float /*atX*/, float /*atY*/, float forceX, float forceY) {

@@ -169,6 +169,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // one was drawn. Every Draw draws layer 0 under its image and layer 1
     // over it.
     uint8_t DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& camera);
+    // The image at the screen position (x, y) turned by the object's angle
+    // (snapped to AngleStep), alpha-blended when allowed and at whole pixels
+    // unless float pixels are allowed; rotation and blending are put back.
+    // The optional outputs say where it went.
+    void DrawTurnedImage(const std::shared_ptr<TImage>& image, double x, double y, int frame,
+                         float* drawnX = nullptr, float* drawnY = nullptr);
     virtual uint8_t UpdateRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
                                 GUI_Common& /*panel*/) {
         return 1;

@@ -278,11 +278,11 @@ TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByIt
 }
 
 // The first world in the real executable: stars in their colour over the gas
-// layer, the beacon at the centre with its wake behind it; seconds later the
-// background has moved and the beacon is still at the centre. F1, the in-game
+// layer, the Kestrel at the centre; sped up and turned by the arrows, seconds
+// later the background has moved against it and it is still at the centre. F1, the in-game
 // menu and back, quit; the log holds the map's camera and player and no
 // complaint. With DebugFuncs 1, F2 writes the debug overlay over the world.
-TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheBeacon) {
+TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
     GameStateHandlers::LeaveMainMenu();
@@ -322,27 +322,23 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheBeacon) {
                std::abs(g - static_cast<double>(star.G) / star.B) < 0.08;
     };
     auto notBlack = [](Rgb p) { return p.R + p.G + p.B > 12; };
-    // The beacon's red lamp, and the warm glow of its wake.
-    auto isLamp = [](Rgb p) { return p.R >= 200 && p.G <= 150 && p.B <= 130; };
-    auto isGlow = [](Rgb p) { return p.R >= 110 && p.R > p.B + 30 && p.R >= p.G; };
     for (const TPixmap* shot : {&first, &second}) {
         SCOPED_TRACE(shot == &first ? "first screenshot" : "second screenshot");
         EXPECT_GE(count(*shot, 0, 0, w, h, isStar), 20) << "stars";
         EXPECT_GT(count(*shot, 0, 0, w, h, notBlack), w * h / 4) << "the gas layer behind everything";
-        EXPECT_GE(count(*shot, cx - 8 * unit, cy - 8 * unit, cx + 8 * unit, cy + 8 * unit, isLamp), 2)
-            << "the beacon at the centre";
+        EXPECT_GE(count(*shot, cx - 12 * unit, cy - 12 * unit, cx + 12 * unit, cy + 12 * unit, notBlack),
+                  100 * unit * unit)
+            << "the Kestrel at the centre";
     }
-    // Flying east, the wake lies to the west of the beacon.
-    EXPECT_GE(count(first, cx - 150 * unit, cy - 30 * unit, cx - 14 * unit, cy + 30 * unit, isGlow), 3)
-        << "wake";
     int moved = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (std::abs(x - cx) > 30 * unit && !(PixelAt(first, x, y) == PixelAt(second, x, y))) ++moved;
-    EXPECT_GT(moved, w * h / 10) << "the background moved";
+    EXPECT_GT(moved, w * h / 10) << "the background moved against the flying ship";
 
     const std::vector<std::string> lines = CleanLog(root_ / "world");
     EXPECT_TRUE(Has(lines, "Loading Commodity: "));
+    EXPECT_TRUE(Has(lines, "Loading Ship: "));
     EXPECT_TRUE(Has(lines, "Loading Camera: "));
     EXPECT_TRUE(Has(lines, "Loading Player: "));
     EXPECT_TRUE(Has(lines, "################## IngameMenu ##################"));

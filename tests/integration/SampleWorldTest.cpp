@@ -41,7 +41,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,9 +118,18 @@ class SampleWorldTest : public ::testing::Test {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    static std::shared_ptr<BGObject> Beacon() {
+    // The pilot's ship.
+    static std::shared_ptr<Ship> Kestrel() {
         const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
-        return std::dynamic_pointer_cast<BGObject>(pilot->ControlObject);
+        return std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+    }
+    // The reach's beacon: the one background object of its type.
+    static std::shared_ptr<BGObject> Beacon() {
+        for (const auto& obj : AllBGObjectList.ToArray())
+            if (auto bg = std::dynamic_pointer_cast<BGObject>(obj);
+                bg && bg->TypeID(bg->TypeIndex) == "Beacon")
+                return bg;
+        return nullptr;
     }
 
     // FNV-1a over 64-bit values, and a float's bits for it.
@@ -160,10 +173,13 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     EXPECT_TRUE(LogHas("    Loading Player: pilot"));
     ASSERT_EQ(Camera::CameraList.ItemCount, 1);
     ASSERT_EQ(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel);
+    EXPECT_EQ(Ship::TypeID(kestrel->TypeIndex), "fighter");
+    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
+    EXPECT_EQ(Ship::ShipList.ItemCount, 4) << "the Kestrel, a freighter and two raiders";
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
-    EXPECT_EQ(beacon->TypeID(beacon->TypeIndex), "Beacon");
-    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, beacon);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
@@ -197,6 +213,8 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     ASSERT_EQ(generators.size(), 2u);
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel);
     WorldCounts most;
     int checks = 0;
     for (int frame = 0; frame < 10000; ++frame) {
@@ -218,9 +236,9 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
                 ASSERT_LE(Particle::LiveParticleCounts[static_cast<size_t>(t)], max) << "type " << t;
             }
         }
-        // The view stays on the beacon.
-        ASSERT_NEAR(cam->XPos, beacon->XPos, 1.0) << "frame " << frame;
-        ASSERT_NEAR(cam->YPos, beacon->YPos, 1.0) << "frame " << frame;
+        // The view stays on the Kestrel.
+        ASSERT_NEAR(cam->XPos, kestrel->XPos, 1.0) << "frame " << frame;
+        ASSERT_NEAR(cam->YPos, kestrel->YPos, 1.0) << "frame " << frame;
         const WorldCounts c = GetWorldCounts();
         most.AllObjects = std::max(most.AllObjects, c.AllObjects);
         most.AllFx = std::max(most.AllFx, c.AllFx);
@@ -653,3 +671,82 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 }
 
 } // namespace
+
+// The Kestrel flown by scripted keys for 3,000 frames of the game frame's
+// updates (drawing left out: the sanitized build would spend minutes in it): up for a
+// second, left for half a second, the next weapon group and the fire key, then
+// a double tap of down. Two runs from one seed give the same state of every
+// ship and the generator, equal to the dump kept beside this test (a changed
+// dump is named in its commit message with the reason).
+TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
+    NewGame();
+    const auto pressed = [](int frame) {
+        std::vector<int> keys;
+        if (frame < 60) keys.push_back(38);                     // Up
+        if (frame >= 60 && frame < 90) keys.push_back(37);      // Left
+        if (frame == 100) keys.push_back(87);                   // W: the next weapon group
+        if (frame >= 110 && frame < 170) keys.push_back(32);    // Space
+        if (frame == 2000 || frame == 2004) keys.push_back(40); // a double tap of Down
+        return keys;
+    };
+    std::vector<std::string> dumps;
+    bool flameBurned = false;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        SeedRnd(20261218);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        std::vector<int> held;
+        for (int frame = 0; frame < 3000; ++frame) {
+            const std::vector<int> keys = pressed(frame);
+            for (int key : held)
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
+            for (int key : keys)
+                if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
+            held = keys;
+            UpdateKeyHits();
+            WorldFrame();
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+            const std::shared_ptr<Ship> kestrel = Kestrel();
+            ASSERT_TRUE(kestrel);
+            if (frame == 59) {
+                for (const auto& layer : kestrel->EmitterLayers)
+                    for (int32_t i = 0; i < layer.ItemCount; ++i)
+                        if (layer.Items[static_cast<size_t>(i)]->IniNum == 1)
+                            flameBurned |= layer.Items[static_cast<size_t>(i)]->Deactivated == 0;
+            }
+            if (frame == 90) {
+                // From 90 (east) anticlockwise past north.
+                EXPECT_GT(kestrel->Angle, 180.0f) << "turned left";
+                EXPECT_GT(kestrel->SollSpeed, 4.0f) << "a second of Up";
+            }
+            if (frame == 2010) EXPECT_EQ(kestrel->SollSpeed, 0) << "the double tap stops the wish for speed";
+        }
+        for (int key : held)
+            InjectKeyUp(key);
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            dump << Ship::TypeID(ship->TypeIndex) << " " << ship->XPos << " " << ship->YPos << " "
+                 << ship->Angle << " " << ship->XSpeed << " " << ship->YSpeed << " " << ship->TurnSpeed << " "
+                 << ship->SollSpeed << " " << ship->Energy << " " << ship->WeaponSelect << " slots";
+            for (size_t s = 0; s < ship->EquipSlotContent.size(); ++s)
+                dump << " " << ship->EquipSlotContent[s] << "/" << ship->Active[s] << "/" << ship->UseMode[s];
+            dump << "\n";
+        }
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_TRUE(flameBurned) << "the engine flame burned while speed was wanted";
+    EXPECT_EQ(dumps[0], dumps[1]);
+    const std::filesystem::path kept =
+        std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / "KestrelFlight.expected.txt";
+    std::ifstream in(kept, std::ios::binary);
+    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(dumps[0], expected) << "kept dump: " << kept;
+    if (dumps[0] != expected) {
+        std::ofstream out(std::filesystem::temp_directory_path() / "KestrelFlight.actual.txt",
+                          std::ios::binary);
+        out << dumps[0];
+    }
+}

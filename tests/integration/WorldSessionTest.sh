@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first world in the real executable under a virtual X server: a new game
-# with its intro skipped, two screenshots some seconds apart, F1's quick help,
+# with its intro skipped, a screenshot, the ship sped up and turned by the
+# arrows, Space and Tab, a second screenshot, F1's quick help,
 # Escape into the in-game menu and back, then quit. A second game folder with
 # DebugFuncs 1 takes a screenshot before and after F2.
 # Usage: WorldSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
@@ -25,7 +26,15 @@ click $START
 skip_intro
 sleep 3
 screenshot Screenshot1.png
-sleep 5
+xdotool keydown --window "$WIN" Up
+sleep 1
+xdotool keyup --window "$WIN" Up
+xdotool keydown --window "$WIN" Left
+sleep 0.5
+xdotool keyup --window "$WIN" Left
+key space
+key Tab
+sleep 3
 screenshot Screenshot2.png
 key F1
 sleep 1

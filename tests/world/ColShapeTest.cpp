@@ -162,6 +162,27 @@ TEST_F(ColShapeTest, ContactsSumTheOverlapsAndCoincidentCentresPartStraightUp) {
     EXPECT_EQ(cy[0], 0);
 }
 
+TEST_F(ColShapeTest, ABeamMeetsACircleWhereItFirstReachesIt) {
+    const int32_t one = AddType({{0, 0, 10}});
+    auto ship = Placed(one, 10, -100);
+    std::vector<float> cx, cy;
+    float dx = 0, dy = 0;
+    // A beam from (10, 0) up to (10, -500): its circle first reaches the
+    // ship's 20 before the centre; the contact lies on the ship's edge.
+    auto beam = Placed(one, 10, 0, 0, 10, -500);
+    ASSERT_EQ(ship->CollidesWithContacts(*beam, cx, cy, dx, dy), 1);
+    ASSERT_EQ(cx.size(), 1u);
+    EXPECT_NEAR(cx[0], 0, 1e-4);
+    EXPECT_NEAR(cy[0], 10, 1e-4);
+    // Already overlapping at its start: the plain overlap.
+    auto inside = Placed(one, 10, -95, 0, 10, -500);
+    ASSERT_EQ(ship->CollidesWithContacts(*inside, cx, cy, dx, dy), 1);
+    EXPECT_NEAR(cy[0], 10 - 15.0 / 2, 1e-4);
+    // A beam that passes beside, or ends before, meets nothing.
+    EXPECT_EQ(ship->CollidesWithContacts(*Placed(one, 40, 0, 0, 40, -500), cx, cy, dx, dy), 0);
+    EXPECT_EQ(ship->CollidesWithContacts(*Placed(one, 10, 0, 0, 10, -50), cx, cy, dx, dy), 0);
+}
+
 TEST_F(ColShapeTest, ExtentCoversTheCirclesAndTheOrigin) {
     struct Case {
         std::vector<ColShapeCircle> circles;

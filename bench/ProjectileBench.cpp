@@ -1,0 +1,181 @@
+// Shots in flight: 5,000 shots (a fifth of them homing, a tenth beams) among
+// 1,000 ships in a 50,000-unit square. One frame of every shot's update and
+// the Projectile-Ship pass through the ship grid, then the same frame of the
+// same world with a grid of one cell, so that every shot is tested against
+// every ship. Hits are recorded, not applied, so both find the same pairs.
+// Each reports the pairs tested and the hits per frame, and its time as a
+// share of a 16.7 ms frame; the second also the ratio of the two.
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "loading/ResetData.h"
+#include "loading/SystemIni.h"
+#include "ships/Ship.h"
+#include "types/FractionTypes.h"
+#include "weapons/Projectile.h"
+#include "weapons/Ray.h"
+#include "world/ColShape.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int kShips = 1000;
+constexpr int kShots = 5000;
+constexpr float kWorld = 50000;
+constexpr double kFrameMs = 16.7;
+
+int64_t Pairs = 0, Hits = 0;
+
+// Takes hits without being changed by them.
+class TargetShip : public Ship {
+  public:
+    uint8_t Damage(float, int32_t, const std::shared_ptr<GameObject>&, float, float, float,
+                   const std::shared_ptr<CustomSound>&, float) override {
+        ++Hits;
+        return 1;
+    }
+    uint8_t Push(float, float, float, float) override { return 1; }
+    static void Make(float x, float y) {
+        auto ship = std::make_shared<TargetShip>();
+        Setup(ship, 0, x, y);
+        ship->SetType(0);
+        ship->Fraction = 1;
+        ship->SetActive(1);
+    }
+};
+
+// A shot or beam that counts the ship tests it makes.
+template <class Shot> class Counted : public Shot {
+  public:
+    uint8_t CollidesWith(GameObject& obj) override {
+        ++Pairs;
+        return Shot::CollidesWith(obj);
+    }
+    static std::shared_ptr<Counted> Make(int32_t type, int32_t x, int32_t y) {
+        auto shot = std::make_shared<Counted>();
+        Shot::Setup(shot, type, x, y);
+        return shot;
+    }
+};
+using CountedShot = Counted<Projectile>;
+using CountedRay = Counted<Ray>;
+
+// The world, made anew from a fixed seed for each run.
+void MakeWorld(int32_t shipCellSize) {
+    SetDefaultSettings();
+    ResetData();
+    ClearWorld();
+    fTimeMult = 1;
+    Ray::RayEffectTimer = kTimerStep;
+    Ship::InitGrid(shipCellSize, System.ShipSectDefObjNum);
+    Projectile::SetUpdateGrid(System.ProjectileGridSize, System.ProjectileSectDefObjNum);
+    Fraction::AddType("SHOOTERS");
+    Fraction::AddType("TARGETS");
+    Fraction::ResizeCrossTables();
+    Fraction::Types[0].Attacks.assign(2, 0);
+    Fraction::Types[0].Attacks[1] = 1;
+    ColShape::AddType("HULL");
+    ColShape::Types[0].Circle = {{0, -40, 30}, {0, 0, 40}, {0, 40, 30}};
+    ColShape::AddType("BOLT");
+    ColShape::Types[1].Circle = {{0, 0, 4}};
+    Ship::AddType("ROCK");
+    Ship::Types[0].ColShape = 1;
+    Ship::Types[0].MaxArmor = 100;
+    Projectile::AddType("BOLT");
+    Projectile::AddType("MISSILE");
+    Projectile::AddType("BEAM");
+    for (int32_t t = 0; t < 3; ++t) {
+        Projectile::Types[static_cast<size_t>(t)].ColShape = 2;
+        Projectile::Types[static_cast<size_t>(t)].LifeTime = 100000;
+    }
+    ProjectileRow& missile = Projectile::Types[1];
+    missile.Follows = 1 | 2;
+    missile.TargetRange = 3000;
+    missile.HasOwnEngine = 1;
+    missile.OwnEngineSpeed = 20;
+    missile.OwnEngineTurnSpeed = 4;
+    missile.OwnEngineTurnAcc = missile.OwnEngineSpeedAcc = missile.OwnEngineSpeedAcc2 = 0.5f;
+    Projectile::Types[2].IsRay = 1;
+    Projectile::Types[2].LifeTime = 800;
+
+    std::mt19937 rng(8086);
+    const auto real = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    for (int i = 0; i < kShips; ++i)
+        TargetShip::Make(real(0, kWorld), real(0, kWorld));
+    Ship::UpdateListAggregates();
+    for (int i = 0; i < kShots; ++i) {
+        const float x = real(0, kWorld), y = real(0, kWorld), angle = real(0, 360);
+        const double rad = angle * 3.14159265358979323846 / 180;
+        std::shared_ptr<Projectile> p;
+        if (i % 10 == 0) {
+            auto r = CountedRay::Make(2, static_cast<int32_t>(x), static_cast<int32_t>(y));
+            r->XSpeed = static_cast<float>(x + 800 * std::sin(rad));
+            r->YSpeed = static_cast<float>(y - 800 * std::cos(rad));
+            r->LifeTimeTimer = 2.0f;
+            p = r;
+        } else {
+            auto s = CountedShot::Make(i % 5 == 1 ? 1 : 0, static_cast<int32_t>(x), static_cast<int32_t>(y));
+            s->XSpeed = static_cast<float>(12 * std::sin(rad));
+            s->YSpeed = static_cast<float>(-12 * std::cos(rad));
+            s->LifeTimeTimer = 100000;
+            s->SearchTimer = 100;
+            p = s;
+        }
+        p->Angle = angle;
+        p->Fraction = 0;
+    }
+}
+
+double GridMs = 0;
+
+void RunFrame(benchmark::State& state, bool everyShip) {
+    double ms = 0;
+    int64_t pairs = 0, hits = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // One cell holds every ship: each shot meets all of them.
+        MakeWorld(everyShip ? 2000000000 : System.ShipGridSize);
+        Pairs = Hits = 0;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (const std::shared_ptr<Projectile>& p : Projectile::ActiveProjectiles.ToArray())
+            p->Update();
+        Ship::ShipGrid->Update();
+        Projectile::ProjectileGrid->Update();
+        for (int32_t i = Projectile::ActiveProjectiles.ItemCount - 1; i >= 0; --i)
+            if (i < Projectile::ActiveProjectiles.ItemCount)
+                Projectile::ActiveProjectiles.Items[static_cast<size_t>(i)]->CheckShipCollisions();
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        pairs += Pairs;
+        hits += Hits;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["pairs/frame"] = static_cast<double>(pairs) / frames;
+    state.counters["hits/frame"] = static_cast<double>(hits) / frames;
+    state.counters["frame share"] = ms / frames / kFrameMs;
+    if (!everyShip)
+        GridMs = ms / frames;
+    else if (GridMs > 0)
+        state.counters["ratio"] = (ms / frames) / GridMs;
+    ClearWorld();
+    ResetData();
+}
+
+void BM_ShotsThroughShipGrid(benchmark::State& state) {
+    RunFrame(state, false);
+}
+BENCHMARK(BM_ShotsThroughShipGrid)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_ShotsAgainstEveryShip(benchmark::State& state) {
+    RunFrame(state, true);
+}
+BENCHMARK(BM_ShotsAgainstEveryShip)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace

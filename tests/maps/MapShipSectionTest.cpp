@@ -1,0 +1,279 @@
+// The Ship section of a MAP block, read through a real LoadMap: the ship's
+// keys, its cargo, equipment, sell-priority, waypoint and sequence lists with
+// their warnings, the linking of its references, and extreme values.
+#include "MapFolderTest.h"
+
+#include "ships/Ship.h"
+#include "types/CommodityTypes.h"
+#include "types/FractionTypes.h"
+#include "types/ProjectileTypes.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+using MapShipSectionTest = MapFolderTest;
+
+Ship& ShipAt(int32_t i) {
+    return *Ship::ShipList.Items[static_cast<size_t>(i)];
+}
+int32_t Com(const char* id) {
+    return CommodityTypes::GetTypeIndex(id);
+}
+
+TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
+    RunCases({
+        {"every key and list of the section",
+         {"[MAP=case]",
+          "Ship=Hauler,MyShip",
+          "XPos=100",
+          "YPos=-50",
+          "Angle=45",
+          "XSpeed=1.5",
+          "Armor=60",
+          "Energy=7",
+          "Fraction=Vanta",
+          "Name=Mule",
+          "SollSpeed=2.5",
+          "SchedLandingTimer=3",
+          "HasAI=5",
+          "AdditionalBehaviour=1",
+          "SmartTargetting=6",
+          "DeactivatedHasAI=9",
+          "CurrentActivity=257",
+          "ActivityPhase=2",
+          "SpeedTemp=1.25",
+          "EngineLevel=0.5",
+          "NoControl=1",
+          "DangerLevel=4.5",
+          "WeaponSelect=1",
+          "DeathSequenceTimer=12",
+          "DeathSequenceCurrentLine=3",
+          "SpawnEquipSlotNum=2",
+          "SpawnProjType=bolt",
+          "SpawnComType=cells",
+          "SpawnComUseMode=3",
+          "SpawnComActionStep=1",
+          "LifeTime=99",
+          "EquipSlotContent=New",
+          "Gun|UseMode=1|ActionStep=3|ASTimer=40|Cells=12, 0",
+          "EquipSlotContent=End",
+          "CargoContent=New",
+          "Crate|Cells=5|UseMode=2, 0, Cells",
+          "CargoContent=End",
+          "SellPriority=New",
+          "Crate=3,Cells=-1",
+          "SellPriority=End",
+          "WayPoint=New",
+          "XPos=10.7",
+          "YPos=-20",
+          "Locked=1",
+          "WayPoint=End",
+          "CurrentWeaponSequence=New",
+          "FireWeapon=3,TTA_Guns=2",
+          "CurrentWeaponSequence=End",
+          "SequenceCheckTimer=New",
+          "firewEAPON=12.5,XXXXguns=4",
+          "SequenceCheckTimer=End",
+          "Turret=Anything,t1",
+          "XPos=5",
+          "Turret=End",
+          "Ship=Anything",
+          "Ship=End",
+          "[/MAP]"},
+         {"    Loading Ship: Hauler, MyShip", "     Loading EquipSlotContent", "     Loading CargoContent",
+          "     Loading SellPriority", "     Loading WayPoint", "     Loading CurrentWeaponSequence",
+          "     Loading SequenceCheckTimer"},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+             const Ship& s = ShipAt(0);
+             EXPECT_EQ(s.XPos, 100);
+             EXPECT_EQ(s.YPos, -50);
+             EXPECT_EQ(s.Angle, 45);
+             EXPECT_EQ(s.XSpeed, 1.5f);
+             EXPECT_EQ(s.Armor, 60);
+             EXPECT_EQ(s.Energy, 7);
+             EXPECT_EQ(s.Fraction, FractionTypes::GetTypeIndex("Vanta"));
+             EXPECT_EQ(s.Name, "Mule");
+             EXPECT_EQ(s.SollSpeed, 2.5f);
+             EXPECT_EQ(s.SchedLandingTimer, 3);
+             EXPECT_EQ((std::vector<int32_t>{s.HasAI, s.AdditionalBehaviour, s.SmartTargetting,
+                                             s.DeactivatedHasAI, s.CurrentActivity, s.ActivityPhase}),
+                       (std::vector<int32_t>{5, 1, 6, 9, 1, 2}));
+             EXPECT_EQ(s.SpeedTemp, 1.25f);
+             EXPECT_EQ(s.EngineLevel, 0.5f);
+             EXPECT_EQ(s.NoControl, 1);
+             EXPECT_EQ(s.DangerLevel, 4.5f);
+             EXPECT_EQ(s.WeaponSelect, 1);
+             EXPECT_EQ(s.DeathSequenceTimer, 12);
+             EXPECT_EQ(s.DeathSequenceCurrentLine, 3);
+             EXPECT_EQ((std::vector<int32_t>{s.SpawnEquipSlotNum, s.SpawnProjType, s.SpawnComType,
+                                             s.SpawnComUseMode, s.SpawnComActionStep}),
+                       (std::vector<int32_t>{1, ProjectileTypes::GetTypeIndex("Bolt"), Com("Cells"), 2, 0}));
+             EXPECT_EQ(s.LifeTime, 99);
+             // Equipment: the gun in slot 0 with its action step counted from 0, slot 1 emptied.
+             EXPECT_EQ(s.EquipSlotContent, (std::vector<int32_t>{Com("Gun") + 1, 0}));
+             EXPECT_EQ(s.ActionStep[0], 2);
+             EXPECT_EQ(s.ASTimer[0], 40);
+             EXPECT_EQ(s.SlotAmmo[0][static_cast<size_t>(Com("Cells"))], 12);
+             // Cargo: cells 0 and 2 of the 2 x 2 grid, column by row.
+             EXPECT_EQ(s.CargoContent[0], Com("Crate") + 1);
+             EXPECT_EQ(s.CargoAmmo[0][static_cast<size_t>(Com("Cells"))], 5);
+             EXPECT_EQ(s.CargoUseMode[0], 2);
+             EXPECT_EQ(s.CargoContent[1], Com("Cells") + 1) << "cell 2 is column 0, row 1";
+             EXPECT_EQ(s.SellPriority[static_cast<size_t>(Com("Crate"))], 3);
+             EXPECT_EQ(s.SellPriority[static_cast<size_t>(Com("Cells"))], -1);
+             ASSERT_EQ(s.WayPoints.size(), 1u);
+             EXPECT_EQ(s.WayPoints[0]->X, 10);
+             EXPECT_EQ(s.WayPoints[0]->Y, -20);
+             EXPECT_EQ(s.WayPoints[0]->Locked, 1);
+             const auto fire = static_cast<size_t>(KeyIndexFireWeapon);
+             const auto group = static_cast<size_t>(KeyActionCount);
+             EXPECT_EQ(s.CurrentWeaponSequence[fire], 2);
+             EXPECT_EQ(s.CurrentWeaponSequence[group], 1);
+             EXPECT_EQ(s.SequenceCheckTimer[fire], 12.5f);
+             EXPECT_EQ(s.SequenceCheckTimer[group], 4);
+         }},
+        {"every warning of the section and its lists",
+         {"[MAP=case]",
+          "Ship=Hauler,h",
+          "SpawnProjType=laser",
+          "SpawnComType=gold",
+          "Wings=2",
+          "CargoContent=New",
+          "Gold, Crate|Silver=3, 0, Cells, Crate, Cells",
+          "CargoContent=End",
+          "CargoContent=New",
+          "0",
+          "CargoContent=End",
+          "EquipSlotContent=New",
+          "Gold, Gun, Gun, 0",
+          "EquipSlotContent=End",
+          "SellPriority=New",
+          "Gold=1",
+          "SellPriority=End",
+          "WayPoint=New",
+          "Speed=3",
+          "WayPoint=End",
+          "CurrentWeaponSequence=New",
+          "Bogus=1",
+          "CurrentWeaponSequence=End",
+          "SequenceCheckTimer=New",
+          "TTA_Bogus=1",
+          "SequenceCheckTimer=End",
+          "CargoContent=Old",
+          "Ship=End",
+          "[/MAP]"},
+         {"    Loading Ship: Hauler, h",
+          ".....WARNING: SpawnProjType invalid - Projectiletype 'laser' not found.",
+          ".....WARNING: SpawnComType invalid - Commoditytype 'gold' not found.",
+          ".....WARNING: Can't understand Line 'Wings=2'. Maybe it's broken?",
+          "     Loading CargoContent",
+          "......WARNING: Can't set CargoContent: 'Gold'. Commoditytype not found.",
+          "......WARNING: Can't set Ammo: 'Silver'. Commoditytype not found.",
+          "......WARNING: Can't set CargoContent: 'Crate'. Cargo already fully defined.",
+          "......WARNING: Can't set CargoContent: 'Cells'. Cargo already fully defined.",
+          "     Loading CargoContent",
+          "     Loading EquipSlotContent",
+          "......WARNING: Can't set EquipSlotContent: 'Gold'. Commoditytype not found.",
+          "......WARNING: Can't set EquipSlotContent: 'Gun'. EquipmentSlots already fully defined.",
+          "......WARNING: Can't set EquipSlotContent: '0'. EquipmentSlots already fully defined.",
+          "     Loading SellPriority",
+          "......WARNING: Can't set SellPriority: 'Gold'. Commoditytype not found.",
+          "     Loading WayPoint",
+          "......WARNING: Can't understand Line 'Speed=3'. Maybe it's broken?",
+          "     Loading CurrentWeaponSequence",
+          "......WARNING: Can't set CurrentWeaponSequence: 'Bogus'. Not a valid Keyname.",
+          "     Loading SequenceCheckTimer",
+          "......WARNING: Can't set SequenceCheckTimer: 'TTA_Bogus'. Not a valid Keyname."},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+             const Ship& s = ShipAt(0);
+             // Column by column: the unknown item used up cell 0, cell 2 (column 0, row 1) was
+             // emptied; the second list started at cell 0 again.
+             EXPECT_EQ(s.CargoContent, (std::vector<int32_t>{0, 0, Com("Crate") + 1, Com("Cells") + 1}));
+             EXPECT_EQ(s.EquipSlotContent, (std::vector<int32_t>{0, Com("Gun") + 1}));
+         }},
+        {"references are linked and unknown ones reported",
+         {"[MAP=case]", "Ship=Hauler,Parent", "Ship=End", "Ship=Hauler,child", "SpawnParent=PARENT",
+          "ScannerSelect=parent", "ActivityTarget=0", "LandedOn=Somewhere", "IntersectorTarget=1,2,Crate,5",
+          "WayPoint=New", "RelativeTo=nobody", "WayPoint=End", "EquipSlotContent=New", "Gun|ActiveParEm=fx",
+          "EquipSlotContent=End", "Ship=End", "[/MAP]"},
+         {"    Loading Ship: Hauler, Parent", "    Loading Ship: Hauler, child", "     Loading WayPoint",
+          "     Loading EquipSlotContent",
+          "....WARNING: Can't set RelativeTo 'nobody' of Waypoint #1 of Ship 'child'. ID not found.",
+          "....WARNING: Can't set ActiveParEm 'fx' of Ship 'child', EquipSlotNr. 1. ID Not found."},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+             Ship& parent = ShipAt(0);
+             Ship& child = ShipAt(1);
+             EXPECT_EQ(child.SpawnParent.get(), &parent);
+             EXPECT_EQ(child.ScannerSelect.get(), &parent);
+             EXPECT_FALSE(child.ActivityTarget);
+             EXPECT_FALSE(child.WayPoints[0]->RelativeTo);
+             EXPECT_TRUE(child.LandedOnID.empty());
+             EXPECT_TRUE(child.IntersectorTargetID.empty());
+         }},
+        {"extremes of every new key run through frames cleanly",
+         {"[MAP=case]",
+          "Ship=Hauler,x",
+          "SollSpeed=nan",
+          "SpeedTemp=1e39",
+          "EngineLevel=-1e39",
+          "WeaponSelect=2147483647",
+          "SpawnEquipSlotNum=-2147483648",
+          "SpawnComUseMode=0",
+          "SpawnComActionStep=2147483647",
+          "NoControl=-1",
+          "CurrentActivity=nan",
+          "LifeTime=nan",
+          "DangerLevel=-0",
+          "SchedLandingTimer=1e39",
+          "Armor=nan",
+          "EquipSlotContent=New",
+          "Gun|ActionStep=-2147483648|ASTimer=2147483647|AmmoDecTimer=nan|Active=-5",
+          "EquipSlotContent=End",
+          "CurrentWeaponSequence=New",
+          "FireWeapon=-2147483648,TTA_Guns=2147483647",
+          "CurrentWeaponSequence=End",
+          "SequenceCheckTimer=New",
+          "FireWeapon=nan",
+          "SequenceCheckTimer=End",
+          "Ship=End",
+          "Ship=Hauler,y",
+          "XPos=1e39",
+          "XSpeed=nan",
+          "TurnSpeed=-1e39",
+          "SollSpeed=-5",
+          "WeaponSelect=-7",
+          "CurrentWeaponSequence=New",
+          "FireWeapon=0",
+          "CurrentWeaponSequence=End",
+          "Ship=End",
+          "[/MAP]"},
+         {"    Loading Ship: Hauler, x", "     Loading EquipSlotContent",
+          "     Loading CurrentWeaponSequence", "     Loading SequenceCheckTimer",
+          "    Loading Ship: Hauler, y", "     Loading CurrentWeaponSequence"},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+             Ship& x = ShipAt(0);
+             EXPECT_EQ(x.SpawnEquipSlotNum, INT_MIN);
+             EXPECT_EQ(x.SpawnComUseMode, -1);
+             EXPECT_EQ(x.ActionStep[0], INT_MIN);
+             EXPECT_EQ(x.CurrentWeaponSequence[static_cast<size_t>(KeyIndexFireWeapon)], INT_MIN);
+             EXPECT_EQ(x.CurrentWeaponSequence[static_cast<size_t>(KeyActionCount)], INT_MAX - 1);
+             for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray()) {
+                 for (int frame = 0; frame < 20; ++frame) {
+                     ship->AdvanceFireSequence(nullptr, -1);
+                     ship->ActivateGroupSequence(ship->WeaponSelect, 1);
+                     ship->SelectNextWeaponGroup();
+                     ship->Update();
+                     ship->Draw(nullptr);
+                 }
+             }
+         }},
+    });
+}
+
+} // namespace
