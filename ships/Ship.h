@@ -494,8 +494,8 @@ class Ship : public GameObject, public ShipTypes {
     float GetSensorFactor() const { return SensorFactor; }
     // The ship this one attacks; the threat queries come later, until then none.
     virtual std::shared_ptr<GameObject> GetCurrentTarget() { return nullptr; }
-    // Whether the ship pulls floating cargo towards it; with pickup, later.
-    virtual uint8_t CanAttractCommodities() { return 0; }
+    // Pulls the nearest floating cargo it may collect towards the ship.
+    void AttractCommodities();
 
     // Weapon groups: 0 none, 1..N a selection group, N + 1 all of them.
     uint8_t SlotInGroupLists(int32_t slot, const std::vector<uint8_t>& comList,

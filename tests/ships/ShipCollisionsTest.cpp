@@ -282,3 +282,38 @@ TEST_F(ShipCollisionsTest, FarFromEveryCameraOnlyTheBoundingSquaresAreCompared) 
 }
 
 } // namespace
+
+namespace {
+
+// The frame step pulls collectable goods inside the attraction circle
+// towards the ship; goods in the square's corners stay where they are.
+TEST_F(ShipCollisionsTest, TheFrameStepPullsGoodsInsideTheAttractionCircleTowardsTheShip) {
+    const GeneralSettings saved = General;
+    fTimeMult = 1;
+    General.ComCollectionMode = 1;
+    General.ComAttractRadius = 200;
+    General.ComAttractMaxNum = 3;
+    General.ComAttractForce = 10;
+    std::shared_ptr<Ship> ship = Make(0, 0, 10);
+    ship->AttractTimer = 50;
+    std::shared_ptr<Commodity> east = Goods(kOre, 100, 0, 1);
+    std::shared_ptr<Commodity> corner = Goods(kOre, 150, 150, 1);
+    east->XSpeed = east->YSpeed = corner->XSpeed = corner->YSpeed = 0;
+    ship->Update();
+    EXPECT_LT(east->XSpeed, 0);
+    EXPECT_NEAR(east->YSpeed, 0, 1e-4);
+    EXPECT_EQ(corner->XSpeed, 0);
+    EXPECT_EQ(corner->YSpeed, 0);
+    General = saved;
+}
+
+// A ship whose armour is gone dies through the frame step, sequence or not.
+TEST_F(ShipCollisionsTest, TheFrameStepEndsAShipWithoutArmour) {
+    std::shared_ptr<Ship> ship = Make(0, 0, 10);
+    ship->Armor = 0;
+    for (int frame = 0; frame < 5 && ship->Removed == 0; ++frame)
+        ship->Update();
+    EXPECT_EQ(ship->Removed, 1);
+}
+
+} // namespace
