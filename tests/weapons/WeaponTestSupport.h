@@ -48,6 +48,12 @@ class HitShip : public DamageRecorder<Ship> {
         Ship::UpdateListAggregates();
         return ship;
     }
+    // The shots' tests look at the push a shot gives, not at how a ship turns
+    // it into motion by its mass and lever: the plain object push (a tenth of
+    // the force) shows the force as given.
+    uint8_t Push(float atX, float atY, float forceX, float forceY) override {
+        return GameObject::Push(atX, atY, forceX, forceY);
+    }
 };
 
 class WeaponFixture : public ShipFixture {
