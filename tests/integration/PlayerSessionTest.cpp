@@ -334,7 +334,10 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (std::abs(x - cx) > 30 * unit && !(PixelAt(first, x, y) == PixelAt(second, x, y))) ++moved;
-    EXPECT_GT(moved, w * h / 10) << "the background moved against the flying ship";
+    // How far the ship gets between the screenshots depends on how many frames
+    // a busy machine draws in that second: a twentieth of the view is plenty
+    // to tell a moving background from a still one.
+    EXPECT_GT(moved, w * h / 20) << "the background moved against the flying ship";
 
     const std::vector<std::string> lines = CleanLog(root_ / "world");
     EXPECT_TRUE(Has(lines, "Loading Commodity: "));
