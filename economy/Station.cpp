@@ -83,25 +83,9 @@ const StationCommodityInfo* Station::Info(int32_t com) const {
 }
 
 void Station::ReplaceEmitters() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
-        layer.Clear();
-    }
+    ClearEmitterLayers();
     const StationRow& row = Row();
-    const std::shared_ptr<GameObject> self = shared_from_this();
-    for (size_t i = 0; i < row.PENodes.size(); ++i) {
-        const StationNode& node = row.PENodes[i];
-        const std::shared_ptr<ParticleEmitter> e = ParticleEmitter::Create(node.Type, 0);
-        if (!e) continue;
-        e->AttachAt(self, static_cast<float>(int64_t{node.XPos} - row.XHandle),
-                    static_cast<float>(int64_t{node.YPos} - row.YHandle), static_cast<float>(node.Angle), 0,
-                    0);
-        e->IniNum = static_cast<int32_t>(i) + 1;
-    }
+    ParticleEmitter::AttachFromNodes(shared_from_this(), row.PENodes, row.XHandle, row.YHandle);
 }
 
 void Station::MakeBGObjects() {
