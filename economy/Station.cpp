@@ -15,6 +15,7 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 TListArray<Station> Station::AllStationList(10);
@@ -34,10 +35,13 @@ Station::Station() {
     ProductionTimer.assign(n, 0.0f);
     PriceMult.assign(n, 0.0f);
     PriceModeClock.assign(n, 0.0f);
-    const auto length = static_cast<size_t>(std::max(General.PriceHistoryLength, 0));
-    PriceHistory.assign(n, std::vector<int32_t>(length, 0));
+    PriceHistory.assign(n, std::vector<int32_t>(PriceHistoryLength(), 0));
     for (size_t i = 0; i < AITradeTable.size(); ++i)
         AITradeTable[i].assign(i == 1 || i == 3 || i == 12 ? n : 1, 0);
+}
+
+size_t Station::PriceHistoryLength() {
+    return static_cast<size_t>(std::clamp(General.PriceHistoryLength, 0, kMaxPriceHistoryLength));
 }
 
 void Station::Register() {
@@ -284,8 +288,7 @@ uint8_t Station::CopyTo(GameObject& target) {
     const size_t n = other->Count.size();
     for (auto* v : {&other->PriceMult, &other->ProductionTimer, &other->PriceModeClock})
         v->resize(n, 0.0f);
-    other->PriceHistory.resize(
-        n, std::vector<int32_t>(static_cast<size_t>(std::max(General.PriceHistoryLength, 0)), 0));
+    other->PriceHistory.resize(n, std::vector<int32_t>(PriceHistoryLength(), 0));
     other->TradeMode.resize(n, 0);
     other->SetRotation(Angle);
     return 1;

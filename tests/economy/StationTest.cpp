@@ -59,6 +59,22 @@ TEST_F(StationTest, FractionComesFromTheTypesListOrTheDefault) {
         EXPECT_THAT(MakeStation(dock)->Fraction, ::testing::AnyOf(4, 7, 9));
 }
 
+// The setting is read as written; a new station keeps at most a thousand
+// samples per commodity (two billion would allocate gigabytes per commodity).
+TEST_F(StationTest, PriceHistoriesHoldTheSettingsLengthUpToAThousand) {
+    const int32_t dock = AddStationType();
+    for (const auto& [setting, kept] : std::vector<std::pair<int32_t, size_t>>{
+             {2, 2}, {30, 30}, {1000, 1000}, {1001, 1000}, {INT_MAX, 1000}, {-5, 0}}) {
+        General.PriceHistoryLength = setting;
+        const std::shared_ptr<Station> s = MakeStation(dock);
+        ASSERT_EQ(s->PriceHistory.size(), static_cast<size_t>(Commodity::TypeCount()));
+        EXPECT_EQ(s->PriceHistory[kOre].size(), kept) << setting;
+        s->UpdatePriceHistory(-1);
+        s->InitPrices();
+        EXPECT_EQ(s->PriceHistory[kOre].size(), kept) << setting;
+    }
+}
+
 TEST_F(StationTest, ATypeOutsideTheTableMakesAndChangesNothing) {
     EXPECT_EQ(Station::Create(0, 0, 0), nullptr) << "empty table";
     const int32_t dock = AddStationType();
