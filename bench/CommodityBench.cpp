@@ -5,6 +5,7 @@
 // scan of the active list. Reported: the average and the worst frame as a
 // share of a 60 Hz frame (16.7 ms), and the scan's time over the grid's.
 // Beside them, Commodity::GetNearest over the 5,000.
+#include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -19,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -31,7 +30,6 @@ constexpr int kContainers = 5000;
 constexpr int kShips = 200;
 constexpr float kSpread = 3000; // half-side of the square around the camera
 constexpr int32_t kPickup = 60; // half-side of a ship's pickup square
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 int64_t Found = 0;
 
@@ -121,24 +119,14 @@ double GridFrameMs = 0;
 void RunFrames(benchmark::State& state, bool scan) {
     Scene scene;
     Found = 0;
-    double total = 0, worst = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.Frame(scan);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        total += ms;
-        worst = std::max(worst, ms);
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["avg % of 16.7 ms"] = 100 * total / frames / kFrameMs;
-    state.counters["worst % of 16.7 ms"] = 100 * worst / kFrameMs;
-    state.counters["found/frame"] = static_cast<double>(Found) / frames;
+    const FrameTimes times = TimeFrames(state, [&] { scene.Frame(scan); });
+    ReportFrameShares(state, times);
+    state.counters["found/frame"] = static_cast<double>(Found) / times.Frames;
     state.counters["active"] = Commodity::ActiveCommodityList.ItemCount;
     if (!scan)
-        GridFrameMs = total / frames;
+        GridFrameMs = times.AverageMs();
     else if (GridFrameMs > 0)
-        state.counters["scan / grid"] = (total / frames) / GridFrameMs;
+        state.counters["scan / grid"] = times.AverageMs() / GridFrameMs;
 }
 
 void BM_CommodityFrameGrid(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Drawing a turned, tiled 32 x 32 cutscene picture over an 800 x 600 screen
 // on the offscreen display, beside an empty frame (clear and present only):
-// "frame_%" is the share of a 16.7 ms frame, the difference of the two is
-// what the tile costs.
+// the average share of a 16.7 ms frame, the difference of the two is what
+// the tile costs.
+#include "bench/FrameTiming.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Cutscene.h"
 #include "platform/Display.h"
@@ -10,11 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 bool OpenBenchDisplay() {
     if (DisplayIsOpen() && DisplayPixelWidth() == 800 && DisplayPixelHeight() == 600) return true;
@@ -22,26 +19,15 @@ bool OpenBenchDisplay() {
     return OpenDisplay(800, 600, 32, 60);
 }
 
-// Runs frame once per iteration and reports its mean wall time as a share of a frame.
-template <class Frame> void TimeFrames(benchmark::State& state, Frame frame) {
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        frame();
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    if (state.iterations() > 0)
-        state.counters["frame_%"] =
-            spent.count() / static_cast<double>(state.iterations()) / kFrameSeconds * 100.0;
-}
-
 void BM_EmptyFrame(benchmark::State& state) {
     if (!OpenBenchDisplay()) {
         state.SkipWithError("no offscreen display");
         return;
     }
-    TimeFrames(state, [] {
-        Cls();
-        Flip(0);
-    });
+    ReportFrameShares(state, TimeFrames(state, [] {
+                          Cls();
+                          Flip(0);
+                      }));
 }
 BENCHMARK(BM_EmptyFrame)->UseRealTime();
 
@@ -65,11 +51,11 @@ void BM_CutsceneTurnedTile(benchmark::State& state) {
     Cutscene::Start(0);
     const auto gfx = CutsceneGfx::Create(0, "tile", 0, 0);
     gfx->SetAngle(30);
-    TimeFrames(state, [&gfx] {
-        Cls();
-        gfx->Draw(CutsceneGfx::kOwnPosition, CutsceneGfx::kOwnPosition);
-        Flip(0);
-    });
+    ReportFrameShares(state, TimeFrames(state, [&gfx] {
+                          Cls();
+                          gfx->Draw(CutsceneGfx::kOwnPosition, CutsceneGfx::kOwnPosition);
+                          Flip(0);
+                      }));
     Cutscene::Reset();
     Cutscene::SetTypeCount(0, 1);
 }

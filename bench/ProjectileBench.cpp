@@ -4,7 +4,8 @@
 // same world with a grid of one cell, so that every shot is tested against
 // every ship. Hits are recorded, not applied, so both find the same pairs.
 // Each reports the pairs tested and the hits per frame, and its time as a
-// share of a 16.7 ms frame; the second also the ratio of the two.
+// share of a 16.7 ms frame (average and worst); the second also the ratio of the two.
+#include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -29,7 +29,6 @@ namespace {
 constexpr int kShips = 1000;
 constexpr int kShots = 5000;
 constexpr float kWorld = 50000;
-constexpr double kFrameMs = 16.7;
 
 int64_t Pairs = 0, Hits = 0;
 
@@ -136,34 +135,32 @@ void MakeWorld(int32_t shipCellSize) {
 double GridMs = 0;
 
 void RunFrame(benchmark::State& state, bool everyShip) {
-    double ms = 0;
-    int64_t pairs = 0, hits = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        // One cell holds every ship: each shot meets all of them.
-        MakeWorld(everyShip ? 2000000000 : System.ShipGridSize);
-        Pairs = Hits = 0;
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::shared_ptr<Projectile>& p : Projectile::ActiveProjectiles.ToArray())
-            p->Update();
-        Ship::ShipGrid->Update();
-        Projectile::ProjectileGrid->Update();
-        for (int32_t i = Projectile::ActiveProjectiles.ItemCount - 1; i >= 0; --i)
-            if (i < Projectile::ActiveProjectiles.ItemCount)
-                Projectile::ActiveProjectiles.Items[static_cast<size_t>(i)]->CheckShipCollisions();
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        pairs += Pairs;
-        hits += Hits;
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["pairs/frame"] = static_cast<double>(pairs) / frames;
-    state.counters["hits/frame"] = static_cast<double>(hits) / frames;
-    state.counters["frame share"] = ms / frames / kFrameMs;
+    // Making a world tests no pair and hits nothing: the counts are the frames'.
+    Pairs = Hits = 0;
+    const FrameTimes times = TimeFrames(
+        state,
+        [] {
+            for (const std::shared_ptr<Projectile>& p : Projectile::ActiveProjectiles.ToArray())
+                p->Update();
+            Ship::ShipGrid->Update();
+            Projectile::ProjectileGrid->Update();
+            for (int32_t i = Projectile::ActiveProjectiles.ItemCount - 1; i >= 0; --i)
+                if (i < Projectile::ActiveProjectiles.ItemCount)
+                    Projectile::ActiveProjectiles.Items[static_cast<size_t>(i)]->CheckShipCollisions();
+        },
+        [&] {
+            state.PauseTiming();
+            // One cell holds every ship: each shot meets all of them.
+            MakeWorld(everyShip ? 2000000000 : System.ShipGridSize);
+            state.ResumeTiming();
+        });
+    state.counters["pairs/frame"] = static_cast<double>(Pairs) / times.Frames;
+    state.counters["hits/frame"] = static_cast<double>(Hits) / times.Frames;
+    ReportFrameShares(state, times);
     if (!everyShip)
-        GridMs = ms / frames;
+        GridMs = times.AverageMs();
     else if (GridMs > 0)
-        state.counters["ratio"] = (ms / frames) / GridMs;
+        state.counters["ratio"] = times.AverageMs() / GridMs;
     ClearWorld();
     ResetData();
 }

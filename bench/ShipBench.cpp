@@ -5,6 +5,7 @@
 // of the same fleet turning and speeding up, as a share of the frame; and adding and removing one item in a
 // 20 x 20 hold, beside a room search that asks the items themselves
 // (IsCargoCellCovered) instead of the occupied map.
+#include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -17,8 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int kShips = 1000;
 constexpr int kSlots = 6;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 // Items 0 and 1 have two use modes each and run in the automatic mode; 2 is
 // plain cargo. Mode 0 needs ammunition the slots never have, so the
@@ -101,22 +99,10 @@ std::vector<std::shared_ptr<Ship>> Fleet() {
     return ships;
 }
 
-// Runs one frame's work per iteration and reports its mean and worst time
-// as shares of a 60 Hz frame.
+// Runs one frame's work per iteration, each in a frame of its own, and
+// reports its mean and worst time as shares of a 60 Hz frame.
 template <class Work> void FrameShares(benchmark::State& state, Work&& work) {
-    double worst = 0, total = 0;
-    for (auto _ : state) {
-        ++FrameNumber;
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        worst = std::max(worst, ms);
-        total += ms;
-    }
-    state.counters["frame_share"] =
-        total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
-    state.counters["worst_frame_share"] = worst / kFrameMs;
+    ReportFrameShares(state, TimeFrames(state, work, [] { ++FrameNumber; }));
 }
 
 void SlotPass(benchmark::State& state, bool uncached) {

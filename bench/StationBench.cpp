@@ -5,6 +5,7 @@
 // frame: every station prices every commodity) as a share of a 60 Hz frame
 // (16.7 ms). The naive run sets the average delays to 0, so every price asks
 // all active stations for the average stock again.
+#include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -20,15 +21,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
 
 constexpr int kStations = 1000;
 constexpr int kGoods = 30;
-constexpr double kFrameMs = 1000.0 / 60.0;
 
 class StationScene {
   public:
@@ -88,18 +86,7 @@ class StationScene {
 
 void RunStationFrames(benchmark::State& state, bool naive) {
     StationScene scene(naive);
-    double total = 0, worst = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        StationScene::Frame();
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        total += ms;
-        worst = std::max(worst, ms);
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["avg % of 16.7 ms"] = 100 * total / frames / kFrameMs;
-    state.counters["worst % of 16.7 ms"] = 100 * worst / kFrameMs;
+    ReportFrameShares(state, TimeFrames(state, StationScene::Frame));
     state.counters["active"] = Station::ActiveStationList.ItemCount;
 }
 

@@ -6,6 +6,7 @@
 // scan of the active list. Each pair of benchmarks reports the pairs tested
 // and contacts found per frame (equal in both: the grid loses no contact) and
 // the second one the speed-up over the first.
+#include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
 #include "core/Settings.h"
@@ -180,20 +181,14 @@ void RunFrames(benchmark::State& state, bool brute) {
     BruteForce = brute;
     Scene scene(!brute);
     Pairs = Contacts = 0;
-    double ms = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        scene.Frame();
-        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["ms/frame"] = ms / frames;
-    state.counters["pairs/frame"] = static_cast<double>(Pairs) / frames;
-    state.counters["contacts/frame"] = static_cast<double>(Contacts) / frames;
+    const FrameTimes times = TimeFrames(state, [&] { scene.Frame(); });
+    state.counters["ms/frame"] = times.AverageMs();
+    state.counters["pairs/frame"] = static_cast<double>(Pairs) / times.Frames;
+    state.counters["contacts/frame"] = static_cast<double>(Contacts) / times.Frames;
     if (!brute)
-        GridFrameMs = ms / frames;
+        GridFrameMs = times.AverageMs();
     else if (GridFrameMs > 0)
-        state.counters["speed-up"] = (ms / frames) / GridFrameMs;
+        state.counters["speed-up"] = times.AverageMs() / GridFrameMs;
     BruteForce = false;
 }
 

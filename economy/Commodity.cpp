@@ -54,14 +54,8 @@ std::shared_ptr<Commodity> Commodity::Create(int32_t typeIndex, int32_t x, int32
     com->Armor = Rnd(static_cast<float>(row.LifeTimeMultMin), static_cast<float>(row.LifeTimeMultMax));
     com->SetFraction(General.FractionDefault, 0);
     com->Shape = ColShape::CreateOfColumn(row.ColShape, CommodityMaxColRadius);
-    for (size_t i = 0; i < row.PENodes.size(); ++i) {
-        const CommodityPENode& node = row.PENodes[i];
-        std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(node.Type, 0);
-        if (!emitter) continue;
-        emitter->AttachAt(com, static_cast<float>(node.XPos), static_cast<float>(node.YPos),
-                          static_cast<float>(node.Angle), 0, 0);
-        emitter->IniNum = static_cast<int32_t>(i) + 1;
-    }
+    // A floating commodity is placed by its centre: its nodes have no handle.
+    ParticleEmitter::AttachFromNodes(com, row.PENodes, 0, 0);
     return com;
 }
 

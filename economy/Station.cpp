@@ -15,6 +15,7 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 
+#include <algorithm>
 #include <cmath>
 
 TListArray<Station> Station::AllStationList(10);
@@ -34,10 +35,13 @@ Station::Station() {
     ProductionTimer.assign(n, 0.0f);
     PriceMult.assign(n, 0.0f);
     PriceModeClock.assign(n, 0.0f);
-    const auto length = static_cast<size_t>(std::max(General.PriceHistoryLength, 0));
-    PriceHistory.assign(n, std::vector<int32_t>(length, 0));
+    PriceHistory.assign(n, std::vector<int32_t>(PriceHistoryLength(), 0));
     for (size_t i = 0; i < AITradeTable.size(); ++i)
         AITradeTable[i].assign(i == 1 || i == 3 || i == 12 ? n : 1, 0);
+}
+
+size_t Station::PriceHistoryLength() {
+    return static_cast<size_t>(std::clamp(General.PriceHistoryLength, 0, kMaxPriceHistoryLength));
 }
 
 void Station::Register() {
@@ -83,25 +87,9 @@ const StationCommodityInfo* Station::Info(int32_t com) const {
 }
 
 void Station::ReplaceEmitters() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
-        layer.Clear();
-    }
+    ClearEmitterLayers();
     const StationRow& row = Row();
-    const std::shared_ptr<GameObject> self = shared_from_this();
-    for (size_t i = 0; i < row.PENodes.size(); ++i) {
-        const StationNode& node = row.PENodes[i];
-        const std::shared_ptr<ParticleEmitter> e = ParticleEmitter::Create(node.Type, 0);
-        if (!e) continue;
-        e->AttachAt(self, static_cast<float>(int64_t{node.XPos} - row.XHandle),
-                    static_cast<float>(int64_t{node.YPos} - row.YHandle), static_cast<float>(node.Angle), 0,
-                    0);
-        e->IniNum = static_cast<int32_t>(i) + 1;
-    }
+    ParticleEmitter::AttachFromNodes(shared_from_this(), row.PENodes, row.XHandle, row.YHandle);
 }
 
 void Station::MakeBGObjects() {
@@ -300,8 +288,7 @@ uint8_t Station::CopyTo(GameObject& target) {
     const size_t n = other->Count.size();
     for (auto* v : {&other->PriceMult, &other->ProductionTimer, &other->PriceModeClock})
         v->resize(n, 0.0f);
-    other->PriceHistory.resize(
-        n, std::vector<int32_t>(static_cast<size_t>(std::max(General.PriceHistoryLength, 0)), 0));
+    other->PriceHistory.resize(n, std::vector<int32_t>(PriceHistoryLength(), 0));
     other->TradeMode.resize(n, 0);
     other->SetRotation(Angle);
     return 1;

@@ -146,6 +146,12 @@ class Station : public GameObject, public StationTypes {
     static void DrawPriceHistoryOf(int32_t x, int32_t y, int32_t w, int32_t h,
                                    const std::shared_ptr<GameObject>& obj, int32_t com,
                                    const GUI_Common* colourSource);
+    // The samples a new station keeps per commodity: the PriceHistoryLength
+    // setting, at most kMaxPriceHistoryLength. A setting of two billion would
+    // have every station allocate gigabytes per commodity and the map that
+    // makes it crawl; a thousand samples are far more than a graph can show.
+    static constexpr int32_t kMaxPriceHistoryLength = 1000;
+    static size_t PriceHistoryLength();
 
     // Once per new world: the average caches sized, their timers past their
     // delays, then every station's event state and prices afresh.

@@ -468,35 +468,8 @@ void Ship::RebuildShapeAndEmitters() {
     if (Row().ColShape > 0) {
         if (std::shared_ptr<ColShape> shape = ColShape::Create(Row().ColShape - 1)) Shape = shape;
     }
-    ClearEmitters();
-    BuildEmittersFromNodes();
-}
-
-void Ship::ClearEmitters() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
-            if (i >= layer.ItemCount) continue;
-            if (std::shared_ptr<ParticleEmitter> emitter = layer.Items[static_cast<size_t>(i)]) {
-                emitter->KillParticles();
-                emitter->Remove();
-            }
-        }
-        layer.Clear();
-    }
-}
-
-void Ship::BuildEmittersFromNodes() {
-    const ShipRow& type = Row();
-    const auto self = std::static_pointer_cast<GameObject>(shared_from_this());
-    for (size_t i = 0; i < type.PENodes.size(); ++i) {
-        const ShipPENodeRecord& node = type.PENodes[i];
-        std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(node.Type, 0);
-        if (!emitter) continue;
-        emitter->AttachAt(self, static_cast<float>(int64_t{node.XPos} - type.XHandle),
-                          static_cast<float>(int64_t{node.YPos} - type.YHandle),
-                          static_cast<float>(node.Angle), 0, 0);
-        emitter->IniNum = static_cast<int32_t>(i) + 1;
-    }
+    ClearEmitterLayers();
+    ParticleEmitter::AttachFromNodes(shared_from_this(), Row().PENodes, Row().XHandle, Row().YHandle);
 }
 
 void Ship::RebuildTurretsFromNodes() {

@@ -603,8 +603,6 @@ class Ship : public GameObject, public ShipTypes {
     void PlaceAtSlot(ParticleEmitter& emitter, int32_t slot);
     void PlaySlotSound(int32_t slot, const ActionStepRecord& step);
     void EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots);
-    void ClearEmitters();
-    void BuildEmittersFromNodes();
     bool SlotHasModes(int32_t slot) const;
     const UseModeRecord* CurrentModeRecord(int32_t slot);
     int32_t GridWidth = 0, GridHeight = 0; // the cell arrays' current size

@@ -98,15 +98,7 @@ std::shared_ptr<BGObject> BGObject::Create(int32_t type, int32_t x, int32_t y, f
         b->LifeTime = Rnd(lifeMin, kEndless);
     else
         b->LifeTime = Rnd(lifeMin, lifeMax);
-    for (size_t i = 0; i < row.PENode.size(); ++i) {
-        const BGObjectPENode& node = row.PENode[i];
-        const std::shared_ptr<ParticleEmitter> e = ParticleEmitter::Create(node.Type, 0);
-        if (!e) continue;
-        e->AttachAt(b, static_cast<float>(int64_t{node.XPos} - row.XHandle),
-                    static_cast<float>(int64_t{node.YPos} - row.YHandle), static_cast<float>(node.Angle), 0,
-                    0);
-        e->IniNum = static_cast<int32_t>(i + 1);
-    }
+    ParticleEmitter::AttachFromNodes(b, row.PENode, row.XHandle, row.YHandle);
     b->SetScale(Rnd(row.DefaultScaleMin, row.DefaultScaleMax));
     // The type gives levels, not factors; a level above 8 is capped there
     // (and such an object leaves in its first update all the same).

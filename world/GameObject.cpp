@@ -277,6 +277,17 @@ uint8_t GameObject::UpdateEmitters() {
     return 1;
 }
 
+void GameObject::ClearEmitterLayers() {
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
+        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
+            if (!e) continue;
+            e->KillParticles();
+            e->Remove();
+        }
+        layer.Clear();
+    }
+}
+
 uint8_t GameObject::HandOverEmitters() {
     // One carrier takes them all: an emitter that has already ended passes
     // the carrier on to the next.

@@ -202,6 +202,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Moves every emitter of the removed object onto one effect carrier left
     // at its place. Always 1.
     uint8_t HandOverEmitters();
+    // Ends every emitter riding on the object at once (no particle outlives
+    // it) and empties both layers: a type change builds its emitters anew.
+    void ClearEmitterLayers();
     // Per-frame key handling of an object a player controls.
     virtual uint8_t HandleInput(Player& /*player*/) { return 1; }
     // A force at a point: speed changes by force / 10 (ships also turn).

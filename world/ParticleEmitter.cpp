@@ -78,6 +78,16 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::Create(int32_t type, uint8_t a
     return e;
 }
 
+std::shared_ptr<ParticleEmitter> ParticleEmitter::AttachFromNode(const std::shared_ptr<GameObject>& owner,
+                                                                 int32_t type, int64_t dx, int64_t dy,
+                                                                 int32_t angle, int32_t iniNum) {
+    std::shared_ptr<ParticleEmitter> e = Create(type, 0);
+    if (!e) return nullptr;
+    e->AttachAt(owner, static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(angle), 0, 0);
+    e->IniNum = iniNum;
+    return e;
+}
+
 int32_t ParticleEmitter::ParentLayer() const {
     return HasRow(TypeIndex) && Types[static_cast<size_t>(TypeIndex)].ZPosition == 1 ? 1 : 0;
 }

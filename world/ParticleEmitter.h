@@ -70,6 +70,23 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     // (in the effect lists and active at once), with 0 for the caller to
     // attach. None for a type outside the table.
     static std::shared_ptr<ParticleEmitter> Create(int32_t type, uint8_t addToLists);
+    // One emitter per PENode record of an object type (records with Type,
+    // XPos, YPos and Angle), each made and attached before the next is made:
+    // at the record's image point less the type's handle, turned by its
+    // Angle, IniNum numbering the records from 1. A record naming no emitter
+    // type makes none. Ships, stations, background objects and floating
+    // commodities all carry their type's emitters this way.
+    template <class Node>
+    static void AttachFromNodes(const std::shared_ptr<GameObject>& owner, const std::vector<Node>& nodes,
+                                int32_t xHandle, int32_t yHandle) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            AttachFromNode(owner, nodes[i].Type, int64_t{nodes[i].XPos} - xHandle,
+                           int64_t{nodes[i].YPos} - yHandle, nodes[i].Angle, static_cast<int32_t>(i) + 1);
+    }
+    // One record's emitter for AttachFromNodes; none for a type outside the table.
+    static std::shared_ptr<ParticleEmitter> AttachFromNode(const std::shared_ptr<GameObject>& owner,
+                                                           int32_t type, int64_t dx, int64_t dy,
+                                                           int32_t angle, int32_t iniNum);
     // The largest EmitType count over the type's EmitSteps (its number of
     // columns); 0 without steps or for a type outside the table.
     static int32_t GetMaxEmitTypeCount(int32_t type);

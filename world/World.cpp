@@ -6,6 +6,7 @@
 #include "economy/Station.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
+#include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
@@ -74,6 +75,13 @@ void ClearWorld() {
     Projectile::ActiveProjectiles.Clear();
     Projectile::MaxProjectileColRadius = 0;
     ClearGrid(Projectile::ProjectileGrid);
+
+    // The shared clocks of cargo ageing and ray effects start again with the
+    // next world: carried over, they would age its cargo and time its ray
+    // hits by how long the last world ran, and a seeded world would not play
+    // the same twice.
+    Commodity::CommodityArmorDecTimer = 0;
+    Ray::RayEffectTimer = 0;
 
     SectorGrid::Clear();
 

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "world/Camera.h"
 
 #include <climits>
 #include <cmath>
@@ -62,6 +63,103 @@ TEST_F(StationProductionTest, ProductionWorksTowardItsTarget) {
         EXPECT_EQ(seen, c.Stocks) << c.What;
         ClearWorld();
     }
+}
+
+// Two stations in whole world frames (a camera keeps them active) for
+// 3,000 frames of 14.428572 time units, checked against a table worked out
+// by hand. The works' ore (5 per 1,000 up to 12), rations (4 per 500 held at
+// 50), cells (7 per 5: a delay shorter than a frame) and shells (2 per 10: a
+// frame and a half per frame); the depot only holds 46 ore. Stock ranges are
+// single values, so the seed only fixes the draws nobody reads.
+//
+// Steps: a timer of d is due in the frame where n x 14.428572 >= d first:
+//   d = 1000: 69 x 14.43 = 995.6, 70 x 14.43 = 1010.0 -> every 70th frame;
+//   d = 500: 34 x 14.43 = 490.6, 35 x 14.43 = 505.0 -> every 35th frame;
+//   d = 5 and d = 10: due every frame. k = 14.428572 / 5 = 2.886: 2 steps, and
+//   as Round (1 / 0.886) = 1 a third on every frame: 21 cells a frame.
+//   k = 1.443 for d = 10: 1 step, and Round (1 / 0.443) = 2: a second one on
+//   even frame numbers: frame n has n + n div 2 steps of 2 shells.
+// Ore: 10 until frame 70, then 15 (a step of 5 past 12 is not cut; 15 holds).
+// Rations: 80 down by 4 a step to 48 after 8 steps (frame 280); then below
+//   |-50| consumption turns to production: odd steps from the 9th give 52,
+//   even ones 48. Frame 1000: 28 steps -> 48; 2080: 59 -> 52; 3000: 85 -> 52.
+// Prices (ore by stock, 100..300, rational curve, u = 0 so n = the stock,
+// avg the mean of both stations' ore, recounted every frame here):
+//   works 10, depot 46, avg 28: works n <= avg: f = 100 - 200 x (10 / (10 - 84))^2
+//     = 96.348 -> Ceil (100 + 192.695) = 293; depot n > avg: f = 50 x (28 / 46)^2
+//     = 18.526 -> Ceil (137.051) = 138.
+//   works 15, depot 46, avg 30.5: f = 100 - 200 x (15 / (15 - 91.5))^2 = 92.311
+//     -> Ceil (284.621) = 285; depot f = 50 x (30.5 / 46)^2 = 21.981 -> Ceil
+//     (143.963) = 144.
+//   Rations have a fixed price: (20 + 40) / 2 = 30, multiplied by 1.5 above
+//   the minimum: 20 + 10 x 1.5 = 35.
+// History: a sample each 30,000 units, due at frame 2080 (2079 x 14.43 =
+//   29997.0, 2080 x 14.43 = 30011.4); until then the newest entry is the
+//   first price, 293, then 285 with 293 before it. The rations' first
+//   history is their stored price, 30, without the multiplier; the first
+//   sample is the asked price, 35.
+TEST_F(StationProductionTest, ThreeThousandFramesOfTwoStationsMatchTheHandWorkedTable) {
+    constexpr int32_t kRations = kCrate, kCells = kPod;
+    General.AverageCommodityCountDelay = 0;
+    General.PriceHistoryDelay = 30000;
+    Priced(kOre, 2, 100, 300);
+    Priced(kRations, 0, 20, 40);
+    Info(Kind, kOre) = {10, 10, 5, 1000, 12, 3, 1.0f};
+    Info(Kind, kRations) = {80, 80, -4, 500, -50, 3, 1.5f};
+    Info(Kind, kCells) = {0, 0, 7, 5, 0, 0, 1.0f};
+    Info(Kind, kShells) = {0, 0, 2, 10, 0, 0, 1.0f};
+    const int32_t depotKind = AddStationType();
+    Info(depotKind, kOre) = {46, 46, 0, 0, 0, 3, 1.0f};
+    Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    SeedRnd(3000);
+    const std::shared_ptr<Station> works = MakeStation(Kind, 0, 0);
+    const std::shared_ptr<Station> depot = MakeStation(depotKind, 300, 0);
+    Station::InitAverageCommodityStats();
+
+    struct Row {
+        int32_t Frame;
+        int32_t Ore, Rations, Cells, Shells, DepotOre;
+        int32_t OrePrice, DepotOrePrice, RationsPrice, NewestOreSample, OreSampleBefore, NewestRationsSample;
+    };
+    // OreSampleBefore 0: not checked (a random walk drawn by InitPrices).
+    const std::vector<Row> table{
+        {0, 10, 80, 0, 0, 46, 293, 138, 35, 293, 0, 30},
+        {34, 10, 80, 714, 102, 46, 293, 138, 35, 293, 0, 30},
+        {35, 10, 76, 735, 104, 46, 293, 138, 35, 293, 0, 30},
+        {69, 10, 76, 1449, 206, 46, 293, 138, 35, 293, 0, 30},
+        {70, 15, 72, 1470, 210, 46, 285, 144, 35, 293, 0, 30},
+        {280, 15, 48, 5880, 840, 46, 285, 144, 35, 293, 0, 30},
+        {315, 15, 52, 6615, 944, 46, 285, 144, 35, 293, 0, 30},
+        {1000, 15, 48, 21000, 3000, 46, 285, 144, 35, 293, 0, 30},
+        {2079, 15, 52, 43659, 6236, 46, 285, 144, 35, 293, 0, 30},
+        {2080, 15, 52, 43680, 6240, 46, 285, 144, 35, 285, 293, 35},
+        {3000, 15, 52, 63000, 9000, 46, 285, 144, 35, 285, 293, 35},
+    };
+    size_t next = 0;
+    for (int32_t frame = 0; frame <= 3000 && next < table.size(); ++frame) {
+        if (frame > 0) {
+            FrameNumber = frame;
+            GameObject::UpdateAll();
+        }
+        if (table[next].Frame != frame) continue;
+        const Row& want = table[next++];
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(works->UpdateState, 1);
+        EXPECT_EQ(works->Count[kOre], want.Ore);
+        EXPECT_EQ(works->Count[kRations], want.Rations);
+        EXPECT_EQ(works->Count[kCells], want.Cells);
+        EXPECT_EQ(works->Count[kShells], want.Shells);
+        EXPECT_EQ(depot->Count[kOre], want.DepotOre);
+        EXPECT_EQ(works->GetPrice(kOre, 0, 0, 0, 0), want.OrePrice);
+        EXPECT_EQ(depot->GetPrice(kOre, 0, 0, 0, 0), want.DepotOrePrice);
+        EXPECT_EQ(works->GetPrice(kRations, 0, 0, 0, 0), want.RationsPrice);
+        const std::vector<int32_t>& history = works->PriceHistory[kOre];
+        ASSERT_EQ(history.size(), 30u);
+        EXPECT_EQ(history.back(), want.NewestOreSample);
+        if (want.OreSampleBefore != 0) EXPECT_EQ(history[history.size() - 2], want.OreSampleBefore);
+        EXPECT_EQ(works->PriceHistory[kRations].back(), want.NewestRationsSample);
+    }
+    EXPECT_EQ(next, table.size());
 }
 
 TEST_F(StationProductionTest, ShipTypesAreChosenByWeight) {

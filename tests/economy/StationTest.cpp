@@ -4,6 +4,9 @@
 #include "StationTestSupport.h"
 
 #include "core/Random.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
 #include "world/BGObject.h"
 #include "world/Player.h"
 
@@ -11,6 +14,8 @@
 
 #include <climits>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -52,6 +57,22 @@ TEST_F(StationTest, FractionComesFromTheTypesListOrTheDefault) {
     Dock(dock).Fractions = {3, 4, 7, 9};
     for (int i = 0; i < 30; ++i)
         EXPECT_THAT(MakeStation(dock)->Fraction, ::testing::AnyOf(4, 7, 9));
+}
+
+// The setting is read as written; a new station keeps at most a thousand
+// samples per commodity (two billion would allocate gigabytes per commodity).
+TEST_F(StationTest, PriceHistoriesHoldTheSettingsLengthUpToAThousand) {
+    const int32_t dock = AddStationType();
+    for (const auto& [setting, kept] : std::vector<std::pair<int32_t, size_t>>{
+             {2, 2}, {30, 30}, {1000, 1000}, {1001, 1000}, {INT_MAX, 1000}, {-5, 0}}) {
+        General.PriceHistoryLength = setting;
+        const std::shared_ptr<Station> s = MakeStation(dock);
+        ASSERT_EQ(s->PriceHistory.size(), static_cast<size_t>(Commodity::TypeCount()));
+        EXPECT_EQ(s->PriceHistory[kOre].size(), kept) << setting;
+        s->UpdatePriceHistory(-1);
+        s->InitPrices();
+        EXPECT_EQ(s->PriceHistory[kOre].size(), kept) << setting;
+    }
 }
 
 TEST_F(StationTest, ATypeOutsideTheTableMakesAndChangesNothing) {
@@ -249,6 +270,113 @@ TEST_F(StationTest, NearestStationAndDamage) {
     nearOne->Damage(50, 0, nullptr, 0, 0, 0, nullptr, 1);
     EXPECT_EQ(nearOne->Armor, 10);
     EXPECT_EQ(nearOne->Removed, 0);
+}
+
+// With DebugText a station draws the price graph of each traded good among
+// the first four, 100 x 50, centred at p, p + (101, 0), p + (0, 51) and
+// p + (101, 51) in the goods' order, each named at its centre, then its name
+// and active flag above p. A fixed price says so across its graph.
+TEST_F(StationTest, DebugTextDrawsTheTradedGoodsGraphsInAGridAroundTheStation) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Style.DefaultFont = TImageFont::FromBytes(bytes, 10);
+    ASSERT_TRUE(Style.DefaultFont) << "the system's DejaVu Sans, a build dependency";
+    Style.ClrPriceHistoryBG = {10, 20, 30, 128};
+    Style.ClrPriceHistoryBorder = {200, 0, 0, 255};
+    const int32_t dock = AddStationType();
+    Dock(dock).Image = TImage::FromPixmaps({TPixmap::Filled(40, 40, 90, 90, 90)}, 0);
+    Priced(kOre, 2, 100, 300);
+    Priced(kGun, 0, 100, 300);
+    Priced(kShells, 0, 50, 50);
+    Com(kOre).TypeName = "Ore";
+    Com(kGun).TypeName = "Gun";
+    Com(kPod).TypeName = "Pod";
+    Com(kShells).TypeName = "Shells";
+    Com(kCrate).TypeName = "Crate";
+    // Sold, bought, neither, both; the fifth good is past the four graphs.
+    Info(dock, kOre).TradeMode = 1;
+    Info(dock, kGun).TradeMode = 2;
+    Info(dock, kShells).TradeMode = 3;
+    Info(dock, kCrate).TradeMode = 3;
+    const std::shared_ptr<Station> s = MakeStation(dock, 200, 150);
+    s->Name = "Kessel";
+    s->PriceHistory[kOre] = {100, 300, 200, 200, 100};
+
+    const auto drawn = [&](uint8_t debug) {
+        System.DebugText = debug;
+        DrawRecorder::Start();
+        EXPECT_EQ(s->Draw(nullptr), 1);
+        DrawRecorder::Stop();
+        std::vector<DrawCall> calls = DrawRecorder::Calls();
+        DrawRecorder::Clear();
+        return calls;
+    };
+    const auto texts = [](const std::vector<DrawCall>& calls, const std::string& text) {
+        std::vector<std::pair<float, float>> at;
+        for (const DrawCall& c : calls)
+            if (c.Op == DrawOp::Text && c.Text == text) at.emplace_back(c.X, c.Y);
+        return at;
+    };
+    using At = std::vector<std::pair<float, float>>;
+
+    const std::vector<DrawCall> plain = drawn(0);
+    ASSERT_EQ(plain.size(), 1u) << "without DebugText only the picture";
+    EXPECT_EQ(plain[0].Op, DrawOp::Image);
+
+    const std::vector<DrawCall> calls = drawn(1);
+    // The graphs' backgrounds: 100 x 50, their centres on the grid, in the goods' order.
+    At boxes;
+    for (const DrawCall& c : calls)
+        if (c.Op == DrawOp::Rect && c.Width == 100 && c.Height == 50) {
+            boxes.emplace_back(c.X + 50, c.Y + 25);
+            EXPECT_EQ(c.Blend, BlendMode::Alpha);
+            EXPECT_NEAR(c.R, 10, 1);
+            EXPECT_NEAR(c.B, 30, 1);
+            EXPECT_NEAR(c.Alpha, 128 / 255.0, 0.01);
+        }
+    EXPECT_EQ(boxes, (At{{200, 150}, {301, 150}, {301, 201}})) << "the pod is not traded";
+    EXPECT_EQ(texts(calls, "Ore"), (At{{200, 150}}));
+    EXPECT_EQ(texts(calls, "Gun"), (At{{301, 150}}));
+    EXPECT_EQ(texts(calls, "Shells"), (At{{301, 201}}));
+    EXPECT_TRUE(texts(calls, "Pod").empty());
+    EXPECT_TRUE(texts(calls, "Crate").empty());
+    EXPECT_EQ(texts(calls, "Kessel"), (At{{200, 130}}));
+    EXPECT_EQ(texts(calls, "1"), (At{{200, 140}})) << "the active flag";
+
+    // Only the fixed prices say so, centred on their graphs.
+    const int tw = TextWidth("KONSTANTER PREIS"), th = TextHeight("KONSTANTER PREIS");
+    ASSERT_GT(tw, 0);
+    EXPECT_EQ(texts(calls, "KONSTANTER PREIS"),
+              (At{{static_cast<float>(301 - tw / 2), static_cast<float>(150 - th / 2)},
+                  {static_cast<float>(301 - tw / 2), static_cast<float>(201 - th / 2)}}));
+
+    // The ore's curve: 5 samples 25 apart from the left edge (150), its
+    // prices 100..300 mapped onto rows 174 (bottom - 1) up to 126.
+    const auto line = [&](float x1, float y1, float x2, float y2) {
+        return std::any_of(calls.begin(), calls.end(), [&](const DrawCall& c) {
+            return c.Op == DrawOp::Line && c.X == x1 && c.Y == y1 && c.X2 == x2 && c.Y2 == y2;
+        });
+    };
+    EXPECT_TRUE(line(150, 174, 175, 126));
+    EXPECT_TRUE(line(175, 126, 200, 150));
+    EXPECT_TRUE(line(200, 150, 225, 150));
+    EXPECT_TRUE(line(225, 150, 250, 174));
+    // The ore graph's border: top and bottom across, the sides between them.
+    EXPECT_TRUE(line(150, 125, 249, 125));
+    EXPECT_TRUE(line(150, 174, 249, 174));
+    EXPECT_TRUE(line(150, 126, 150, 173));
+    EXPECT_TRUE(line(249, 126, 249, 173));
+    // The flat range of the shells draws its curve along the middle row.
+    const std::vector<int32_t>& shells = s->PriceHistory[kShells];
+    ASSERT_GE(shells.size(), 2u);
+    EXPECT_TRUE(
+        line(251, 201, static_cast<float>(251 + 100.0 / static_cast<double>(shells.size() - 1)), 201));
+
+    // A station without a picture draws nothing, graphs included.
+    Dock(dock).Image = nullptr;
+    EXPECT_EQ(s->Draw(nullptr), 0);
+    Style.DefaultFont = nullptr;
+    System.DebugText = 0;
 }
 
 TEST_F(StationTest, TokenParametersAndLookups) {

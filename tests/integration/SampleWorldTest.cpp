@@ -157,6 +157,20 @@ class SampleWorldTest : public ::testing::Test {
         return h;
     }
 
+    // A run's dump against the one kept beside this test (a regression guard:
+    // a changed dump is committed with the reason in its commit message); a
+    // differing dump is left in the temporary folder as <name>.actual.txt.
+    static void ExpectKeptDump(const std::string& name, const std::string& dump) {
+        const std::filesystem::path kept =
+            std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
+        std::ifstream in(kept, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(dump, expected) << "kept dump: " << kept;
+        if (dump != expected)
+            std::ofstream(std::filesystem::temp_directory_path() / (name + ".actual.txt"), std::ios::binary)
+                << dump;
+    }
+
     int32_t now_ = 0;
 
   private:
@@ -599,11 +613,13 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
 // The reach's two stations over 20,000 frames: the rig's ore climbs to its
 // target and stays, the exchange eats its ore down to the reserve and keeps
 // its rations at 30; every price sample is the price of its frame; tokens
-// stay few; one seed gives the same stock, prices, histories, offers and
-// tokens twice.
+// stay few; one seed gives the same stock, prices, histories, offers, tokens
+// and built ships twice, equal to the dump kept beside this test (a changed
+// dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     NewGame();
     std::vector<uint64_t> hashes;
+    std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         ClearWorld();
         FrameNumber = 0;
@@ -650,10 +666,6 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
                     ASSERT_EQ(s->PriceHistory[static_cast<size_t>(c)].back(), s->GetPrice(c, 0, 0, 0, 0))
                         << "frame " << frame << " commodity " << c;
             }
-            // Past about 10,000 frames the background of the reach no longer
-            // draws the same numbers in a second run, which moves the ship
-            // building's later draws; the stations' own state is compared before.
-            if (frame == 9999) hashes.push_back(stationHash());
             if (frame >= 15000) {
                 EXPECT_GE(rig->Count[static_cast<size_t>(ore)], 300);
                 EXPECT_LT(rig->Count[static_cast<size_t>(ore)], 305);
@@ -666,8 +678,37 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
         EXPECT_GT(Ship::ShipList.ItemCount, 0) << "freighters wait at the landing zones";
+        hashes.push_back(stationHash());
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const std::shared_ptr<Station>& s : {exchange, rig}) {
+            dump << "station " << s->Name << " " << Station::TypeID(s->TypeIndex) << " fraction "
+                 << s->Fraction << " building " << s->NextShip2Create << " " << s->ShipCreationTimer << "\n";
+            for (size_t c = 0; c < s->Count.size(); ++c) {
+                dump << " " << Commodity::TypeID(static_cast<int32_t>(c)) << " count " << s->Count[c]
+                     << " price " << s->Price[c] << " history";
+                for (const int32_t v : s->PriceHistory[c])
+                    dump << " " << v;
+                dump << "\n";
+            }
+            for (const auto& offer : s->ShipTradeOfferList.ToArray())
+                dump << " offer " << offer->OfferType << " " << offer->CurrentPrice << "\n";
+            for (const auto& token : s->SEEvent.ToArray()) {
+                dump << " token " << token->LifeTime;
+                for (const int32_t v : token->ParamList)
+                    dump << " " << v;
+                dump << "\n";
+            }
+        }
+        for (const auto& ship : Ship::ShipList.ToArray())
+            dump << "ship " << Ship::TypeID(ship->TypeIndex) << " fraction " << ship->Fraction << " at "
+                 << ship->XPos << " " << ship->YPos << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
 }
@@ -741,14 +782,5 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
     }
     EXPECT_TRUE(flameBurned) << "the engine flame burned while speed was wanted";
     EXPECT_EQ(dumps[0], dumps[1]);
-    const std::filesystem::path kept =
-        std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / "KestrelFlight.expected.txt";
-    std::ifstream in(kept, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(dumps[0], expected) << "kept dump: " << kept;
-    if (dumps[0] != expected) {
-        std::ofstream out(std::filesystem::temp_directory_path() / "KestrelFlight.actual.txt",
-                          std::ios::binary);
-        out << dumps[0];
-    }
+    ExpectKeptDump("KestrelFlight", dumps[0]);
 }

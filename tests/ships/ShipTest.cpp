@@ -255,6 +255,67 @@ TEST_F(ShipTest, SpawnPlacesAroundAPointOrAStationOfTheFraction) {
     EXPECT_LE(std::abs(ship->XPos - 3000), 7);
 }
 
+// Stations made by their types, their fractions drawn from the types' lists:
+// the candidates are the ship's fraction's stations in the radius, in the
+// order they were made (inactive ones too, removed ones never), and one draw
+// picks among them before the spread's draws.
+TEST_F(ShipTest, SpawnNearAStationPicksOneOfItsFractionsStationsByOneDraw) {
+    const int32_t type = AddHull(1, 1, 0);
+    std::shared_ptr<Ship> ship = Ship::Create(type, 0, 0);
+    ship->SetFraction(1, 0);
+    Station::AddType("DOCK");
+    Station::AddType("OUTPOST");
+    Station::Types[0].Fractions = {1, 1};
+    Station::Types[1].Fractions = {1, 2};
+    const std::shared_ptr<Station> west = Station::Create(0, -1000, 0);
+    const std::shared_ptr<Station> foreign = Station::Create(1, 0, 500);
+    const std::shared_ptr<Station> gone = Station::Create(0, 0, -800);
+    const std::shared_ptr<Station> east = Station::Create(0, 1500, 0);
+    const std::shared_ptr<Station> asleep = Station::Create(0, 0, 900);
+    const std::shared_ptr<Station> far = Station::Create(0, 40000, 0);
+    ASSERT_EQ(foreign->Fraction, 2);
+    ASSERT_EQ(west->Fraction, 1);
+    gone->Remove();
+    asleep->SetActive(0);
+    const std::vector<std::shared_ptr<Station>> candidates{west, east, asleep};
+
+    std::vector<int> picked(candidates.size(), 0);
+    SeedRnd(31);
+    for (int32_t round = 0; round < 60; ++round) {
+        SaveRndSeed();
+        ASSERT_EQ(ship->Spawn(1, 0, 0, 2000, 0), 1);
+        RestoreRndSeed();
+        const std::shared_ptr<Station>& expected = candidates[static_cast<size_t>(Rand(1, 3) - 1)];
+        ASSERT_EQ(ship->XPos, expected->XPos) << "round " << round;
+        ASSERT_EQ(ship->YPos, expected->YPos) << "round " << round;
+        ++picked[static_cast<size_t>(&expected - candidates.data())];
+
+        // A positive spread: the pick, then square draws until one lies within it.
+        SaveRndSeed();
+        ASSERT_EQ(ship->Spawn(1, 0, 0, 2000, 25), 1);
+        const float x = ship->XPos, y = ship->YPos;
+        RestoreRndSeed();
+        const std::shared_ptr<Station>& near = candidates[static_cast<size_t>(Rand(1, 3) - 1)];
+        int32_t px = 0, py = 0;
+        do {
+            px = Rand(near->GetX() - 25, near->GetX() + 25);
+            py = Rand(near->GetY() - 25, near->GetY() + 25);
+        } while (GetDistanceInt(px, py, near->GetX(), near->GetY()) > 25);
+        ASSERT_EQ(x, static_cast<float>(px)) << "round " << round;
+        ASSERT_EQ(y, static_cast<float>(py)) << "round " << round;
+    }
+    for (size_t i = 0; i < picked.size(); ++i)
+        EXPECT_GT(picked[i], 5) << "candidate " << i << " is drawn about a third of the time";
+
+    // The radius decides who stands: only the far station, in a square reaching past it.
+    EXPECT_EQ(ship->Spawn(1, 40000, 10, -11, 0), 1);
+    EXPECT_EQ(ship->XPos, 40000);
+    EXPECT_EQ(ship->Spawn(1, 40000, 10, -10, 0), 0) << "|dy| must be below the half-side";
+    ship->SetFraction(3, 0);
+    EXPECT_EQ(ship->Spawn(1, 0, 0, 0, 0), 0) << "a fraction without stations";
+    EXPECT_EQ(ship->XPos, 40000) << "no candidate leaves the ship where it was";
+}
+
 TEST_F(ShipTest, PopulationsAreCachedCountsOfTheShipsInSpace) {
     const int32_t type = AddHull(1, 1, 0);
     Hull(type).PopulationCount = 3;

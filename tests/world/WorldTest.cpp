@@ -105,6 +105,8 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
         objects.push_back(GameObject::AllObjectList.Items[static_cast<size_t>(i)]);
     objects.push_back(mover);
 
+    Commodity::CommodityArmorDecTimer = 123;
+    Ray::RayEffectTimer = 7;
     ClearWorld();
     EXPECT_EQ(ship->Removed, 1);
     EXPECT_EQ(emitter->Dead, 1);
@@ -127,6 +129,8 @@ TEST_F(WorldTest, ClearWorldEmptiesTheWholeWorldButKeepsCamerasPlayersAndTypes) 
     EXPECT_EQ(Ship::ShipCollisionActive, 0);
     EXPECT_EQ(Commodity::CommodityMaxColRadius, 0);
     EXPECT_EQ(Projectile::MaxProjectileColRadius, 0);
+    EXPECT_EQ(Commodity::CommodityArmorDecTimer, 0) << "the next world's cargo ages from its own start";
+    EXPECT_EQ(Ray::RayEffectTimer, 0);
     EXPECT_FALSE(SectorGrid::IsInitialized());
     EXPECT_EQ(ship->ParentSector.lock(), nullptr);
     EXPECT_EQ(GameObject::ActivationResumeObject.lock(), nullptr);
