@@ -13,7 +13,8 @@ namespace {
 constexpr double kTau = 2 * std::numbers::pi;
 
 // The fighter: a dart with swept wings, a canopy and two gun ports, painted
-// at (ox, oy); 40 x 32 at scale 1, standing on its centre (20, 16).
+// at (ox, oy); 40 x 32 at scale 1, standing on its centre (20, 16); stored
+// nose up, 32 x 40 with the centre at (16, 20).
 void PaintFighter(Canvas& c, float ox, float oy, float scale) {
     const auto x = [=](float v) { return ox + v * scale; };
     const auto y = [=](float v) { return oy + v * scale; };
@@ -33,7 +34,8 @@ Canvas Fighter(float scale) {
 }
 
 // The freighter: a long cargo spine with four container pods and a bridge at
-// the nose; the turret mount sits on top of the spine. 96 x 48, centre (48, 24).
+// the nose; the turret mount sits on top of the spine. 96 x 48, centre (48, 24);
+// stored nose up, 48 x 96 with the centre at (24, 48).
 Canvas Freighter(float scale) {
     const auto s = [scale](float v) { return v * scale; };
     const auto i = [scale](float v) { return static_cast<int>(v * scale); };
@@ -129,12 +131,13 @@ SampledSound EngineHum() {
 
 std::vector<std::pair<std::string, std::string>> ShipAssets() {
     return {
-        {"Gfx/ship-fighter.png", EncodePNG(Fighter(1.0f).Pixmap())},
-        {"Gfx/scanner-fighter.png", EncodePNG(Fighter(2.0f).Pixmap())},
-        {"Gfx/radar-fighter.png", EncodePNG(Blip(false).Pixmap())},
-        {"Gfx/ship-freighter.png", EncodePNG(Freighter(1.0f).Pixmap())},
-        {"Gfx/scanner-freighter.png", EncodePNG(Freighter(1.25f).Pixmap())},
-        {"Gfx/radar-freighter.png", EncodePNG(Blip(true).Pixmap())},
+        // Painted nose along +x, stored nose up as the game turns them.
+        {"Gfx/ship-fighter.png", EncodePNG(Fighter(1.0f).TurnedLeft().Pixmap())},
+        {"Gfx/scanner-fighter.png", EncodePNG(Fighter(2.0f).TurnedLeft().Pixmap())},
+        {"Gfx/radar-fighter.png", EncodePNG(Blip(false).TurnedLeft().Pixmap())},
+        {"Gfx/ship-freighter.png", EncodePNG(Freighter(1.0f).TurnedLeft().Pixmap())},
+        {"Gfx/scanner-freighter.png", EncodePNG(Freighter(1.25f).TurnedLeft().Pixmap())},
+        {"Gfx/radar-freighter.png", EncodePNG(Blip(true).TurnedLeft().Pixmap())},
         {"Gfx/offer-fighter.png", EncodePNG(OfferCard().Pixmap())},
         {"Gfx/ship-rock.png", EncodePNG(OreRock(1.0f).Pixmap())},
         {"Gfx/scanner-rock.png", EncodePNG(OreRock(1.5f).Pixmap())},

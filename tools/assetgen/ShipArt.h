@@ -1,5 +1,5 @@
 // The ships' pictures and sounds: the light fighter, the freighter and the ore
-// rock as seen from above (nose along +x), their scanner and offer pictures, the
+// rock as seen from above (nose up, the heading of angle 0), their scanner and offer pictures, the
 // engine hum and the knock of hulls meeting.
 #pragma once
 
