@@ -20,6 +20,7 @@ struct ActionStepRecord;
 struct UseModeRecord;
 class AltSound;
 class Commodity;
+class CustomSound;
 class ParticleEmitter;
 class Projectile;
 class SendComSchedule;
@@ -402,12 +403,62 @@ class Ship : public GameObject, public ShipTypes {
     // target each other, never.
     virtual uint8_t IsAttackedByShip() { return 0; }
 
-    // The world update's "Ship-Ship" pass hands this ship every other nearby
-    // active ship when either type has ShipCollision; 1 when they touched and
-    // were parted.
-    virtual uint8_t CollideShips(Ship& /*other*/) { return 0; }
-    // The world update's "Ship-Commodity" pass, once per frame per active ship.
-    virtual uint8_t CollectNearbyCommodities() { return 0; }
+    // ---- Damage, death, collisions and pickup ----
+
+    // A hit (a negative amount repairs) through the active items' extra
+    // armour, then the hull's: armour, shake, hit effects and sound; at no
+    // armour left a death sequence by the hit's kind, and the kill credited
+    // to the player who flew the source. Always 1.
+    uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
+                   float hitOffsetX, float hitOffsetY, float hitAngle,
+                   const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
+    // Armour stays within 0 and the type's MaxArmor. Always 1.
+    uint8_t AddArmor(float delta) override;
+    // Armour 0; a type without death sequences removes the ship. The first
+    // call starts the sequence and runs nothing; every later one (the update
+    // each frame, a further hit) adds one timer step and runs lines until one
+    // holds, at most one pass over the script. Always 1.
+    uint8_t Kill(int32_t sequence) override;
+    // The armour type hits meet and the warhead a ram deals: the hull's, or
+    // the last active item's override.
+    int32_t GetArmorType();
+    int32_t GetCollisionWarhead();
+    // The death-sequence commands that only ships know. Counts above
+    // kMaxDeathObjects place that many: one script line never floods space.
+    static constexpr int32_t kMaxDeathObjects = 1000;
+    // Cargo and equipment, each item by its exit chance, in groups, then the
+    // debris; the slots and the grid end empty. Always 1.
+    uint8_t SpillLoad();
+    // count floating commodities of a type at an offset in the ship's frame
+    // (turned with it), heading angle from the ship's. Always 1.
+    uint8_t EmitDeathCommodities(int32_t type, int32_t count, float dx, float dy, float angle);
+    // count shots or rays of a projectile type from such an offset. Always 1.
+    uint8_t FireDeathProjectiles(int32_t type, int32_t count, float dx, float dy, float angle);
+    // A floating commodity thrown out of the ship at (x, y): speed, heading
+    // around baseAngle and turn by the type's exit keys, one draw order
+    // below the ship, of its fraction. None for a type outside the table.
+    std::shared_ptr<Commodity> ThrowOut(int32_t type, float x, float y, float baseAngle);
+    // The record of the mode a slot's item is in now; none for an empty slot.
+    const UseModeRecord* CurrentSlotMode(int32_t slot) { return CurrentModeRecord(slot); }
+
+    // The world update's "Ship-Ship" pass hands this ship (a) every other
+    // nearby active ship (b) when either type has ShipCollision; 1 when they
+    // touched and were parted, pushed and damaged.
+    virtual uint8_t CollideShips(Ship& other);
+    // The world update's "Ship-Commodity" pass, once per frame per active
+    // ship: the floating goods it touches, last to first. 0 while the
+    // collection mode waits for the ship to attract.
+    virtual uint8_t CollectNearbyCommodities();
+    // 1 when the ship touched com (took it, bumped it or had no room).
+    uint8_t CollideCommodity(Commodity& com);
+    // Mode 0 permission only, 1 cargo room only, 2 both.
+    uint8_t CanCollect(const Commodity& com, uint8_t mode);
+    // Takes com into the cargo; what does not fit floats on beside the ship.
+    // Always 1.
+    uint8_t CollectCommodity(Commodity& com);
+    // Opens the attraction window. Always 1.
+    uint8_t StartCommodityAttract();
+    uint8_t CanAttractCommodities() const;
 
     // ---- Flying and firing: the frame step, steering, drawing, player keys,
     // weapon groups and fire sequences (ShipFlight.cpp, ShipControl.cpp) ----
@@ -443,8 +494,8 @@ class Ship : public GameObject, public ShipTypes {
     float GetSensorFactor() const { return SensorFactor; }
     // The ship this one attacks; the threat queries come later, until then none.
     virtual std::shared_ptr<GameObject> GetCurrentTarget() { return nullptr; }
-    // Whether the ship pulls floating cargo towards it; with pickup, later.
-    virtual uint8_t CanAttractCommodities() { return 0; }
+    // Pulls the nearest floating cargo it may collect towards the ship.
+    void AttractCommodities();
 
     // Weapon groups: 0 none, 1..N a selection group, N + 1 all of them.
     uint8_t SlotInGroupLists(int32_t slot, const std::vector<uint8_t>& comList,

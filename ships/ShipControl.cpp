@@ -124,7 +124,9 @@ uint8_t Ship::HandleInput(Player& player) {
         const int32_t u = CommodityTypes::Types[static_cast<size_t>(c)].HotKeyUseMode;
         if (u != 0 && GetKeyHit(KeyOf(player, u)) == 1) CycleUseModeOfItem(c);
     }
-    // Landing and the collection key join with landing and commodity pickup.
+    // The landing key joins with landing.
+    if (General.ComCollectionMode == 1 && KeyDown(KeyOf(player, KeyIndexCollectFloatingCommodity)))
+        StartCommodityAttract();
     if (GetKeyHit(KeyOf(player, KeyIndexSwitchControl)) == 1) player.SwitchControl();
     return 1;
 }

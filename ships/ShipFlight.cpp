@@ -182,8 +182,8 @@ uint8_t Ship::Update() {
     // The turrets' own update joins here with the turrets.
     TimedSection(kProfileTurretsAndPE, [this] { UpdateEmitters(); });
     if (General.AlternativeControl == 1) SollSpeed = 0;
-    // Dying, commodity attraction and the attacker registration join here with
-    // damage, pickup and the threat queries.
+    // A running death sequence advances once a frame until it ends the ship.
+    if (CurrentDeathSequence != 0 || Armor <= 0) Kill(0);
     if (CollisionEmitterTimer > 0)
         CollisionEmitterTimer -= FrameStep();
     else if (CollisionEmitterTimer < 0)
@@ -192,8 +192,49 @@ uint8_t Ship::Update() {
         if (TriggerHeld[i] == 0) ResetFireSequence(static_cast<int32_t>(i));
         TriggerHeld[i] = 0;
     }
+    AttractCommodities();
+    // The attacker registration joins here with the threat queries.
     CleanupReferences();
     return 1;
+}
+
+void Ship::AttractCommodities() {
+    AltSound::FreeIfStopped(AttractSoundInstance);
+    auto silence = [this] {
+        if (AttractSoundInstance) AttractSoundInstance->Kill();
+    };
+    if (CanAttractCommodities() == 0) return silence();
+    const int32_t radius = General.ComAttractRadius;
+    const int64_t side = 2 * static_cast<int64_t>(radius);
+    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
+        3, TruncToInt(XPos - static_cast<double>(radius)), TruncToInt(YPos - static_cast<double>(radius)),
+        static_cast<int32_t>(std::clamp<int64_t>(side, INT32_MIN, INT32_MAX)),
+        static_cast<int32_t>(std::clamp<int64_t>(side, INT32_MIN, INT32_MAX)));
+    if (!near || near->ItemCount == 0) return silence();
+    if (General.ComAttractSound && !AttractSoundInstance) {
+        std::shared_ptr<AltSound> sound = AltSound::Create(General.ComAttractSound, 0);
+        sound->Positional = 1;
+        sound->SetRange(-1);
+        sound->FollowObject = shared_from_this();
+        sound->X = 0;
+        sound->Y = 0;
+        AttractSoundInstance = sound;
+    }
+    // Commodities that cannot come still take up one of the places.
+    const int32_t places = std::min(near->ItemCount, std::max(General.ComAttractMaxNum, 0));
+    const int32_t sx = TruncToInt(XPos), sy = TruncToInt(YPos);
+    const int64_t reach = static_cast<int64_t>(radius) * radius;
+    for (int32_t i = 0; i < places; ++i) {
+        auto* com = dynamic_cast<Commodity*>(near->Items[static_cast<size_t>(i)].get());
+        if (!com || CanCollect(*com, 0) == 0) continue;
+        const int32_t cx = TruncToInt(com->XPos), cy = TruncToInt(com->YPos);
+        const int64_t dx = static_cast<int64_t>(sx) - cx, dy = static_cast<int64_t>(sy) - cy;
+        if (dx * dx + dy * dy > reach) continue;
+        const int32_t a = TruncToInt(GetAngleInt(cx, cy, sx, sy));
+        const double force = static_cast<double>(General.ComAttractForce) * fTimeMult;
+        com->Push(0, 0, static_cast<float>(std::sin(Radians(a)) * force),
+                  static_cast<float>(-std::cos(Radians(a)) * force));
+    }
 }
 
 void Ship::SwitchHullEmitters(bool engineOn) {

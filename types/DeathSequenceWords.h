@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class DeathSequenceWords {
@@ -18,4 +19,8 @@ class DeathSequenceWords {
     // The code (1 to 8) of the line's first blank-separated word ignoring case;
     // 0 when it is no command word.
     static int32_t DeathSequenceCommand(std::string_view line);
+    // The n-th argument (from 1) after the command word, trimmed; "" when there
+    // are fewer. Arguments are the non-empty fields between commas, so a run
+    // of commas separates once.
+    static std::string DeathSequenceArg(std::string_view line, int32_t n);
 };

@@ -119,11 +119,17 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual uint8_t Kill(int32_t sequence);
     // Runs one line of a death sequence on the object; 1 when the sequence may
     // go on with the next line.
-    virtual uint8_t ExecDeathSequenceLine(const std::string& /*line*/) { return 1; }
+    // Lines of an unknown word, and types the lines name that the tables do
+    // not have, are logged and count as done.
+    virtual uint8_t ExecDeathSequenceLine(const std::string& line);
     // The command code (1 to 8) of a death-sequence line's first word, 0 when it
     // is none: the word list the ship type block checks its script lines with.
     static int32_t DeathSequenceCommand(std::string_view line) {
         return DeathSequenceWords::DeathSequenceCommand(line);
+    }
+    // The n-th argument (from 1) of a death-sequence line; "" when missing.
+    static std::string DeathSequenceArg(std::string_view line, int32_t n) {
+        return DeathSequenceWords::DeathSequenceArg(line, n);
     }
     // Lowers the armor by amount and kills the object when none is left; the
     // base uses only the amount. Always 1.

@@ -4,6 +4,7 @@
 
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "types/EquipSlotTypes.h"
@@ -312,6 +313,28 @@ TEST_F(ShipWeaponsTest, AOncePerPressGroupFiresOnceAndTwoHitsInAFrameFireNothing
     ship->SetWeaponSelect(0);
     Frame(*ship, *player, {Key(KeyIndexLandOn)});
     EXPECT_EQ(ship->Active[0], 1);
+}
+
+} // namespace
+
+namespace {
+
+// With collection on demand, holding the collection key opens the attraction
+// window; with goods collected by touch the key does nothing.
+TEST_F(ShipWeaponsTest, TheCollectionKeyOpensTheAttractionWindowOnlyForCollectionOnDemand) {
+    const GeneralSettings saved = General;
+    std::shared_ptr<Ship> ship = Armed({});
+    std::shared_ptr<Player> player = Pilot(ship);
+    ship->AttractTimer = -1;
+    for (const uint8_t mode : {uint8_t{0}, uint8_t{1}}) {
+        General.ComCollectionMode = mode;
+        InjectKeyDown(Key(KeyIndexCollectFloatingCommodity));
+        UpdateKeyHits();
+        ship->HandleInput(*player);
+        InjectKeyUp(Key(KeyIndexCollectFloatingCommodity));
+        EXPECT_EQ(ship->AttractTimer, mode == 1 ? 50 : -1) << "mode " << int{mode};
+    }
+    General = saved;
 }
 
 } // namespace
