@@ -145,6 +145,22 @@ class SampleWorldTest : public ::testing::Test {
     }
     static constexpr uint64_t kHashStart = 1469598103934665603ull;
 
+    // A run's dump equals the one kept beside the tests in fixtures/<name>.expected.txt;
+    // a differing dump is written to <temp>/<name>.actual.txt for a look (and,
+    // with the reason named in the commit, to become the kept one).
+    static void ExpectKeptDump(const std::string& dump, const std::string& name) {
+        const std::filesystem::path kept =
+            std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
+        std::ifstream in(kept, std::ios::binary);
+        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(dump, expected) << "kept dump: " << kept;
+        if (dump != expected) {
+            std::ofstream out(std::filesystem::temp_directory_path() / (name + ".actual.txt"),
+                              std::ios::binary);
+            out << dump;
+        }
+    }
+
     // Every world object's kind, type, position and angle, folded into one number.
     static uint64_t WorldHash() {
         uint64_t h = kHashStart;
@@ -744,16 +760,7 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
     }
     EXPECT_TRUE(flameBurned) << "the engine flame burned while speed was wanted";
     EXPECT_EQ(dumps[0], dumps[1]);
-    const std::filesystem::path kept =
-        std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / "KestrelFlight.expected.txt";
-    std::ifstream in(kept, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(dumps[0], expected) << "kept dump: " << kept;
-    if (dumps[0] != expected) {
-        std::ofstream out(std::filesystem::temp_directory_path() / "KestrelFlight.actual.txt",
-                          std::ios::binary);
-        out << dumps[0];
-    }
+    ExpectKeptDump(dumps[0], "KestrelFlight");
 }
 
 // The pilot's weapons in whole game frames (drawing included) on a scripted
@@ -862,14 +869,5 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
         dumps.push_back(dump.str());
     }
     EXPECT_EQ(dumps[0], dumps[1]);
-    const std::filesystem::path kept =
-        std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / "ShotsInFlight.expected.txt";
-    std::ifstream in(kept, std::ios::binary);
-    const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(dumps[0], expected) << "kept dump: " << kept;
-    if (dumps[0] != expected) {
-        std::ofstream out(std::filesystem::temp_directory_path() / "ShotsInFlight.actual.txt",
-                          std::ios::binary);
-        out << dumps[0];
-    }
+    ExpectKeptDump(dumps[0], "ShotsInFlight");
 }
