@@ -31,11 +31,10 @@ bool UG_GridSector::Remove(const UpdateObject* obj, int32_t index) {
 
 bool UG_GridSector::Contains(const UpdateObject& obj) const {
     if (!Grid) return false;
-    const int64_t size = Grid->CellSize;
-    if (size < 1) return CellX == 0 && CellY == 0; // the one cell of a grid without a usable size
-    const int64_t x = obj.GetX(), y = obj.GetY();
-    const int64_t left = CellX * size, top = CellY * size;
-    return x >= left && x < left + size && y >= top && y < top + size;
+    // The grid's own rule, so a border cell keeps the far objects folded into it.
+    int32_t cx = 0, cy = 0;
+    Grid->GetObjectCell(obj, cx, cy);
+    return cx == CellX && cy == CellY;
 }
 
 std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
@@ -102,10 +101,12 @@ bool UpdateGrid::GetObjectCell(const UpdateObject& obj, int32_t& cx, int32_t& cy
 }
 
 namespace {
-// floor(v / size) in floating point, so negative positions fall into negative cells.
+// floor(v / size) in floating point, so negative positions fall into negative
+// cells; beyond the border cells on either side, the border cell.
 int32_t CellOf(int64_t v, int32_t size) {
     if (size < 1) return 0;
-    return TruncToInt(std::floor(static_cast<double>(v) / size));
+    return std::clamp(TruncToInt(std::floor(static_cast<double>(v) / size)), -UpdateGrid::kMaxCell,
+                      UpdateGrid::kMaxCell);
 }
 } // namespace
 

@@ -40,6 +40,13 @@ class UG_GridSector {
 
 class UpdateGrid {
   public:
+    // Cells farther than this from cell (0, 0) on either axis fold into the
+    // border cells: a shot flung towards the edge of the integer plane would
+    // otherwise stretch the dense cell array over millions of cells (gigabytes,
+    // and as many visits per update). Callers test positions themselves, so a
+    // crowded border cell costs time, never a wrong answer.
+    static constexpr int32_t kMaxCell = 512;
+
     int32_t CellSize = 0;
     int32_t ListGrowStep = 0;
     DDObjArray<UG_GridSector> Sectors{1, 1};
@@ -60,8 +67,9 @@ class UpdateGrid {
     std::shared_ptr<UG_GridSector> GetGridSector(int32_t cx, int32_t cy, bool create);
     bool RemoveGridSector(UG_GridSector& cell);
     bool GetObjectCell(const UpdateObject& obj, int32_t& cx, int32_t& cy) const;
-    // The cell under (x, y). A cell size below 1 (a broken setting) puts every
-    // point in cell (0, 0), so the grid still works as one plain list.
+    // The cell under (x, y), folded into the border cells beyond kMaxCell. A
+    // cell size below 1 (a broken setting) puts every point in cell (0, 0), so
+    // the grid still works as one plain list.
     bool GetCellAt(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const;
     // Adds obj to the cell under its position, creating the cell when needed.
     bool AddObject(std::shared_ptr<UpdateObject> obj);

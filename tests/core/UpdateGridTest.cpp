@@ -48,7 +48,8 @@ TEST_F(UpdateGridTest, CellsOfPositions) {
                  {1499, 1500, 0, 1},
                  {4000, -4000, 2, -3},
                  {-1500, -1501, -1, -2},
-                 {INT32_MIN, INT32_MAX, -1431656, 1431655}};
+                 {767999, -768001, 511, -512}, // the last cells before the border
+                 {INT32_MIN, INT32_MAX, -UpdateGrid::kMaxCell, UpdateGrid::kMaxCell}};
     for (const auto& c : cases) {
         int32_t cx = 99, cy = 99;
         grid->GetCellAt(c.x, c.y, cx, cy);
@@ -178,4 +179,32 @@ TEST_F(UpdateGridTest, ClearStartsOverAndABrokenCellSizeStillWorks) {
     const auto all = broken->QueryRect(0, 0, 1, 1);
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(all->ItemCount, 2);
+}
+
+// Shots flung towards the edge of the integer plane, far apart: the cell array
+// stays within the border cells instead of spanning millions of cells, the
+// far objects are found where they are, and one coming back is filed under
+// its own cell again.
+TEST_F(UpdateGridTest, FarObjectsFoldIntoTheBorderCells) {
+    const auto home = At(0, 0), east = At(INT32_MAX, INT32_MAX - 7), west = At(INT32_MIN, INT32_MIN);
+    for (const auto& obj : {home, east, west})
+        grid->AddObject(obj);
+    grid->Update();
+    const int32_t span = 2 * UpdateGrid::kMaxCell + 1;
+    EXPECT_EQ(grid->Sectors.Width, span);
+    EXPECT_EQ(grid->Sectors.Height, span);
+    EXPECT_EQ(InCell(UpdateGrid::kMaxCell, UpdateGrid::kMaxCell),
+              std::vector<const UpdateObject*>{east.get()});
+    EXPECT_TRUE(Query(INT32_MAX - 20, INT32_MAX - 20, 10, 10).count(east.get()));
+    EXPECT_TRUE(Query(INT32_MIN, INT32_MIN, 1, 1).count(west.get()));
+    EXPECT_FALSE(Query(-10, -10, 20, 20).count(east.get()));
+    // Moving within the border cell keeps it there; coming home re-files it.
+    east->X = 900'000'000;
+    grid->Update();
+    EXPECT_EQ(InCell(UpdateGrid::kMaxCell, UpdateGrid::kMaxCell).size(), 1u);
+    east->X = 3000;
+    east->Y = 0;
+    grid->Update();
+    EXPECT_EQ(InCell(2, 0), std::vector<const UpdateObject*>{east.get()});
+    EXPECT_EQ(grid->Sectors.GetMaxX(), 2) << "the emptied border cells were cut off";
 }

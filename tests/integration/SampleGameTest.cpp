@@ -223,7 +223,7 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
     EXPECT_EQ(ShownMessageBoxTexts(), std::vector<std::string>{});
-    EXPECT_EQ(Fraction::TypeCount(), 4);
+    EXPECT_EQ(Fraction::TypeCount(), 5) << "four peoples and the loose rock";
     EXPECT_EQ(Reputation::TypeCount(), 2);
     EXPECT_EQ(General.FractionDefault, Fraction::GetTypeIndex("Independent"));
     // The cockpit: its messages, the quick help and the keys that open it and switch craft.
@@ -235,6 +235,10 @@ TEST_F(SampleGameTest, GameDataAddFractionsAndReputationsWithoutWarnings) {
     ASSERT_EQ(General.DefaultKeyList.size(), static_cast<size_t>(KeyActionCount));
     EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexShowHelp)], 112);
     EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexSwitchControl)], 9);
+    // Loose goods come aboard while C pulls them in; hulls that meet knock.
+    EXPECT_EQ(General.DefaultKeyList[static_cast<size_t>(KeyIndexCollectFloatingCommodity)], 67);
+    EXPECT_EQ(General.ComCollectionMode, 1);
+    EXPECT_NE(General.CollisionSound, nullptr);
     for (size_t slot : {5, 147, 190, 192})
         EXPECT_FALSE(Language::Text.at(slot).empty()) << "slot " << slot;
     ASSERT_NE(CurrentScenario, nullptr);

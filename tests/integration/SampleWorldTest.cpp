@@ -20,6 +20,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ShipTypes.h"
@@ -191,7 +192,7 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     ASSERT_TRUE(kestrel);
     EXPECT_EQ(Ship::TypeID(kestrel->TypeIndex), "fighter");
     EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
-    EXPECT_EQ(Ship::ShipList.ItemCount, 4) << "the Kestrel, a freighter and two raiders";
+    EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the Kestrel, a freighter, two raiders and the ore rock";
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
@@ -261,7 +262,8 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     }
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
-    // of objects of the map, the emitters and particles they carry.
+    // of objects of the map, the ships the stations build, the emitters and
+    // particles they carry (a built freighter or fighter brings two to four).
     EXPECT_LT(most.AllObjects, 200);
     // Until built ships can land they wait stacked in the landing zone and
     // scrape each other: their collision sparks come on top.
@@ -468,6 +470,7 @@ TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
         for (int32_t type = 0; type < Ship::TypeCount(); ++type) {
             std::shared_ptr<Ship> ship = Ship::Create(type, 1000 * type, 0);
             ASSERT_NE(ship, nullptr);
+            if (ship->SlotCount() == 0) continue; // the ore rock carries nothing
             int32_t shieldSlot = -1, launcherSlot = -1;
             for (int32_t s = 0; s < ship->SlotCount(); ++s) {
                 if (ship->EquipSlotContent[static_cast<size_t>(s)] == shield + 1) shieldSlot = s;
@@ -783,4 +786,113 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
     EXPECT_TRUE(flameBurned) << "the engine flame burned while speed was wanted";
     EXPECT_EQ(dumps[0], dumps[1]);
     ExpectKeptDump("KestrelFlight", dumps[0]);
+}
+
+// The pilot's weapons in whole game frames (drawing included) on a scripted
+// clock and keys: the cannon's bolts and the mining beam cut into the ore rock
+// ahead, which sparks, loses armour and drops ore; then the missile group,
+// whose missiles home on the nearest raider until it breaks up and spills its
+// loot. Two runs from one seed give the same ships, goods and generator, equal
+// to the dump kept beside this test (a changed dump is named in its commit
+// message with the reason).
+TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t bolt = ProjectileTypes::GetTypeIndex("bolt");
+    const int32_t missile = ProjectileTypes::GetTypeIndex("missile");
+    const int32_t ore = Commodity::GetTypeIndex("ore");
+    const int32_t spark = ParticleTypes::GetTypeIndex("spark");
+    const int32_t rockType = ShipTypes::GetTypeIndex("rock");
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta");
+    ASSERT_GE(std::min({bolt, missile, ore, spark, rockType, vanta}), 0);
+    const auto pressed = [](int frame) {
+        std::vector<int> keys;
+        if (frame == 5 || frame == 285) keys.push_back(87);   // W: the guns, then the missiles
+        if (frame >= 10 && frame < 140) keys.push_back(32);   // Space: cannon and beam
+        if (frame >= 140 && frame < 200) keys.push_back(38);  // Up: on towards the raiders
+        if (frame == 270 || frame == 274) keys.push_back(40); // a double tap of Down
+        // One missile per press, as fast as the launcher reloads.
+        for (int press : {300, 370, 440, 510})
+            if (frame >= press && frame < press + 4) keys.push_back(32);
+        return keys;
+    };
+    const int frames = 620;
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        SeedRnd(20261219);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        std::shared_ptr<Ship> rock, raider;
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            if (ship->TypeIndex == rockType) rock = ship;
+            if (ship->Fraction == vanta && !raider) raider = ship;
+        }
+        ASSERT_TRUE(rock && raider);
+        const float rockArmor = rock->Armor, raiderArmor = raider->Armor;
+        const auto floatingOre = [ore] {
+            int n = 0;
+            for (const auto& com : Commodity::AllCommodityList.ToArray())
+                if (com->TypeIndex == ore && com->Removed == 0) ++n;
+            return n;
+        };
+        const int oreAtStart = floatingOre();
+        bool boltsAhead = false, rockSparked = false, oreKnockedLoose = false, homedOnRaider = false;
+        std::vector<int> held;
+        for (int frame = 0; frame < frames; ++frame) {
+            const std::vector<int> keys = pressed(frame);
+            for (int key : held)
+                if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
+            for (int key : keys)
+                if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
+            held = keys;
+            // Every tenth frame is a whole game frame with its drawing; the
+            // others leave the drawing out, which the sanitized build would
+            // spend minutes in.
+            if (frame % 10 == 0) {
+                Frame();
+            } else {
+                UpdateKeyHits();
+                WorldFrame();
+            }
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+            const std::shared_ptr<Ship> kestrel = Kestrel();
+            ASSERT_TRUE(kestrel);
+            for (const auto& shot : Projectile::ActiveProjectiles.ToArray()) {
+                if (shot->TypeIndex == bolt && shot->XPos > kestrel->XPos + 30) boltsAhead = true;
+                if (shot->TypeIndex == missile && shot->TargetObject && shot->TargetObject->Fraction == vanta)
+                    homedOnRaider = true;
+            }
+            if (frame < 140 && rock->Armor < rockArmor) {
+                rockSparked |= static_cast<size_t>(spark) < Particle::LiveParticleCounts.size() &&
+                               Particle::LiveParticleCounts[static_cast<size_t>(spark)] > 0;
+                oreKnockedLoose |= floatingOre() > oreAtStart;
+            }
+        }
+        for (int key : held)
+            InjectKeyUp(key);
+        EXPECT_TRUE(boltsAhead) << "bolts flew ahead of the Kestrel";
+        EXPECT_LT(rock->Armor, rockArmor) << "the rock lost armour";
+        EXPECT_TRUE(rockSparked) << "the hits on the rock sparked";
+        EXPECT_TRUE(oreKnockedLoose) << "the hits knocked ore loose";
+        EXPECT_TRUE(homedOnRaider) << "a missile homed on a raider";
+        EXPECT_LT(raider->Armor, raiderArmor) << "the raider was hit";
+        EXPECT_EQ(raider->Removed, 1) << "the raider broke up";
+
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const auto& ship : Ship::ShipList.ToArray())
+            dump << Ship::TypeID(ship->TypeIndex) << " " << ship->XPos << " " << ship->YPos << " "
+                 << ship->Angle << " armor " << ship->Armor << " energy " << ship->Energy << " dying "
+                 << ship->CurrentDeathSequence << "\n";
+        for (const auto& com : Commodity::AllCommodityList.ToArray())
+            dump << Commodity::TypeID(com->TypeIndex) << " " << com->XPos << " " << com->YPos << " x"
+                 << com->RealComCount << "\n";
+        for (const auto& shot : Projectile::ActiveProjectiles.ToArray())
+            dump << ProjectileTypes::TypeID(shot->TypeIndex) << " " << shot->XPos << " " << shot->YPos
+                 << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("ShotsInFlight", dumps[0]);
 }

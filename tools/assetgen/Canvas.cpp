@@ -70,6 +70,17 @@ Rgba Mix(const Rgba& a, const Rgba& b, float t) {
 Canvas::Canvas(int width, int height)
     : width_(width), height_(height), pixmap_(TPixmap::Filled(width, height, 0, 0, 0, 0)) {}
 
+Canvas Canvas::TurnedLeft() const {
+    Canvas turned(height_, width_);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const uint8_t* from = &pixmap_.Pixels[(static_cast<size_t>(y) * width_ + x) * 4];
+            uint8_t* to = &turned.pixmap_.Pixels[(static_cast<size_t>(width_ - 1 - x) * height_ + y) * 4];
+            std::copy(from, from + 4, to);
+        }
+    return turned;
+}
+
 void Canvas::Blend(int x, int y, const Rgba& colour, float coverage) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const float sa = Clamp01(colour.A * coverage);

@@ -61,6 +61,10 @@ class Canvas {
     void GlowText(const TImageFont& font, std::string_view text, int centreX, int y, const Rgba& colour,
                   const Rgba& glow);
 
+    // The picture turned a quarter to the left: what faced +x faces up, the
+    // heading of angle 0 in the game. Pixel (x, y) lands on (y, Width - 1 - x).
+    Canvas TurnedLeft() const;
+
     const TPixmap& Pixmap() const { return pixmap_; }
 
   private:

@@ -13,7 +13,8 @@ namespace {
 constexpr double kTau = 2 * std::numbers::pi;
 
 // The fighter: a dart with swept wings, a canopy and two gun ports, painted
-// at (ox, oy); 40 x 32 at scale 1, standing on its centre (20, 16).
+// at (ox, oy); 40 x 32 at scale 1, standing on its centre (20, 16); stored
+// nose up, 32 x 40 with the centre at (16, 20).
 void PaintFighter(Canvas& c, float ox, float oy, float scale) {
     const auto x = [=](float v) { return ox + v * scale; };
     const auto y = [=](float v) { return oy + v * scale; };
@@ -33,7 +34,8 @@ Canvas Fighter(float scale) {
 }
 
 // The freighter: a long cargo spine with four container pods and a bridge at
-// the nose; the turret mount sits on top of the spine. 96 x 48, centre (48, 24).
+// the nose; the turret mount sits on top of the spine. 96 x 48, centre (48, 24);
+// stored nose up, 48 x 96 with the centre at (24, 48).
 Canvas Freighter(float scale) {
     const auto s = [scale](float v) { return v * scale; };
     const auto i = [scale](float v) { return static_cast<int>(v * scale); };
@@ -53,12 +55,50 @@ Canvas Freighter(float scale) {
     return c;
 }
 
+// The ore rock: a boulder of overlapping lobes lit from the upper left, its
+// craters dark, veins of rusty ore glinting in it; 64 x 64 at scale 1, centre
+// (32, 32).
+Canvas OreRock(float scale) {
+    const auto s = [scale](float v) { return v * scale; };
+    Canvas c(static_cast<int>(64 * scale), static_cast<int>(64 * scale));
+    struct Lobe {
+        float X, Y, R;
+    };
+    const Lobe lobes[] = {{32, 32, 22}, {22, 26, 13}, {42, 24, 12}, {40, 42, 13}, {24, 42, 11}, {31, 17, 9}};
+    // Shadow side first, then each lobe's lit cap nudged towards the light.
+    for (const Lobe& l : lobes)
+        c.Disc(s(l.X), s(l.Y), s(l.R), Rgb8(58, 48, 42));
+    for (const Lobe& l : lobes)
+        c.Disc(s(l.X - l.R * 0.2f), s(l.Y - l.R * 0.2f), s(l.R * 0.78f), Rgb8(104, 88, 74));
+    for (const Lobe& l : lobes)
+        c.Disc(s(l.X - l.R * 0.35f), s(l.Y - l.R * 0.35f), s(l.R * 0.4f), Rgb8(132, 114, 96, 170));
+    for (const auto& [x, y, r] : {Lobe{26, 30, 4.5f}, Lobe{40, 38, 3.5f}, Lobe{33, 20, 2.5f}}) {
+        c.Disc(s(x), s(y), s(r), Rgb8(36, 30, 26, 210));
+        c.Ring(s(x + 0.6f), s(y + 0.6f), s(r), s(0.8f), Rgb8(150, 130, 110, 140));
+    }
+    // The ore: streaks of rust with bright flecks where the metal shows.
+    c.Line(s(16), s(36), s(30), s(44), s(1.6f), Rgb8(170, 90, 40, 220));
+    c.Line(s(36), s(14), s(48), s(30), s(1.4f), Rgb8(170, 90, 40, 220));
+    for (const auto& [x, y, r] : {Lobe{22, 39, 1.4f}, Lobe{42, 26, 1.3f}, Lobe{30, 42, 1.1f}}) {
+        c.Disc(s(x), s(y), s(r), Rgb8(255, 190, 110));
+        c.Glow(s(x), s(y), s(r * 3), Rgb8(255, 160, 80), 0.35f);
+    }
+    return c;
+}
+
 // A radar mark: white, so the fraction colour tints it.
 Canvas Blip(bool large) {
     const int n = large ? 9 : 7;
     Canvas c(n, n);
     c.Triangle(0.5f, 0.5f, static_cast<float>(n) - 0.5f, static_cast<float>(n) / 2, 0.5f,
                static_cast<float>(n) - 0.5f, Rgb8(255, 255, 255));
+    return c;
+}
+
+// The rock's radar mark: a round dot, white for the fraction colour.
+Canvas RockBlip() {
+    Canvas c(7, 7);
+    c.Disc(3.5f, 3.5f, 3.0f, Rgb8(255, 255, 255));
     return c;
 }
 
@@ -91,13 +131,19 @@ SampledSound EngineHum() {
 
 std::vector<std::pair<std::string, std::string>> ShipAssets() {
     return {
-        {"Gfx/ship-fighter.png", EncodePNG(Fighter(1.0f).Pixmap())},
-        {"Gfx/scanner-fighter.png", EncodePNG(Fighter(2.0f).Pixmap())},
-        {"Gfx/radar-fighter.png", EncodePNG(Blip(false).Pixmap())},
-        {"Gfx/ship-freighter.png", EncodePNG(Freighter(1.0f).Pixmap())},
-        {"Gfx/scanner-freighter.png", EncodePNG(Freighter(1.25f).Pixmap())},
-        {"Gfx/radar-freighter.png", EncodePNG(Blip(true).Pixmap())},
+        // Painted nose along +x, stored nose up as the game turns them.
+        {"Gfx/ship-fighter.png", EncodePNG(Fighter(1.0f).TurnedLeft().Pixmap())},
+        {"Gfx/scanner-fighter.png", EncodePNG(Fighter(2.0f).TurnedLeft().Pixmap())},
+        {"Gfx/radar-fighter.png", EncodePNG(Blip(false).TurnedLeft().Pixmap())},
+        {"Gfx/ship-freighter.png", EncodePNG(Freighter(1.0f).TurnedLeft().Pixmap())},
+        {"Gfx/scanner-freighter.png", EncodePNG(Freighter(1.25f).TurnedLeft().Pixmap())},
+        {"Gfx/radar-freighter.png", EncodePNG(Blip(true).TurnedLeft().Pixmap())},
         {"Gfx/offer-fighter.png", EncodePNG(OfferCard().Pixmap())},
+        {"Gfx/ship-rock.png", EncodePNG(OreRock(1.0f).Pixmap())},
+        {"Gfx/scanner-rock.png", EncodePNG(OreRock(1.5f).Pixmap())},
+        {"Gfx/radar-rock.png", EncodePNG(RockBlip().Pixmap())},
         {"Sfx/engine-hum.wav", EncodeWav(EngineHum())},
+        // Two hulls meeting: a dull knock with a scrape.
+        {"Sfx/hull-bump.wav", EncodeWav(MakeBlip(0.35, 150, 55, 11, 0.8, 0.45))},
     };
 }

@@ -1,5 +1,6 @@
-// The ships' pictures and sounds: the light fighter and the freighter as seen
-// from above (nose along +x), their scanner and offer pictures, and the engine hum.
+// The ships' pictures and sounds: the light fighter, the freighter and the ore
+// rock as seen from above (nose up, the heading of angle 0), their scanner and offer pictures, the
+// engine hum and the knock of hulls meeting.
 #pragma once
 
 #include <string>

@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
 
-// Shots point along +x: the game turns them to their flight direction.
+// Shots are painted along +x and stored nose up (WeaponAssets), the heading
+// of angle 0 from which the game turns them.
 Canvas Bolt() {
     Canvas c(18, 8);
     // A soft sheath around a hot core, brightest at the head.
@@ -62,8 +63,9 @@ Canvas MissileBlip() {
     return c;
 }
 
-// Seen from above: a round base, a housing and twin barrels along +x. The
-// pivot is the base's centre (12, 12).
+// Seen from above: a round base, a housing and twin barrels, painted along +x
+// with the pivot at the base's centre (12, 12); stored barrels up, which puts
+// the pivot at (12, 18).
 Canvas PointDefenceTurret() {
     Canvas c(30, 24);
     c.Disc(12, 12, 10, Rgb8(60, 70, 86));
@@ -174,12 +176,12 @@ SampledSound ServoWhirr() {
 
 std::vector<std::pair<std::string, std::string>> WeaponAssets() {
     return {
-        {"Gfx/bolt.png", EncodePNG(Bolt().Pixmap())},
-        {"Gfx/missile.png", EncodePNG(Missile().Pixmap())},
+        {"Gfx/bolt.png", EncodePNG(Bolt().TurnedLeft().Pixmap())},
+        {"Gfx/missile.png", EncodePNG(Missile().TurnedLeft().Pixmap())},
         {"Gfx/fragment.png", EncodePNG(Fragment().Pixmap())},
         {"Gfx/beam-mining.png", EncodePNG(MiningBeam().Pixmap())},
-        {"Gfx/radar-missile.png", EncodePNG(MissileBlip().Pixmap())},
-        {"Gfx/turret-pd.png", EncodePNG(PointDefenceTurret().Pixmap())},
+        {"Gfx/radar-missile.png", EncodePNG(MissileBlip().TurnedLeft().Pixmap())},
+        {"Gfx/turret-pd.png", EncodePNG(PointDefenceTurret().TurnedLeft().Pixmap())},
         {"Gfx/group-guns.png", EncodePNG(GroupPicture(false).Pixmap())},
         {"Gfx/group-missiles.png", EncodePNG(GroupPicture(true).Pixmap())},
         {"Sfx/bolt-hum.wav", EncodeWav(BoltHum())},
