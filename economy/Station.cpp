@@ -1,5 +1,6 @@
 #include "economy/Station.h"
 
+#include "audio/AltSound.h"
 #include "core/GameState.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
@@ -27,6 +28,22 @@ std::vector<float> Station::AverageCommoditySellPriceCache;
 std::vector<float> Station::AverageCommodityCountTimer;
 std::vector<float> Station::AverageCommodityPriceTimer;
 std::vector<float> Station::AverageCommoditySellPriceTimer;
+
+namespace {
+
+// A player whose ship goes with its station sees the world again, not a menu
+// whose ship is gone.
+void CloseLandingMenuOf(const Ship& ship) {
+    const std::shared_ptr<Player> player = ship.GetControllingPlayer();
+    const std::shared_ptr<Camera> camera = player ? player->PlayerCamera : nullptr;
+    if (!camera) return;
+    camera->CloseLandingMenu();
+    camera->ViewMode = 0;
+    if (camera->LandingAmbientChannel) camera->LandingAmbientChannel->Kill();
+    camera->LandingAmbientChannel.reset();
+}
+
+} // namespace
 
 Station::Station() {
     const auto n = static_cast<size_t>(std::max(Commodity::TypeCount(), 0));
@@ -260,8 +277,11 @@ uint8_t Station::Remove() {
     if (LandedShips) {
         const std::shared_ptr<TListArray<Ship>> landed = LandedShips;
         LandedShips.reset();
-        for (const std::shared_ptr<Ship>& ship : landed->ToArray())
-            if (ship) ship->Remove();
+        for (const std::shared_ptr<Ship>& ship : landed->ToArray()) {
+            if (!ship) continue;
+            CloseLandingMenuOf(*ship);
+            ship->Remove();
+        }
     }
     for (const std::shared_ptr<BGObject>& bg : AttachedBGObjects.ToArray())
         if (bg) bg->Kill(0);

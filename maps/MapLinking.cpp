@@ -322,7 +322,29 @@ void LinkShips(MapReadState& st, ObjectsByID& objects, int32_t depth) {
                 "' of Ship '" + s.ID + "', EquipSlotNr. " + std::to_string(n + 1) + ". ID Not found.");
             if (n < s.LoadedTurretID.size()) s.LoadedTurretID[n].clear();
         }
-        s.LandedOnID.clear();
+    }
+}
+
+// Landings come last, when every other reference of the ships is resolved
+// while they are still in space. The landing is silent: the loaded landing
+// timer stays. A ship the landing refuses (outside the zone, too fast, a full
+// station) stays in space without a message; a landed ship leaves the object
+// list and so keeps its ID.
+void LinkLandings(int32_t depth) {
+    TListArray<Ship>& ships = Ship::ShipList;
+    for (int32_t i = ships.ItemCount - 1; i >= 0; --i) {
+        if (i >= ships.ItemCount) continue;
+        const std::shared_ptr<Ship> ship = ships.Items[static_cast<size_t>(i)];
+        if (!ship) continue;
+        Resolve<Station>(
+            ship->LandedOnID, FindStation,
+            [&](const std::shared_ptr<Station>& station) {
+                if (station)
+                    ship->Land(station, 1);
+                else
+                    ship->TakeOff(nullptr, 1);
+            },
+            depth, "WARNING: Can't set LandedOn: '", NotFound("Ship", ship->ID));
     }
 }
 
@@ -351,6 +373,7 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     LinkEmitters(st, objects);
     LinkAreas(objects, depth);
     LinkShips(st, objects, depth);
+    LinkLandings(depth);
     ForgetIDs(st);
     // The block is read: a section it left open ends with it, and the state
     // holds on to none of its objects.

@@ -246,7 +246,7 @@ uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t 
         YPos = static_cast<float>(py);
         return 1;
     }
-    if (mode != 1) return 0; // landing in a station comes with the landed ships
+    if (mode != 1 && mode != 2) return 0;
     std::vector<std::shared_ptr<Station>> candidates;
     const int64_t r = std::abs(static_cast<int64_t>(radius));
     for (int32_t i = 0; i < Station::AllStationList.ItemCount; ++i) {
@@ -259,6 +259,18 @@ uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t 
         if (inside) candidates.push_back(station);
     }
     if (candidates.empty()) return 0;
+    if (mode == 2) {
+        // Stations drawn until one takes the ship; each refusing one is dropped.
+        while (!candidates.empty()) {
+            const auto pick = static_cast<size_t>(Rand(1, static_cast<int32_t>(candidates.size())) - 1);
+            const std::shared_ptr<Station> station = candidates[pick];
+            XPos = station->XPos;
+            YPos = station->YPos;
+            if (CanLand(station, 0)) return Land(station, 0) ? 1 : 0;
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        return 0;
+    }
     const Station& station =
         *candidates[static_cast<size_t>(Rand(1, static_cast<int32_t>(candidates.size())) - 1)];
     if (spread == 0) {

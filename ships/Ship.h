@@ -24,6 +24,7 @@ class CustomSound;
 class ParticleEmitter;
 class Projectile;
 class SendComSchedule;
+class GUI_Common;
 class Station;
 class Turret;
 
@@ -164,7 +165,9 @@ class Ship : public GameObject, public ShipTypes {
     float GNFSTimer = 0;
     std::shared_ptr<TListArray<Station>> GNFSCache;
     float HMETimer = 0;
+    // The cached answers of HasMinimumEquipment and NeedsAmmo.
     std::array<uint8_t, 2> HMECache{};
+    static constexpr size_t kHMEHasMinimumEquipment = 0, kHMENeedsAmmo = 1;
     float ActivityCheckTimer = 0;
     float GNCTimer = 0;
     float AttackedByWeaponTimer = 0, AttackedByShipTimer = 0;
@@ -235,18 +238,54 @@ class Ship : public GameObject, public ShipTypes {
     // Gives the parked AI back; 0 when none is parked.
     uint8_t ActivateAI();
     // Places the ship: mode 0 around (x, y), mode 1 near a station of its
-    // fraction within radius (placed by spread around it). 1 when placed.
+    // fraction within radius (placed by spread around it), mode 2 landed in
+    // such a station (stations drawn until one takes it). 1 when placed.
     uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread);
 
-    // ---- Landing (ShipLanding.cpp) ----
-    // Until landing itself is built no ship lands: CanLand refuses and the
-    // others change nothing. station none in TakeOff means LandedOn.
+    // ---- Landing, take-off and landed ships (ShipLanding.cpp,
+    // ShipLandedServices.cpp) ----
+    // Whether the ship may land: in space and alive, at most 0.1 fast, in the
+    // station's landing zone, and the station has room.
     bool CanLand(const std::shared_ptr<Station>& station, uint8_t silent);
+    // Leaves space for the station's landed list, at the station's own
+    // position, standing still; a player's camera shows the landing menu.
+    // A silent landing (loading, the game's own moves) raises no station
+    // event and keeps SchedLandingTimer. False, changing nothing, when refused.
     bool Land(const std::shared_ptr<Station>& station, uint8_t silent);
+    // station none stands for LandedOn.
     bool CanTakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
+    // Back into space near the landing zone (a quarter of its radius either
+    // way, x drawn first); a player's camera shows the world again.
     bool TakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
-    // The frame of a landed ship, run by its station. Always true.
+    // The frame of a landed ship, run by its station: timers, energy, slots;
+    // an AI ship whose landing time ran out takes the services its AI bits
+    // allow and takes off. Always true.
     bool UpdateLanded();
+    // The AI's services at the landed station; each false when not landed.
+    // mask: per commodity type 1 keeps it aboard (empty keeps nothing).
+    bool SellCargoToLandedStation(const std::vector<uint8_t>& mask);
+    bool TakeMissingEquipment();
+    bool AutoEquipFromCargo();
+    bool ReloadFromCargo();
+    // Cached answers sharing HMETimer: the first asked after HMEDelay
+    // refreshes its own answer only.
+    bool NeedsAmmo();
+    bool HasMinimumEquipment();
+    bool ArmorBelowBuyLevel() const;
+    bool CargoAboveSellLevel() const;
+    // Per commodity type what the cheapest set of each minimum-equipment
+    // record still lacks; all zeros when nothing is missing.
+    std::vector<int32_t> GetMissingEquipment();
+    // Whether the slot takes the item: its category fits and neither the
+    // type's nor the item's limit is reached. The slot's content is not looked at.
+    uint8_t CanEquipItem(int32_t slot, int32_t item);
+    // The landing menu's background callback: the menu's logic for a ship,
+    // nothing for any other object.
+    static uint8_t LandingMenuCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, GUI_Common& panel);
+    // The take-off button takes off (its result); otherwise the GUI overlay
+    // shows this frame and 1.
+    uint8_t LandingMenu(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
 
     int32_t GetWidth() override;
     int32_t GetHeight() override;

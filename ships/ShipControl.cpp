@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "economy/Station.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/SelectionGroupTypes.h"
@@ -124,7 +125,12 @@ uint8_t Ship::HandleInput(Player& player) {
         const int32_t u = CommodityTypes::Types[static_cast<size_t>(c)].HotKeyUseMode;
         if (u != 0 && GetKeyHit(KeyOf(player, u)) == 1) CycleUseModeOfItem(c);
     }
-    // The landing key joins with landing.
+    if (GetKeyHit(KeyOf(player, KeyIndexLandOn)) >= 1 && !LandedOn) {
+        // The landing itself refuses a station too far, a ship too fast.
+        int32_t distance = 0;
+        if (const std::shared_ptr<Station> station = Station::GetNearest(GetX(), GetY(), distance, nullptr))
+            Land(station, 0);
+    }
     if (General.ComCollectionMode == 1 && KeyDown(KeyOf(player, KeyIndexCollectFloatingCommodity)))
         StartCommodityAttract();
     if (GetKeyHit(KeyOf(player, KeyIndexSwitchControl)) == 1) player.SwitchControl();

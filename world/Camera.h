@@ -16,6 +16,8 @@
 class AltSound;
 class GameObject;
 class GUI_Common;
+class GUIObject;
+class Ship;
 class Sector;
 class FloatText;
 class Player;
@@ -119,6 +121,19 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // Follows obj (none: stays where it is); a player's camera rebuilds its
     // panels for it. Always 1.
     uint8_t SetFollowObject(const std::shared_ptr<GameObject>& obj);
+
+    // ---- Landed-ship screens (CameraLandingMenu.cpp) ----
+    // The landing menu while the followed ship is landed: [0] the background,
+    // whose update runs the ship's menu logic, [1] trade, [2] take-off,
+    // [3] equipment, [4] ship trade, [5] repair; none while closed.
+    std::array<std::shared_ptr<GUIObject>, 6> LandingMenuWidgets{};
+    // The station's ambient sound while the landing menu shows.
+    std::shared_ptr<AltSound> LandingAmbientChannel;
+    // The menu for a landed ship: the station's background and colour shift,
+    // the take-off button. Always 1.
+    uint8_t OpenLandingMenu(const std::shared_ptr<Ship>& ship);
+    // Every landing widget goes and the colour shift ends. Always 1.
+    uint8_t CloseLandingMenu();
 
     // Update, then Render, for every camera in list order.
     static uint8_t UpdateAll();

@@ -240,14 +240,17 @@ TEST_F(StationProductionTest, AFinishedShipWaitsAtTheLandingZoneAndRaisesItsToke
     s->ProductionFactorTimer = 0;
     s->ShipCreationTimer = 1;
     s->UpdateShipProduction();
-    ASSERT_EQ(Ship::ShipList.ItemCount, 1);
-    const Ship& ship = *Ship::ShipList.Items[0];
-    EXPECT_EQ(ship.XPos, 1040);
+    // The new ship stood still in the landing zone: it landed, at the station's own position.
+    EXPECT_EQ(Ship::ShipList.ItemCount, 0);
+    ASSERT_EQ(s->LandedShips->ItemCount, 1);
+    const Ship& ship = *s->LandedShips->Items[0];
+    EXPECT_EQ(ship.XPos, 1000);
     EXPECT_EQ(ship.YPos, 2000);
-    EXPECT_EQ(ship.LandedOn, nullptr) << "ships cannot land yet";
-    ASSERT_EQ(s->SEEvent.ItemCount, 1);
-    EXPECT_EQ(s->SEEvent.Items[0]->ParamList, (std::vector<int32_t>{3, hull, ship.Fraction}));
-    EXPECT_EQ(s->SEEvent.Items[0]->LifeTime, 500);
+    EXPECT_EQ(ship.LandedOn, s);
+    ASSERT_EQ(s->SEEvent.ItemCount, 2) << "ShipLanded, then ShipProdFinished";
+    EXPECT_EQ(s->SEEvent.Items[0]->GetParam(0), 1);
+    EXPECT_EQ(s->SEEvent.Items[1]->ParamList, (std::vector<int32_t>{3, hull, ship.Fraction}));
+    EXPECT_EQ(s->SEEvent.Items[1]->LifeTime, 500);
     EXPECT_EQ(s->NextShip2Create, hull);
     EXPECT_EQ(s->ShipCreationTimer, 100);
 
@@ -255,8 +258,8 @@ TEST_F(StationProductionTest, AFinishedShipWaitsAtTheLandingZoneAndRaisesItsToke
     s->NextShip2Create = 77;
     s->ShipCreationTimer = 0;
     s->UpdateShipProduction();
-    EXPECT_EQ(Ship::ShipList.ItemCount, 1);
-    EXPECT_EQ(s->SEEvent.ItemCount, 1);
+    EXPECT_EQ(s->LandedShips->ItemCount + Ship::ShipList.ItemCount, 1);
+    EXPECT_EQ(s->SEEvent.ItemCount, 2);
     EXPECT_EQ(s->NextShip2Create, hull);
     EXPECT_EQ(s->CreateShip(-1, 1), nullptr);
 }

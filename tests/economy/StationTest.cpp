@@ -212,7 +212,7 @@ TEST_F(StationTest, TakeOffNeedsTheShipLandedHereAndRaisesOneToken) {
     ASSERT_EQ(s->SEEvent.ItemCount, 1);
     EXPECT_EQ(s->SEEvent.Items[0]->GetParam(0), 2);
     EXPECT_EQ(s->SEEvent.Items[0]->ParamCount(), 4);
-    EXPECT_EQ(s->Land(ship, 1, 0), 0) << "handed to the ship, which refuses for now";
+    EXPECT_EQ(s->Land(ship, 1, 0), 0) << "handed to the ship, already landed here";
 }
 
 TEST_F(StationTest, RemovalTakesTheLandedShipsAndBackgroundObjectsAlong) {

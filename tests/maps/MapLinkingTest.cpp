@@ -1,5 +1,8 @@
 #include "MapFolderTest.h"
 
+#include "economy/Station.h"
+#include "ships/Ship.h"
+#include "types/CrossTables.h"
 #include "world/BGObject.h"
 #include "world/ParticleEmitter.h"
 
@@ -136,6 +139,82 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
               ASSERT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
               EXPECT_EQ(ParticleEmitter::AllEmitterList.Items[0]->ID, "free");
           }}});
+}
+
+} // namespace
+
+namespace {
+
+// A depot whose landing zone is its own position, 10 pixels round, with room
+// for two ships.
+class MapLandingTest : public MapFolderTest {
+  protected:
+    void SetUp() override {
+        MapFolderTest::SetUp();
+        const int32_t depot = Station::TypeCount();
+        Station::AddType("Depot");
+        ResizeAllCrossTables();
+        Station::Types[static_cast<size_t>(depot)].LandingZoneRadius = 10;
+        Station::Types[static_cast<size_t>(depot)].MaxLanded = 2;
+    }
+    void TearDown() override {
+        ClearWorld();
+        MapFolderTest::TearDown();
+    }
+};
+
+std::shared_ptr<Ship> ShipWithID(const std::shared_ptr<Station>& station, const std::string& id) {
+    if (station && station->LandedShips)
+        for (const std::shared_ptr<Ship>& ship : station->LandedShips->ToArray())
+            if (ship && ship->ID == id) return ship;
+    return nullptr;
+}
+
+TEST_F(MapLandingTest, ShipsLandSilentlyLastAndRefusalsStayInSpaceWithoutALine) {
+    RunCases({{"found, outside the zone, unknown and none",
+               {"[MAP=case]",
+                "Station=Depot,Port",
+                "XPos=100",
+                "YPos=200",
+                "Station=End",
+                "Ship=Hauler,inzone",
+                "XPos=104",
+                "YPos=197",
+                "SchedLandingTimer=55",
+                "LandedOn=PORT",
+                "Ship=End",
+                "Ship=Hauler,outside",
+                "XPos=500",
+                "YPos=200",
+                "LandedOn=port",
+                "Ship=End",
+                "Ship=Hauler,lost",
+                "XPos=100",
+                "YPos=200",
+                "LandedOn=nowhere",
+                "Ship=End",
+                "Ship=Hauler,free",
+                "LandedOn=0",
+                "Ship=End",
+                "[/MAP]"},
+               {"    Loading Station: Depot, Port", "    Loading Ship: Hauler, inzone",
+                "    Loading Ship: Hauler, outside", "    Loading Ship: Hauler, lost",
+                "    Loading Ship: Hauler, free",
+                "....WARNING: Can't set LandedOn: 'nowhere' of Ship 'lost'. ID not found."},
+               [] {
+                   ASSERT_EQ(Station::AllStationList.ItemCount, 1);
+                   const std::shared_ptr<Station> port = Station::AllStationList.Items[0];
+                   ASSERT_EQ(Ship::ShipList.ItemCount, 3) << "outside, lost and free stay in space";
+                   for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray())
+                       EXPECT_EQ(ship->LandedOn, nullptr);
+                   const std::shared_ptr<Ship> landed = ShipWithID(port, "inzone");
+                   ASSERT_NE(landed, nullptr) << "a landed ship keeps its ID";
+                   EXPECT_EQ(landed->LandedOn, port);
+                   EXPECT_EQ(landed->SchedLandingTimer, 55) << "silent: the loaded timer stays";
+                   EXPECT_EQ(landed->XPos, 100);
+                   EXPECT_EQ(port->SEEvent.ItemCount, 0) << "silent: no ShipLanded";
+                   EXPECT_TRUE(landed->LandedOnID.empty());
+               }}});
 }
 
 } // namespace

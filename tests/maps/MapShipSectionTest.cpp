@@ -203,7 +203,8 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
          {"    Loading Ship: Hauler, Parent", "    Loading Ship: Hauler, child", "     Loading WayPoint",
           "     Loading EquipSlotContent",
           "....WARNING: Can't set RelativeTo 'nobody' of Waypoint #1 of Ship 'child'. ID not found.",
-          "....WARNING: Can't set ActiveParEm 'fx' of Ship 'child', EquipSlotNr. 1. ID Not found."},
+          "....WARNING: Can't set ActiveParEm 'fx' of Ship 'child', EquipSlotNr. 1. ID Not found.",
+          "....WARNING: Can't set LandedOn: 'Somewhere' of Ship 'child'. ID not found."},
          [] {
              ASSERT_EQ(Ship::ShipList.ItemCount, 2);
              Ship& parent = ShipAt(0);
