@@ -24,6 +24,7 @@ class CustomSound;
 class ParticleEmitter;
 class Projectile;
 class SendComSchedule;
+class GUI_Common;
 class Station;
 class Turret;
 
@@ -247,6 +248,10 @@ class Ship : public GameObject, public ShipTypes {
     bool TakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
     // The frame of a landed ship, run by its station. Always true.
     bool UpdateLanded();
+    // The landing menu's background callback: the menu's logic for a ship,
+    // nothing for any other object.
+    static uint8_t LandingMenuCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, GUI_Common& panel);
 
     int32_t GetWidth() override;
     int32_t GetHeight() override;

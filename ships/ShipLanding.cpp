@@ -21,3 +21,9 @@ bool Ship::TakeOff(const std::shared_ptr<Station>& /*station*/, uint8_t /*silent
 bool Ship::UpdateLanded() {
     return true;
 }
+
+// The menu's logic comes with landing itself; until then the menu only shows.
+uint8_t Ship::LandingMenuCallback(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
+                                  const std::shared_ptr<GameObject>& /*object*/, GUI_Common& /*panel*/) {
+    return 1;
+}
