@@ -4,10 +4,13 @@
 #include "CameraTestSupport.h"
 #include "ships/ShipTestSupport.h"
 
+#include "core/ColorHelpers.h"
 #include "core/CustomSound.h"
+#include "core/VirtualGraphics.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_TextArea.h"
 #include "gui/GUI_Window.h"
+#include "platform/PictureTest.h"
 #include "types/ShipClassTypes.h"
 #include "types/ShipTradeOfferTypes.h"
 
@@ -587,6 +590,80 @@ TEST_F(LandingMenuTest, WindowsWithoutPicturesAndExtremeSizesAreBuiltAndDrawn) {
     EXPECT_EQ(View->OpenTradeMenu(Craft), 0);
     EXPECT_EQ(View->OpenLandingMenu(nullptr), 0);
     EXPECT_EQ(GUIObject::GUIObjectCount, 0);
+}
+
+} // namespace
+
+namespace {
+
+const std::string kReference = std::string(KV_TESTS_DIR) + "/world/reference/landing_menu.png";
+
+// A picture with a light rim and a diagonal band, its handle in the middle as
+// the data blocks load pictures.
+ImagePtr Framed(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    TPixmap p = TPixmap::Filled(w, h, r, g, b, 255);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2 || std::abs(x - y) < 3)
+                p.SetPixel(x, y, 230, 230, 240);
+    ImagePtr image = TImage::FromPixmaps({p}, 0);
+    MidHandle(image);
+    return image;
+}
+
+// The menu of a station whose dock trades and sells ships (DockType 5), with
+// the trade window open, drawn by the real renderer through the camera's own
+// render. Compared with a reviewed picture kept beside the tests;
+// KV_WRITE_REFERENCE=1 writes the picture drawn instead (review it before
+// committing it).
+TEST_F(TradeMenuTest, PictureOfTheMenuAtDockTypeFiveWithTheTradeWindow) {
+    ASSERT_TRUE(UsePictureDisplay(320, 240));
+    System.GfxVirtualWidth = 320;
+    System.GfxVirtualHeight = 240;
+    VirtualScaleX = VirtualScaleY = 1.0;
+    View->RenderWidth = 320;
+    View->RenderHeight = 240;
+    Style.DefaultFont = Style.ButtonFont = Style.TextAreaFont = MonoFont(9);
+    Style.TextAreaFontBig = MonoFont(11);
+    Style.ClrButtonBorder = {200, 210, 230, 255};
+    Style.ClrButtonBackground = {40, 60, 90, 255};
+    Style.ClrButtonText = {240, 240, 255, 255};
+    Style.ClrWindowBackground = {20, 30, 45, 230};
+    Style.ClrWindowBorder = {160, 180, 210, 255};
+    Style.ClrWindowText = {255, 255, 255, 255};
+    Style.ClrTextAreaBackground = {10, 15, 25, 255};
+    Style.ClrTextAreaBorder = {120, 140, 170, 255};
+    Style.WindowCaptionSpacing = 14;
+    Style.LMWidth = 240;
+    Style.LMHeight = 180;
+    Style.LMX = 50;
+    Style.LMY = 45;
+    Style.LMCommodityBG = Framed(40, 30, 70, 110, 60);
+    Style.LMTraderBG = Framed(30, 40, 110, 70, 60);
+    Style.CargoCellSize = 12;
+    Style.GUITintLM = 0;
+    Dock().LandingBGImage = Framed(320, 240, 30, 40, 70);
+    Dock().GUIHueAdd = 40;
+    Dock().DockType = 5;
+    Style.WindowCaptionFont = MonoFont(11);
+    Style.ClrTradeImageTint = {255, 230, 210};
+    for (auto [slot, text] :
+         {std::pair{8, ">"}, {9, "<"}, {12, "+"}, {13, "-"}, {14, "Deal"}, {81, "All"}, {82, "Mine"}})
+        Language::Text[static_cast<size_t>(slot)] = text;
+
+    ASSERT_EQ(View->OpenLandingMenu(Craft), 1);
+    ASSERT_EQ(View->OpenTradeMenu(Craft), 1);
+    SetClsColor(0, 0, 0);
+    Cls();
+    View->Render();
+    const TPixmap picture = GrabDisplay();
+    ASSERT_EQ(picture.Width, 320);
+    // The take-off button's border at the bottom right, the background's rim
+    // at the top left, the window's border left of its middle.
+    const auto& takeOff = View->LandingMenuWidgets[2];
+    EXPECT_NE(Rgb(picture, takeOff->GetScreenX() + 10, takeOff->GetScreenY()), 0u);
+    EXPECT_NE(Rgb(picture, 0, 0), 0u);
+    ExpectMatchesReference(picture, kReference, "landing_menu");
 }
 
 } // namespace
