@@ -223,39 +223,52 @@ float Finite(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-void RemoveAll(std::vector<GUIObjectPtr>& widgets) {
-    for (const GUIObjectPtr& w : widgets)
+// Every widget there is leaves, its entry none.
+template <class Widgets> void RemoveEach(Widgets& widgets) {
+    for (GUIObjectPtr& w : widgets) {
         if (w) w->Remove();
+        w.reset();
+    }
+}
+void RemoveAll(std::vector<GUIObjectPtr>& widgets) {
+    RemoveEach(widgets);
     widgets.clear();
 }
 
-} // namespace
-
-// Steps shared by every screen: the array sized, the station's colour shift
-// for everything built now, the window (replacing the old one of its kind)
-// and the background. Answers the builder; the caller resets the colour
-// shift when done.
-namespace {
-struct OpenedWindow {
-    GUIWindowPtr Window;
-    std::unique_ptr<ScreenBuilder> Builder;
+// A window kind: its widget count, STYLE size and centre, headline, the
+// station's background picture and where the background and the close
+// button go in its widget array.
+struct WindowKind {
+    size_t Count;
+    int32_t Width, Height;
+    float X, Y;
+    int Headline;
+    ImagePtr StationRow::*Background;
+    size_t BackgroundIndex = 0, CloseIndex = 1;
 };
 
-OpenedWindow OpenWindow(const CameraPtr& camera, const Ship& ship, GUIWindowPtr& window,
-                        std::vector<GUIObjectPtr>& widgets, size_t count, int32_t width, int32_t height,
-                        float x, float y, int headline) {
-    const Station& station = *ship.LandedOn;
+// Steps shared by every window: the array sized, the station's colour shift
+// for everything built now, the window (replacing the old one of its kind),
+// its background with the ship and its close button. Answers the builder;
+// the caller resets the colour shift when done.
+ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& ship, GUIWindowPtr& window,
+                         std::vector<GUIObjectPtr>& widgets, const WindowKind& kind) {
+    const Station& station = *ship->LandedOn;
     const StationRow& row = StationRowOf(station);
-    widgets.resize(count);
+    widgets.resize(kind.Count);
     GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
                                     row.GUIAlphaAdd);
     if (window) window->Remove();
     window = GUI_Window::Create(
-        Finite(x, 50), Finite(y, 50),
-        static_cast<float>(WindowPercent(width, System.GfxVirtualWidth, camera->RenderWidth)),
-        static_cast<float>(WindowPercent(height, System.GfxVirtualHeight, camera->RenderHeight)),
-        Text(headline) + " " + station.Name, camera);
-    return {window, std::make_unique<ScreenBuilder>(camera, window)};
+        Finite(kind.X, 50), Finite(kind.Y, 50),
+        static_cast<float>(WindowPercent(kind.Width, System.GfxVirtualWidth, camera->RenderWidth)),
+        static_cast<float>(WindowPercent(kind.Height, System.GfxVirtualHeight, camera->RenderHeight)),
+        Text(kind.Headline) + " " + station.Name, camera);
+    ScreenBuilder builder(camera, window);
+    // The windows' own logic comes with the ship screens; until then they only show.
+    widgets[kind.BackgroundIndex] = builder.Background(row.*kind.Background, nullptr, ship);
+    widgets[kind.CloseIndex] = window->CloseButton;
+    return builder;
 }
 
 bool IsLanded(const std::shared_ptr<Ship>& ship) {
@@ -269,10 +282,7 @@ uint8_t Camera::OpenLandingMenu(const std::shared_ptr<Ship>& ship) {
     const StationRow& row = StationRowOf(*ship->LandedOn);
     // A second landing without a take-off replaces the menu instead of
     // leaving the old one on screen with nobody to remove it.
-    for (std::shared_ptr<GUIObject>& w : LandingMenuWidgets) {
-        if (w) w->Remove();
-        w.reset();
-    }
+    RemoveEach(LandingMenuWidgets);
     GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
                                     row.GUIAlphaAdd);
     OverlayValues = {row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd, row.GUIAlphaAdd};
@@ -311,14 +321,11 @@ uint8_t Camera::OpenLandingMenu(const std::shared_ptr<Ship>& ship) {
 
 uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
     if (!IsLanded(ship)) return 0;
-    const StationRow& station = StationRowOf(*ship->LandedOn);
     const ShipRow& type = ShipRowOf(*ship);
-    OpenedWindow opened = OpenWindow(shared_from_this(), *ship, EquipMenuWindow, EquipMenuWidgets, 5,
-                                     Style.EMWidth, Style.EMHeight, Style.EMX, Style.EMY, kEquipHeadline);
-    ScreenBuilder& b = *opened.Builder;
+    ScreenBuilder b = OpenWindow(shared_from_this(), ship, EquipMenuWindow, EquipMenuWidgets,
+                                 {5, Style.EMWidth, Style.EMHeight, Style.EMX, Style.EMY, kEquipHeadline,
+                                  &StationRow::EquipMenuBGImage});
     std::vector<GUIObjectPtr>& w = EquipMenuWidgets;
-    w[0] = b.Background(station.EquipMenuBGImage, nullptr, ship);
-    w[1] = opened.Window->CloseButton;
 
     const auto hold = [&](const Box& box) {
         auto panel = b.TintedPanel(box, nullptr, Style.GUITintLM, Style.ClrEquipImageTint);
@@ -352,14 +359,11 @@ uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
 
 uint8_t Camera::OpenRepairMenu(const std::shared_ptr<Ship>& ship) {
     if (!IsLanded(ship)) return 0;
-    const StationRow& station = StationRowOf(*ship->LandedOn);
     const ShipRow& type = ShipRowOf(*ship);
-    OpenedWindow opened = OpenWindow(shared_from_this(), *ship, RepairMenuWindow, RepairMenuWidgets, 11,
-                                     Style.RMWidth, Style.RMHeight, Style.RMX, Style.RMY, kRepairHeadline);
-    ScreenBuilder& b = *opened.Builder;
+    ScreenBuilder b = OpenWindow(shared_from_this(), ship, RepairMenuWindow, RepairMenuWidgets,
+                                 {11, Style.RMWidth, Style.RMHeight, Style.RMX, Style.RMY, kRepairHeadline,
+                                  &StationRow::RepairMenuBGImage});
     std::vector<GUIObjectPtr>& w = RepairMenuWidgets;
-    w[0] = b.Background(station.RepairMenuBGImage, nullptr, ship);
-    w[1] = opened.Window->CloseButton;
 
     const ImagePtr& trader = Style.LMTraderBG;
     const uint8_t tinted = Style.GUITintLM;
@@ -403,14 +407,10 @@ uint8_t Camera::OpenShipTradeMenu(const std::shared_ptr<Ship>& ship) {
     Station& landedOn = *ship->LandedOn;
     if (!landedOn.GetShipTradeOffer(0)) return 0;
     ShipTradeMenuState = {0, landedOn.LastShipTradeOfferIndex()};
-    const StationRow& station = StationRowOf(landedOn);
-    OpenedWindow opened =
-        OpenWindow(shared_from_this(), *ship, ShipTradeMenuWindow, ShipTradeMenuWidgets, 12, Style.STMWidth,
-                   Style.STMHeight, Style.STMX, Style.STMY, kShipTradeHeadline);
-    ScreenBuilder& b = *opened.Builder;
+    ScreenBuilder b = OpenWindow(shared_from_this(), ship, ShipTradeMenuWindow, ShipTradeMenuWidgets,
+                                 {12, Style.STMWidth, Style.STMHeight, Style.STMX, Style.STMY,
+                                  kShipTradeHeadline, &StationRow::ShipTradeMenuBGImage});
     std::vector<GUIObjectPtr>& w = ShipTradeMenuWidgets;
-    w[0] = b.Background(station.ShipTradeMenuBGImage, nullptr, ship);
-    w[1] = opened.Window->CloseButton;
 
     const ImagePtr& frame = Style.STMShipBG;
     const RGBColour& tint = Style.ClrShipImageTint;
@@ -459,12 +459,10 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
 
     const StationRow& station = StationRowOf(*landedOn);
     const ShipRow& type = ShipRowOf(*ship);
-    OpenedWindow opened = OpenWindow(shared_from_this(), *ship, TradeMenuWindow, TradeMenuWidgets, 31,
-                                     Style.LMWidth, Style.LMHeight, Style.LMX, Style.LMY, kTradeHeadline);
-    ScreenBuilder& b = *opened.Builder;
+    ScreenBuilder b = OpenWindow(shared_from_this(), ship, TradeMenuWindow, TradeMenuWidgets,
+                                 {31, Style.LMWidth, Style.LMHeight, Style.LMX, Style.LMY, kTradeHeadline,
+                                  &StationRow::TradeMenuBGImage, 22, 21});
     std::vector<GUIObjectPtr>& w = TradeMenuWidgets;
-    w[22] = b.Background(station.TradeMenuBGImage, nullptr, ship);
-    w[21] = opened.Window->CloseButton;
 
     const ImagePtr& commodityBG = Style.LMCommodityBG;
     const ImagePtr& trader = Style.LMTraderBG;
@@ -674,10 +672,7 @@ uint8_t Camera::CloseLandingMenu() {
     if (EquipMenuWindow) CloseEquipMenu();
     if (ShipTradeMenuWindow) CloseShipTradeMenu();
     if (RepairMenuWindow) CloseRepairMenu();
-    for (std::shared_ptr<GUIObject>& w : LandingMenuWidgets) {
-        if (w) w->Remove();
-        w.reset();
-    }
+    RemoveEach(LandingMenuWidgets);
     OverlayValues = {0, 0, 0, 0};
     return 1;
 }

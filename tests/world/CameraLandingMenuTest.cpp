@@ -26,6 +26,11 @@ ImagePtr Picture(int w, int h, uint8_t r = 90, uint8_t g = 140, uint8_t b = 200)
     return TImage::FromPixmaps({TPixmap::Filled(w, h, r, g, b, 255)}, 0);
 }
 
+// A widget's percent rectangle within float rounding of the expected one.
+testing::Matcher<std::vector<float>> Near(const std::vector<float>& expected) {
+    return testing::Pointwise(testing::FloatNear(1e-4f), expected);
+}
+
 template <class T> std::shared_ptr<T> As(const GUIObjectPtr& w) {
     return std::dynamic_pointer_cast<T>(w);
 }
@@ -43,18 +48,21 @@ class LandingMenuTest : public ShipFixture {
         Style.DefaultFont = Style.ButtonFont = MonoFont(12);
         Style.TextAreaFont = MonoFont(12);
         Style.TextAreaFontBig = MonoFont(16);
-        Language::Text[6] = "Market";
-        Language::Text[45] = "Outfitter";
-        Language::Text[119] = "Dry dock";
-        Language::Text[116] = "Shipyard";
-        Language::Text[29] = "Trade";
-        Language::Text[31] = "Buy and sell goods";
-        Language::Text[33] = "Launch";
-        Language::Text[35] = "Leave the station";
-        Language::Text[112] = "Ships";
-        Language::Text[58] = "Goods";
-        Language::Text[59] = "Gear";
-        Language::Text[60] = "Rounds";
+        // The headlines and the texts the menu and the tabs show, by their slots.
+        for (const auto& [slot, text] :
+             std::vector<std::pair<size_t, std::string>>{{6, "Market"},
+                                                         {45, "Outfitter"},
+                                                         {119, "Dry dock"},
+                                                         {116, "Shipyard"},
+                                                         {29, "Trade"},
+                                                         {31, "Buy and sell goods"},
+                                                         {33, "Launch"},
+                                                         {35, "Leave the station"},
+                                                         {112, "Ships"},
+                                                         {58, "Goods"},
+                                                         {59, "Gear"},
+                                                         {60, "Rounds"}})
+            Language::Text[slot] = text;
 
         StationType = Station::TypeCount();
         Station::AddType("POST");
@@ -221,14 +229,11 @@ TEST_F(LandingMenuTest, TheEquipmentWindowSizesItsPanelsByTheHoldAndTheSlots) {
     // layout moves a pixel down, below the caption band.
     const float down = 100.0f / 300;
     EXPECT_FLOAT_EQ(w[0]->Height, 100 - 2 * down) << "the background leaves the caption band";
-    EXPECT_THAT(Percent(w[2]), testing::Pointwise(testing::FloatNear(1e-4f),
-                                                  std::vector<float>{22.5f, 42.5f + down, 30, 30}));
+    EXPECT_THAT(Percent(w[2]), Near({22.5f, 42.5f + down, 30, 30}));
     // 40 + 50 + 30 pixels wide; the larger of 60 and 2 slots x 21 high.
-    EXPECT_THAT(Percent(w[3]), testing::Pointwise(testing::FloatNear(1e-4f),
-                                                  std::vector<float>{82.5f, 42.5f + down, 30, 20}));
+    EXPECT_THAT(Percent(w[3]), Near({82.5f, 42.5f + down, 30, 20}));
     // One passive slot: 51 x 20 pixels.
-    EXPECT_THAT(Percent(w[4]), testing::Pointwise(testing::FloatNear(1e-4f),
-                                                  std::vector<float>{50, 88.75f + down, 12.75f, 20 * down}));
+    EXPECT_THAT(Percent(w[4]), Near({50, 88.75f + down, 12.75f, 20 * down}));
     for (size_t i : {2u, 3u, 4u}) {
         const auto panel = As<GUI_Common>(w[i]);
         EXPECT_EQ(panel->Tinted, 1);
@@ -265,24 +270,17 @@ TEST_F(LandingMenuTest, TheRepairWindowLinesItsBarAndButtonsUpBesideThePortrait)
     ASSERT_EQ(w.size(), 11u);
     // 400 x 200 pixels: a pixel is 0.25 by 0.5 percent.
     const float down = 0.5f;
-    EXPECT_THAT(Percent(w[2]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{15, 50 + down, 20, 60}));
-    EXPECT_THAT(Percent(w[3]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{15, 50 + down, 20, 25}))
+    EXPECT_THAT(Percent(w[2]), Near({15, 50 + down, 20, 60}));
+    EXPECT_THAT(Percent(w[3]), Near({15, 50 + down, 20, 25}))
         << "the ship's picture no wider than the portrait";
     EXPECT_EQ(As<GUI_TextArea>(w[4])->SourceText, "Wren<BR>Courier<BR>light");
     // The bar 2.5 right of the portrait, the texts and buttons from 5 right of
     // the bar to 95.
-    EXPECT_THAT(Percent(w[6]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{30, 50 + down, 5, 60}));
-    EXPECT_THAT(Percent(w[7]),
-                testing::Pointwise(testing::FloatNear(1e-4f),
-                                   std::vector<float>{(37.5f + 95) / 2, 20 + down, 57.5f, 10}));
+    EXPECT_THAT(Percent(w[6]), Near({30, 50 + down, 5, 60}));
+    EXPECT_THAT(Percent(w[7]), Near({(37.5f + 95) / 2, 20 + down, 57.5f, 10}));
     for (size_t i = 0; i < 3; ++i) {
         const auto button = As<GUI_Button>(w[8 + i]);
-        EXPECT_THAT(Percent(button),
-                    testing::Pointwise(testing::FloatNear(1e-4f),
-                                       std::vector<float>{66.25f, 40 + 17.5f * i + down, 47.5f, 12.5f}));
+        EXPECT_THAT(Percent(button), Near({66.25f, 40 + 17.5f * i + down, 47.5f, 12.5f}));
         EXPECT_EQ(button->HoldSound, Style.RMRepairSound);
     }
     View->CloseRepairMenu();
@@ -310,18 +308,12 @@ TEST_F(LandingMenuTest, TheShipTradeWindowNeedsAnOfferAndFramesIt) {
     const float down = 0.5f;
     // The frame 60 x 30 percent at the top; the arrows beside it, their
     // bottoms a pixel above its bottom; three columns below it to 85.5.
-    EXPECT_THAT(Percent(w[2]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{50, 20 + down, 60, 30}));
-    EXPECT_THAT(Percent(w[4]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{16, 31.5f + down, 6, 6}));
-    EXPECT_THAT(Percent(w[5]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{84, 31.5f + down, 6, 6}));
+    EXPECT_THAT(Percent(w[2]), Near({50, 20 + down, 60, 30}));
+    EXPECT_THAT(Percent(w[4]), Near({16, 31.5f + down, 6, 6}));
+    EXPECT_THAT(Percent(w[5]), Near({84, 31.5f + down, 6, 6}));
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_THAT(Percent(w[8 + i]),
-                    testing::Pointwise(testing::FloatNear(1e-4f),
-                                       std::vector<float>{17.5f + 32.5f * i, 61.5f + down, 30, 48}));
-    EXPECT_THAT(Percent(w[11]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{50, 91.5f + down, 13, 7}));
+        EXPECT_THAT(Percent(w[8 + i]), Near({17.5f + 32.5f * i, 61.5f + down, 30, 48}));
+    EXPECT_THAT(Percent(w[11]), Near({50, 91.5f + down, 13, 7}));
     View->CloseShipTradeMenu();
     EXPECT_EQ(View->ShipTradeMenuState, (std::array<int32_t, 2>{0, 1})) << "kept for the next opening";
 }
@@ -358,7 +350,9 @@ TEST_F(TradeMenuTest, ThirtyOneWidgetsAroundTheAmountField) {
     const auto& w = View->TradeMenuWidgets;
     ASSERT_EQ(w.size(), 31u);
     for (size_t i = 0; i < w.size(); ++i)
-        if (i != 27) EXPECT_NE(w[i], nullptr) << i;
+        if (i != 27) {
+            EXPECT_NE(w[i], nullptr) << i;
+        }
     EXPECT_EQ(w[27], nullptr) << "no goods of the third category here";
     EXPECT_EQ(w[21], View->TradeMenuWindow->CloseButton);
     EXPECT_EQ(As<GUI_Common>(w[22])->ScreenSized, 1);
@@ -368,10 +362,8 @@ TEST_F(TradeMenuTest, ThirtyOneWidgetsAroundTheAmountField) {
     // The commodity frame 20 x 20 percent a pixel below the top, centred at
     // 28.75; the cargo hold 4 x 3 cells of 30 pixels on the right.
     const float down = 0.2f;
-    EXPECT_THAT(Percent(w[1]), testing::Pointwise(testing::FloatNear(1e-4f),
-                                                  std::vector<float>{28.75f, 15.2f + down, 20, 20}));
-    EXPECT_THAT(Percent(w[0]),
-                testing::Pointwise(testing::FloatNear(1e-4f), std::vector<float>{77.5f, 50 + down, 20, 18}));
+    EXPECT_THAT(Percent(w[1]), Near({28.75f, 15.2f + down, 20, 20}));
+    EXPECT_THAT(Percent(w[0]), Near({77.5f, 50 + down, 20, 18}));
     // Pixel relations inside the window: the arrows under the frame, the
     // next arrow's right edge a pixel left of the frame's; the portraits
     // level with the amount field, half a percent (3 pixels) beside it and
@@ -463,11 +455,19 @@ TEST_F(TradeMenuTest, ATallPortraitShortensThePanelsBelowItToEndBy965) {
         // The limit holds before the move below the caption band (a pixel, 0.2).
         for (size_t i : {23u, 24u, 28u}) {
             EXPECT_GE(w[i]->Height, 0) << i;
-            if (w[i]->Height > 0) EXPECT_LE(w[i]->Y + w[i]->Height / 2, 96.7f + 1e-4f) << i;
+            if (w[i]->Height > 0) {
+                EXPECT_LE(w[i]->Y + w[i]->Height / 2, 96.7f + 1e-4f) << i;
+            }
         }
-        if (pixels == 100) EXPECT_FLOAT_EQ(w[23]->Height, 20) << "room enough: as tall as the portrait";
-        if (pixels == 250) EXPECT_NEAR(w[23]->Y + w[23]->Height / 2, 96.7, 1e-4) << "cut at the limit";
-        if (pixels == 400) EXPECT_EQ(w[23]->Height, 0) << "no room at all below the portrait";
+        if (pixels == 100) {
+            EXPECT_FLOAT_EQ(w[23]->Height, 20) << "room enough: as tall as the portrait";
+        }
+        if (pixels == 250) {
+            EXPECT_NEAR(w[23]->Y + w[23]->Height / 2, 96.7, 1e-4) << "cut at the limit";
+        }
+        if (pixels == 400) {
+            EXPECT_EQ(w[23]->Height, 0) << "no room at all below the portrait";
+        }
         View->CloseTradeMenu();
     }
 }
@@ -515,7 +515,9 @@ TEST_F(TradeMenuTest, ClosingUndoesPendingTradesOnTheShipItWasOpenedFor) {
         View->CloseTradeMenu();
         EXPECT_EQ(cells(*Craft, 2).size(), c.BoughtLeft);
         EXPECT_EQ(cells(*Craft, 3), c.StillMarked);
-        if (other) EXPECT_EQ(cells(*other, 3).size(), 1u) << "another ship's cargo is not touched";
+        if (other) {
+            EXPECT_EQ(cells(*other, 3).size(), 1u) << "another ship's cargo is not touched";
+        }
         EXPECT_EQ(View->TradeMenuWindow, nullptr);
         EXPECT_TRUE(View->TradeMenuState.empty());
         EXPECT_TRUE(View->TradeMenuWidgets.empty());
@@ -548,8 +550,9 @@ TEST_F(LandingMenuTest, CloseLandingMenuClosesEveryOpenWindowFirst) {
     EXPECT_EQ(View->RepairMenuWindow, nullptr);
 }
 
-// Windows without a single picture and window sizes from nothing to the
-// largest integer: everything is built, nothing divides by zero.
+// Windows without a single picture, window sizes from nothing to the largest
+// integer and places from nowhere to far away: everything is built and
+// drawn, nothing divides by zero.
 TEST_F(LandingMenuTest, WindowsWithoutPicturesAndExtremeSizesAreBuiltAndDrawn) {
     ShipTradeOffer::AddType("COURIER");
     ShipTradeOffer::Types[0].ShipType = Hull;
@@ -560,8 +563,13 @@ TEST_F(LandingMenuTest, WindowsWithoutPicturesAndExtremeSizesAreBuiltAndDrawn) {
     Style.LMTraderBG = Style.LMCommodityBG = Style.STMShipBG = Style.EMEquipSlotBG = Style.RMArmorbarImg =
         nullptr;
     Style.ButtonFont = Style.TextAreaFontBig = nullptr;
-    for (int32_t size : {0, -5, 1, INT_MAX, INT_MIN}) {
+    const std::pair<int32_t, float> cases[] = {
+        {0, NAN}, {-5, -1e30f}, {1, 0}, {INT_MAX, 1e30f}, {INT_MIN, INFINITY}};
+    for (const auto& [size, place] : cases) {
         SCOPED_TRACE(size);
+        Style.LMX = Style.LMY = Style.EMX = Style.EMY = Style.RMX = Style.RMY = Style.STMX = Style.STMY =
+            place;
+        Style.GUITintLM = static_cast<uint8_t>(size);
         Style.LMWidth = Style.LMHeight = Style.EMWidth = Style.EMHeight = size;
         Style.RMWidth = Style.RMHeight = Style.STMWidth = Style.STMHeight = size;
         Style.CargoCellSize = size;
