@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -192,7 +193,10 @@ class ScreenBuilder {
     }
 
   private:
-    static float F(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+    static float F(double v) {
+        constexpr double kMax = std::numeric_limits<float>::max();
+        return std::isfinite(v) ? static_cast<float>(std::clamp(v, -kMax, kMax)) : 0.0f;
+    }
     // A rule that comes out below zero (a picture wider than its room) gives nothing.
     static float Size(double v) { return std::max(F(v), 0.0f); }
     void Attach(GUIObject& widget, uint8_t shrink) const {
@@ -211,7 +215,6 @@ class ScreenBuilder {
 };
 
 // A STYLE window size in virtual pixels as percent of the virtual screen, at
-// most the whole of it.
 // most the whole of it and at least one pixel of the view it is shown in (the
 // layout divides by the window's pixel size).
 double WindowPercent(int32_t pixels, int32_t virtualSize, int32_t renderSize) {
