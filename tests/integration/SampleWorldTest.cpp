@@ -249,8 +249,10 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     // Nothing grows without bound: two generators of 30 and 40, a handful
     // of objects of the map, the emitters and particles they carry.
     EXPECT_LT(most.AllObjects, 200);
-    EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 2000);
+    // Until built ships can land they wait stacked in the landing zone and
+    // scrape each other: their collision sparks come on top.
+    EXPECT_LT(most.AllEmitters, 200);
+    EXPECT_LT(most.LiveParticles, 4000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -708,7 +710,7 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
             WorldFrame();
             ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
             const std::shared_ptr<Ship> kestrel = Kestrel();
-            ASSERT_TRUE(kestrel);
+            ASSERT_TRUE(kestrel) << "frame " << frame;
             if (frame == 59) {
                 for (const auto& layer : kestrel->EmitterLayers)
                     for (int32_t i = 0; i < layer.ItemCount; ++i)

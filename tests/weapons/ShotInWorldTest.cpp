@@ -19,12 +19,14 @@ TEST_F(ShotInWorldTest, AGunsBoltFliesAndHitsAHostileShip) {
     step.EmitProjectile = bolt + 1;
     step.EmitProjectileNumMin = step.EmitProjectileNumMax = 1;
     const int32_t gunship = AddHull(2, 2, 1);
+    Hull(gunship).MaxArmor = 100; // a ship without armour dies in its first update
     General.UpdateRadius = 100000;
     Camera::Create(0, 0, 0, 0, 0, 0, 0);
     auto shooter = Ship::Create(gunship, 0, 0);
     shooter->Angle = 0;
     shooter->Fraction = kRed;
     shooter->Energy = 100;
+    shooter->Armor = 100;
     shooter->SetEquipSlotContent(0, kGun, 0, nullptr, -1);
     auto target = HitShip::Make(HullType, 0, -300, kBlue);
     shooter->ActionTimer[0] = 100;

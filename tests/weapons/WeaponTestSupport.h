@@ -6,8 +6,10 @@
 #include "ships/ShipTestSupport.h"
 
 #include "platform/Image.h"
+#include "types/ArmorTypes.h"
 #include "types/ColShapeTypes.h"
 #include "types/ProjectileTypes.h"
+#include "types/WarheadTypes.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 
@@ -64,6 +66,14 @@ class WeaponFixture : public ShipFixture {
     void SetUp() override {
         ShipFixture::SetUp();
         Fraction::Types[kRed].Attacks[kBlue] = 1;
+        // Ships take their own damage through their armour: one armour type,
+        // and warheads 0..2 that pass everything through it unchanged.
+        ArmorTypes::AddType("HULL");
+        for (const char* id : {"PLAIN", "BOLT", "BLAST"})
+            WarheadTypes::AddType(id);
+        ResizeAllCrossTables();
+        for (WarheadTypeRow& warhead : WarheadTypes::Types)
+            warhead.ArmorDmgPercentList[0] = 1.0f;
         Shape = AddCircleShape(10);
         HullType = AddShipType(Shape + 1, 0);
         Ship::Types[static_cast<size_t>(HullType)].MaxArmor = 100;
