@@ -499,10 +499,11 @@ uint8_t Station::DrawPriceHistory(int32_t x, int32_t y, int32_t w, int32_t h, in
         const std::string text = "KONSTANTER PREIS";
         const int32_t tw = TextWidth(text), th = TextHeight(text);
         colour(Style.ClrPriceHistoryBG, 0.75f);
-        DrawRect(static_cast<float>(x - (tw + 6) / 2), static_cast<float>(y - th / 2),
+        // A panel far off screen has its centre near the int limits.
+        DrawRect(static_cast<float>(int64_t{x} - (tw + 6) / 2), static_cast<float>(int64_t{y} - th / 2),
                  static_cast<float>(tw + 6), static_cast<float>(th));
         colour(Style.ClrFontDefault, -1);
-        DrawText(text, static_cast<float>(x - tw / 2), static_cast<float>(y - th / 2));
+        DrawText(text, static_cast<float>(int64_t{x} - tw / 2), static_cast<float>(int64_t{y} - th / 2));
     }
     colour(Style.ClrPriceHistoryBorder, -1);
     DrawLine(fx0, fy0, fx0 + fw - 1, fy0);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/TListArray.h"
 
@@ -17,6 +18,7 @@ class AltSound;
 class GameObject;
 class GUI_Common;
 class GUIObject;
+class GUI_Window;
 class Ship;
 class Sector;
 class FloatText;
@@ -123,16 +125,50 @@ class Camera : public std::enable_shared_from_this<Camera> {
     uint8_t SetFollowObject(const std::shared_ptr<GameObject>& obj);
 
     // ---- Landed-ship screens (CameraLandingMenu.cpp) ----
-    // The landing menu while the followed ship is landed: [0] the background,
-    // whose update runs the ship's menu logic, [1] trade, [2] take-off,
-    // [3] equipment, [4] ship trade, [5] repair; none while closed.
+    // While the player's ship is landed the camera shows the station's
+    // screens: the landing menu and, on demand, four windows. The ship's
+    // callbacks (held by the widgets) run their logic; they find these arrays
+    // through the ship's controlling player. Window widgets are numbered as
+    // the screens' logic knows them; [1] of each window (the trade window's
+    // [21]) is its close button.
+    // The landing menu: [0] the background, whose update runs the ship's menu
+    // logic, [1] trade, [2] take-off, [3] equipment, [4] ship trade,
+    // [5] repair; none while closed or not offered.
     std::array<std::shared_ptr<GUIObject>, 6> LandingMenuWidgets{};
     // The station's ambient sound while the landing menu shows.
     std::shared_ptr<AltSound> LandingAmbientChannel;
-    // The menu for a landed ship: the station's background and colour shift,
-    // the take-off button. Always 1.
+    std::shared_ptr<GUI_Window> EquipMenuWindow, TradeMenuWindow, ShipTradeMenuWindow, RepairMenuWindow;
+    // 5, 31, 12 and 11 widgets while open, empty while closed.
+    std::vector<std::shared_ptr<GUIObject>> EquipMenuWidgets, TradeMenuWidgets, ShipTradeMenuWidgets,
+        RepairMenuWidgets;
+    // The trade window's working values while it is open (empty otherwise):
+    // [0] the selected commodity type, [1] units provisionally bought (> 0)
+    // or marked for sale (< 0), [4] the trade category, [6] the ship-type
+    // filter (-1 all); the others belong to the trade logic.
+    std::vector<int32_t> TradeMenuState;
+    // The ship the trade window was opened for: closing the window undoes its
+    // pending trades on that ship, whoever the player controls by then.
+    std::weak_ptr<Ship> TradeMenuShip;
+    // [0] the offer shown, [1] the station's last offer index when opened.
+    std::array<int32_t, 2> ShipTradeMenuState{};
+
+    // Each opens its screen for a landed ship (the old window of the kind
+    // goes first) and answers 1; a ship that is not landed opens nothing and
+    // answers 0. The ship trade window also answers 0, building nothing, at
+    // a station without an offer.
     uint8_t OpenLandingMenu(const std::shared_ptr<Ship>& ship);
-    // Every landing widget goes and the colour shift ends. Always 1.
+    uint8_t OpenEquipMenu(const std::shared_ptr<Ship>& ship);
+    uint8_t OpenRepairMenu(const std::shared_ptr<Ship>& ship);
+    uint8_t OpenShipTradeMenu(const std::shared_ptr<Ship>& ship);
+    uint8_t OpenTradeMenu(const std::shared_ptr<Ship>& ship);
+    // Undoes the pending purchases (removed from the cargo) or sales
+    // (unmarked) of the selected commodity, then removes the window. Always 1.
+    uint8_t CloseTradeMenu();
+    uint8_t CloseEquipMenu();
+    uint8_t CloseRepairMenu();
+    uint8_t CloseShipTradeMenu();
+    // The open windows (trade, equipment, ship trade, repair), then the menu;
+    // the colour shift ends. Always 1.
     uint8_t CloseLandingMenu();
 
     // Update, then Render, for every camera in list order.

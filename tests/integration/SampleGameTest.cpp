@@ -10,8 +10,11 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
+#include "economy/Station.h"
 #include "gui/GUI_Button.h"
+#include "gui/GUI_Common.h"
 #include "gui/GUI_TextArea.h"
+#include "gui/GUI_Window.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -25,6 +28,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/MessageBox.h"
+#include "ships/Ship.h"
 #include "types/ArmorTypes.h"
 #include "types/BGObjectTypes.h"
 #include "types/ColShapeTypes.h"
@@ -43,6 +47,8 @@
 #include "types/StationTypes.h"
 #include "types/TurretTypes.h"
 #include "types/WarheadTypes.h"
+#include "world/Camera.h"
+#include "world/Player.h"
 #include "world/World.h"
 
 #include "BuiltGameCopy.h"
@@ -645,6 +651,70 @@ TEST_F(SampleGameTest, GameDataHoldTheShipsAndTheirOffer) {
     EXPECT_EQ(ShipTypes::GetAmmoTypeCapacity(fighterType, CommodityTypes::GetTypeIndex("missile launcher"),
                                              CommodityTypes::GetTypeIndex("seeker missiles")),
               8);
+}
+
+// A fighter landed at the trading post sees the menu and every window whole:
+// each window inside the view and as large as its bulkhead picture, every
+// widget inside its window, and no button or title without its words.
+TEST_F(SampleGameTest, TheLandedScreensFitTheirWindowsAndSayWhatTheyAre) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    const std::shared_ptr<Station> post = Station::Create(StationTypes::GetTypeIndex("TradePost"), 0, 0);
+    ASSERT_NE(post, nullptr);
+    post->Name = "Halden";
+    ASSERT_NE(post->AddShipTradeOffer(ShipTradeOfferTypes::GetTypeIndex("fighter offer"), 0), nullptr);
+    const std::shared_ptr<Ship> fighter = Ship::Create(ShipTypes::GetTypeIndex("fighter"), 0, 0);
+    fighter->LandedOn = post;
+    const auto view = Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    view->ViewMode = 1;
+    Player::Create(view)->AddControlled(fighter);
+
+    ASSERT_EQ(view->OpenLandingMenu(fighter), 1);
+    for (const auto& widget : view->LandingMenuWidgets)
+        if (const auto button = std::dynamic_pointer_cast<GUI_Button>(widget)) {
+            EXPECT_FALSE(button->Caption.empty());
+            EXPECT_FALSE(button->TooltipLines.empty());
+        }
+    ASSERT_EQ(view->OpenEquipMenu(fighter), 1);
+    ASSERT_EQ(view->OpenRepairMenu(fighter), 1);
+    ASSERT_EQ(view->OpenShipTradeMenu(fighter), 1);
+    ASSERT_EQ(view->OpenTradeMenu(fighter), 1);
+    const std::pair<std::shared_ptr<GUI_Window>*, std::vector<GUIObjectPtr>*> windows[] = {
+        {&view->EquipMenuWindow, &view->EquipMenuWidgets},
+        {&view->RepairMenuWindow, &view->RepairMenuWidgets},
+        {&view->ShipTradeMenuWindow, &view->ShipTradeMenuWidgets},
+        {&view->TradeMenuWindow, &view->TradeMenuWidgets}};
+    for (const auto& [window, widgets] : windows) {
+        GUI_Window& w = **window;
+        SCOPED_TRACE(w.Title);
+        EXPECT_THAT(w.Title, ::testing::EndsWith(" at Halden")) << "the headline, then the station's name";
+        const int32_t left = w.GetScreenX(), top = w.GetScreenY(), width = w.GetPixelWidth(),
+                      height = w.GetPixelHeight();
+        EXPECT_GE(left, 0);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(left + width, 800);
+        EXPECT_LE(top + height, 600);
+        const size_t background = widgets == &view->TradeMenuWidgets ? 22 : 0;
+        const auto bulkhead = std::dynamic_pointer_cast<GUI_Common>(widgets->at(background));
+        ASSERT_TRUE(bulkhead && bulkhead->Image);
+        EXPECT_EQ(bulkhead->Image->Width(), width);
+        EXPECT_EQ(bulkhead->Image->Height(), height);
+        for (size_t i = 0; i < widgets->size(); ++i) {
+            const GUIObjectPtr& widget = (*widgets)[i];
+            if (!widget || i == background) continue;
+            EXPECT_GE(widget->GetScreenX(), left - 1) << i;
+            EXPECT_GE(widget->GetScreenY(), top - 1) << i;
+            EXPECT_LE(widget->GetScreenX() + widget->GetPixelWidth(), left + width + 1) << i;
+            EXPECT_LE(widget->GetScreenY() + widget->GetPixelHeight(), top + height + 1) << i;
+            // The repair buttons say what a repair costs: their logic writes them.
+            const auto button = std::dynamic_pointer_cast<GUI_Button>(widget);
+            if (button && !button->Image && widgets != &view->RepairMenuWidgets)
+                EXPECT_FALSE(button->Caption.empty()) << i;
+        }
+    }
+    view->CloseLandingMenu();
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -312,7 +312,9 @@ int main(int argc, char** argv) {
 
     // The landed-ship screens and the HUD instruments.
     Panel(gfx / "lm-commodity-bg.png", 96, 96, kRim);
-    Panel(gfx / "lm-trader-bg.png", 240, 180, kRim);
+    // Portrait-shaped: the trade window fits it beside its amount field in
+    // 110 of its 600 pixels, and scales its texts and buttons by its height.
+    Panel(gfx / "lm-trader-bg.png", 110, 180, kRim);
     Panel(gfx / "stm-ship-bg.png", 200, 150, kRim);
     Panel(gfx / "em-slot-bg.png", 48, 48, kRim);
     Panel(gfx / "em-slot-bg-hl.png", 48, 48, Rgb8(170, 250, 255));
@@ -338,6 +340,11 @@ int main(int argc, char** argv) {
         WriteBytes(game / file, bytes);
     WriteBytes(sfx / "click.wav", EncodeWav(MakeClickSound()));
     WriteBytes(sfx / "hover.wav", EncodeWav(MakeHoverSound()));
+    // The landing menu: a rising chirp to take off, a coin-like tick for a
+    // deal, a low rattle while the repair button is held.
+    WriteBytes(sfx / "launch.wav", EncodeWav(MakeBlip(0.22, 300, 1400, 12, 0.5, 0.15)));
+    WriteBytes(sfx / "deal.wav", EncodeWav(MakeBlip(0.07, 2000, 2600, 60, 0.4, 0.05)));
+    WriteBytes(sfx / "repair.wav", EncodeWav(MakeBlip(0.3, 90, 110, 6, 0.35, 0.8)));
     const std::string theme = EncodeOggVorbis(MakeMenuTheme(), 0.4f);
     if (theme.empty()) {
         std::fprintf(stderr, "kv_assetgen: the Vorbis encoder refused the menu theme\n");
