@@ -265,10 +265,10 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     // of objects of the map, the ships the stations build, the emitters and
     // particles they carry (a built freighter or fighter brings two to four).
     EXPECT_LT(most.AllObjects, 200);
-    // Until built ships can land they wait stacked in the landing zone and
-    // scrape each other: their collision sparks come on top.
+    // Ships leaving the stations' pads scrape each other, and hits and death
+    // sequences burst: sparks and smoke come and go on top.
     EXPECT_LT(most.AllEmitters, 200);
-    EXPECT_LT(most.LiveParticles, 4000);
+    EXPECT_LT(most.LiveParticles, 5000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
