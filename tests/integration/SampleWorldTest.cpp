@@ -161,6 +161,16 @@ class SampleWorldTest : public ::testing::Test {
     // A run's dump against the one kept beside this test (a regression guard:
     // a changed dump is committed with the reason in its commit message); a
     // differing dump is left in the temporary folder as <name>.actual.txt.
+    // Releases the held keys not in keys and presses the new ones, as a
+    // player's hands would between two frames; held becomes keys.
+    static void HoldOnly(std::vector<int>& held, const std::vector<int>& keys) {
+        for (int key : held)
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
+        for (int key : keys)
+            if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
+        held = keys;
+    }
+
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
             std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
@@ -744,12 +754,7 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         std::vector<int> held;
         for (int frame = 0; frame < 3000; ++frame) {
-            const std::vector<int> keys = pressed(frame);
-            for (int key : held)
-                if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
-            for (int key : keys)
-                if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
-            held = keys;
+            HoldOnly(held, pressed(frame));
             UpdateKeyHits();
             WorldFrame();
             ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
@@ -839,12 +844,7 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
         bool boltsAhead = false, rockSparked = false, oreKnockedLoose = false, homedOnRaider = false;
         std::vector<int> held;
         for (int frame = 0; frame < frames; ++frame) {
-            const std::vector<int> keys = pressed(frame);
-            for (int key : held)
-                if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
-            for (int key : keys)
-                if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
-            held = keys;
+            HoldOnly(held, pressed(frame));
             // Every tenth frame is a whole game frame with its drawing; the
             // others leave the drawing out, which the sanitized build would
             // spend minutes in.
