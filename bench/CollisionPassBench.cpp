@@ -1,9 +1,10 @@
 // The two contact passes of a frame: ship against ship (1,000 ships, a
 // quarter of them touching another) and ship against floating cargo (1,000
-// ships among 5,000 containers), each through the update grids as the world
-// update runs them, beside brute force over every pair resolving the same
-// contacts (a pair parted in one order no longer touches in the other). frame_share is the time as a share of
-// a 60 Hz frame (16.7 ms); contacts shows that both ways find the same.
+// ships among 5,000 containers), each through the update grids and their near
+// index as the world update runs them, beside brute force over every pair
+// resolving the same contacts (a pair parted in one order no longer touches
+// in the other). frame_share is the time as a share of a 60 Hz frame
+// (16.7 ms); contacts shows that both ways find the same.
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -15,6 +16,7 @@
 #include "types/ColShapeTypes.h"
 #include "types/CrossTables.h"
 #include "world/ColShape.h"
+#include "world/GameObject.h"
 #include "world/World.h"
 
 #include <benchmark/benchmark.h>
@@ -122,21 +124,7 @@ template <class Pass> void Measure(benchmark::State& state, Fleet& fleet, Pass&&
 void BM_ShipShipPassByGrid(benchmark::State& state) {
     MakeTypes();
     Fleet fleet = MakeFleet();
-    Measure(state, fleet, [&] {
-        int64_t contacts = 0;
-        const int32_t r = 2 * Ship::ShipMaxColRadius;
-        for (const std::shared_ptr<Ship>& ship : fleet.Ships) {
-            const std::shared_ptr<UpdateObjectList> near = Ship::ShipGrid->QueryRect(
-                TruncToInt(ship->XPos - r), TruncToInt(ship->YPos - r), 2 * r, 2 * r);
-            if (!near) continue;
-            for (int32_t k = near->ItemCount - 1; k >= 0; --k) {
-                auto& other =
-                    static_cast<Ship&>(static_cast<GameObject&>(*near->Items[static_cast<size_t>(k)]));
-                if (&other != ship.get()) contacts += ship->CollideShips(other);
-            }
-        }
-        return contacts;
-    });
+    Measure(state, fleet, [&] { return int64_t{GameObject::ShipShipPass()}; });
 }
 BENCHMARK(BM_ShipShipPassByGrid)->Unit(benchmark::kMillisecond);
 
@@ -171,6 +159,9 @@ void BM_ShipCommodityPassByGrid(benchmark::State& state) {
     Measure(state, fleet, [&] {
         int64_t contacts = 0;
         const int64_t r = int64_t{Commodity::CommodityMaxColRadius} + Ship::ShipMaxColRadius;
+        // Ship.CollectNearbyCommodities counting its contacts, in the pass's scope.
+        Commodity::CommodityUpdateGrid->BeginNearScope(GameObject::CommodityTileSize,
+                                                       GameObject::CommodityDriftMargin);
         for (const std::shared_ptr<Ship>& ship : fleet.Ships) {
             const std::shared_ptr<TListArray<GameObject>> near =
                 GameObject::GetObjectsInRect(3, TruncToInt(ship->XPos - r), TruncToInt(ship->YPos - r),
@@ -180,6 +171,7 @@ void BM_ShipCommodityPassByGrid(benchmark::State& state) {
                 if (ship->CanCollect(com, 0) == 1) contacts += ship->CollideCommodity(com);
             }
         }
+        Commodity::CommodityUpdateGrid->EndNearScope();
         return contacts;
     });
 }

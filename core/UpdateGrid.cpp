@@ -10,7 +10,13 @@ bool UG_GridSector::Init() {
     return true;
 }
 
+void UG_GridSector::Touch() {
+    ++Version;
+    if (Grid) Grid->Changed();
+}
+
 bool UG_GridSector::Destroy() {
+    Touch();
     if (Objects) Objects->Clear();
     Objects.reset();
     Grid = nullptr;
@@ -18,12 +24,14 @@ bool UG_GridSector::Destroy() {
 }
 
 bool UG_GridSector::Add(std::shared_ptr<UpdateObject> obj) {
+    Touch();
     if (Objects) Objects->AddLast(std::move(obj));
     return true;
 }
 
 bool UG_GridSector::Remove(const UpdateObject* obj, int32_t index) {
     if (!Objects) return false;
+    Touch();
     if (index == -1) return Objects->Remove(obj, false, 0);
     Objects->RemoveAt(index, 0);
     return true;
@@ -50,6 +58,7 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
             continue;
         }
         if (obj && Contains(*obj)) continue;
+        Touch();
         Objects->RemoveAt(i, 0);
         if (!obj) continue; // a null slot has nowhere to go
         if (!leavers) leavers = UpdateObjectList::Create(Grid->ListGrowStep);
@@ -206,9 +215,197 @@ std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, in
 }
 
 bool UpdateGrid::Clear() {
+    Changed();
     for (auto& column : Sectors.Cells)
         for (auto& cell : column)
             if (cell) cell->Destroy();
     Sectors = DDObjArray<UG_GridSector>(1, 1);
     return true;
+}
+
+// ---- Near index ----------------------------------------------------------------
+
+namespace {
+// The tile (0 .. tiles - 1) of coordinate v in the cell starting at origin,
+// or -1 outside the cell.
+int32_t TileOf(int64_t v, int64_t origin, int32_t size, int32_t tiles) {
+    const int64_t offset = v - origin;
+    if (offset < 0 || offset >= size) return -1;
+    return static_cast<int32_t>(offset * tiles / size);
+}
+
+// The tiles of the cell at origin that [from, to] touches, false when none.
+bool TileSpan(int64_t from, int64_t to, int64_t origin, int32_t size, int32_t tiles, int32_t& first,
+              int32_t& last) {
+    if (to < origin || from >= origin + size) return false;
+    first = from < origin ? 0 : static_cast<int32_t>((from - origin) * tiles / size);
+    last = to >= origin + size ? tiles - 1 : static_cast<int32_t>((to - origin) * tiles / size);
+    return true;
+}
+} // namespace
+
+void UG_GridSector::BuildNear(int32_t tiles) {
+    NearVersion = Version;
+    NearEpoch = Grid ? Grid->NearEpochNow() : 0;
+    NearTiles = tiles;
+    NearWhole = true;
+    NearEntries.clear();
+    if (!Objects || !Grid || Grid->CellSize < 1 || tiles < 1) return;
+    const int32_t size = Grid->CellSize;
+    const int64_t originX = int64_t{CellX} * size, originY = int64_t{CellY} * size;
+    const size_t tileCount = static_cast<size_t>(tiles) * static_cast<size_t>(tiles);
+    NearTileStart.assign(tileCount + 1, 0);
+    NearEntries.resize(static_cast<size_t>(Objects->ItemCount));
+    // First the tile of each object (kept in Index for now) and the counts.
+    size_t n = 0;
+    for (int32_t i = 0; i < Objects->ItemCount; ++i) {
+        const std::shared_ptr<UpdateObject>& obj = Objects->Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        const int32_t x = obj->GetX(), y = obj->GetY();
+        const int32_t tx = TileOf(x, originX, size, tiles), ty = TileOf(y, originY, size, tiles);
+        if (tx < 0 || ty < 0) {
+            NearEntries.clear();
+            return;
+        }
+        const int32_t tile = ty * tiles + tx;
+        NearEntries[n++] = {tile, x, y};
+        NearTileStart[static_cast<size_t>(tile) + 1] += 1;
+    }
+    NearEntries.resize(n);
+    for (size_t t = 0; t < tileCount; ++t)
+        NearTileStart[t + 1] += NearTileStart[t];
+    // Then each object into its tile's run, in list order.
+    std::vector<int32_t> next(NearTileStart.begin(), NearTileStart.end() - 1);
+    std::vector<NearEntry> placed(n);
+    size_t k = 0;
+    for (int32_t i = 0; i < Objects->ItemCount; ++i) {
+        if (!Objects->Items[static_cast<size_t>(i)]) continue;
+        const NearEntry& e = NearEntries[k++];
+        placed[static_cast<size_t>(next[static_cast<size_t>(e.Index)]++)] = {i, e.X, e.Y};
+    }
+    NearEntries.swap(placed);
+    NearWhole = false;
+}
+
+void UpdateGrid::SetNearTileSize(int32_t size) {
+    if (size == NearTileSize) return;
+    NearTileSize = size;
+    DropNearIndex();
+}
+
+void UpdateGrid::DropNearIndex() {
+    ++NearEpoch;
+    NearDrift = 0;
+}
+
+void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t left, int64_t top,
+                            int64_t right, int64_t bottom, std::vector<NearHit>& out) {
+    int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
+    const int32_t tiles = CellSize < 1 ? 1 : std::clamp(CellSize / std::max(NearTileSize, 1), 1, 256);
+    const auto byPlace = [](const NearHit& a, const NearHit& b) { return a.Place < b.Place; };
+    int64_t base = 0;
+    for (int64_t cy = fromY; cy <= toY; ++cy) {
+        for (int64_t cx = fromX; cx <= toX; ++cx) {
+            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+            if (!cell || !cell->Objects) continue;
+            UG_GridSector& c = *cell;
+            const UpdateObjectList& objects = *c.Objects;
+            if (c.NearVersion != c.Version || c.NearEpoch != NearEpoch || c.NearTiles != tiles)
+                c.BuildNear(tiles);
+            const auto place = [base](int32_t i) {
+                return static_cast<int32_t>(std::min<int64_t>(base + i, INT32_MAX));
+            };
+            if (c.NearWhole) {
+                for (int32_t i = 0; i < objects.ItemCount; ++i) {
+                    const std::shared_ptr<UpdateObject>& obj = objects.Items[static_cast<size_t>(i)];
+                    if (obj) out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
+                }
+            } else {
+                int32_t tx0 = 0, tx1 = 0, ty0 = 0, ty1 = 0;
+                const int64_t originX = cx * CellSize, originY = cy * CellSize;
+                if (TileSpan(left, right, originX, CellSize, tiles, tx0, tx1) &&
+                    TileSpan(top, bottom, originY, CellSize, tiles, ty0, ty1)) {
+                    const size_t first = out.size();
+                    for (int32_t ty = ty0; ty <= ty1; ++ty) {
+                        const int32_t from = c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
+                        const int32_t to = c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1];
+                        for (int32_t e = from; e < to; ++e) {
+                            const UG_GridSector::NearEntry& entry = c.NearEntries[static_cast<size_t>(e)];
+                            out.push_back({&objects.Items[static_cast<size_t>(entry.Index)],
+                                           place(entry.Index), entry.X, entry.Y});
+                        }
+                    }
+                    // Each tile is in list order; several tiles are merged back
+                    // into it (by insertion: the runs are short).
+                    for (size_t i = first + 1; i < out.size(); ++i)
+                        for (size_t j = i; j > first && byPlace(out[j], out[j - 1]); --j)
+                            std::swap(out[j], out[j - 1]);
+                }
+            }
+            base += objects.ItemCount;
+        }
+    }
+}
+
+void UpdateGrid::BeginNearScope(int32_t tileSize, int32_t margin) {
+    SetNearTileSize(tileSize);
+    NearScope = true;
+    NearMargin = std::max(margin, 0);
+    NearDrift = 0;
+}
+
+void UpdateGrid::EndNearScope() {
+    NearScope = false;
+    // Outside a scope nobody reports moves: what was indexed is stale.
+    DropNearIndex();
+}
+
+void UpdateGrid::NearMoved(double distance) {
+    NearDrift += std::fabs(distance);
+    // The indexed positions plus the integer rounding must stay within the margin.
+    if (!(NearDrift + 1 < NearMargin)) DropNearIndex();
+}
+
+void UpdateGrid::Hold(HeldAnswer& held, int32_t x, int32_t y, int32_t w, int32_t h) {
+    held.Objects.clear();
+    held.Taken = false;
+    held.Touches = CellRange(x, y, w, h, held.FromX, held.ToX, held.FromY, held.ToY);
+    if (Held && Held != &held)
+        Materialize(held); // one held answer at a time: a second is copied at once
+    else
+        Held = &held;
+}
+
+const std::vector<std::shared_ptr<UpdateObject>>& UpdateGrid::Take(HeldAnswer& held) {
+    if (!held.Taken) Materialize(held);
+    return held.Objects;
+}
+
+void UpdateGrid::Release(HeldAnswer& held) {
+    if (Held == &held) Held = nullptr;
+}
+
+void UpdateGrid::Changed() {
+    ++Version;
+    if (Held) {
+        HeldAnswer* held = Held;
+        Held = nullptr;
+        if (!held->Taken) Materialize(*held);
+    }
+}
+
+void UpdateGrid::Materialize(HeldAnswer& held) {
+    if (Held == &held) Held = nullptr;
+    held.Taken = true;
+    held.Objects.clear();
+    if (!held.Touches) return;
+    for (int64_t cy = held.FromY; cy <= held.ToY; ++cy)
+        for (int64_t cx = held.FromX; cx <= held.ToX; ++cx) {
+            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+            if (!cell || !cell->Objects) continue;
+            const UpdateObjectList& objects = *cell->Objects;
+            held.Objects.insert(held.Objects.end(), objects.Items.begin(),
+                                objects.Items.begin() + objects.ItemCount);
+        }
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class UpdateGrid;
 
@@ -36,6 +37,34 @@ class UG_GridSector {
     // Re-checks the cell: drops objects whose removal was pending and takes out
     // those that left the cell, answering them (null when none left).
     std::shared_ptr<UpdateObjectList> Update();
+
+    // ---- Near index (see UpdateGrid::GatherNear) ----
+    // Raised before every change of Objects.
+    uint64_t Version = 0;
+    // One object of the index: its place in Objects and its position when
+    // the cell was indexed.
+    struct NearEntry {
+        int32_t Index = 0;
+        int32_t X = 0;
+        int32_t Y = 0;
+    };
+    // The cell split into NearTiles x NearTiles tiles; tile t holds
+    // NearEntries [NearTileStart[t], NearTileStart[t + 1]), in list order.
+    std::vector<int32_t> NearTileStart;
+    std::vector<NearEntry> NearEntries;
+    int32_t NearTiles = 0;
+    // An object the tiles cannot place (outside the cell, as in the folded
+    // border cells): the whole cell is answered instead.
+    bool NearWhole = true;
+    uint64_t NearVersion = 0;
+    uint64_t NearEpoch = 0;
+
+    // Indexes the objects at their positions now, in tiles per side.
+    void BuildNear(int32_t tiles);
+
+  private:
+    // Before any change: the grid learns of it first.
+    void Touch();
 };
 
 class UpdateGrid {
@@ -98,10 +127,92 @@ class UpdateGrid {
                     visit(objects.Items[static_cast<size_t>(i)]);
             }
     }
+    // Every object of every cell, cell by cell.
+    template <class Visit> void VisitAll(Visit&& visit) const {
+        for (const auto& column : Sectors.Cells)
+            for (const auto& cell : column) {
+                if (!cell || !cell->Objects) continue;
+                const UpdateObjectList& objects = *cell->Objects;
+                for (int32_t i = 0; i < objects.ItemCount; ++i)
+                    visit(objects.Items[static_cast<size_t>(i)]);
+            }
+    }
     // Drops every cell; pending removals stay.
     bool Clear();
 
+    // ---- Fewer candidates for passes of many small queries ----
+    // A cell answers its whole list, so with few large cells each query of a
+    // pass walks hundreds of objects to find the few near it. The near index
+    // splits every cell into tiles of the objects' positions as they were
+    // when the cell was indexed; a query answers only the objects of the
+    // tiles its rectangle touches, still in the order of the whole-cell
+    // answer and with their places in it. The caller grows the rectangle by
+    // how far the objects may have moved since (the index cannot see a
+    // position change), and drops the index when that bound is lost.
+
+    // Raised before every change of any cell's objects.
+    uint64_t Version = 0;
+
+    // One object of a near query: the grid's own reference (valid until the
+    // cells change), its place in the whole-cell answer, and its indexed
+    // position.
+    struct NearHit {
+        const std::shared_ptr<UpdateObject>* Ref = nullptr;
+        int32_t Place = 0;
+        int32_t X = 0;
+        int32_t Y = 0;
+    };
+    // Tile side the index aims at (cells are split into whole tiles).
+    void SetNearTileSize(int32_t size);
+    // Every cell is indexed again, at its positions then, when next queried.
+    void DropNearIndex();
+    uint64_t NearEpochNow() const { return NearEpoch; }
+    // Appends to out, in QueryRect's order, the objects of the cells QueryRect
+    // (x, y, w, h) would touch whose indexed position lies in the tiles the
+    // rectangle [left, right] x [top, bottom] touches (every object of a cell
+    // the index cannot split). Null slots are left out but keep their places.
+    void GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t left, int64_t top, int64_t right,
+                    int64_t bottom, std::vector<NearHit>& out);
+
+    // A scope in which GetObjectsInRect-style queries may take the index:
+    // the pass promises that every position change of its objects is
+    // reported by NearMoved; their sum beyond margin drops the index.
+    void BeginNearScope(int32_t tileSize, int32_t margin);
+    void EndNearScope();
+    bool InNearScope() const { return NearScope; }
+    // How far an object may be now from its indexed position: the reported
+    // moves since the index was made, and the positions' integer rounding.
+    double NearSlack() const { return NearDrift + 1; }
+    // An object of the grid moved by distance (on the larger axis).
+    void NearMoved(double distance);
+
+    // The whole-cell answer of a query, copied only when it must be: a pass
+    // that walks the near answer keeps the whole answer within reach in case
+    // it has to fall back to it. While held, the grid copies it just before
+    // its cells first change, so Take always gives what QueryRect would have
+    // answered at Hold.
+    struct HeldAnswer {
+        std::vector<std::shared_ptr<UpdateObject>> Objects;
+        bool Taken = false;
+        bool Touches = false;
+        int64_t FromX = 0, ToX = 0, FromY = 0, ToY = 0;
+    };
+    void Hold(HeldAnswer& held, int32_t x, int32_t y, int32_t w, int32_t h);
+    const std::vector<std::shared_ptr<UpdateObject>>& Take(HeldAnswer& held);
+    void Release(HeldAnswer& held);
+
+    // Called by the cells before they change.
+    void Changed();
+
   private:
+    void Materialize(HeldAnswer& held);
+    HeldAnswer* Held = nullptr;
+    int32_t NearTileSize = 64;
+    uint64_t NearEpoch = 1;
+    bool NearScope = false;
+    int32_t NearMargin = 0;
+    double NearDrift = 0;
+
     // The cells the rectangle touches, clipped to the grid's; false when none.
     bool CellRange(int32_t x, int32_t y, int32_t w, int32_t h, int64_t& fromX, int64_t& toX, int64_t& fromY,
                    int64_t& toY) const;

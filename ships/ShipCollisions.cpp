@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/UpdateGrid.h"
 #include "economy/Commodity.h"
 #include "types/CommodityTypes.h"
 #include "world/Camera.h"
@@ -226,6 +227,9 @@ uint8_t Ship::CollideCommodity(Commodity& com) {
         }
         com.XPos -= px;
         com.YPos -= py;
+        // The pickup pass's near index must hear of every move.
+        if (Commodity::CommodityUpdateGrid)
+            Commodity::CommodityUpdateGrid->NearMoved(std::max(std::fabs(px), std::fabs(py)));
         com.Push(0, 0, -px / 2, -py / 2);
         if (const std::shared_ptr<AltSound> sound =
                 StartCollisionSound(XPos + contactX[0], YPos + contactY[0])) {

@@ -82,7 +82,9 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
     AddArmor(-d);
 
     const int32_t maxArmor = HasRow(TypeIndex) ? Row().MaxArmor : 0;
-    for (const std::shared_ptr<Camera>& camera : Camera::CameraList.ToArray()) {
+    // Shaking a view changes no list: the cameras are walked in place.
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& camera = Camera::CameraList.Items[static_cast<size_t>(i)];
         if (!camera || !LooksThrough(*camera, *this)) continue;
         // A divisor of 0 or less in the data shakes with the whole damage.
         if (General.DamageFullShakeArmor <= 0 || maxArmor < General.DamageFullShakeArmor)
@@ -91,8 +93,11 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
             camera->AddShake(d / static_cast<float>(maxArmor / General.DamageFullShakeArmor));
     }
 
-    const std::vector<int32_t> hits = HitTypes::FindAll(warheadType, armorType, d);
-    for (const int32_t h : hits) {
+    // The matching hit types are walked twice without a list being made
+    // (every collision contact hits twice).
+    const auto firstHit = [&] { return HitTypes::FindFirst(warheadType, armorType, d); };
+    const auto nextHit = [&](int32_t h) { return HitTypes::FindNext(warheadType, armorType, d, h); };
+    for (int32_t h = firstHit(); h >= 0; h = nextHit(h)) {
         const int32_t pe = HitTypes::Types[static_cast<size_t>(h)].HitParticleEmitter;
         if (pe == 0) continue;
         const std::shared_ptr<ParticleEmitter> emitter = ParticleEmitter::Create(pe - 1, 0);
@@ -127,7 +132,7 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
         int32_t sequence = 0;
         if (HasRow(TypeIndex)) {
             const std::vector<DeathSequenceRecord>& sequences = Row().DeathSequences;
-            for (const int32_t h : hits) {
+            for (int32_t h = firstHit(); h >= 0; h = nextHit(h)) {
                 std::vector<int32_t> flagged;
                 for (size_t j = 0; j < sequences.size(); ++j) {
                     const std::vector<uint8_t>& flags = sequences[j].HitTypeList;

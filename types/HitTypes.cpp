@@ -91,13 +91,17 @@ bool HitTypes::Matches(int32_t hitType, int32_t warhead, int32_t armor, float da
 
 std::vector<int32_t> HitTypes::FindAll(int32_t warhead, int32_t armor, float damage) {
     std::vector<int32_t> matches;
-    for (int32_t h = 0; h < TypeCount(); ++h)
-        if (Matches(h, warhead, armor, damage)) matches.push_back(h);
+    for (int32_t h = FindFirst(warhead, armor, damage); h >= 0; h = FindNext(warhead, armor, damage, h))
+        matches.push_back(h);
     return matches;
 }
 
 int32_t HitTypes::FindFirst(int32_t warhead, int32_t armor, float damage) {
-    for (int32_t h = 0; h < TypeCount(); ++h)
+    return FindNext(warhead, armor, damage, -1);
+}
+
+int32_t HitTypes::FindNext(int32_t warhead, int32_t armor, float damage, int32_t after) {
+    for (int32_t h = std::max(after, -1) + 1; h < TypeCount(); ++h)
         if (Matches(h, warhead, armor, damage)) return h;
     return -1;
 }

@@ -33,6 +33,9 @@ class HitTypes : public TypeTable<HitTypeRow> {
     static std::vector<int32_t> FindAll(int32_t warhead, int32_t armor, float damage);
     // The first of them, or -1.
     static int32_t FindFirst(int32_t warhead, int32_t armor, float damage);
+    // The first of them after hit type `after`, or -1: walks the matches
+    // without a list being made, for the hits of every frame.
+    static int32_t FindNext(int32_t warhead, int32_t armor, float damage, int32_t after);
     // Whether hit type hitType matches; false for a row outside the table.
     static bool Matches(int32_t hitType, int32_t warhead, int32_t armor, float damage);
 };

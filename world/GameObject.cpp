@@ -494,25 +494,183 @@ void GameObject::UpdatePass() {
     });
 }
 
-void GameObject::ShipShipPass() {
-    const int64_t r = 2 * int64_t{Ship::ShipMaxColRadius};
-    const int32_t side = Saturated(2.0 * static_cast<double>(r));
-    WalkDown(Ship::ActiveShipList, [&](Ship& ship) {
-        if (!Ship::ShipGrid) return;
-        const std::shared_ptr<UpdateObjectList> candidates =
-            Ship::ShipGrid->QueryRect(Saturated(ship.XPos - static_cast<double>(r)),
-                                      Saturated(ship.YPos - static_cast<double>(r)), side, side);
-        if (!candidates) return;
+namespace {
+// How far (on either axis) ships may have been pushed from their indexed
+// positions before the ship pass indexes them again. Contacts part ships by
+// a few units, so this lasts for many contacts.
+constexpr int32_t kShipDriftMargin = 48;
+// The ship grid's tile side for the pass: a few query squares wide.
+constexpr int32_t kShipTileSize = 64;
+
+// The ship-ship pass over the ship grid's near index. Every ship's candidates
+// are, as ever, the whole cells around it, walked from the last to the
+// first; the index leaves out those too far away for CollideShips' coarse
+// test to pass, so the same pairs are resolved in the same order. It stays
+// exact while it knows how far ships moved since they were indexed: between
+// two ships' contacts only the two ships move, unless a dying ship runs its
+// death sequence or a ship comes or goes (the grid changes). Then the rest of
+// that ship's whole-cell answer is walked as before and the index is made
+// again for the next ship.
+class ShipShipContacts {
+  public:
+    ShipShipContacts(UpdateGrid& grid, int64_t halfSide) : Grid(grid), Half(halfSide) {
+        Grid.SetNearTileSize(kShipTileSize);
+        Reindex();
+    }
+    ~ShipShipContacts() { Grid.DropNearIndex(); }
+
+    // The ship's contacts with the ships of the grid cells around it.
+    int32_t Resolve(Ship& ship) {
+        const int32_t side = Saturated(2.0 * static_cast<double>(Half));
+        const int32_t x = Saturated(ship.XPos - static_cast<double>(Half));
+        const int32_t y = Saturated(ship.YPos - static_cast<double>(Half));
+        if (Stale) Reindex();
         const bool collides = Ship::TypeHasShipCollision(ship.TypeIndex);
-        for (int32_t k = candidates->ItemCount - 1; k >= 0 && ship.Removed == 0; --k) {
-            const std::shared_ptr<UpdateObject>& c = candidates->Items[static_cast<size_t>(k)];
+        int32_t contacts = 0;
+        Grid.Hold(Held, x, y, side, side);
+        int64_t from = INT64_MAX; // the whole answer's place the walk goes on from
+        if (!Near(ship, collides, x, y, side, contacts, from)) {
+            Stale = true;
+            contacts += Walk(ship, collides, Grid.Take(Held), from);
+        }
+        Grid.Release(Held);
+        return contacts;
+    }
+
+    // The same on another grid, without the index (the grid was replaced
+    // during the pass).
+    int32_t ResolveWithout(Ship& ship, UpdateGrid& grid) const {
+        const int32_t side = Saturated(2.0 * static_cast<double>(Half));
+        UpdateGrid::HeldAnswer all;
+        grid.Hold(all, Saturated(ship.XPos - static_cast<double>(Half)),
+                  Saturated(ship.YPos - static_cast<double>(Half)), side, side);
+        const std::vector<std::shared_ptr<UpdateObject>>& objects = grid.Take(all);
+        grid.Release(all);
+        return Walk(ship, Ship::TypeHasShipCollision(ship.TypeIndex), objects, INT64_MAX);
+    }
+
+  private:
+    UpdateGrid& Grid;
+    const int64_t Half;
+    UpdateGrid::HeldAnswer Held;
+    std::vector<UpdateGrid::NearHit> Hits;
+    // The farthest any ship may be from its indexed position: at least the
+    // integer rounding of the index, more once contacts pushed ships.
+    double Drift = 1;
+    bool Stale = false;
+    int32_t LargestSize = 1;
+
+    void Reindex() {
+        Grid.DropNearIndex();
+        Drift = 1;
+        Stale = false;
+        // The coarse test's reach is the two sizes; the largest of any ship
+        // bounds the other's.
+        LargestSize = 1;
+        Grid.VisitAll([this](const std::shared_ptr<UpdateObject>& c) {
+            if (c) LargestSize = std::max(LargestSize, static_cast<GameObject&>(*c).GetSize());
+        });
+    }
+
+    // collides: the ship's own type collides (taken when its walk starts).
+    static bool Candidate(Ship& ship, bool collides, Ship& other) {
+        if (&other == &ship || !ActiveInGrid(other)) return false;
+        return collides || Ship::TypeHasShipCollision(other.TypeIndex);
+    }
+
+    // The whole answer from place `from` down to the first.
+    static int32_t Walk(Ship& ship, bool collides, const std::vector<std::shared_ptr<UpdateObject>>& all,
+                        int64_t from) {
+        int32_t contacts = 0;
+        const int64_t last = std::min<int64_t>(from, static_cast<int64_t>(all.size()) - 1);
+        for (int64_t k = last; k >= 0 && ship.Removed == 0; --k) {
+            const std::shared_ptr<UpdateObject>& c = all[static_cast<size_t>(k)];
             if (!c) continue;
             auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
-            if (&other == &ship || !ActiveInGrid(other)) continue;
-            if (!collides && !Ship::TypeHasShipCollision(other.TypeIndex)) continue;
-            ship.CollideShips(other);
+            if (Candidate(ship, collides, other)) contacts += ship.CollideShips(other);
         }
+        return contacts;
+    }
+
+    static double Moved(const GameObject& obj, int32_t x, int32_t y) {
+        const double d = std::max(std::fabs(obj.XPos - static_cast<double>(x)),
+                                  std::fabs(obj.YPos - static_cast<double>(y)));
+        return std::isnan(d) ? HUGE_VAL : d;
+    }
+
+    // A ship that is dying may run its death sequence when hit, and that
+    // may do anything.
+    static bool Plain(const Ship& ship) { return ship.CurrentDeathSequence == 0; }
+
+    // The walk over the near answer; false when it had to stop, with from the
+    // place to go on from in the whole answer.
+    bool Near(Ship& ship, bool collides, int32_t x, int32_t y, int32_t side, int32_t& contacts,
+              int64_t& from) {
+        const double far = 1e9;
+        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far) || !Plain(ship)) return false;
+        // Any candidate left out is farther than this from the ship on one
+        // axis, minus its own and the ship's moves since indexing.
+        const double reach = static_cast<double>(ship.GetSize()) + LargestSize + kShipDriftMargin;
+        Hits.clear();
+        Grid.GatherNear(x, y, side, side, static_cast<int64_t>(std::floor(ship.XPos - reach)),
+                        static_cast<int64_t>(std::floor(ship.YPos - reach)),
+                        static_cast<int64_t>(std::ceil(ship.XPos + reach)),
+                        static_cast<int64_t>(std::ceil(ship.YPos + reach)), Hits);
+        const UpdateObject* self = &ship;
+        const auto own = std::find_if(Hits.begin(), Hits.end(),
+                                      [self](const UpdateGrid::NearHit& h) { return h.Ref->get() == self; });
+        if (own == Hits.end()) return false;
+        const int32_t ownX = own->X, ownY = own->Y;
+        const uint64_t version = Grid.Version;
+        for (size_t k = Hits.size(); k-- > 0;) {
+            if (ship.Removed != 0) return true;
+            const UpdateGrid::NearHit& hit = Hits[k];
+            // The ship's own move during its walk counts twice: from where it
+            // was indexed to where it started, and on to where it is now.
+            if (Grid.Version != version || !(3 * Drift < kShipDriftMargin) || !Plain(ship)) {
+                from = hit.Place;
+                return false;
+            }
+            auto& other = static_cast<Ship&>(static_cast<GameObject&>(**hit.Ref));
+            if (!Candidate(ship, collides, other)) continue;
+            if (!Plain(other)) {
+                from = hit.Place;
+                return false;
+            }
+            const int32_t otherX = hit.X, otherY = hit.Y;
+            if (ship.CollideShips(other) == 0) continue;
+            contacts += 1;
+            if (Grid.Version != version) {
+                from = hit.Place - 1;
+                return false;
+            }
+            Drift = std::max({Drift, Moved(ship, ownX, ownY), Moved(other, otherX, otherY)});
+        }
+        return true;
+    }
+};
+} // namespace
+
+int32_t GameObject::ShipShipPass() {
+    if (!Ship::ShipGrid) return 0;
+    const std::shared_ptr<UpdateGrid> grid = Ship::ShipGrid;
+    ShipShipContacts pass(*grid, 2 * int64_t{Ship::ShipMaxColRadius});
+    int32_t contacts = 0;
+    WalkDown(Ship::ActiveShipList, [&](Ship& ship) {
+        if (!Ship::ShipGrid) return;
+        if (Ship::ShipGrid == grid)
+            contacts += pass.Resolve(ship);
+        else
+            contacts += pass.ResolveWithout(ship, *Ship::ShipGrid);
     });
+    return contacts;
+}
+
+void GameObject::ShipCommodityPass() {
+    const std::shared_ptr<UpdateGrid> grid = Commodity::CommodityUpdateGrid;
+    if (grid) grid->BeginNearScope(CommodityTileSize, CommodityDriftMargin);
+    WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); });
+    if (grid) grid->EndNearScope();
 }
 
 uint8_t GameObject::UpdateAll() {
@@ -539,8 +697,7 @@ uint8_t GameObject::UpdateAll() {
     if (Ship::AnyShipCollision() == 1) Timed(kProfileShipShipCollision, [] { ShipShipPass(); });
     Timed(kProfileProjectileShipCollision,
           [] { WalkDown(Projectile::ActiveProjectiles, [](Projectile& p) { p.CheckShipCollisions(); }); });
-    Timed(kProfileShipCommodityCollision,
-          [] { WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); }); });
+    Timed(kProfileShipCommodityCollision, [] { ShipCommodityPass(); });
 
     // One tick at most per frame, whatever a long frame added.
     if (Ray::RayEffectTimer >= kTimerStep) Ray::RayEffectTimer -= kTimerStep;
@@ -613,13 +770,29 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
             keep(list.Items[static_cast<size_t>(i)]);
     };
     // Candidates are looked at in place; only those kept are shared.
+    auto consider = [&](const std::shared_ptr<UpdateObject>& c) {
+        const auto* obj = static_cast<const GameObject*>(c.get());
+        if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj))
+            result->AddLast(std::static_pointer_cast<GameObject>(c));
+    };
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
-        grid->VisitRect(x, y, w, h, [&](const std::shared_ptr<UpdateObject>& c) {
-            const auto* obj = static_cast<const GameObject*>(c.get());
-            if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj))
-                result->AddLast(std::static_pointer_cast<GameObject>(c));
-        });
+        if (!grid->InNearScope()) {
+            grid->VisitRect(x, y, w, h, consider);
+            return;
+        }
+        // In a pass that reports every move: only the tiles near the
+        // rectangle, grown by how far objects may have moved since.
+        static thread_local std::vector<UpdateGrid::NearHit> hits;
+        const size_t first = hits.size(); // a nested query appends after the outer one's
+        const double margin = grid->NearSlack();
+        grid->GatherNear(x, y, w, h, static_cast<int64_t>(std::floor(std::min(left, right) - margin)),
+                         static_cast<int64_t>(std::floor(std::min(top, bottom) - margin)),
+                         static_cast<int64_t>(std::ceil(std::max(left, right) + margin)),
+                         static_cast<int64_t>(std::ceil(std::max(top, bottom) + margin)), hits);
+        for (size_t i = first; i < hits.size(); ++i)
+            consider(*hits[i].Ref);
+        hits.resize(first);
     };
     switch (kind) {
     case 0:

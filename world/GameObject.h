@@ -252,6 +252,15 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // every active object's Update, the grids, the three collision passes and
     // the draw order. Always 1.
     static uint8_t UpdateAll();
+    // UpdateAll's contact passes over the active ships: ship against ship
+    // (answers how many pairs touched) and ship against floating goods.
+    static int32_t ShipShipPass();
+    static void ShipCommodityPass();
+    // The pickup pass queries the floating goods through the grid's near
+    // index (UpdateGrid::BeginNearScope): its tile side, and how far bumps may
+    // move goods in sum before the index is made again.
+    static constexpr int32_t CommodityTileSize = 32;
+    static constexpr int32_t CommodityDriftMargin = 64;
     // Draws every active object but the background ones, in draw order.
     // Always 1.
     static uint8_t DrawAll(const std::shared_ptr<Camera>& camera);
@@ -320,7 +329,6 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
     static void ActivationPass();
     static void UpdatePass();
-    static void ShipShipPass();
     // The emitter step of CopyTo.
     void CopyEmittersTo(GameObject& target);
 };

@@ -208,3 +208,93 @@ TEST_F(UpdateGridTest, FarObjectsFoldIntoTheBorderCells) {
     EXPECT_EQ(InCell(2, 0), std::vector<const UpdateObject*>{east.get()});
     EXPECT_EQ(grid->Sectors.GetMaxX(), 2) << "the emptied border cells were cut off";
 }
+
+// The near index answers, in the whole-cell answer's order and with the
+// places it has there, every object whose position lies in the asked
+// rectangle, and only objects of the cells the query touches; a cell that
+// changes is indexed again, one whose objects lie outside it (the folded
+// border cell) is answered whole.
+TEST_F(UpdateGridTest, NearAnswersTheObjectsInTheRectangleInTheWholeCellOrder) {
+    std::vector<std::shared_ptr<Mover>> objects;
+    uint32_t state = 7;
+    const auto next = [&state](int32_t range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 400; ++i) {
+        objects.push_back(At(next(4000) - 1000, next(4000) - 1000));
+        grid->AddObject(objects.back());
+    }
+    objects.push_back(At(INT32_MAX, 0)); // folded into a border cell
+    grid->AddObject(objects.back());
+    grid->SetNearTileSize(64);
+    const auto check = [&](int32_t x, int32_t y, int32_t w, int32_t h, int64_t l, int64_t t, int64_t r,
+                           int64_t b) {
+        std::vector<UpdateGrid::NearHit> hits;
+        grid->GatherNear(x, y, w, h, l, t, r, b, hits);
+        const auto whole = grid->QueryRect(x, y, w, h);
+        std::set<const UpdateObject*> answered;
+        int32_t last = -1;
+        for (const UpdateGrid::NearHit& hit : hits) {
+            ASSERT_NE(whole, nullptr);
+            ASSERT_LT(hit.Place, whole->ItemCount);
+            EXPECT_EQ(whole->Items[static_cast<size_t>(hit.Place)].get(), hit.Ref->get());
+            EXPECT_GT(hit.Place, last) << "in the whole answer's order";
+            last = hit.Place;
+            answered.insert(hit.Ref->get());
+        }
+        if (!whole) return;
+        for (int32_t i = 0; i < whole->ItemCount; ++i) {
+            const UpdateObject& obj = *whole->Items[static_cast<size_t>(i)];
+            if (obj.GetX() >= l && obj.GetX() <= r && obj.GetY() >= t && obj.GetY() <= b)
+                EXPECT_TRUE(answered.count(&obj))
+                    << obj.GetX() << "," << obj.GetY() << " in " << l << "," << t;
+        }
+    };
+    for (int i = 0; i < 200; ++i) {
+        const int32_t x = next(4400) - 1200, y = next(4400) - 1200, side = 10 + next(300);
+        check(x, y, side, side, x - next(100), y - next(100), x + side + next(100), y + side + next(100));
+    }
+    check(1400, 1400, 200, 200, 1490, 1490, 1510, 1510); // the corner of four cells
+    check(-5000, -5000, 100, 100, -5000, -5000, -4900, -4900);
+    check(INT32_MAX - 10, -5, 5, 10, INT32_MAX - 10, -5, INT32_MAX, 5);
+    // Changes are seen: a cell gaining and losing objects is indexed again.
+    objects[0]->X = 10;
+    objects[0]->Y = 10;
+    grid->Update();
+    grid->AddObject(At(20, 20));
+    grid->RemoveObject(objects[1]);
+    for (int i = 0; i < 50; ++i) {
+        const int32_t x = next(3000) - 500, y = next(3000) - 500;
+        check(x, y, 60, 60, x - 5, y - 5, x + 65, y + 65);
+    }
+}
+
+// A held answer is the whole-cell answer of the moment it was held, even
+// when the cells change afterwards (the grid copies it just before).
+TEST_F(UpdateGridTest, AHeldAnswerStaysWhatItWasWhenHeld) {
+    const auto a = At(10, 10), b = At(20, 20), c = At(1600, 10);
+    for (const auto& obj : {a, b, c})
+        grid->AddObject(obj);
+    const auto answer = [](const std::vector<std::shared_ptr<UpdateObject>>& objects) {
+        std::vector<const UpdateObject*> out;
+        for (const auto& obj : objects)
+            out.push_back(obj.get());
+        return out;
+    };
+    UpdateGrid::HeldAnswer held;
+    grid->Hold(held, 0, 0, 1700, 50);
+    const uint64_t version = grid->Version;
+    grid->RemoveObject(a);
+    grid->AddObject(At(30, 30));
+    EXPECT_GT(grid->Version, version);
+    EXPECT_EQ(answer(grid->Take(held)), (std::vector<const UpdateObject*>{a.get(), b.get(), c.get()}));
+    grid->Release(held);
+    // Taken without a change: the cells as they are.
+    grid->Hold(held, 0, 0, 10, 10);
+    EXPECT_EQ(answer(grid->Take(held)).size(), 2u);
+    grid->Release(held);
+    grid->Hold(held, -5000, -5000, 10, 10);
+    EXPECT_TRUE(grid->Take(held).empty());
+    grid->Release(held);
+}
