@@ -503,9 +503,10 @@ constexpr int32_t kShipDriftMargin = 48;
 constexpr int32_t kShipTileSize = 64;
 
 // The ship-ship pass over the ship grid's near index. Every ship's candidates
-// are, as ever, the whole cells around it, walked from the last to the
-// first; the index leaves out those too far away for CollideShips' coarse
-// test to pass, so the same pairs are resolved in the same order. It stays
+// are, as ever, the ships of the whole cells around it, walked from the last
+// to the first; the index leaves out those both outside the asked square and
+// too far away for CollideShips' coarse test to pass, so the same pairs are
+// resolved in the same order. It stays
 // exact while it knows how far ships moved since they were indexed: between
 // two ships' contacts only the two ships move, unless a dying ship runs its
 // death sequence or a ship comes or goes (the grid changes). Then the rest of
@@ -609,8 +610,12 @@ class ShipShipContacts {
         const double far = 1e9;
         if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far) || !Plain(ship)) return false;
         // Any candidate left out is farther than this from the ship on one
-        // axis, minus its own and the ship's moves since indexing.
-        const double reach = static_cast<double>(ship.GetSize()) + LargestSize + kShipDriftMargin;
+        // axis, minus its own and the ship's moves since indexing: beyond
+        // CollideShips' coarse test, and outside the asked square (grown by
+        // its integer rounding), so every ship in the square is still offered.
+        const double reach =
+            std::max(static_cast<double>(ship.GetSize()) + LargestSize, static_cast<double>(Half) + 1) +
+            kShipDriftMargin;
         Hits.clear();
         Grid.GatherNear(x, y, side, side, static_cast<int64_t>(std::floor(ship.XPos - reach)),
                         static_cast<int64_t>(std::floor(ship.YPos - reach)),
