@@ -104,40 +104,71 @@ Fleet MakeFleet() {
     return fleet;
 }
 
+template <class Pass> double TimeMs(Pass&& pass, int64_t& contacts) {
+    const auto start = std::chrono::steady_clock::now();
+    contacts = pass();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The pass's time per frame as frame_share and its contacts; with a brute
+// force reference, that run once more on the same fleet: speedup over it, and
+// same_contacts 1 when both found as many.
 template <class Pass> void Measure(benchmark::State& state, Fleet& fleet, Pass&& pass) {
+    Measure(state, fleet, pass, [] { return int64_t{-1}; });
+}
+template <class Pass, class Reference>
+void Measure(benchmark::State& state, Fleet& fleet, Pass&& pass, Reference&& reference) {
     double total = 0;
     int64_t contacts = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        contacts = pass();
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        total += TimeMs(pass, contacts);
         state.PauseTiming();
         fleet.Reset();
         state.ResumeTiming();
     }
-    state.counters["frame_share"] =
-        total / static_cast<double>(std::max<int64_t>(state.iterations(), 1)) / kFrameMs;
+    const double perFrame = total / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["frame_share"] = perFrame / kFrameMs;
     state.counters["contacts"] = static_cast<double>(contacts);
+    int64_t expected = 0;
+    const double referenceMs = TimeMs(reference, expected);
+    if (expected >= 0) {
+        state.counters["speedup"] = perFrame > 0 ? referenceMs / perFrame : 0;
+        state.counters["same_contacts"] = expected == contacts ? 1 : 0;
+    }
     ClearWorld();
+}
+
+// Every ship against every other: the reference the grid pass must agree with.
+int64_t ShipShipBruteForce(const Fleet& fleet) {
+    int64_t contacts = 0;
+    for (const std::shared_ptr<Ship>& a : fleet.Ships)
+        for (const std::shared_ptr<Ship>& b : fleet.Ships)
+            if (a != b) contacts += a->CollideShips(*b);
+    return contacts;
+}
+
+// Every ship against every container.
+int64_t ShipCommodityBruteForce(const Fleet& fleet, const std::vector<std::shared_ptr<Commodity>>& all) {
+    int64_t contacts = 0;
+    for (const std::shared_ptr<Ship>& ship : fleet.Ships)
+        for (const std::shared_ptr<Commodity>& com : all)
+            if (ship->CanCollect(*com, 0) == 1) contacts += ship->CollideCommodity(*com);
+    return contacts;
 }
 
 void BM_ShipShipPassByGrid(benchmark::State& state) {
     MakeTypes();
     Fleet fleet = MakeFleet();
-    Measure(state, fleet, [&] { return int64_t{GameObject::ShipShipPass()}; });
+    Measure(
+        state, fleet, [&] { return int64_t{GameObject::ShipShipPass()}; },
+        [&] { return ShipShipBruteForce(fleet); });
 }
 BENCHMARK(BM_ShipShipPassByGrid)->Unit(benchmark::kMillisecond);
 
 void BM_ShipShipPassBruteForce(benchmark::State& state) {
     MakeTypes();
     Fleet fleet = MakeFleet();
-    Measure(state, fleet, [&] {
-        int64_t contacts = 0;
-        for (const std::shared_ptr<Ship>& a : fleet.Ships)
-            for (const std::shared_ptr<Ship>& b : fleet.Ships)
-                if (a != b) contacts += a->CollideShips(*b);
-        return contacts;
-    });
+    Measure(state, fleet, [&] { return ShipShipBruteForce(fleet); });
 }
 BENCHMARK(BM_ShipShipPassBruteForce)->Unit(benchmark::kMillisecond);
 
@@ -156,24 +187,28 @@ void BM_ShipCommodityPassByGrid(benchmark::State& state) {
     MakeTypes();
     Fleet fleet = MakeFleet();
     Scatter();
-    Measure(state, fleet, [&] {
-        int64_t contacts = 0;
-        const int64_t r = int64_t{Commodity::CommodityMaxColRadius} + Ship::ShipMaxColRadius;
-        // Ship.CollectNearbyCommodities counting its contacts, in the pass's scope.
-        Commodity::CommodityUpdateGrid->BeginNearScope(GameObject::CommodityTileSize,
-                                                       GameObject::CommodityDriftMargin);
-        for (const std::shared_ptr<Ship>& ship : fleet.Ships) {
-            const std::shared_ptr<TListArray<GameObject>> near =
-                GameObject::GetObjectsInRect(3, TruncToInt(ship->XPos - r), TruncToInt(ship->YPos - r),
-                                             static_cast<int32_t>(2 * r), static_cast<int32_t>(2 * r));
-            for (int32_t k = near->ItemCount - 1; k >= 0; --k) {
-                auto& com = static_cast<Commodity&>(*near->Items[static_cast<size_t>(k)]);
-                if (ship->CanCollect(com, 0) == 1) contacts += ship->CollideCommodity(com);
+    const std::vector<std::shared_ptr<Commodity>> all = Commodity::AllCommodityList.ToArray();
+    Measure(
+        state, fleet,
+        [&] {
+            int64_t contacts = 0;
+            const int64_t r = int64_t{Commodity::CommodityMaxColRadius} + Ship::ShipMaxColRadius;
+            // Ship.CollectNearbyCommodities counting its contacts, in the pass's scope.
+            Commodity::CommodityUpdateGrid->BeginNearScope(GameObject::CommodityTileSize,
+                                                           GameObject::CommodityDriftMargin);
+            for (const std::shared_ptr<Ship>& ship : fleet.Ships) {
+                const std::shared_ptr<TListArray<GameObject>> near =
+                    GameObject::GetObjectsInRect(3, TruncToInt(ship->XPos - r), TruncToInt(ship->YPos - r),
+                                                 static_cast<int32_t>(2 * r), static_cast<int32_t>(2 * r));
+                for (int32_t k = near->ItemCount - 1; k >= 0; --k) {
+                    auto& com = static_cast<Commodity&>(*near->Items[static_cast<size_t>(k)]);
+                    if (ship->CanCollect(com, 0) == 1) contacts += ship->CollideCommodity(com);
+                }
             }
-        }
-        Commodity::CommodityUpdateGrid->EndNearScope();
-        return contacts;
-    });
+            Commodity::CommodityUpdateGrid->EndNearScope();
+            return contacts;
+        },
+        [&] { return ShipCommodityBruteForce(fleet, all); });
 }
 BENCHMARK(BM_ShipCommodityPassByGrid)->Unit(benchmark::kMillisecond);
 
@@ -182,13 +217,7 @@ void BM_ShipCommodityPassBruteForce(benchmark::State& state) {
     Fleet fleet = MakeFleet();
     Scatter();
     const std::vector<std::shared_ptr<Commodity>> all = Commodity::AllCommodityList.ToArray();
-    Measure(state, fleet, [&] {
-        int64_t contacts = 0;
-        for (const std::shared_ptr<Ship>& ship : fleet.Ships)
-            for (const std::shared_ptr<Commodity>& com : all)
-                if (ship->CanCollect(*com, 0) == 1) contacts += ship->CollideCommodity(*com);
-        return contacts;
-    });
+    Measure(state, fleet, [&] { return ShipCommodityBruteForce(fleet, all); });
 }
 BENCHMARK(BM_ShipCommodityPassBruteForce)->Unit(benchmark::kMillisecond);
 
