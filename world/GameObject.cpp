@@ -645,7 +645,9 @@ class ShipShipContacts {
             const int32_t otherX = hit.X, otherY = hit.Y;
             if (ship.CollideShips(other) == 0) continue;
             contacts += 1;
-            if (Grid.Version != version) {
+            // A contact's damage may kill one of the two, and a second hit in
+            // the same contact already runs its sequence.
+            if (Grid.Version != version || !Plain(ship) || !Plain(other)) {
                 from = hit.Place - 1;
                 return false;
             }
