@@ -139,12 +139,9 @@ class ContactPassTest : public ShipFixture {
         Ship::ShipGrid->Update();
     }
 
-    // The pass as it was: every ship, last first, against every other ship of
-    // the whole cells its square touches, last first.
-    static int32_t WholeCellShipPass() {
-        const int64_t r = 2 * int64_t{Ship::ShipMaxColRadius};
-        const int32_t side = TruncToInt(2.0 * static_cast<double>(r));
-        int32_t contacts = 0;
+    // Every active ship once, the last first, as the world update walks them
+    // while ships leave and join.
+    template <class Visit> static void EachShipLastFirst(Visit&& visit) {
         std::set<const Ship*> visited;
         TListArray<Ship>& list = Ship::ActiveShipList;
         for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
@@ -153,21 +150,33 @@ class ContactPassTest : public ShipFixture {
                 continue;
             }
             const std::shared_ptr<Ship> ship = list.Items[static_cast<size_t>(i)];
-            if (!ship || !visited.insert(ship.get()).second || !Ship::ShipGrid) continue;
+            if (ship && visited.insert(ship.get()).second) visit(*ship);
+        }
+    }
+
+    // The pass as it was: every ship, last first, against every other ship of
+    // the whole cells its square touches, last first.
+    static int32_t WholeCellShipPass() {
+        const int64_t r = 2 * int64_t{Ship::ShipMaxColRadius};
+        const int32_t side = TruncToInt(2.0 * static_cast<double>(r));
+        int32_t contacts = 0;
+        EachShipLastFirst([&](Ship& a) {
+            Ship* const ship = &a;
+            if (!Ship::ShipGrid) return;
             const std::shared_ptr<UpdateObjectList> near =
                 Ship::ShipGrid->QueryRect(TruncToInt(ship->XPos - static_cast<double>(r)),
                                           TruncToInt(ship->YPos - static_cast<double>(r)), side, side);
-            if (!near) continue;
+            if (!near) return;
             const bool collides = Ship::TypeHasShipCollision(ship->TypeIndex);
             for (int32_t k = near->ItemCount - 1; k >= 0 && ship->Removed == 0; --k) {
                 const std::shared_ptr<UpdateObject>& c = near->Items[static_cast<size_t>(k)];
                 if (!c) continue;
                 auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
-                if (&other == ship.get() || other.Removed != 0 || other.UpdateState != 1) continue;
+                if (&other == ship || other.Removed != 0 || other.UpdateState != 1) continue;
                 if (!collides && !Ship::TypeHasShipCollision(other.TypeIndex)) continue;
                 contacts += ship->CollideShips(other);
             }
-        }
+        });
         return contacts;
     }
 
@@ -269,18 +278,9 @@ TEST_F(ContactPassTest, PickupPassTakesAndBumpsWhatTheWholeCellsGiveInTheSameOrd
         lay();
         const std::vector<std::string> start = State();
         const std::vector<std::string> expected = Frames(
-            [this] {
-                // The pass as it was: no near index, every ship last first.
-                std::set<const Ship*> visited;
-                TListArray<Ship>& list = Ship::ActiveShipList;
-                for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
-                    if (i >= list.ItemCount) {
-                        i = list.ItemCount;
-                        continue;
-                    }
-                    const std::shared_ptr<Ship> ship = list.Items[static_cast<size_t>(i)];
-                    if (ship && visited.insert(ship.get()).second) ship->CollectNearbyCommodities();
-                }
+            [] {
+                // The pass as it was: no near index.
+                EachShipLastFirst([](Ship& ship) { ship.CollectNearbyCommodities(); });
                 return 0;
             },
             unused);
