@@ -127,16 +127,6 @@ class UpdateGrid {
                     visit(objects.Items[static_cast<size_t>(i)]);
             }
     }
-    // Every object of every cell, cell by cell.
-    template <class Visit> void VisitAll(Visit&& visit) const {
-        for (const auto& column : Sectors.Cells)
-            for (const auto& cell : column) {
-                if (!cell || !cell->Objects) continue;
-                const UpdateObjectList& objects = *cell->Objects;
-                for (int32_t i = 0; i < objects.ItemCount; ++i)
-                    visit(objects.Items[static_cast<size_t>(i)]);
-            }
-    }
     // Drops every cell; pending removals stay.
     bool Clear();
 

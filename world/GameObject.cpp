@@ -566,11 +566,13 @@ class ShipShipContacts {
         Drift = 1;
         Stale = false;
         // The coarse test's reach is the two sizes; the largest of any ship
-        // bounds the other's.
+        // bounds the other's. A candidate is active, and the active ships are
+        // far fewer than the cells of a grid spread over a whole sector.
         LargestSize = 1;
-        Grid.VisitAll([this](const std::shared_ptr<UpdateObject>& c) {
-            if (c) LargestSize = std::max(LargestSize, static_cast<GameObject&>(*c).GetSize());
-        });
+        const TListArray<Ship>& active = Ship::ActiveShipList;
+        for (int32_t i = 0; i < active.ItemCount; ++i)
+            if (const std::shared_ptr<Ship>& s = active.Items[static_cast<size_t>(i)])
+                LargestSize = std::max(LargestSize, s->GetSize());
     }
 
     // collides: the ship's own type collides (taken when its walk starts).
