@@ -287,6 +287,18 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     NearWhole = false;
 }
 
+int64_t UpdateGrid::CountRect(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return 0;
+    int64_t count = 0;
+    for (int64_t cy = fromY; cy <= toY; ++cy)
+        for (int64_t cx = fromX; cx <= toX; ++cx) {
+            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+            if (cell && cell->Objects) count += cell->Objects->ItemCount;
+        }
+    return count;
+}
+
 void UpdateGrid::SetNearTileSize(int32_t size) {
     if (size == NearTileSize) return;
     NearTileSize = size;

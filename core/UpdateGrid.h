@@ -152,6 +152,9 @@ class UpdateGrid {
         int32_t X = 0;
         int32_t Y = 0;
     };
+    // How many objects (null slots included) QueryRect (x, y, w, h) would
+    // answer: below a few dozen the whole cells are cheaper than the index.
+    int64_t CountRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // Tile side the index aims at (cells are split into whole tiles).
     void SetNearTileSize(int32_t size);
     // Every cell is indexed again, at its positions then, when next queried.

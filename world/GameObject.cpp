@@ -501,6 +501,9 @@ namespace {
 constexpr int32_t kShipDriftMargin = 48;
 // The ship grid's tile side for the pass: a few query squares wide.
 constexpr int32_t kShipTileSize = 64;
+// Up to this many objects in the cells a query touches, walking them all is
+// cheaper than indexing them.
+constexpr int64_t kWholeCellsUpTo = 32;
 
 // The ship-ship pass over the ship grid's near index. Every ship's candidates
 // are, as ever, the ships of the whole cells around it, walked from the last
@@ -530,7 +533,11 @@ class ShipShipContacts {
         int32_t contacts = 0;
         Grid.Hold(Held, x, y, side, side);
         int64_t from = INT64_MAX; // the whole answer's place the walk goes on from
-        if (!Near(ship, collides, x, y, side, contacts, from)) {
+        if (Grid.CountRect(x, y, side, side) <= kWholeCellsUpTo) {
+            // Its contacts move ships the index does not follow.
+            contacts += Walk(ship, collides, Grid.Take(Held), from);
+            if (contacts > 0) Stale = true;
+        } else if (!Near(ship, collides, x, y, side, contacts, from)) {
             Stale = true;
             contacts += Walk(ship, collides, Grid.Take(Held), from);
         }
@@ -786,7 +793,7 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
     };
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
-        if (!grid->InNearScope()) {
+        if (!grid->InNearScope() || grid->CountRect(x, y, w, h) <= kWholeCellsUpTo) {
             grid->VisitRect(x, y, w, h, consider);
             return;
         }
