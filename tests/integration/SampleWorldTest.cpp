@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -627,7 +628,7 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
 // target and stays, the exchange eats its ore down to the reserve and keeps
 // its rations at 30; every price sample is the price of its frame; tokens
 // stay few; one seed gives the same stock, prices, histories, offers, tokens
-// and built ships twice, equal to the dump kept beside this test (a changed
+// and ships twice, equal to the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     NewGame();
@@ -690,7 +691,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_GT(Ship::ShipList.ItemCount, 0) << "freighters wait at the landing zones";
+        EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the map's ships; the shipyards build none yet";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -724,6 +725,39 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
+}
+
+// Half a minute into a new game the Kestrel, braked in the exchange's landing
+// zone, lands when the pilot presses L: the pad is clear and a berth free.
+// (The exchange once built ships into the empty reach every frame, filled its
+// berths at once and parked the rest on the pad, where nobody flew them away.)
+TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
+    NewGame();
+    FrameNumber = 0;
+    SeedRnd(20261220);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+    const float padX = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+    const float padY = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+    for (int frame = 0; frame < 1800; ++frame)
+        WorldFrame();
+    for (const auto& ship : Ship::ShipList.ToArray())
+        EXPECT_GT(std::hypot(ship->XPos - padX, ship->YPos - padY), 60.0f)
+            << Ship::TypeID(ship->TypeIndex) << " on the pad";
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    kestrel->XPos = padX;
+    kestrel->YPos = padY;
+    kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+    std::vector<int> held;
+    for (int frame = 0; frame < 20; ++frame) {
+        HoldOnly(held, frame == 10 ? std::vector<int>{76} : std::vector<int>{});
+        UpdateKeyHits();
+        WorldFrame();
+    }
+    HoldOnly(held, {});
+    EXPECT_EQ(kestrel->LandedOn, exchange);
+    EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera->ViewMode, 1) << "the landing menu shows";
 }
 
 } // namespace
