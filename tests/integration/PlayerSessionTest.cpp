@@ -389,7 +389,7 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     ASSERT_EQ(exchange->Name, "Tessaly Exchange");
     const int padX = static_cast<int>(exchange->XPos) + exchange->LandingZoneOffsetX;
     const int padY = static_cast<int>(exchange->YPos) + exchange->LandingZoneOffsetY;
-    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY + 45 << "\n";
+    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY + 50 << "\n";
     const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
     const auto kestrel = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
     ASSERT_TRUE(kestrel);
