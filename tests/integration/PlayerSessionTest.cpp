@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "economy/Station.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "loading/GamedataReader.h"
@@ -20,6 +21,10 @@
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "ships/Ship.h"
+#include "world/Camera.h"
+#include "world/Player.h"
+#include "world/World.h"
 
 #include "BuiltGameCopy.h"
 
@@ -146,6 +151,30 @@ class PlayerSessionTest : public ::testing::Test {
         for (const std::string& line : lines)
             if (line.find(what) != std::string::npos) return true;
         return false;
+    }
+
+    // Counts the pixels of the box (display pixels, clipped) that pass.
+    template <class Pass>
+    static int CountPixels(const TPixmap& shot, int x0, int y0, int x1, int y1, Pass&& pass) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(shot.Height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(shot.Width, x1); ++x)
+                if (pass(PixelAt(shot, x, y))) ++n;
+        return n;
+    }
+    static bool NotBlack(Rgb p) { return p.R + p.G + p.B > 12; }
+    // A screenshot by its path below the game folder, as the game keeps them.
+    static TPixmap Shot(const fs::path& file) {
+        const ImagePtr image = TImage::Load(file.string(), 0);
+        EXPECT_TRUE(image) << file;
+        return image ? image->FramePixmap(0) : TPixmap();
+    }
+    // Whether the Kestrel shows at the centre of a world screenshot.
+    bool KestrelAtTheCentre(const TPixmap& shot) const {
+        const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+        const int unit = std::max(1, PixelX(1.0));
+        return CountPixels(shot, cx - 12 * unit, cy - 12 * unit, cx + 12 * unit, cy + 12 * unit, NotBlack) >=
+               100 * unit * unit;
     }
 
     fs::path root_;
@@ -293,25 +322,11 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     const int unit = std::max(1, PixelX(1.0));
     ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
 
-    // Paths below the game folder, as the game keeps its screenshots.
-    auto load = [](const fs::path& file) {
-        const ImagePtr image = TImage::Load(file.string(), 0);
-        EXPECT_TRUE(image) << file;
-        return image ? image->FramePixmap(0) : TPixmap();
-    };
-    const TPixmap first = load("world/Screenshot1.png");
-    const TPixmap second = load("world/Screenshot2.png");
+    const TPixmap first = Shot("world/Screenshot1.png");
+    const TPixmap second = Shot("world/Screenshot2.png");
     ASSERT_EQ(first.Width, DisplayWidth());
     ASSERT_EQ(second.Width, DisplayWidth());
     EXPECT_TRUE(fs::is_regular_file(root_ / "world" / "Screenshot3.png"));
-    // Counts the pixels of the box (display pixels, clipped) that pass.
-    auto count = [](const TPixmap& shot, int x0, int y0, int x1, int y1, auto&& pass) {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(shot.Height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(shot.Width, x1); ++x)
-                if (pass(PixelAt(shot, x, y))) ++n;
-        return n;
-    };
     const int w = first.Width, h = first.Height;
     const Rgb star{Style.ClrStarLayerColor[0], Style.ClrStarLayerColor[1], Style.ClrStarLayerColor[2]};
     // A star: the star colour dimmed over the dark gas, its channels in the colour's proportions.
@@ -321,14 +336,11 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
         return std::abs(r - static_cast<double>(star.R) / star.B) < 0.08 &&
                std::abs(g - static_cast<double>(star.G) / star.B) < 0.08;
     };
-    auto notBlack = [](Rgb p) { return p.R + p.G + p.B > 12; };
     for (const TPixmap* shot : {&first, &second}) {
         SCOPED_TRACE(shot == &first ? "first screenshot" : "second screenshot");
-        EXPECT_GE(count(*shot, 0, 0, w, h, isStar), 20) << "stars";
-        EXPECT_GT(count(*shot, 0, 0, w, h, notBlack), w * h / 4) << "the gas layer behind everything";
-        EXPECT_GE(count(*shot, cx - 12 * unit, cy - 12 * unit, cx + 12 * unit, cy + 12 * unit, notBlack),
-                  100 * unit * unit)
-            << "the Kestrel at the centre";
+        EXPECT_GE(CountPixels(*shot, 0, 0, w, h, isStar), 20) << "stars";
+        EXPECT_GT(CountPixels(*shot, 0, 0, w, h, NotBlack), w * h / 4) << "the gas layer behind everything";
+        EXPECT_TRUE(KestrelAtTheCentre(*shot));
     }
     int moved = 0;
     for (int y = 0; y < h; ++y)
@@ -347,17 +359,70 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     EXPECT_TRUE(Has(lines, "################## IngameMenu ##################"));
 
     // The overlay's text in the top left, over the world.
-    const TPixmap before = load("debug/Screenshot1.png");
-    const TPixmap after = load("debug/Screenshot2.png");
+    const TPixmap before = Shot("debug/Screenshot1.png");
+    const TPixmap after = Shot("debug/Screenshot2.png");
     // The text in the default font colour, near full strength.
     const Rgb font{Style.ClrFontDefault[0], Style.ClrFontDefault[1], Style.ClrFontDefault[2]};
     auto bright = [&font](Rgb p) {
         return std::abs(p.R - font.R) <= 30 && std::abs(p.G - font.G) <= 30 && std::abs(p.B - font.B) <= 30;
     };
     const int x1 = PixelX(300), y0 = PixelY(28), y1 = PixelY(190);
-    EXPECT_GT(count(after, 0, y0, x1, y1, bright), count(before, 0, y0, x1, y1, bright) + 150)
+    EXPECT_GT(CountPixels(after, 0, y0, x1, y1, bright), CountPixels(before, 0, y0, x1, y1, bright) + 150)
         << "debug overlay";
     CleanLog(root_ / "debug");
+}
+
+// Landing in the real executable: the Kestrel, started a little south of the
+// exchange's pad, flies onto it on a burst of Up, brakes with Down and lands
+// with L; F12 shows the landing menu. A click on its take-off button puts it
+// back in space, and F12 shows the world and HUD. The game ends cleanly and its
+// log holds no complaint.
+TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    // The pad and the take-off button of this data and display, measured on a
+    // new game here.
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_GE(Station::AllStationList.ItemCount, 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+    const int padX = static_cast<int>(exchange->XPos) + exchange->LandingZoneOffsetX;
+    const int padY = static_cast<int>(exchange->YPos) + exchange->LandingZoneOffsetY;
+    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY + 50 << "\n";
+    const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
+    const auto kestrel = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+    ASSERT_TRUE(kestrel);
+    kestrel->XPos = static_cast<float>(padX);
+    kestrel->YPos = static_cast<float>(padY);
+    kestrel->XSpeed = kestrel->YSpeed = 0;
+    ASSERT_TRUE(kestrel->Land(exchange, 0));
+    ASSERT_TRUE(pilot->PlayerCamera->LandingMenuWidgets[2]);
+    targets << "TAKE_OFF=\"" << CentreOf(pilot->PlayerCamera->LandingMenuWidgets[2]) << "\"\n";
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("LandingSessionTest.sh", {"landing"}, targets.str()));
+    CleanLog(root_ / "landing");
+    const TPixmap braked = Shot("landing/Screenshot1.png");
+    const TPixmap landed = Shot("landing/Screenshot2.png");
+    const TPixmap away = Shot("landing/Screenshot3.png");
+    ASSERT_EQ(landed.Width, DisplayWidth());
+    ASSERT_EQ(away.Width, DisplayWidth());
+    EXPECT_TRUE(KestrelAtTheCentre(braked)) << "braked on the pad";
+    EXPECT_TRUE(KestrelAtTheCentre(away)) << "back in space on the pad";
+    // The hangar and its buttons cover the whole view; space around the pad is
+    // mostly dark, the lit hangar mostly not.
+    const int w = landed.Width, h = landed.Height;
+    int changed = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!(PixelAt(landed, x, y) == PixelAt(away, x, y))) ++changed;
+    EXPECT_GT(changed, w * h * 3 / 4) << "the landing menu covered the world";
+    const auto dark = [](Rgb p) { return p.R + p.G + p.B < 80; };
+    EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
+    EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
+    EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
 }
 
 } // namespace

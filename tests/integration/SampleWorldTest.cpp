@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
 #include "gui/GUI_Common.h"
@@ -40,12 +41,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -627,7 +630,7 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
 // target and stays, the exchange eats its ore down to the reserve and keeps
 // its rations at 30; every price sample is the price of its frame; tokens
 // stay few; one seed gives the same stock, prices, histories, offers, tokens
-// and built ships twice, equal to the dump kept beside this test (a changed
+// and ships twice, equal to the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     NewGame();
@@ -690,7 +693,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_GT(Ship::ShipList.ItemCount, 0) << "freighters wait at the landing zones";
+        EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the map's ships; the shipyards build none yet";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -724,6 +727,247 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
+}
+
+// Half a minute into a new game the Kestrel, braked in the exchange's landing
+// zone, lands when the pilot presses L: the pad is clear and a berth free.
+// (The exchange once built ships into the empty reach every frame, filled its
+// berths at once and parked the rest on the pad, where nobody flew them away.)
+TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
+    NewGame();
+    FrameNumber = 0;
+    SeedRnd(20261220);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+    const float padX = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+    const float padY = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+    for (int frame = 0; frame < 1800; ++frame)
+        WorldFrame();
+    for (const auto& ship : Ship::ShipList.ToArray())
+        EXPECT_GT(std::hypot(ship->XPos - padX, ship->YPos - padY), 60.0f)
+            << Ship::TypeID(ship->TypeIndex) << " on the pad";
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    kestrel->XPos = padX;
+    kestrel->YPos = padY;
+    kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+    std::vector<int> held;
+    for (int frame = 0; frame < 20; ++frame) {
+        HoldOnly(held, frame == 10 ? std::vector<int>{76} : std::vector<int>{});
+        UpdateKeyHits();
+        WorldFrame();
+    }
+    HoldOnly(held, {});
+    EXPECT_EQ(kestrel->LandedOn, exchange);
+    EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera->ViewMode, 1) << "the landing menu shows";
+}
+
+// The whole first flight in whole game frames on a scripted clock, flown by
+// keys and the mouse as a player would: the pilot's hands (below) choose the
+// keys of each frame from what the screen shows, so one seed gives one flight.
+// The Kestrel shoots the first raider with its guns until it breaks up and
+// spills its loot, pulls the loot aboard with C, rams the Mule, brakes on the
+// exchange's pad and lands with L, and takes off again by clicking the landing
+// menu's take-off button. Two runs give the same milestones and world, equal
+// to the dump kept beside this test (a changed dump is named in its commit
+// message with the reason).
+TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta");
+    const int32_t freighterType = ShipTypes::GetTypeIndex("freighter");
+    ASSERT_GE(std::min(vanta, freighterType), 0);
+    enum Leg { Shoot, Collect, Ram, Land, Landed, Away, Done };
+    static const char* const kLegNames[] = {"shoot", "collect", "ram", "land", "landed", "away", "done"};
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        SeedRnd(20261221);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::shared_ptr<Ship> kestrel = Kestrel();
+        const std::shared_ptr<Camera> camera = Player::PlayerList.Items[0]->PlayerCamera;
+        const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+        std::shared_ptr<Ship> raider, mule;
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            if (ship->Fraction == vanta && !raider) raider = ship;
+            if (ship->TypeIndex == freighterType) mule = ship;
+        }
+        ASSERT_TRUE(kestrel && camera && raider && mule);
+        const float muleArmor = mule->Armor;
+        const auto hud = [&camera] {
+            return std::vector<bool>{!!camera->RadarPanel, !!camera->WeaponPanel, !!camera->ScannerPanel};
+        };
+        const std::vector<bool> hudInSpace = hud();
+        const auto cargoItems = [&kestrel] {
+            return std::count_if(kestrel->CargoContent.begin(), kestrel->CargoContent.end(),
+                                 [](int32_t c) { return c != 0; });
+        };
+        const auto startCargo = cargoItems();
+        // Held, so that no spilled commodity can take the place of one of these.
+        const std::vector<std::shared_ptr<Commodity>> adrift = Commodity::AllCommodityList.ToArray();
+        const float padX = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+        const float padY = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+
+        Leg leg = Shoot;
+        std::vector<std::pair<int, Leg>> legs;
+        bool raiderSpilled = false, menuShown = false;
+        std::shared_ptr<Station> landedOn;
+        int legFrame = 0;
+        std::vector<int> held;
+        // Steering towards a point: the turn keys with the turn still to come
+        // in mind, the speed keys towards a wish that is low while the nose
+        // points elsewhere and falls as the point comes near.
+        // How far the nose points off a point, -180 to 180 degrees (clockwise positive).
+        const auto offBy = [&kestrel](float tx, float ty) {
+            const double heading =
+                std::atan2(tx - kestrel->XPos, kestrel->YPos - ty) * 180 / std::numbers::pi;
+            return std::fmod(heading - kestrel->Angle + 540.0, 360.0) - 180;
+        };
+        const auto steer = [&](float tx, float ty, float cruise, std::vector<int>& keys) {
+            const double distance = std::hypot(tx - kestrel->XPos, ty - kestrel->YPos);
+            const double off = offBy(tx, ty);
+            const double accel = std::max(0.05f, kestrel->TurnAccel);
+            const double coming = kestrel->TurnSpeed * std::fabs(kestrel->TurnSpeed) / (2 * accel);
+            if (off - coming > 1.5) keys.push_back(39);
+            if (off - coming < -1.5) keys.push_back(37);
+            const float wish = std::fabs(off) > 25 ? 0.0f : std::min<float>(cruise, distance / 30);
+            const bool up = std::find(held.begin(), held.end(), 38) != held.end();
+            const bool down = std::find(held.begin(), held.end(), 40) != held.end();
+            if (kestrel->SollSpeed < wish - (up ? 0 : 0.3f)) keys.push_back(38);
+            if (kestrel->SollSpeed > wish + (down ? 0 : 0.3f)) keys.push_back(40);
+            return distance;
+        };
+        const auto spill = [&] {
+            std::shared_ptr<Commodity> nearest;
+            double best = 400;
+            for (const auto& com : Commodity::AllCommodityList.ToArray()) {
+                if (com->Removed == 1 || std::find(adrift.begin(), adrift.end(), com) != adrift.end())
+                    continue;
+                const double d = std::hypot(com->XPos - kestrel->XPos, com->YPos - kestrel->YPos);
+                if (d < best) {
+                    best = d;
+                    nearest = com;
+                }
+            }
+            return nearest;
+        };
+        int frame = 0;
+        for (; frame < 4000 && leg != Done; ++frame) {
+            std::vector<int> keys;
+            const Leg was = leg;
+            switch (leg) {
+            case Shoot: {
+                if (frame == 3) keys.push_back(87); // W: the guns
+                const double d = steer(raider->XPos, raider->YPos, 4, keys);
+                if (d < 350 && std::fabs(offBy(raider->XPos, raider->YPos)) < 4 &&
+                    raider->CurrentDeathSequence == 0 && raider->Armor > 0)
+                    keys.push_back(32);
+                if (d < 300) keys.erase(std::remove(keys.begin(), keys.end(), 38), keys.end());
+                if (raider->Removed == 1 && spill()) {
+                    raiderSpilled = true;
+                    leg = Collect;
+                }
+                break;
+            }
+            case Collect: {
+                const std::shared_ptr<Commodity> com = spill();
+                if (!com || frame - legFrame > 900) {
+                    leg = Ram;
+                    break;
+                }
+                const double d = steer(com->XPos, com->YPos, 2.5f, keys);
+                if (d < 150) keys.push_back(67); // C: pull it aboard
+                break;
+            }
+            case Ram:
+                steer(mule->XPos, mule->YPos, 3, keys);
+                // No braking: the Kestrel flies into the Mule.
+                keys.erase(std::remove(keys.begin(), keys.end(), 40), keys.end());
+                if (mule->Armor < muleArmor) leg = Land;
+                break;
+            case Land: {
+                const double d = steer(padX, padY, 5, keys);
+                if (d < 15) {
+                    keys.erase(std::remove(keys.begin(), keys.end(), 38), keys.end());
+                    if (kestrel->SollSpeed > 0) keys.push_back(40);
+                }
+                if (d < 30 && kestrel->GetSpeed() <= 0.1f && frame % 10 == 5) keys.push_back(76); // L
+                if (kestrel->LandedOn) leg = Landed;
+                break;
+            }
+            case Landed: {
+                menuShown |= camera->ViewMode == 1 && camera->LandingMenuWidgets[2] != nullptr;
+                if (kestrel->LandedOn) landedOn = kestrel->LandedOn;
+                const std::shared_ptr<GUIObject>& takeOff = camera->LandingMenuWidgets[2];
+                if (takeOff) {
+                    InjectMouseMove(
+                        static_cast<int32_t>((takeOff->GetScreenX() + takeOff->GetPixelWidth() / 2.0) /
+                                             VirtualScaleX),
+                        static_cast<int32_t>((takeOff->GetScreenY() + takeOff->GetPixelHeight() / 2.0) /
+                                             VirtualScaleY));
+                    if (frame - legFrame == 20) InjectMouseDown(1);
+                    if (frame - legFrame == 22) InjectMouseUp(1);
+                }
+                if (!kestrel->LandedOn) leg = Away;
+                break;
+            }
+            case Away:
+                if (frame - legFrame == 60) leg = Done;
+                break;
+            case Done:
+                break;
+            }
+            if (leg != was) {
+                legs.emplace_back(frame, leg);
+                legFrame = frame;
+            }
+            HoldOnly(held, keys);
+            // Every tenth frame, and every frame on the ground, is a whole game
+            // frame with its drawing; the others leave the drawing out, which
+            // the sanitized build would spend minutes in.
+            if (frame % 10 == 0 || leg == Landed) {
+                Frame();
+            } else {
+                UpdateKeyHits();
+                UpdateMouseHits();
+                WorldFrame();
+            }
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+        }
+        HoldOnly(held, {});
+        std::ostringstream trace;
+        for (const auto& [at, to] : legs)
+            trace << " " << kLegNames[to] << "@" << at;
+        SCOPED_TRACE("legs:" + trace.str());
+        EXPECT_TRUE(raiderSpilled) << "the raider broke up and spilled its loot";
+        EXPECT_GT(cargoItems(), startCargo) << "the loot came aboard";
+        EXPECT_LT(mule->Armor, muleArmor) << "the Kestrel rammed the Mule";
+        EXPECT_EQ(landedOn, exchange) << "landed on the exchange";
+        EXPECT_TRUE(menuShown) << "the landing menu showed";
+        EXPECT_EQ(leg, Done) << "taken off again";
+        EXPECT_EQ(kestrel->LandedOn, nullptr);
+        EXPECT_EQ(camera->ViewMode, 0);
+        EXPECT_EQ(hud(), hudInSpace) << "the HUD is back as it was in space";
+
+        std::ostringstream dump;
+        dump.precision(9);
+        dump << "legs" << trace.str() << "\n";
+        for (const auto& ship : Ship::ShipList.ToArray())
+            dump << Ship::TypeID(ship->TypeIndex) << " " << ship->XPos << " " << ship->YPos << " "
+                 << ship->Angle << " speed " << ship->XSpeed << " " << ship->YSpeed << " armor "
+                 << ship->Armor << " energy " << ship->Energy << "\n";
+        dump << "cargo";
+        for (const int32_t c : kestrel->CargoContent)
+            if (c != 0) dump << " " << Commodity::TypeID(c - 1);
+        dump << "\n";
+        for (const auto& com : Commodity::AllCommodityList.ToArray())
+            dump << Commodity::TypeID(com->TypeIndex) << " " << com->XPos << " " << com->YPos << " x"
+                 << com->RealComCount << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("FirstFlight", dumps[0]);
 }
 
 } // namespace

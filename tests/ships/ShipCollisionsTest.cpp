@@ -137,6 +137,66 @@ TEST_F(ShipCollisionsTest, CollisionDamageGoesToAThenBEachWithItsOwnReplayedFact
     }
 }
 
+// A glancing blow: a slides past b, so the impulse stands across the lever
+// and the real push spins both ships. The limit caps each ship's new turn at
+// its type's maximum, or at the turn it already had when that was faster,
+// in either direction.
+TEST_F(ShipCollisionsTest, AGlancingBlowSpinsNoShipFasterThanItsMaximumOrThanItAlreadyTurned) {
+    const auto collide = [&](float maxTurn, float beforeA, float beforeB) {
+        Hull(type).MaxTurnSpeed = maxTurn;
+        std::shared_ptr<Ship> a = Make(0, 0, 10), b = Make(15, 0, 10);
+        a->YSpeed = 6;
+        a->TurnSpeed = beforeA;
+        b->TurnSpeed = beforeB;
+        EXPECT_EQ(a->CollideShips(*b), 1);
+        const std::pair<float, float> turns{a->TurnSpeed, b->TurnSpeed};
+        a->Remove();
+        b->Remove();
+        return turns;
+    };
+    // Unlimited, from rest: the rubbing contact turns both ships the same
+    // way, as meshing gears would.
+    const auto [freeA, freeB] = collide(1e30f, 0, 0);
+    ASSERT_GT(std::fabs(freeA), 1.0f);
+    ASSERT_GT(std::fabs(freeB), 1.0f);
+    ASSERT_GT(freeA * freeB, 0);
+    const float dirA = freeA > 0 ? 1.0f : -1.0f, dirB = dirA;
+
+    enum class Expect { Maximum, Before, Unlimited };
+    struct Case {
+        const char* what;
+        float maxTurn, beforeA, beforeB;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"from rest, capped at the type's maximum", 0.5f, 0, 0, Expect::Maximum},
+        {"no limit reached", 1e6f, 0, 0, Expect::Unlimited},
+        {"already faster the same way: kept at that turn", 0.5f, 4 * dirA, 4 * dirB, Expect::Before},
+        {"a maximum of 0 stops a ship at rest", 0, 0, 0, Expect::Maximum},
+        {"spinning fast against the push: reversed, then capped the new way", 0.5f, -4 * dirA, -4 * dirB,
+         Expect::Maximum},
+    };
+    for (const Case& c : cases) {
+        const auto [unlimitedA, unlimitedB] = collide(1e30f, c.beforeA, c.beforeB);
+        const auto [turnA, turnB] = collide(c.maxTurn, c.beforeA, c.beforeB);
+        switch (c.expect) {
+        case Expect::Maximum:
+            EXPECT_FLOAT_EQ(turnA, c.maxTurn * dirA) << c.what;
+            EXPECT_FLOAT_EQ(turnB, c.maxTurn * dirB) << c.what;
+            break;
+        case Expect::Before:
+            EXPECT_FLOAT_EQ(turnA, c.beforeA) << c.what;
+            EXPECT_FLOAT_EQ(turnB, c.beforeB) << c.what;
+            EXPECT_GT(std::fabs(unlimitedA), std::fabs(c.beforeA)) << c.what << ": the push would add spin";
+            break;
+        case Expect::Unlimited:
+            EXPECT_FLOAT_EQ(turnA, unlimitedA) << c.what;
+            EXPECT_FLOAT_EQ(turnB, unlimitedB) << c.what;
+            break;
+        }
+    }
+}
+
 TEST_F(ShipCollisionsTest, NoShapeFarApartOrAReturningLaunchDoNotTouch) {
     std::shared_ptr<Ship> a = Make(0, 0, 10), b = Make(15, 0, 10);
     a->SpawnParent = b;
