@@ -509,12 +509,11 @@ constexpr int64_t kWholeCellsUpTo = 32;
 // are, as ever, the ships of the whole cells around it, walked from the last
 // to the first; the index leaves out those both outside the asked square and
 // too far away for CollideShips' coarse test to pass, so the same pairs are
-// resolved in the same order. It stays
-// exact while it knows how far ships moved since they were indexed: between
-// two ships' contacts only the two ships move, unless a dying ship runs its
-// death sequence or a ship comes or goes (the grid changes). Then the rest of
-// that ship's whole-cell answer is walked as before and the index is made
-// again for the next ship.
+// resolved in the same order. It stays exact while it knows how far ships
+// moved since they were indexed: a contact moves only its two ships, unless a
+// dying ship runs its death sequence or a ship comes or goes (the grid
+// changes). Then the rest of that ship's whole-cell answer is walked as
+// before and the index is made again for the next ship.
 class ShipShipContacts {
   public:
     ShipShipContacts(UpdateGrid& grid, int64_t halfSide) : Grid(grid), Half(halfSide) {
