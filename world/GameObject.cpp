@@ -527,7 +527,7 @@ class ShipShipContacts {
         const int32_t side = Saturated(2.0 * static_cast<double>(Half));
         const int32_t x = Saturated(ship.XPos - static_cast<double>(Half));
         const int32_t y = Saturated(ship.YPos - static_cast<double>(Half));
-        if (Stale) Reindex();
+        if (Stale || !Close()) Reindex();
         const bool collides = Ship::TypeHasShipCollision(ship.TypeIndex);
         int32_t contacts = 0;
         Grid.Hold(Held, x, y, side, side);
@@ -601,6 +601,10 @@ class ShipShipContacts {
         return contacts;
     }
 
+    // Whether every ship is still close enough to where it was indexed for
+    // the near answers to hold every ship that may touch.
+    bool Close() const { return 3 * Drift < kShipDriftMargin; }
+
     static double Moved(const GameObject& obj, int32_t x, int32_t y) {
         const double d = std::max(std::fabs(obj.XPos - static_cast<double>(x)),
                                   std::fabs(obj.YPos - static_cast<double>(y)));
@@ -638,9 +642,7 @@ class ShipShipContacts {
         for (size_t k = Hits.size(); k-- > 0;) {
             if (ship.Removed != 0) return true;
             const UpdateGrid::NearHit& hit = Hits[k];
-            // The ship's own move during its walk counts twice: from where it
-            // was indexed to where it started, and on to where it is now.
-            if (Grid.Version != version || !(3 * Drift < kShipDriftMargin) || !Plain(ship)) {
+            if (Grid.Version != version || !Plain(ship)) {
                 from = hit.Place;
                 return false;
             }
@@ -653,13 +655,16 @@ class ShipShipContacts {
             const int32_t otherX = hit.X, otherY = hit.Y;
             if (ship.CollideShips(other) == 0) continue;
             contacts += 1;
-            // A contact's damage may kill one of the two, and a second hit in
-            // the same contact already runs its sequence.
-            if (Grid.Version != version || !Plain(ship) || !Plain(other)) {
+            Drift = std::max({Drift, Moved(ship, ownX, ownY), Moved(other, otherX, otherY)});
+            // Right after the contact, before any ship left out would have
+            // come: a contact's damage may kill one of the two (a second hit
+            // in the same contact already runs its sequence), and the ship's
+            // own move during its walk counts twice, from where it was
+            // indexed to where it started and on to where it is now.
+            if (Grid.Version != version || !Plain(ship) || !Plain(other) || !Close()) {
                 from = hit.Place - 1;
                 return false;
             }
-            Drift = std::max({Drift, Moved(ship, ownX, ownY), Moved(other, otherX, otherY)});
         }
         return true;
     }

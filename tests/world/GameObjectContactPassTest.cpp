@@ -246,6 +246,45 @@ TEST_F(ContactPassTest, ShipPassResolvesWhatTheWholeCellsResolveInTheSameOrder) 
     }
 }
 
+// A chain of heavy ships throws a light ship far past where it was indexed
+// (each the width of two shapes), into a ship the near answer had left out as
+// too far away: the walk goes on over the whole cells right after the first
+// long push.
+TEST_F(ContactPassTest, AShipPushedFarStillMeetsTheShipsItIsPushedInto) {
+    const int32_t wide = AddCircleShape(100);
+    for (int32_t t : {hull, bare}) {
+        Hull(t).ColShape = t == hull ? wide + 1 : 0;
+        Hull(t).Image = TImage::FromPixmaps({TPixmap::Filled(100, 100, 1, 2, 3)});
+    }
+    const auto lay = [&] {
+        ClearWorld();
+        ships.clear();
+        std::mt19937 rng(3);
+        // Shapeless ships fill the two cells, so the pass takes the index.
+        for (int32_t i = 0; i < 40; ++i)
+            Add(bare, -900 + static_cast<float>(i % 8) * 220, 50 + static_cast<float>(i / 8) * 200, rng);
+        // The light ship (the last) is walked first. Its cells' ships are
+        // walked from the last filed, and re-binning files the western three
+        // in reverse: each heavy ship throws it 200 units west onto the next.
+        for (const float x : {-97.0f, -295.0f, -493.0f, 101.0f, 100.0f}) {
+            const std::shared_ptr<Ship> s = Add(hull, x, 500, rng);
+            s->XSpeed = s->YSpeed = s->TurnSpeed = 0;
+            s->Angle = 0;
+            s->CurrentMass = x == 100.0f ? 1.0f : 1000.0f;
+        }
+        Ship::ShipGrid->Update();
+    };
+    std::vector<int32_t> before, after;
+    lay();
+    const std::vector<std::string> expected = Frames([] { return WholeCellShipPass(); }, before);
+    const float reached = ships.back()->XPos;
+    lay();
+    const std::vector<std::string> actual = Frames([] { return GameObject::ShipShipPass(); }, after);
+    EXPECT_EQ(after, before);
+    EXPECT_LT(reached, -600) << "the light ship is thrown past the last heavy ship";
+    EXPECT_EQ(actual, expected);
+}
+
 TEST_F(ContactPassTest, PickupPassTakesAndBumpsWhatTheWholeCellsGiveInTheSameOrder) {
     struct Case {
         const char* name;
