@@ -275,13 +275,10 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     }
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
-    // of objects of the map, the ships the stations build, the emitters and
-    // particles they carry (a built freighter or fighter brings two to four).
+    // of objects of the map, the emitters and particles they carry.
     EXPECT_LT(most.AllObjects, 200);
-    // Ships leaving the stations' pads scrape each other, and hits and death
-    // sequences burst: sparks and smoke come and go on top.
-    EXPECT_LT(most.AllEmitters, 200);
-    EXPECT_LT(most.LiveParticles, 5000);
+    EXPECT_LT(most.AllEmitters, 100);
+    EXPECT_LT(most.LiveParticles, 2000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
