@@ -201,16 +201,12 @@ std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, in
     int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
     if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return nullptr;
     std::shared_ptr<UpdateObjectList> result;
-    for (int64_t cy = fromY; cy <= toY; ++cy) {
-        for (int64_t cx = fromX; cx <= toX; ++cx) {
-            const auto cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-            if (!cell || !cell->Objects) continue;
-            if (!result)
-                result = UpdateObjectList::Create(
-                    static_cast<int32_t>(std::clamp<int64_t>(3 * int64_t{ListGrowStep}, 0, INT32_MAX)));
-            result->AddAll(*cell->Objects);
-        }
-    }
+    ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, const UG_GridSector& cell) {
+        if (!result)
+            result = UpdateObjectList::Create(
+                static_cast<int32_t>(std::clamp<int64_t>(3 * int64_t{ListGrowStep}, 0, INT32_MAX)));
+        result->AddAll(*cell.Objects);
+    });
     return result;
 }
 
@@ -291,11 +287,8 @@ int64_t UpdateGrid::CountRect(int32_t x, int32_t y, int32_t w, int32_t h) const 
     int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
     if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return 0;
     int64_t count = 0;
-    for (int64_t cy = fromY; cy <= toY; ++cy)
-        for (int64_t cx = fromX; cx <= toX; ++cx) {
-            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-            if (cell && cell->Objects) count += cell->Objects->ItemCount;
-        }
+    ForCells(fromX, toX, fromY, toY,
+             [&](int64_t, int64_t, const UG_GridSector& cell) { count += cell.Objects->ItemCount; });
     return count;
 }
 
@@ -317,47 +310,41 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
     const int32_t tiles = CellSize < 1 ? 1 : std::clamp(CellSize / std::max(NearTileSize, 1), 1, 256);
     const auto byPlace = [](const NearHit& a, const NearHit& b) { return a.Place < b.Place; };
     int64_t base = 0;
-    for (int64_t cy = fromY; cy <= toY; ++cy) {
-        for (int64_t cx = fromX; cx <= toX; ++cx) {
-            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-            if (!cell || !cell->Objects) continue;
-            UG_GridSector& c = *cell;
-            const UpdateObjectList& objects = *c.Objects;
-            if (c.NearVersion != c.Version || c.NearEpoch != NearEpoch || c.NearTiles != tiles)
-                c.BuildNear(tiles);
-            const auto place = [base](int32_t i) {
-                return static_cast<int32_t>(std::min<int64_t>(base + i, INT32_MAX));
-            };
-            if (c.NearWhole) {
-                for (int32_t i = 0; i < objects.ItemCount; ++i) {
-                    const std::shared_ptr<UpdateObject>& obj = objects.Items[static_cast<size_t>(i)];
-                    if (obj) out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
-                }
-            } else {
-                int32_t tx0 = 0, tx1 = 0, ty0 = 0, ty1 = 0;
-                const int64_t originX = cx * CellSize, originY = cy * CellSize;
-                if (TileSpan(left, right, originX, CellSize, tiles, tx0, tx1) &&
-                    TileSpan(top, bottom, originY, CellSize, tiles, ty0, ty1)) {
-                    const size_t first = out.size();
-                    for (int32_t ty = ty0; ty <= ty1; ++ty) {
-                        const int32_t from = c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
-                        const int32_t to = c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1];
-                        for (int32_t e = from; e < to; ++e) {
-                            const UG_GridSector::NearEntry& entry = c.NearEntries[static_cast<size_t>(e)];
-                            out.push_back({&objects.Items[static_cast<size_t>(entry.Index)],
-                                           place(entry.Index), entry.X, entry.Y});
-                        }
-                    }
-                    // Each tile is in list order; several tiles are merged back
-                    // into it (by insertion: the runs are short).
-                    for (size_t i = first + 1; i < out.size(); ++i)
-                        for (size_t j = i; j > first && byPlace(out[j], out[j - 1]); --j)
-                            std::swap(out[j], out[j - 1]);
-                }
+    ForCells(fromX, toX, fromY, toY, [&](int64_t cx, int64_t cy, UG_GridSector& c) {
+        const UpdateObjectList& objects = *c.Objects;
+        if (c.NearVersion != c.Version || c.NearEpoch != NearEpoch || c.NearTiles != tiles)
+            c.BuildNear(tiles);
+        const auto place = [base](int32_t i) {
+            return static_cast<int32_t>(std::min<int64_t>(base + i, INT32_MAX));
+        };
+        base += objects.ItemCount;
+        if (c.NearWhole) {
+            for (int32_t i = 0; i < objects.ItemCount; ++i) {
+                const std::shared_ptr<UpdateObject>& obj = objects.Items[static_cast<size_t>(i)];
+                if (obj) out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
             }
-            base += objects.ItemCount;
+            return;
         }
-    }
+        int32_t tx0 = 0, tx1 = 0, ty0 = 0, ty1 = 0;
+        if (!TileSpan(left, right, cx * CellSize, CellSize, tiles, tx0, tx1) ||
+            !TileSpan(top, bottom, cy * CellSize, CellSize, tiles, ty0, ty1))
+            return;
+        const size_t first = out.size();
+        for (int32_t ty = ty0; ty <= ty1; ++ty) {
+            const int32_t from = c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
+            const int32_t to = c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1];
+            for (int32_t e = from; e < to; ++e) {
+                const UG_GridSector::NearEntry& entry = c.NearEntries[static_cast<size_t>(e)];
+                out.push_back(
+                    {&objects.Items[static_cast<size_t>(entry.Index)], place(entry.Index), entry.X, entry.Y});
+            }
+        }
+        // Each tile is in list order; several tiles are merged back into it
+        // (by insertion: the runs are short).
+        for (size_t i = first + 1; i < out.size(); ++i)
+            for (size_t j = i; j > first && byPlace(out[j], out[j - 1]); --j)
+                std::swap(out[j], out[j - 1]);
+    });
 }
 
 void UpdateGrid::BeginNearScope(int32_t tileSize, int32_t margin) {
@@ -376,7 +363,7 @@ void UpdateGrid::EndNearScope() {
 void UpdateGrid::NearMoved(double distance) {
     NearDrift += std::fabs(distance);
     // The indexed positions plus the integer rounding must stay within the margin.
-    if (!(NearDrift + 1 < NearMargin)) DropNearIndex();
+    if (!(NearSlack() < NearMargin)) DropNearIndex();
 }
 
 void UpdateGrid::Hold(HeldAnswer& held, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -412,12 +399,9 @@ void UpdateGrid::Materialize(HeldAnswer& held) {
     held.Taken = true;
     held.Objects.clear();
     if (!held.Touches) return;
-    for (int64_t cy = held.FromY; cy <= held.ToY; ++cy)
-        for (int64_t cx = held.FromX; cx <= held.ToX; ++cx) {
-            const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-            if (!cell || !cell->Objects) continue;
-            const UpdateObjectList& objects = *cell->Objects;
-            held.Objects.insert(held.Objects.end(), objects.Items.begin(),
-                                objects.Items.begin() + objects.ItemCount);
-        }
+    ForCells(held.FromX, held.ToX, held.FromY, held.ToY, [&](int64_t, int64_t, const UG_GridSector& cell) {
+        const UpdateObjectList& objects = *cell.Objects;
+        held.Objects.insert(held.Objects.end(), objects.Items.begin(),
+                            objects.Items.begin() + objects.ItemCount);
+    });
 }

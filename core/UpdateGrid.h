@@ -118,14 +118,11 @@ class UpdateGrid {
     template <class Visit> void VisitRect(int32_t x, int32_t y, int32_t w, int32_t h, Visit&& visit) const {
         int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
         if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
-        for (int64_t cy = fromY; cy <= toY; ++cy)
-            for (int64_t cx = fromX; cx <= toX; ++cx) {
-                const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
-                if (!cell || !cell->Objects) continue;
-                const UpdateObjectList& objects = *cell->Objects;
-                for (int32_t i = 0; i < objects.ItemCount; ++i)
-                    visit(objects.Items[static_cast<size_t>(i)]);
-            }
+        ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, UG_GridSector& cell) {
+            const UpdateObjectList& objects = *cell.Objects;
+            for (int32_t i = 0; i < objects.ItemCount; ++i)
+                visit(objects.Items[static_cast<size_t>(i)]);
+        });
     }
     // Drops every cell; pending removals stay.
     bool Clear();
@@ -209,4 +206,14 @@ class UpdateGrid {
     // The cells the rectangle touches, clipped to the grid's; false when none.
     bool CellRange(int32_t x, int32_t y, int32_t w, int32_t h, int64_t& fromX, int64_t& toX, int64_t& fromY,
                    int64_t& toY) const;
+    // Visits (cx, cy, cell) for every cell of such a range that holds a list,
+    // row by row: the order every query answers in.
+    template <class Visit>
+    void ForCells(int64_t fromX, int64_t toX, int64_t fromY, int64_t toY, Visit&& visit) const {
+        for (int64_t cy = fromY; cy <= toY; ++cy)
+            for (int64_t cx = fromX; cx <= toX; ++cx) {
+                const auto& cell = Sectors.Get(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+                if (cell && cell->Objects) visit(cx, cy, *cell);
+            }
+    }
 };

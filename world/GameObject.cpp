@@ -518,7 +518,6 @@ class ShipShipContacts {
   public:
     ShipShipContacts(UpdateGrid& grid, int64_t halfSide) : Grid(grid), Half(halfSide) {
         Grid.SetNearTileSize(kShipTileSize);
-        Reindex();
     }
     ~ShipShipContacts() { Grid.DropNearIndex(); }
 
@@ -527,7 +526,6 @@ class ShipShipContacts {
         const int32_t side = Saturated(2.0 * static_cast<double>(Half));
         const int32_t x = Saturated(ship.XPos - static_cast<double>(Half));
         const int32_t y = Saturated(ship.YPos - static_cast<double>(Half));
-        if (Stale || !Close()) Reindex();
         const bool collides = Ship::TypeHasShipCollision(ship.TypeIndex);
         int32_t contacts = 0;
         Grid.Hold(Held, x, y, side, side);
@@ -536,9 +534,13 @@ class ShipShipContacts {
             // Its contacts move ships the index does not follow.
             contacts += Walk(ship, collides, Grid.Take(Held), from);
             if (contacts > 0) Stale = true;
-        } else if (!Near(ship, collides, x, y, side, contacts, from)) {
-            Stale = true;
-            contacts += Walk(ship, collides, Grid.Take(Held), from);
+        } else {
+            // Made again only here: queries that walk whole cells need no index.
+            if (Stale || !Close()) Reindex();
+            if (!Near(ship, collides, x, y, side, contacts, from)) {
+                Stale = true;
+                contacts += Walk(ship, collides, Grid.Take(Held), from);
+            }
         }
         Grid.Release(Held);
         return contacts;
@@ -564,7 +566,8 @@ class ShipShipContacts {
     // The farthest any ship may be from its indexed position: at least the
     // integer rounding of the index, more once contacts pushed ships.
     double Drift = 1;
-    bool Stale = false;
+    // Set until the first walk over the index makes it.
+    bool Stale = true;
     int32_t LargestSize = 1;
 
     void Reindex() {
