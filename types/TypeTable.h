@@ -61,6 +61,12 @@ template <class Row, class Kind = void> class TypeTable {
     static int32_t TypeCount() { return static_cast<int32_t>(Types.size()); }
     static bool HasRow(int32_t row) { return row >= 0 && row < TypeCount(); }
     static const std::string& TypeID(int32_t row) { return Types[static_cast<size_t>(row)].TypeID; }
+    // The row, or for an index that names none a row of the columns' start
+    // values: objects of a type the data no longer has still read something.
+    static const Row& RowOrEmpty(int32_t row) {
+        static const Row empty{};
+        return HasRow(row) ? Types[static_cast<size_t>(row)] : empty;
+    }
 
     // Resizes the table to count rows; rows that remain keep their values, new rows
     // are fresh. clearFirst 1 empties the table first. Always 1.

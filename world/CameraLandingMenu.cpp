@@ -94,20 +94,9 @@ struct Box {
     }
 };
 
-const StationRow& StationRowOf(const Station& station) {
-    static const StationRow none;
-    return StationTypes::HasRow(station.TypeIndex)
-               ? StationTypes::Types[static_cast<size_t>(station.TypeIndex)]
-               : none;
-}
-const ShipRow& ShipRowOf(const Ship& ship) {
-    static const ShipRow none;
-    return ShipTypes::HasRow(ship.TypeIndex) ? ShipTypes::Types[static_cast<size_t>(ship.TypeIndex)] : none;
-}
-
 // "name<BR>type<BR>class" with the blank parts left out.
 std::string ShipCaption(const Ship& ship) {
-    const ShipRow& row = ShipRowOf(ship);
+    const ShipRow& row = ShipTypes::RowOrEmpty(ship.TypeIndex);
     std::string text;
     if (!Trim(ship.Name).empty()) text += ship.Name + "<BR>";
     if (!Trim(row.TypeName).empty()) text += row.TypeName + "<BR>";
@@ -119,7 +108,7 @@ std::string ShipCaption(const Ship& ship) {
 }
 
 std::string StationCaption(const Station& station) {
-    const StationRow& row = StationRowOf(station);
+    const StationRow& row = StationTypes::RowOrEmpty(station.TypeIndex);
     std::string text;
     if (!Trim(station.Name).empty()) text += station.Name + "<BR>";
     if (!row.TypeName.empty()) text += row.TypeName;
@@ -238,6 +227,12 @@ void RemoveAll(std::vector<GUIObjectPtr>& widgets) {
     widgets.clear();
 }
 
+// Everything built from now on takes the station's colour shift.
+void SetStationColorShift(const StationRow& row) {
+    GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
+                                    row.GUIAlphaAdd);
+}
+
 // A window kind: its widget count, STYLE size and centre, headline, the
 // station's background picture and where the background and the close
 // button go in its widget array.
@@ -257,10 +252,9 @@ struct WindowKind {
 ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& ship, GUIWindowPtr& window,
                          std::vector<GUIObjectPtr>& widgets, const WindowKind& kind) {
     const Station& station = *ship->LandedOn;
-    const StationRow& row = StationRowOf(station);
+    const StationRow& row = StationTypes::RowOrEmpty(station.TypeIndex);
     widgets.resize(kind.Count);
-    GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
-                                    row.GUIAlphaAdd);
+    SetStationColorShift(row);
     if (window) window->Remove();
     window = GUI_Window::Create(
         Finite(kind.X, 50), Finite(kind.Y, 50),
@@ -274,6 +268,13 @@ ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& s
     return builder;
 }
 
+uint8_t CloseWindow(GUIWindowPtr& window, std::vector<GUIObjectPtr>& widgets) {
+    RemoveAll(widgets);
+    if (window) window->Remove();
+    window.reset();
+    return 1;
+}
+
 bool IsLanded(const std::shared_ptr<Ship>& ship) {
     return ship && ship->LandedOn;
 }
@@ -282,12 +283,11 @@ bool IsLanded(const std::shared_ptr<Ship>& ship) {
 uint8_t Camera::OpenLandingMenu(const std::shared_ptr<Ship>& ship) {
     if (!IsLanded(ship)) return 0;
     const CameraPtr self = shared_from_this();
-    const StationRow& row = StationRowOf(*ship->LandedOn);
+    const StationRow& row = StationTypes::RowOrEmpty(ship->LandedOn->TypeIndex);
     // A second landing without a take-off replaces the menu instead of
     // leaving the old one on screen with nobody to remove it.
     RemoveEach(LandingMenuWidgets);
-    GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
-                                    row.GUIAlphaAdd);
+    SetStationColorShift(row);
     OverlayValues = {row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd, row.GUIAlphaAdd};
     ScreenBuilder b(self, nullptr);
     LandingMenuWidgets[0] = b.Background(
@@ -324,7 +324,7 @@ uint8_t Camera::OpenLandingMenu(const std::shared_ptr<Ship>& ship) {
 
 uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
     if (!IsLanded(ship)) return 0;
-    const ShipRow& type = ShipRowOf(*ship);
+    const ShipRow& type = ShipTypes::RowOrEmpty(ship->TypeIndex);
     ScreenBuilder b = OpenWindow(shared_from_this(), ship, EquipMenuWindow, EquipMenuWidgets,
                                  {5, Style.EMWidth, Style.EMHeight, Style.EMX, Style.EMY, kEquipHeadline,
                                   &StationRow::EquipMenuBGImage});
@@ -362,7 +362,7 @@ uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
 
 uint8_t Camera::OpenRepairMenu(const std::shared_ptr<Ship>& ship) {
     if (!IsLanded(ship)) return 0;
-    const ShipRow& type = ShipRowOf(*ship);
+    const ShipRow& type = ShipTypes::RowOrEmpty(ship->TypeIndex);
     ScreenBuilder b = OpenWindow(shared_from_this(), ship, RepairMenuWindow, RepairMenuWidgets,
                                  {11, Style.RMWidth, Style.RMHeight, Style.RMX, Style.RMY, kRepairHeadline,
                                   &StationRow::RepairMenuBGImage});
@@ -460,8 +460,8 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
     st[0] = landedOn->FirstTradeableCommodity(st[4], -1, ship.get());
     TradeMenuShip = ship;
 
-    const StationRow& station = StationRowOf(*landedOn);
-    const ShipRow& type = ShipRowOf(*ship);
+    const StationRow& station = StationTypes::RowOrEmpty(landedOn->TypeIndex);
+    const ShipRow& type = ShipTypes::RowOrEmpty(ship->TypeIndex);
     ScreenBuilder b = OpenWindow(shared_from_this(), ship, TradeMenuWindow, TradeMenuWidgets,
                                  {31, Style.LMWidth, Style.LMHeight, Style.LMX, Style.LMY, kTradeHeadline,
                                   &StationRow::TradeMenuBGImage, 22, 21});
@@ -643,22 +643,10 @@ uint8_t Camera::CloseTradeMenu() {
                 }
             }
     }
-    RemoveAll(TradeMenuWidgets);
     TradeMenuState.clear();
     TradeMenuShip.reset();
-    if (TradeMenuWindow) TradeMenuWindow->Remove();
-    TradeMenuWindow.reset();
-    return 1;
+    return CloseWindow(TradeMenuWindow, TradeMenuWidgets);
 }
-
-namespace {
-uint8_t CloseWindow(GUIWindowPtr& window, std::vector<GUIObjectPtr>& widgets) {
-    RemoveAll(widgets);
-    if (window) window->Remove();
-    window.reset();
-    return 1;
-}
-} // namespace
 
 uint8_t Camera::CloseEquipMenu() {
     return CloseWindow(EquipMenuWindow, EquipMenuWidgets);
