@@ -34,8 +34,7 @@ namespace {
 // A player whose ship goes with its station sees the world again, not a menu
 // whose ship is gone.
 void CloseLandingMenuOf(const Ship& ship) {
-    const std::shared_ptr<Player> player = ship.GetControllingPlayer();
-    const std::shared_ptr<Camera> camera = player ? player->PlayerCamera : nullptr;
+    const std::shared_ptr<Camera> camera = ship.GetPlayerCamera();
     if (!camera) return;
     camera->CloseLandingMenu();
     camera->ViewMode = 0;

@@ -21,6 +21,7 @@
 #include "world/Camera.h"
 #include "world/ColShape.h"
 #include "world/ParticleEmitter.h"
+#include "world/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -227,6 +228,11 @@ uint8_t Ship::SetFraction(int32_t fraction, uint8_t applyDefaults) {
         if (f < type.DefaultSmartTargetting.size()) SmartTargetting = type.DefaultSmartTargetting[f];
     }
     return 1;
+}
+
+std::shared_ptr<Camera> Ship::GetPlayerCamera() const {
+    const std::shared_ptr<Player> player = GetControllingPlayer();
+    return player ? player->PlayerCamera : nullptr;
 }
 
 uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread) {

@@ -241,6 +241,8 @@ class Ship : public GameObject, public ShipTypes {
     // fraction within radius (placed by spread around it), mode 2 landed in
     // such a station (stations drawn until one takes it). 1 when placed.
     uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread);
+    // The camera of the player flying the ship, when there is one.
+    std::shared_ptr<Camera> GetPlayerCamera() const;
 
     // ---- Landing, take-off and landed ships (ShipLanding.cpp,
     // ShipLandedServices.cpp) ----

@@ -16,7 +16,6 @@
 #include "world/Camera.h"
 #include "world/ColShape.h"
 #include "world/ParticleEmitter.h"
-#include "world/Player.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,12 +43,6 @@ void Cap(float& x, float& y, float limit) {
         x *= limit / length;
         y *= limit / length;
     }
-}
-
-// The camera of the ship's controlling player, if any.
-std::shared_ptr<Camera> PlayerCameraOf(const Ship& ship) {
-    const std::shared_ptr<Player> player = ship.GetControllingPlayer();
-    return player ? player->PlayerCamera : nullptr;
 }
 
 // A new instance of the collision sound at (x, y), when it is set and none plays.
@@ -246,7 +239,7 @@ uint8_t Ship::CollideCommodity(Commodity& com) {
     if (CanCollect(com, 1) == 1) {
         CollectCommodity(com);
     } else if (General.ComCollectionFTType > 0) {
-        const std::shared_ptr<Camera> camera = PlayerCameraOf(*this);
+        const std::shared_ptr<Camera> camera = GetPlayerCamera();
         if (camera && camera->FullCargoHintTimer >= General.ComCollectFullCargoHintDelay) {
             camera->FullCargoHintTimer = 0;
             camera->AddFloatText(General.ComCollectionFTType - 1, TruncToInt(com.XPos), TruncToInt(com.YPos),
@@ -350,7 +343,7 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
     }
 
     if (General.ComCollectionFTType > 0) {
-        if (const std::shared_ptr<Camera> camera = PlayerCameraOf(*this)) {
+        if (const std::shared_ptr<Camera> camera = GetPlayerCamera()) {
             const std::string name = Commodity::HasRow(collectType)
                                          ? Commodity::Types[static_cast<size_t>(collectType)].TypeName
                                          : "";

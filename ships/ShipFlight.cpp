@@ -208,8 +208,7 @@ void Ship::AttractCommodities() {
     const int64_t side = 2 * static_cast<int64_t>(radius);
     const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
         3, TruncToInt(XPos - static_cast<double>(radius)), TruncToInt(YPos - static_cast<double>(radius)),
-        static_cast<int32_t>(std::clamp<int64_t>(side, INT32_MIN, INT32_MAX)),
-        static_cast<int32_t>(std::clamp<int64_t>(side, INT32_MIN, INT32_MAX)));
+        SaturateToInt(side), SaturateToInt(side));
     if (!near || near->ItemCount == 0) return silence();
     if (General.ComAttractSound && !AttractSoundInstance) {
         std::shared_ptr<AltSound> sound = AltSound::Create(General.ComAttractSound, 0);

@@ -3,21 +3,17 @@
 // predicates its activity choice asks as well. No money changes hands.
 #include "core/Geometry.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
+#include "types/TypeTable.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace {
-
-int32_t Saturated(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // The station's stock entry for the commodity type; none for a type added
 // after the station was made.
@@ -25,10 +21,6 @@ int32_t* StockOf(Station& station, int32_t com) {
     return com >= 0 && static_cast<size_t>(com) < station.Count.size()
                ? &station.Count[static_cast<size_t>(com)]
                : nullptr;
-}
-
-int32_t EntryOr0(const std::vector<int32_t>& list, int32_t i) {
-    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : 0;
 }
 
 // A limit stored as "the most + 1" (0 none) that count already reaches.
@@ -59,7 +51,7 @@ bool Ship::SellCargoToLandedStation(const std::vector<uint8_t>& mask) {
         int32_t* stock = StockOf(station, t);
         if (held <= 0 || !stock || !station.CanBuy(t, this)) continue;
         const int32_t removed = held - RemoveCargo(t, held, 0);
-        *stock = Saturated(int64_t{*stock} + removed);
+        *stock = SaturateToInt(int64_t{*stock} + removed);
     }
     return true;
 }
@@ -75,9 +67,9 @@ bool Ship::TakeMissingEquipment() {
         if (n == 0 || !entry) continue;
         int32_t& stock = *entry;
         if (!((stock >= 1 && station.CanSell(t, this)) || ignoreAvail)) continue;
-        stock = Saturated(int64_t{stock} - n);
+        stock = SaturateToInt(int64_t{stock} - n);
         const int32_t left = AddCargo(t, n, 0, &CommodityTypes::Types[static_cast<size_t>(t)].StartAmmo, -1);
-        stock = std::max(Saturated(int64_t{stock} + left), 0);
+        stock = std::max(SaturateToInt(int64_t{stock} + left), 0);
     }
     return true;
 }
@@ -91,8 +83,9 @@ bool Ship::AutoEquipFromCargo() {
         if (CountInCargo(t) > 0) candidates.push_back(t);
     if (candidates.empty()) return true;
     // Ties keep table order.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [&](int32_t a, int32_t b) { return EntryOr0(likely, a) > EntryOr0(likely, b); });
+    std::stable_sort(candidates.begin(), candidates.end(), [&](int32_t a, int32_t b) {
+        return ListEntryOrDefault(likely, a) > ListEntryOrDefault(likely, b);
+    });
     const int32_t slots = std::min(SlotCount(), HasRow(TypeIndex) ? Row().EquipmentSlotCount() : 0);
     for (int32_t s = 0; s < slots; ++s) {
         if (GetSlotState(s) != 0) continue;
@@ -102,7 +95,8 @@ bool Ship::AutoEquipFromCargo() {
         if (current >= 0) FootprintOf(current, w, h);
         for (const int32_t c : candidates) {
             if (CanEquipItem(s, c) == 0) continue;
-            if (EntryOr0(likely, c) <= (current >= 0 ? EntryOr0(likely, current) : 0)) continue;
+            if (ListEntryOrDefault(likely, c) <= (current >= 0 ? ListEntryOrDefault(likely, current) : 0))
+                continue;
             if (current >= 0 && !HasCargoRoom(w, h)) continue;
             if (CountInCargo(c) <= 0) continue;
             // The unit from the rightmost column that holds the type, topmost there.
@@ -166,7 +160,7 @@ bool Ship::NeedsAmmo() {
             const std::vector<int32_t>& low = CommodityTypes::Types[static_cast<size_t>(item)].LowAmmo;
             for (int32_t i = 0; i < ammoTypes && !needs; ++i) {
                 const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
-                needs = EntryOr0(SlotAmmo[static_cast<size_t>(s)], a) < EntryOr0(low, a);
+                needs = ListEntryOrDefault(SlotAmmo[static_cast<size_t>(s)], a) < ListEntryOrDefault(low, a);
             }
         }
         HMECache[kHMENeedsAmmo] = needs ? 1 : 0;
@@ -183,7 +177,7 @@ std::vector<int32_t> HeldAmounts(const Ship& ship) {
     for (int32_t t = 0; t < static_cast<int32_t>(held.size()); ++t) {
         int64_t n = int64_t{ship.CountInCargo(t)} + ship.CountEquipped(t);
         if (CommodityTypes::Types[static_cast<size_t>(t)].IsAmmo != 0) n += ship.GetAmmoCount(t);
-        held[static_cast<size_t>(t)] = Saturated(n);
+        held[static_cast<size_t>(t)] = SaturateToInt(n);
     }
     return held;
 }
@@ -195,8 +189,7 @@ int64_t Shortfall(const std::vector<int32_t>& set, const std::vector<int32_t>& h
     for (size_t t = 0; t < set.size() && t < held.size(); ++t) {
         const int64_t lack = std::max<int64_t>(int64_t{set[t]} - held[t], 0);
         total += lack;
-        if (out)
-            (*out)[t] = static_cast<int32_t>(std::min<int64_t>(lack, std::numeric_limits<int32_t>::max()));
+        if (out) (*out)[t] = SaturateToInt(lack);
     }
     return total;
 }
@@ -244,7 +237,7 @@ std::vector<int32_t> Ship::GetMissingEquipment() {
         std::vector<int32_t> lack(missing.size(), 0);
         Shortfall(*best, held, &lack);
         for (size_t t = 0; t < missing.size(); ++t)
-            missing[t] = Saturated(int64_t{missing[t]} + lack[t]);
+            missing[t] = SaturateToInt(int64_t{missing[t]} + lack[t]);
     }
     return missing;
 }
@@ -258,7 +251,7 @@ uint8_t Ship::CanEquipItem(int32_t slot, int32_t item) {
         supports[static_cast<size_t>(row.ItemCategory)] != 1)
         return 0;
     const int32_t count = CountEquipped(item);
-    if (LimitReached(EntryOr0(Row().MaxEquipList, item), count)) return 0;
+    if (LimitReached(ListEntryOrDefault(Row().MaxEquipList, item), count)) return 0;
     if (LimitReached(row.MaxEquipped, count)) return 0;
     return 1;
 }

@@ -24,13 +24,6 @@ const StationRow& StationRowOf(const Station& station) {
     return Station::HasRow(station.TypeIndex) ? Station::Types[static_cast<size_t>(station.TypeIndex)] : none;
 }
 
-// The camera of the player flying the ship, when there is one.
-std::shared_ptr<Camera> PlayerCameraOf(const Ship& ship, std::shared_ptr<Player>* player = nullptr) {
-    std::shared_ptr<Player> p = ship.GetControllingPlayer();
-    if (player) *player = p;
-    return p ? p->PlayerCamera : nullptr;
-}
-
 } // namespace
 
 bool Ship::CanLand(const std::shared_ptr<Station>& station, uint8_t silent) {
@@ -74,7 +67,7 @@ bool Ship::Land(const std::shared_ptr<Station>& station, uint8_t silent) {
             if (emitter) emitter->KillParticles();
     WeaponSelect = 0;
     ScannerSelect.reset();
-    if (const std::shared_ptr<Camera> camera = PlayerCameraOf(*this)) {
+    if (const std::shared_ptr<Camera> camera = GetPlayerCamera()) {
         camera->RemoveHUD();
         camera->OpenLandingMenu(self);
         camera->ViewMode = 1;
@@ -112,9 +105,8 @@ bool Ship::TakeOff(const std::shared_ptr<Station>& station, uint8_t silent) {
     const int32_t offsetY = Rand(-quarter, quarter);
     YPos = static_cast<float>(static_cast<double>(from->YPos) + from->LandingZoneOffsetY + offsetY);
     UpdateListAggregates();
-    std::shared_ptr<Player> player;
-    if (const std::shared_ptr<Camera> camera = PlayerCameraOf(*this, &player);
-        camera && player->ControlObject) {
+    const std::shared_ptr<Player> player = GetControllingPlayer();
+    if (const std::shared_ptr<Camera> camera = GetPlayerCamera(); camera && player->ControlObject) {
         camera->CloseLandingMenu();
         camera->SetupHUD(player->ControlObject);
         camera->ViewMode = 0;
@@ -167,7 +159,7 @@ uint8_t Ship::LandingMenuCallback(int32_t x, int32_t y, int32_t w, int32_t h,
 }
 
 uint8_t Ship::LandingMenu(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/, GUI_Common& /*panel*/) {
-    const std::shared_ptr<Camera> camera = PlayerCameraOf(*this);
+    const std::shared_ptr<Camera> camera = GetPlayerCamera();
     if (!camera) return 1;
     const std::shared_ptr<GUIObject>& takeOff = camera->LandingMenuWidgets[kTakeOffButton];
     if (takeOff && takeOff->GetClicks(0) != 0) return TakeOff(LandedOn, 0) ? 1 : 0;

@@ -15,6 +15,17 @@ class DeathSequenceWords {
     static constexpr std::array<std::string_view, 8> kCommandWords{
         "DeactivateControl", "DeactivateHUD",   "Wait", "CreatePE", "Remove", "KillParticles",
         "EmitCommodities",   "CreateProjectile"};
+    // The codes DeathSequenceCommand gives, in the order of the words.
+    enum CommandCode : int32_t {
+        kDeactivateControl = 1,
+        kDeactivateHUD = 2,
+        kWait = 3,
+        kCreatePE = 4,
+        kRemove = 5,
+        kKillParticles = 6,
+        kEmitCommodities = 7,
+        kCreateProjectile = 8,
+    };
 
     // The code (1 to 8) of the line's first blank-separated word ignoring case;
     // 0 when it is no command word.
@@ -24,3 +35,7 @@ class DeathSequenceWords {
     // of commas separates once.
     static std::string DeathSequenceArg(std::string_view line, int32_t n);
 };
+
+static_assert(static_cast<size_t>(DeathSequenceWords::kCreateProjectile) ==
+                  DeathSequenceWords::kCommandWords.size(),
+              "a code for every command word");

@@ -18,17 +18,6 @@
 #include <string>
 
 namespace {
-enum Command : int32_t {
-    kDeactivateControl = 1,
-    kDeactivateHUD = 2,
-    kWait = 3,
-    kCreatePE = 4,
-    kRemove = 5,
-    kKillParticles = 6,
-    kEmitCommodities = 7,
-    kCreateProjectile = 8,
-};
-
 // A count argument: n, or "a|b" for a draw from a to b.
 int32_t CountArg(const std::string& text) {
     const size_t bar = text.find('|');
@@ -87,6 +76,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         return 1;
     };
 
+    using enum DeathSequenceWords::CommandCode;
     switch (DeathSequenceCommand(line)) {
     case kDeactivateControl:
         if (ship) ship->NoControl = 1;
