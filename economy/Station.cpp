@@ -29,21 +29,6 @@ std::vector<float> Station::AverageCommodityCountTimer;
 std::vector<float> Station::AverageCommodityPriceTimer;
 std::vector<float> Station::AverageCommoditySellPriceTimer;
 
-namespace {
-
-// A player whose ship goes with its station sees the world again, not a menu
-// whose ship is gone.
-void CloseLandingMenuOf(const Ship& ship) {
-    const std::shared_ptr<Camera> camera = ship.GetPlayerCamera();
-    if (!camera) return;
-    camera->CloseLandingMenu();
-    camera->ViewMode = 0;
-    if (camera->LandingAmbientChannel) camera->LandingAmbientChannel->Kill();
-    camera->LandingAmbientChannel.reset();
-}
-
-} // namespace
-
 Station::Station() {
     const auto n = static_cast<size_t>(std::max(Commodity::TypeCount(), 0));
     Count.assign(n, 0);
@@ -278,7 +263,9 @@ uint8_t Station::Remove() {
         LandedShips.reset();
         for (const std::shared_ptr<Ship>& ship : landed->ToArray()) {
             if (!ship) continue;
-            CloseLandingMenuOf(*ship);
+            // A player whose ship goes with its station sees the world again,
+            // not a menu whose ship is gone.
+            if (const std::shared_ptr<Camera> camera = ship->GetPlayerCamera()) camera->LeaveLandedView();
             ship->Remove();
         }
     }

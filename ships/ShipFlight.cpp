@@ -28,12 +28,6 @@
 #include <numbers>
 
 namespace {
-// A ship whose type index names no row flies and draws as a type of zeros.
-const ShipRow& RowOrEmpty(int32_t type) {
-    static const ShipRow empty;
-    return ShipTypes::HasRow(type) ? ShipTypes::Types[static_cast<size_t>(type)] : empty;
-}
-
 // Only negative data masses give a mass of 0 or below; such a ship divides
 // by 1 instead, so it neither divides by zero nor grows its speeds without end.
 float FlightMass(float mass) {

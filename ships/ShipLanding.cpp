@@ -19,11 +19,6 @@ namespace {
 
 constexpr size_t kTakeOffButton = 2; // in the camera's landing widgets
 
-const StationRow& StationRowOf(const Station& station) {
-    static const StationRow none;
-    return Station::HasRow(station.TypeIndex) ? Station::Types[static_cast<size_t>(station.TypeIndex)] : none;
-}
-
 } // namespace
 
 bool Ship::CanLand(const std::shared_ptr<Station>& station, uint8_t silent) {
@@ -34,7 +29,7 @@ bool Ship::CanLand(const std::shared_ptr<Station>& station, uint8_t silent) {
     const double zoneX = static_cast<double>(station->XPos) + station->LandingZoneOffsetX;
     const double zoneY = static_cast<double>(station->YPos) + station->LandingZoneOffsetY;
     const int32_t dx = TruncToInt(zoneX - XPos), dy = TruncToInt(zoneY - YPos);
-    if (ApproxDistance(dx, dy) > StationRowOf(*station).LandingZoneRadius) return false;
+    if (ApproxDistance(dx, dy) > StationTypes::RowOrEmpty(station->TypeIndex).LandingZoneRadius) return false;
     return station->CanLand(std::static_pointer_cast<Ship>(shared_from_this()), silent) == 1;
 }
 
@@ -99,7 +94,7 @@ bool Ship::TakeOff(const std::shared_ptr<Station>& station, uint8_t silent) {
     AllObjectCount = AllObjectList.ItemCount;
     if (ShipGrid) ShipGrid->AddObject(self);
     // A quarter of the zone's radius either way, truncated toward zero.
-    const int32_t quarter = StationRowOf(*from).LandingZoneRadius / 4;
+    const int32_t quarter = StationTypes::RowOrEmpty(from->TypeIndex).LandingZoneRadius / 4;
     const int32_t offsetX = Rand(-quarter, quarter);
     XPos = static_cast<float>(static_cast<double>(from->XPos) + from->LandingZoneOffsetX + offsetX);
     const int32_t offsetY = Rand(-quarter, quarter);
@@ -107,14 +102,11 @@ bool Ship::TakeOff(const std::shared_ptr<Station>& station, uint8_t silent) {
     UpdateListAggregates();
     const std::shared_ptr<Player> player = GetControllingPlayer();
     if (const std::shared_ptr<Camera> camera = GetPlayerCamera(); camera && player->ControlObject) {
-        camera->CloseLandingMenu();
+        camera->LeaveLandedView();
         camera->SetupHUD(player->ControlObject);
-        camera->ViewMode = 0;
         camera->XPos = XPos;
         camera->YPos = YPos;
         camera->XSpeed = camera->YSpeed = 0;
-        if (camera->LandingAmbientChannel) camera->LandingAmbientChannel->Kill();
-        camera->LandingAmbientChannel.reset();
     }
     LandedOn.reset();
     SchedLandingTimer = 0;
@@ -128,7 +120,7 @@ bool Ship::UpdateLanded() {
     if (HasAI != 0 && LandedOn) {
         SchedLandingTimer -= kTimerStep * fTimeMult;
         if (!(SchedLandingTimer > 0)) {
-            const bool dock = StationRowOf(*LandedOn).IsDock == 1;
+            const bool dock = StationTypes::RowOrEmpty(LandedOn->TypeIndex).IsDock == 1;
             const auto bit = [this](int32_t n) { return (HasAI >> n & 1) != 0; };
             if (bit(ShipAI::ReEquip)) {
                 if (dock) {

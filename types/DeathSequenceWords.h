@@ -1,7 +1,7 @@
 // The command words of death-sequence lines. The ship type block keeps only
 // lines that begin with one, and the interpreter (GameObject, world/) runs
-// them; GameObject derives from this class, so GameObject::DeathSequenceCommand
-// is the name both use.
+// them through GameObject::DeathSequenceCommand and DeathSequenceArg, which
+// pass the calls on to this class.
 #pragma once
 
 #include <array>

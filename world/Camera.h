@@ -170,6 +170,9 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // The open windows (trade, equipment, ship trade, repair), then the menu;
     // the colour shift ends. Always 1.
     uint8_t CloseLandingMenu();
+    // Back to the world's view from the landed screens: the menu and its
+    // windows closed, view mode 0, the station's ambient sound dropped.
+    void LeaveLandedView();
 
     // Update, then Render, for every camera in list order.
     static uint8_t UpdateAll();

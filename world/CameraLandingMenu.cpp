@@ -11,6 +11,7 @@
 // portraits.
 #include "world/Camera.h"
 
+#include "audio/AltSound.h"
 #include "core/Geometry.h"
 #include "core/Language.h"
 #include "core/Settings.h"
@@ -666,4 +667,11 @@ uint8_t Camera::CloseLandingMenu() {
     RemoveEach(LandingMenuWidgets);
     OverlayValues = {0, 0, 0, 0};
     return 1;
+}
+
+void Camera::LeaveLandedView() {
+    CloseLandingMenu();
+    ViewMode = 0;
+    if (LandingAmbientChannel) LandingAmbientChannel->Kill();
+    LandingAmbientChannel.reset();
 }
