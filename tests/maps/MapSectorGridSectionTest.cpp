@@ -13,6 +13,9 @@
 #include "types/CrossTables.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
+#include "world/FxObject.h"
+
+#include <climits>
 
 namespace {
 
@@ -282,6 +285,86 @@ TEST_F(MapSectorGridSectionTest, ObjectsJoinTheSectorTheyNameWithoutArriving) {
               for (const auto& obj : s.AllObjects.ToArray())
                   EXPECT_EQ(obj->UpdateState, 1);
           }}});
+}
+
+} // namespace
+
+namespace {
+
+// Bad data through a real LoadMap, then 1,000 frames with a camera crossing
+// the grid and back: sectors fold and unfold with absurd counts and stock, a
+// ship type whose population is at either end of the integers, objects at
+// the ends of the plane. No crash, no hang, nothing for the sanitizers.
+TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossingRunClean) {
+    Commodity::AddSysType(Crate(), Commodity::SysSectorSim);
+    Commodity::AddSysType(Crate(), Commodity::SysCommodity);
+    Commodity::Types[static_cast<size_t>(Crate())].FloatingRealComCountMin = 1;
+    Commodity::Types[static_cast<size_t>(Crate())].FloatingRealComCountMax = INT_MAX;
+    Station::Types[0].CommodityInfo[static_cast<size_t>(Crate())].TradeMode = 3;
+    Station::Types[0].CommodityInfo[static_cast<size_t>(Crate())].Production = INT_MAX;
+    const std::vector<std::string> sector = {"Sector=New,0,0",
+                                             "UpdateState=0",
+                                             "SectorEnterFTTypeOverride=Nope",
+                                             "CommodityInfo=Crate",
+                                             "Count=2147483647",
+                                             "PriceMult=nan",
+                                             "Production=-1",
+                                             "TradeMode=3",
+                                             "TradeStationNum=-1",
+                                             "IdealCount=-2147483648",
+                                             "CommodityInfo=End",
+                                             "CommodityInfo=Cells",
+                                             "Count=nan",
+                                             "CommodityInfo=End",
+                                             "CommodityInfo=Nothing",
+                                             "FractionInfo=Nobody",
+                                             "FractionInfo=Vanta",
+                                             "ShipCount=New",
+                                             "Hauler=2147483647, Drone=-1, Ghost=5",
+                                             "ShipCount=End",
+                                             "FractionInfo=End",
+                                             "Sector=End"};
+    const std::vector<std::string> objects = {
+        "Station=Depot,d1", "XPos=-10",           "Station=End",      "Ship=Hauler,far1", "XPos=2147483647",
+        "YPos=-2147483648", "Ship=End",           "Ship=Hauler,far2", "XPos=-2147483648", "YPos=2147483647",
+        "Ship=End",         "Commodity=Crate,c1", "XPos=nan",         "RealComCount=-1",  "Commodity=End"};
+    struct Case {
+        const char* what;
+        std::string grid;
+        int32_t population;
+    };
+    for (const Case& c : {Case{"one sector", "SectorGrid=New,-1000,-1000,1,1,2000,10", INT_MAX},
+                          Case{"a negative population", "SectorGrid=New,-1000,-1000,2,1,1000,1", -1},
+                          Case{"sectors of the widest size",
+                               "SectorGrid=New,-2147483648,-2147483648,2,2,2147483647,2147483647", 0},
+                          Case{"a size of 0", "SectorGrid=New,0,0,3,3,0,10", 1},
+                          Case{"a size of -1", "SectorGrid=New,0,0,3,3,-1,10", 1},
+                          Case{"too many sectors", "SectorGrid=New,0,0,2147483647,2,1000,10", 1}}) {
+        SCOPED_TRACE(c.what);
+        EmptyWorld();
+        Ship::Types[static_cast<size_t>(Hauler())].PopulationCount = c.population;
+        std::vector<std::string> map{"[MAP=case]", c.grid};
+        map.insert(map.end(), sector.begin(), sector.end());
+        map.push_back("SectorGrid=End");
+        map.insert(map.end(), objects.begin(), objects.end());
+        map.push_back("[/MAP]");
+        WriteMap("case.ini", map);
+        LoadMapLines("case.ini", 2);
+        const std::shared_ptr<Camera> cam = Camera::Create(-3000, 0, 0, 0, 0, 100, 100);
+        General.UpdateRadius = 100;
+        int32_t most = 0;
+        for (int frame = 0; frame < 1000; ++frame) {
+            cam->XPos = -3000.0f + 6000.0f * static_cast<float>(frame < 500 ? frame : 1000 - frame) / 500.0f;
+            GameObject::UpdateAll();
+            FxObject::UpdateAll();
+            cam->Update();
+            most = std::max(most, Ship::ShipList.ItemCount);
+        }
+        // The counted ships came and went again, no more than an unfolding makes.
+        EXPECT_LE(most, Sector::kMaxUnfoldShips + 2);
+        if (SectorGrid::IsInitialized()) EXPECT_EQ(most, Sector::kMaxUnfoldShips + 2);
+        ClearWorld();
+    }
 }
 
 } // namespace
