@@ -232,8 +232,12 @@ int32_t Sector::CentreY() const {
 
 bool Sector::Destroy() {
     if (Destroyed == 1) return true;
-    for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i)
-        if (i < AllObjects.ItemCount) RemoveObject(AllObjects.Items[static_cast<size_t>(i)], i, true);
+    for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
+        if (i >= AllObjects.ItemCount) continue;
+        // A copy: the removal writes the list entry.
+        const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
+        RemoveObject(obj, i, true);
+    }
     AllObjects.Clear();
     NewArrivals.Clear();
     Stations.Clear();
@@ -397,8 +401,11 @@ bool Sector::SetActive(uint8_t state, uint8_t mode) {
         }
         // What the unfolding did not hand out goes with the figures.
         ResetStatistics();
-        for (int32_t i = SpecialAreas.ItemCount - 1; i >= 0; --i)
-            if (i < SpecialAreas.ItemCount) AbsorbObject(SpecialAreas.Items[static_cast<size_t>(i)]);
+        for (int32_t i = SpecialAreas.ItemCount - 1; i >= 0; --i) {
+            if (i >= SpecialAreas.ItemCount) continue;
+            const std::shared_ptr<GameObject> area = SpecialAreas.Items[static_cast<size_t>(i)];
+            AbsorbObject(area);
+        }
         for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
             if (i >= AllObjects.ItemCount) continue;
             const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
@@ -488,6 +495,8 @@ void Sector::UnfoldStationStock() {
                 if (rate > 0 && (typeMode & 1) == 0) amount = std::min(amount, target);
                 if (rate < 0 && (typeMode & 2) == 0) amount = std::max(amount, target);
             }
+            // Bounds that data make negative hand out nothing rather than take.
+            amount = std::max<int64_t>(amount, 0);
             station->SetCommodityCount(c, SaturateToInt(amount));
             CellOf(Count, c) = AtLeastZero(static_cast<float>(stock - static_cast<double>(amount)));
             CellOf(remaining, c) -= 1;
