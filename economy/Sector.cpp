@@ -260,16 +260,9 @@ bool Sector::ResetStatistics() {
 bool Sector::ResetCommodityInfo() {
     const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
     Count.assign(n, 0.0f);
-    PriceMult.assign(n, 0.0f);
-    Production.assign(n, 0.0f);
-    TradeMode.assign(n, 0);
-    IdealCount.assign(n, 0);
-    IdealStationNum.assign(n, 0);
-    TradeStationNum.assign(n, 0);
     ComTypePresent.assign(n, 0);
     ComTypeTradeCount = 0;
-    for (int32_t c : SectorGoods())
-        CellOf(PriceMult, c) = 1.0f;
+    ResetStationFigures();
     return true;
 }
 
