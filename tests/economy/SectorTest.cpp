@@ -325,3 +325,48 @@ TEST_F(SectorUnfoldTest, AStationThatOnlyBuysTakesAtLeastItsShareAndTargetsBound
 }
 
 } // namespace
+
+namespace {
+
+// Demand records: one per sector and commodity (or fraction), in the
+// sector's list and the grid's; taking one out moves the sector's last record
+// into its place and keeps the grid's order.
+TEST_F(SectorTest, DemandRecordsLeaveTheirSectorByTheLastTakingTheirPlace) {
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 2, 1, 1000, 20));
+    const std::shared_ptr<Sector> a = SectorGrid::GetSector(0, 0), b = SectorGrid::GetSector(1, 0);
+    for (int32_t c : {kOre, kGun, kPod})
+        CommodityDemand::Set(c, a, 1);
+    CommodityDemand::Set(kOre, b, 2);
+    EXPECT_EQ(CommodityDemand::Set(kOre, a, 3), a->CommodityDemandList.Items[0]) << "updated, not added";
+    EXPECT_EQ(CommodityDemand::Get(kOre, a.get())->DemandUrge, 3);
+    EXPECT_EQ(CommodityDemand::Set(kOre, nullptr, 1), nullptr);
+    ASSERT_EQ(AllCommodityDemandList.ItemCount, 4);
+    const auto global = AllCommodityDemandList.ToArray();
+    EXPECT_TRUE(CommodityDemand::Remove(kOre, a.get()));
+    EXPECT_FALSE(CommodityDemand::Remove(kOre, a.get()));
+    EXPECT_EQ(CommodityDemand::IndexOf(kPod, a.get()), 0) << "the last took the first's place";
+    EXPECT_EQ(CommodityDemand::IndexOf(kGun, a.get()), 1);
+    EXPECT_EQ(AllCommodityDemandList.ToArray(), (std::vector{global[1], global[2], global[3]}));
+
+    const std::shared_ptr<ShipDemand> any = ShipDemand::Add(-1, 0, a);
+    ShipDemand::Add(kRed, 1, a);
+    EXPECT_EQ(ShipDemand::Add(-1, 2, a), any);
+    EXPECT_EQ(any->Purpose, 5);
+    EXPECT_EQ(any->GetIndex(), 0);
+    EXPECT_TRUE(ShipDemand::Remove(-1, 0, a.get()));
+    EXPECT_TRUE(ShipDemand::Has(-1, a.get())) << "a bit is left";
+    EXPECT_TRUE(ShipDemand::Remove(-1, 2, a.get()));
+    EXPECT_FALSE(ShipDemand::Has(-1, a.get())) << "no bit left: gone";
+    EXPECT_EQ(ShipDemand::GetByIndex(0, a.get())->Fraction, kRed);
+    EXPECT_FALSE(ShipDemand::IsValidIndex(1, a.get()));
+    EXPECT_EQ(ShipDemand::GetByIndex(-1, a.get()), nullptr);
+    ShipDemand::Add(kBlue, 0, b);
+    EXPECT_TRUE(ShipDemand::ClearAll(a.get()));
+    EXPECT_EQ(a->ShipDemandList.ItemCount, 0);
+    ASSERT_EQ(AllShipDemandList.ItemCount, 1);
+    EXPECT_EQ(AllShipDemandList.Items[0]->Fraction, kBlue);
+    EXPECT_TRUE(SectorGrid::Clear());
+    EXPECT_EQ(AllCommodityDemandList.ItemCount + AllShipDemandList.ItemCount, 0);
+}
+
+} // namespace
