@@ -5,6 +5,7 @@
 #include "core/Random.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/SectorGrid.h"
 #include "gamedata/GamedataLog.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
@@ -59,6 +60,7 @@ void RegisterGameHooks() {
     RegisterCurrentModFolders();
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
+    SectorGrid::RegisterDebugMap();
 }
 
 int MainProgram(const std::vector<std::string>& args) {

@@ -6,7 +6,12 @@
 // - the same content with the sector simulation off (every station and ship
 //   live), 100 frames, and its average over the sectors' one;
 // - the frame in which a sector of 200 abstract ships unfolds;
-// - the worst frame of a camera sweeping along a row of the grid.
+// - the worst frame of a camera sweeping along a row of the grid;
+// - the abstract economy at work: every fraction hostile to every other and a
+//   fight in some sector every few frames, 10,000 frames;
+// - every frame, 1,000 station prices of dynamic goods and every sector's
+//   dominating fraction and population table, cached and with every cache
+//   recomputed at each ask, and the ratio of the two.
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -29,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +211,54 @@ void BM_SectorCameraSweep(benchmark::State& state) {
     state.counters["floating goods"] = Commodity::AllCommodityList.ItemCount;
 }
 
+// Every fraction attacks every other (and itself); the fight clocks run
+// out every 10,000 units (about 700 frames) in each folded sector, their
+// starts spread by the sectors' draws, so some sector fights every frame.
+void BM_SectorEconomyFrame(benchmark::State& state) {
+    SectorScene scene(true);
+    for (int32_t f = 0; f < kFractions; ++f)
+        Fraction::Types[static_cast<size_t>(f)].Attacks.assign(kFractions, 1);
+    General.SectorFightSimDelay = 10000;
+    // Enough ships that the fights go on through the whole run.
+    for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+        if (sector->UpdateState == 0)
+            for (int32_t f = 0; f < kFractions; ++f)
+                sector->AddShipCount(f, 0, 40);
+    const int32_t before = Ship::GetPopulation();
+    const FrameTimes times = TimeFrames(state, [] { SectorScene::Frame(); });
+    ReportFrameShares(state, times);
+    Ship::PopulationTimer = 1e9f;
+    state.counters["people lost"] = before - Ship::GetPopulation();
+}
+
+// What the rest of the game asks every frame, answered from the caches (0)
+// or recomputed at every ask (1).
+double CachedQueriesMs = 0;
+void BM_SectorStatisticsQueries(benchmark::State& state) {
+    SectorScene scene(true);
+    Sector::RecomputeCachesAtEveryAsk = state.range(0) == 1;
+    const std::vector<std::shared_ptr<Station>> stations = Station::AllStationList.ToArray();
+    int64_t sink = 0;
+    const FrameTimes times = TimeFrames(state, [&] {
+        for (int32_t i = 0; i < 1000; ++i) {
+            Station& station = *stations[static_cast<size_t>(i) % stations.size()];
+            sink += station.GetPrice(i % kGoods, 0, 0, 0, 1);
+        }
+        for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
+            const Sector& sector = *AllSectorList.Items[static_cast<size_t>(i)];
+            sink += sector.GetDominatingFraction() + sector.GetPopulationTable()[0];
+        }
+        SectorScene::Frame();
+    });
+    Sector::RecomputeCachesAtEveryAsk = false;
+    benchmark::DoNotOptimize(sink);
+    ReportFrameShares(state, times);
+    if (state.range(0) == 0)
+        CachedQueriesMs = times.AverageMs();
+    else if (CachedQueriesMs > 0)
+        state.counters["recomputed / cached"] = times.AverageMs() / CachedQueriesMs;
+}
+
 // The smoke run of the test suite only shows that each benchmark runs: a few
 // frames each.
 int32_t Frames(int32_t measured) {
@@ -214,6 +268,8 @@ int32_t Frames(int32_t measured) {
 BENCHMARK(BM_SectorGridFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frames(100));
 BENCHMARK(BM_SectorUnfold200Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
+BENCHMARK(BM_SectorEconomyFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
+BENCHMARK(BM_SectorStatisticsQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(200));
 BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSide* kSize / 250));
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/SectorDemand.h"
+#include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -34,45 +34,8 @@ int32_t ListStep(int32_t objects, double divisor) {
     return std::clamp(TruncToInt(std::ceil(objects / divisor)), 1, kMaxListStep);
 }
 
-const std::vector<int32_t>& SectorGoods() {
-    return CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim];
-}
 const std::vector<int32_t>& AmmoTypes() {
     return CommodityTypes::SysTypeMembers[CommodityTypes::SysAmmo];
-}
-
-bool IsSysType(int32_t com, int32_t sysType) {
-    return CommodityTypes::HasRow(com) &&
-           (CommodityTypes::Types[static_cast<size_t>(com)].SystemType >> sysType & 1) != 0;
-}
-
-const StationCommodityInfo* StationInfo(int32_t stationType, int32_t com) {
-    if (!StationTypes::HasRow(stationType) || com < 0) return nullptr;
-    const std::vector<StationCommodityInfo>& info =
-        StationTypes::Types[static_cast<size_t>(stationType)].CommodityInfo;
-    return static_cast<size_t>(com) < info.size() ? &info[static_cast<size_t>(com)] : nullptr;
-}
-
-uint8_t TypeTradeMode(const Station& station, int32_t com) {
-    const StationCommodityInfo* info = StationInfo(station.TypeIndex, com);
-    return info ? info->TradeMode : 0;
-}
-
-void AddSaturating(int32_t& cell, int64_t delta) {
-    cell = SaturateToInt(int64_t{cell} + delta);
-}
-
-int32_t& MatrixCell(std::vector<std::vector<int32_t>>& matrix, size_t row, size_t column) {
-    if (row >= matrix.size()) matrix.resize(row + 1);
-    std::vector<int32_t>& cells = matrix[row];
-    if (column >= cells.size()) cells.resize(column + 1, 0);
-    return cells[column];
-}
-
-int32_t MatrixValue(const std::vector<std::vector<int32_t>>& matrix, int64_t row, int64_t column) {
-    if (row < 0 || column < 0 || static_cast<uint64_t>(row) >= matrix.size()) return 0;
-    const std::vector<int32_t>& cells = matrix[static_cast<size_t>(row)];
-    return static_cast<uint64_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : 0;
 }
 
 // The stock below which nothing is left to hand out (Round of the stock is 0
@@ -101,12 +64,6 @@ float StationProductionRate(int32_t stationType, int32_t com) {
     // A delay below 1 would turn a producer into a consumer or divide by zero.
     return static_cast<float>(static_cast<double>(info->Production) * kTimerStep /
                               std::max(info->ProdDelay, 1));
-}
-
-template <class T> T& Sector::CellOf(std::vector<T>& values, int32_t index, T fill) {
-    const auto i = static_cast<size_t>(index);
-    if (i >= values.size()) values.resize(i + 1, fill);
-    return values[i];
 }
 
 Sector::Sector()
@@ -320,22 +277,6 @@ bool Sector::RecomputeTradeModes() {
     return true;
 }
 
-int32_t Sector::GetDominatingFraction() const {
-    // A fraction's score is its ship population here plus its stations here.
-    // The populations join with the sector simulation; until then the
-    // stations alone decide.
-    std::map<int32_t, int32_t> score;
-    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
-        const std::shared_ptr<Station>& station = Stations.Items[static_cast<size_t>(i)];
-        if (station && station->Removed == 0 && station->Fraction >= 0) ++score[station->Fraction];
-    }
-    // The highest score wins, the lowest index among equal scores; nobody below 1.
-    int32_t best = -1, bestScore = 0;
-    for (const auto& [fraction, points] : score)
-        if (points > bestScore) best = fraction, bestScore = points;
-    return best;
-}
-
 // ---- The frame ----
 
 std::shared_ptr<TListArray<GameObject>> Sector::Update() {
@@ -367,8 +308,15 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
             departed->AddLast(obj);
         }
     }
-    // The abstract simulation (production, the stations' events and ship
-    // building, fights) and the demand updates join here.
+    if (UpdateState == 0) {
+        Produce();
+        UpdateAbstractStations();
+        if (ShipFightTimer >= Round(static_cast<double>(General.SectorFightSimDelay) * LocalFightDelayMult)) {
+            ShipFightTimer = 0;
+            if (GetShipCount(-1, -1) > 0) SimulateFight();
+        }
+    }
+    // The demand updates join here.
     return departed;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/TListArray.h"
 
+class Camera;
 class CommodityDemand;
 class GameObject;
 class SendComSchedule;
@@ -81,11 +82,15 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // [fraction][ship type]: abstract ships on a delivery to another sector.
     std::vector<std::vector<int32_t>> TransitShipCount;
 
-    // Ages of the average caches per commodity type, and the caches.
-    std::vector<int32_t> AvgCountTimer, AvgPriceTimer, AvgSellPriceTimer;
-    std::vector<float> AvgCountCache, AvgPriceCache, AvgSellPriceCache;
-    // Ages of the ship statistics caches.
-    float PopulationTableTimer = 0, FractionShipCountsTimer = 0, ShipTypeCountsTimer = 0;
+    // Ages of the average caches per commodity type, and the caches. The
+    // queries that keep them are const: a cache changes no answer.
+    mutable std::vector<int32_t> AvgCountTimer, AvgPriceTimer, AvgSellPriceTimer;
+    mutable std::vector<float> AvgCountCache, AvgPriceCache, AvgSellPriceCache;
+    // Ages of the ship statistics caches, and the caches; a cache that was
+    // never computed is empty.
+    mutable float PopulationTableTimer = 0, FractionShipCountsTimer = 0, ShipTypeCountsTimer = 0;
+    mutable std::vector<int32_t> PopulationTableCache;
+    mutable std::vector<std::vector<int32_t>> FractionShipCountsCache, ShipTypeCountsCache;
 
     uint8_t Destroyed = 0;
     TListArray<SendComSchedule> SendComScheduleList;
@@ -142,11 +147,60 @@ class Sector : public std::enable_shared_from_this<Sector> {
     bool ContainsPosition(const GameObject& obj) const;
 
     // The frame of the sector: clocks, arrivals absorbed, departures taken
-    // out. Answers the objects that left the square this frame, or none.
+    // out, and while abstract production, the stations' events and ship
+    // building, and fights. Answers the objects that left the square this
+    // frame, or none.
     std::shared_ptr<TListArray<GameObject>> Update();
 
-    // The fraction that dominates the sector; -1 when none does.
+    // ---- The abstract simulation (SectorSimulation.cpp) ----
+
+    // Destroys abstract ships of the fraction, picked among the ship types
+    // whose population is nearest n, until its population has fallen by n;
+    // with restrictBig no ship worth twice what is still to be killed dies.
+    // False, doing nothing, without population or for n below 1.
+    bool KillShips(int32_t fraction, int32_t n, bool restrictBig);
+    // Destroys one abstract ship: its goods, part of the stock already, are
+    // lost but for what the wreck lets out, and its debris joins the stock.
+    // False when the sector counts no such ship.
+    bool RemoveAbstractShip(int32_t fraction, int32_t shipType);
+
+    // ---- What the game asks of a sector (SectorStatistics.cpp) ----
+
+    // Averages over the trading stations of a live sector, or the abstract
+    // stock as its stations would hold and price it; cached per commodity.
+    float GetAverageCommodityCount(int32_t com) const;
+    float GetAverageCommodityPrice(int32_t com) const;
+    float GetAverageCommoditySellPrice(int32_t com) const;
+    // The price one of an abstract sector's stations trading com stands for:
+    // the dynamic price of its share of the stock (as the stations buy it
+    // when sell), else the middle of the price range.
+    int32_t StationSharePrice(int32_t com, bool sell) const;
+    // How strongly the fraction is present around the station, from
+    // GENERAL SectorDefaultLocalFractionMult (when below 1) up to 1: the
+    // station's own fraction by how few share it here, another by the
+    // stations near it and the neighbour sectors it dominates.
+    float GetLocalFractionMult(const Station& station, int32_t fraction) const;
+    // [fraction + 1] the population, entry 0 all fractions. The table is the
+    // cache itself, recomputed when it has aged.
+    const std::vector<int32_t>& GetPopulationTable() const;
+    // [fraction + 1][ship type + 1] with totals in row and column 0.
+    const std::vector<std::vector<int32_t>>& GetFractionShipCounts() const;
+    // As GetFractionShipCounts, without the ships passing through on a delivery.
+    const std::vector<std::vector<int32_t>>& GetShipTypeCounts() const;
+    // The population table that a ship count matrix stands for.
+    static std::vector<int32_t> AddPopulationWeights(const std::vector<std::vector<int32_t>>& counts);
+    // The fraction with the largest population plus station count, the
+    // lowest index among equals; -1 when no fraction scores above 0.
     int32_t GetDominatingFraction() const;
+    // Benchmarks only: every cached statistic and average (the sectors' and
+    // the stations' world-wide ones) is computed again at every ask.
+    static inline bool RecomputeCachesAtEveryAsk = false;
+
+    // ---- Debugging (SectorDebugDraw.cpp) ----
+
+    // The sector's square, its objects, stock, production, ships, demands in
+    // the world view of the camera (the whole screen without one). Always true.
+    bool DrawDebugInfo(const std::shared_ptr<Camera>& camera);
 
     // Changes the four cells of ShipCount that count a ship of that fraction
     // and type, and the two of Population, keeping both sums; saturates.
@@ -177,6 +231,11 @@ class Sector : public std::enable_shared_from_this<Sector> {
     static constexpr int32_t kMaxUnfoldContainers = 1000;
 
   private:
+    // The abstract frame: production toward the targets, the stations' events
+    // and ship building, and the fights when their clock has run.
+    void Produce();
+    void UpdateAbstractStations();
+    void SimulateFight();
     // Unfolding: the abstract ships become ships, the stock goes to the
     // stations, into the new ships' holds and into floating containers.
     void UnfoldShips(TListArray<Ship>& ships);

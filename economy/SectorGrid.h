@@ -12,6 +12,7 @@
 
 #include "core/TListArray.h"
 
+class Camera;
 class CommodityDemand;
 class GameObject;
 class Sector;
@@ -51,6 +52,12 @@ class SectorGrid {
     static bool AssignObject(const std::shared_ptr<GameObject>& obj);
     // The grid's step of each frame; false without a grid.
     static bool Update();
+    // Every sector's own overlay in the camera's view, then the grid as a map
+    // of squares shaded by population, with the first player's position.
+    // False without a grid.
+    static bool DrawDebugMap(const std::shared_ptr<Camera>& camera);
+    // Lets the cameras draw the map (they stand below the sectors).
+    static bool RegisterDebugMap();
     // Destroys every sector and the grid; false when there is none. The
     // geometry, the resume point and the clocks stay.
     static bool Clear();

@@ -99,7 +99,7 @@ float CachedAverage(int32_t com, std::vector<float>& cache, std::vector<float>& 
         cache.resize(static_cast<size_t>(Commodity::TypeCount()), 0.0f);
         timer.resize(cache.size(), delay + 1);
     }
-    if (!(timer[c] >= delay) && delay == delay) return cache[c];
+    if (!(timer[c] >= delay) && delay == delay && !Sector::RecomputeCachesAtEveryAsk) return cache[c];
     timer[c] = 0;
     int64_t sum = 0, k = 0;
     const TListArray<Station>& list = Station::ActiveStationList;
@@ -127,21 +127,6 @@ int64_t TruncatedSum(int64_t sum, double add) {
     if (v >= 9.2e18) return INT64_MAX;
     if (v <= -9.2e18) return INT64_MIN;
     return static_cast<int64_t>(v);
-}
-
-// The price one station of an abstract sector stands for: the dynamic price
-// of its share of the stock, else the middle of the range; as a station buys
-// (sell) or sells it.
-int32_t SectorPrice(const Sector& sector, int32_t com, int32_t stations, bool sell) {
-    const CommodityRow* row = ComRowOf(com);
-    if (!row) return 0;
-    if (row->DynamicPrice == 2) {
-        const int32_t share =
-            TruncToInt(static_cast<double>(ListEntryOrDefault(sector.Count, com)) / stations);
-        return Station::CalcDynamicPrice(com, share, 0, sell ? 0 : 1, sell ? 1 : 0, 1.0f);
-    }
-    const double middle = (static_cast<double>(row->MinPrice) + row->MaxPrice) / 2.0;
-    return Round(sell ? middle * row->SellPriceMult : middle);
 }
 
 uint8_t TradeBits(const Station& s, int32_t com) {
@@ -481,7 +466,7 @@ float Station::GetAverageCommodityPrice(int32_t com) {
             ++k;
         },
         [com](const Sector& sector, int32_t stations, int64_t& sum) {
-            sum = SaturatingAdd(sum, int64_t{stations} * SectorPrice(sector, com, stations, false));
+            sum = SaturatingAdd(sum, int64_t{stations} * sector.StationSharePrice(com, false));
         });
 }
 
@@ -495,7 +480,7 @@ float Station::GetAverageCommoditySellPrice(int32_t com) {
             ++k;
         },
         [com](const Sector& sector, int32_t stations, int64_t& sum) {
-            sum = SaturatingAdd(sum, int64_t{stations} * SectorPrice(sector, com, stations, true));
+            sum = SaturatingAdd(sum, int64_t{stations} * sector.StationSharePrice(com, true));
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"
+#include "core/Input.h"
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -36,6 +37,7 @@ float Camera::CameraOffsetY = 0;
 namespace {
 
 constexpr int kSectorEnterMessageText = 190; // "Sector:EnterMessage"
+constexpr uint8_t kBackspaceKey = 8;
 
 // A shake delay of 0 or below would never let the timer rise above 0; with
 // any sane delay the timer needs one or two steps per frame.
@@ -187,6 +189,8 @@ uint8_t Camera::Render() {
         for (; bg < BGObjectDrawList.ItemCount; ++bg)
             if (const std::shared_ptr<GameObject> obj = BGObjectDrawList.Items[static_cast<size_t>(bg)])
                 obj->Draw(self);
+        if (General.SectorsActive == 1 && System.DebugFuncs == 1 && DebugMapStep && KeyDown(kBackspaceKey))
+            DebugMapStep(self);
         DrawFloatTexts();
     }
 

@@ -209,6 +209,10 @@ class Camera : public std::enable_shared_from_this<Camera> {
     static int32_t CameraCount;
     // The screen offset of the camera being rendered; 0 outside Render.
     static float CameraOffsetX, CameraOffsetY;
+    // Drawn over the world, before the float texts, while GENERAL
+    // SectorsActive and DebugFuncs are 1 and Backspace is held: the sector
+    // map. The sectors stand above the cameras and register it.
+    static inline bool (*DebugMapStep)(const std::shared_ptr<Camera>& camera) = nullptr;
 
   private:
     void EvaluateThreat();

@@ -380,6 +380,29 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     const int x1 = PixelX(300), y0 = PixelY(28), y1 = PixelY(190);
     EXPECT_GT(CountPixels(after, 0, y0, x1, y1, bright), CountPixels(before, 0, y0, x1, y1, bright) + 150)
         << "debug overlay";
+
+    // Backspace held: the map of the 7 x 7 sectors from (200, 100), cells of
+    // 10,000 / 150 units, each with its population in pure blue; released,
+    // the world alone.
+    const TPixmap map = Shot("debug/Screenshot3.png");
+    const TPixmap world = Shot("debug/Screenshot4.png");
+    auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
+    const double cell = 10000 / 150.0;
+    const auto inCell = [&](const TPixmap& shot, int column, int row) {
+        const double left = 200 + column * cell, top = 100 + row * cell;
+        return CountPixels(shot, PixelX(left), PixelY(top), PixelX(left + cell), PixelY(top + cell),
+                           pureBlue);
+    };
+    for (const auto& [column, row] : {std::pair{0, 0}, std::pair{5, 3}, std::pair{6, 6}, std::pair{3, 3}}) {
+        SCOPED_TRACE(std::to_string(column) + "," + std::to_string(row));
+        EXPECT_GT(inCell(map, column, row), 5) << "the cell's count";
+        EXPECT_EQ(inCell(world, column, row), 0) << "no map once released";
+    }
+    EXPECT_EQ(CountPixels(map, PixelX(200 + 7 * cell + 2), PixelY(100), PixelX(200 + 8 * cell),
+                          PixelY(100 + 7 * cell), pureBlue),
+              0)
+        << "seven columns";
+    EXPECT_TRUE(KestrelAtTheCentre(world));
     CleanLog(root_ / "debug");
 }
 

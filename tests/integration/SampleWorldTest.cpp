@@ -1148,7 +1148,7 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
 // behind fold again; no ship of the counted kinds is lost or made on the way;
 // every sector's counts keep their sums. Two runs of one seed give the same
 // sectors and stations, equal to the dump kept beside this test.
-TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameWayForOneSeed) {
+TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheSameWayForOneSeed) {
     NewGame();
     const int32_t vanta = Fraction::GetTypeIndex("Vanta"), concord = Fraction::GetTypeIndex("Concord");
     const int32_t fighter = ShipTypes::GetTypeIndex("fighter"),
@@ -1183,6 +1183,8 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
             Mix(h, sector->UpdateState);
             for (const float count : sector->Count)
                 Mix(h, Bits(count));
+            for (const float rate : sector->Production)
+                Mix(h, Bits(rate));
             for (int32_t f = -1; f < Fraction::TypeCount(); ++f) {
                 Mix(h, static_cast<uint32_t>(sector->GetPopulation(f)));
                 for (int32_t t = -1; t < Ship::TypeCount(); ++t)
@@ -1201,7 +1203,7 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
     };
     const std::vector<Leg> path = {
         {0, 0, 0},     {22000, 0, 3500},        {22000, 0, 5000}, {28000, 28000, 8500},
-        {0, 0, 12000}, {-28000, -28000, 16000}, {0, 0, 19000},    {0, 0, 20000}};
+        {0, 0, 12000}, {-28000, -28000, 16000}, {0, 0, 19000},    {0, 0, 30000}};
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -1227,17 +1229,22 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
         EXPECT_EQ(deep->Name, "Kessel Deep");
         EXPECT_EQ(deep->UpdateState, 0);
         EXPECT_EQ(deepRig->UpdateState, 0);
-        EXPECT_EQ(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
+        // A fight may come at once (the clocks start anywhere below the
+        // full delay): a dead hauler's wreck adds scrap.
+        EXPECT_GE(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
         EXPECT_EQ(deepRig->Count[static_cast<size_t>(ore)], 0);
         const int64_t raiders = shipsOf(vanta, fighter), haulers = shipsOf(concord, freighter);
-        EXPECT_EQ(raiders, 2 + 2 + 4 + 1) << "two in Tessaly, seven counted";
-        EXPECT_EQ(haulers, 3 + 2);
+        EXPECT_LE(raiders, 2 + 2 + 4 + 1) << "two in Tessaly, seven counted";
+        EXPECT_LE(haulers, 3 + 2);
 
         cam->SetFollowObject(nullptr);
         bool deepLived = false, haulersFlew = false, iceBack = false, deepFoldedAgain = false;
+        int64_t lastRaiders = raiders, lastHaulers = haulers;
+        int32_t deepHaulers = 0;
+        std::vector<float> deepStock;
         std::ostringstream dump;
         size_t leg = 1;
-        for (int frame = 0; frame < 20000; ++frame) {
+        for (int frame = 0; frame < 30000; ++frame) {
             while (leg + 1 < path.size() && frame >= path[leg].frame)
                 ++leg;
             const Leg& from = path[leg - 1];
@@ -1247,6 +1254,7 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
             cam->XPos = from.x + (to.x - from.x) * t;
             cam->YPos = from.y + (to.y - from.y) * t;
             WorldFrame();
+            if (deep->UpdateState == 0 && !deepLived) deepHaulers = deep->GetShipCount(concord, freighter);
             if (deep->UpdateState == 1) {
                 deepLived = true;
                 ASSERT_EQ(deepRig->UpdateState, 1) << frame;
@@ -1254,7 +1262,7 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
                 int32_t live = 0;
                 for (const auto& ship : Ship::ActiveShipList.ToArray())
                     if (ship->Fraction == concord && ship->TypeIndex == freighter) ++live;
-                haulersFlew = haulersFlew || live >= 3;
+                haulersFlew = haulersFlew || (deepHaulers > 0 && live >= deepHaulers);
                 for (const auto& box : Commodity::ActiveCommodityList.ToArray())
                     iceBack = iceBack || (box->TypeIndex == ice && box->XPos > 15000);
                 for (const auto& ship : Ship::ActiveShipList.ToArray())
@@ -1264,11 +1272,19 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
             }
             if (frame % 500 == 0) {
                 ASSERT_TRUE(countsAgree()) << frame;
-                ASSERT_EQ(shipsOf(vanta, fighter), raiders) << frame;
-                ASSERT_EQ(shipsOf(concord, freighter), haulers) << frame;
+                // Out of sight the raiders and haulers die in fights; nobody
+                // builds new ones.
+                ASSERT_LE(shipsOf(vanta, fighter), lastRaiders) << frame;
+                ASSERT_LE(shipsOf(concord, freighter), lastHaulers) << frame;
+                lastRaiders = shipsOf(vanta, fighter);
+                lastHaulers = shipsOf(concord, freighter);
             }
+            if (frame == 20000) deepStock = deep->Count;
             if (frame % 2000 == 1999) dump << "frame " << frame + 1 << " " << sectorHash() << "\n";
         }
+        EXPECT_LT(lastRaiders + lastHaulers, 9 + 5) << "the far sectors fought";
+        EXPECT_EQ(deep->UpdateState, 0);
+        EXPECT_NE(deep->Count, deepStock) << "the folded rig dug and ate on";
         EXPECT_TRUE(deepLived) << "the Kessel Deep unfolded as the view came";
         EXPECT_TRUE(haulersFlew) << "its counted haulers flew";
         EXPECT_TRUE(iceBack) << "its ice came back in holds or loose";

@@ -4,7 +4,8 @@
 # sped up and turned by the
 # arrows, Space and Tab, a second screenshot, F1's quick help,
 # Escape into the in-game menu and back, then quit. A second game folder with
-# DebugFuncs 1 takes a screenshot before and after F2.
+# DebugFuncs 1 takes a screenshot before and after F2, then with Backspace
+# held (the sector map) and released.
 # Usage: WorldSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
 set -uo pipefail
 EXE=$1
@@ -59,6 +60,13 @@ screenshot Screenshot1.png
 key F2
 sleep 1
 screenshot Screenshot2.png
+# Backspace held shows the sector map over the world; released, it goes.
+xdotool keydown --window "$WIN" BackSpace
+sleep 1
+screenshot Screenshot3.png
+xdotool keyup --window "$WIN" BackSpace
+sleep 1
+screenshot Screenshot4.png
 quit_from_game
 echo "world sessions done"
 '
