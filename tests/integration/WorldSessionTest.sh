@@ -60,13 +60,18 @@ screenshot Screenshot1.png
 key F2
 sleep 1
 screenshot Screenshot2.png
-# Backspace held shows the sector map over the world; released, it goes.
+# Backspace held shows the sector map over the world; released, it goes. A
+# busy machine draws a frame or two behind the keys: three shots each way.
 xdotool keydown --window "$WIN" BackSpace
-sleep 1
-screenshot Screenshot3.png
+for n in 3 4 5; do
+    sleep 1
+    screenshot Screenshot$n.png
+done
 xdotool keyup --window "$WIN" BackSpace
-sleep 1
-screenshot Screenshot4.png
+for n in 6 7 8; do
+    sleep 1
+    screenshot Screenshot$n.png
+done
 quit_from_game
 echo "world sessions done"
 '
