@@ -10,6 +10,7 @@
 #include "economy/Station.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
+#include "types/FractionTypes.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
@@ -268,8 +269,10 @@ TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) 
     EXPECT_EQ(s->NewArrivals.ItemCount, 1);
     EXPECT_EQ(s->GetDominatingFraction(), -1) << "a ship alone holds nothing";
 
-    // Stations decide: the most stations win, the lower fraction among equals,
-    // stations of no fraction count for nobody.
+    // Without ships counted, stations decide: the most stations win, the
+    // lower fraction among equals, stations of no fraction count for nobody.
+    for (const char* id : {"F0", "F1", "F2", "F3"})
+        Fraction::AddType(id);
     Station::AddType("DOCK");
     auto stationOf = [&](int32_t fraction) {
         std::shared_ptr<Station> station = Station::Create(0, 0, 0);
