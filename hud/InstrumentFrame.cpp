@@ -60,14 +60,7 @@ void InstrumentFrame::BeginText(const HUDColourShift& shift) {
     SetImageFont(Style.DefaultFont);
     const bool additive = Style.AdditiveHUD == 1;
     SetBlend(additive ? BlendMode::Light : Style.AllowFontAlpha == 1 ? BlendMode::Alpha : BlendMode::Mask);
-    const RGBAColour& c = Style.ClrFontDefault;
-    SetAlpha(c[3] / 255.0f);
-    ShiftAlpha(shift.Alpha);
-    if (additive)
-        SetColorByAlpha(c[0], c[1], c[2]);
-    else
-        SetColor(c[0], c[1], c[2]);
-    ShiftColorHSV(shift.Hue, shift.Saturation, shift.Brightness);
+    SetElementColour(Style.ClrFontDefault, shift);
 }
 
 void InstrumentFrame::DrawBar(int32_t x, int32_t y, float percent, int32_t step,
@@ -87,12 +80,14 @@ void InstrumentFrame::DrawBar(int32_t x, int32_t y, float percent, int32_t step,
     DrawImageBar(x, y, image->Width(), image->Height(), percent, step, image, offImage, 0);
 }
 
-void InstrumentFrame::SetMarkerColour(const std::array<uint8_t, 4>& colour) {
+void InstrumentFrame::SetElementColour(const std::array<uint8_t, 4>& colour, const HUDColourShift& shift) {
     SetAlpha(colour[3] / 255.0f);
+    ShiftAlpha(shift.Alpha);
     if (Style.AdditiveHUD == 1)
         SetColorByAlpha(colour[0], colour[1], colour[2]);
     else
         SetColor(colour[0], colour[1], colour[2]);
+    ShiftColorHSV(shift.Hue, shift.Saturation, shift.Brightness);
 }
 
 bool InstrumentFrame::Visible(Camera* camera, const FlickerTest& test) {

@@ -65,9 +65,11 @@ class InstrumentFrame {
                         const std::shared_ptr<TImage>& image, const std::shared_ptr<TImage>& offImage,
                         const HUDColourShift& shift);
 
-    // The colour and alpha of a marker: alpha = A / 255, the colour scaled by
-    // it when drawing additively (AdditiveHUD 1), else as it is.
-    static void SetMarkerColour(const std::array<uint8_t, 4>& colour);
+    // The colour and alpha of an element: alpha = A / 255, then shifted; the
+    // colour scaled by that alpha when drawing additively (AdditiveHUD 1),
+    // else as it is, then shifted in hue, saturation and brightness. The
+    // radar's marks take no shift.
+    static void SetElementColour(const std::array<uint8_t, 4>& colour, const HUDColourShift& shift = {});
 
     // Whether an element of an instrument shows in this frame, camera being
     // the one that follows its object (GameObject::GetCamera): always without

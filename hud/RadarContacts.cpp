@@ -45,7 +45,8 @@ int32_t SeedOf(int64_t a, int64_t b, int64_t c = 1) {
 }
 
 // The pixels per world unit at a distance: the radar's radius covers
-// HUDRadarRadiusInRange, and anything farther sits on the rim.
+// HUDRadarRadiusInRange, and anything farther sits on the rim. Offsets are
+// scaled straight, not turned: the list is in the screen's own axes.
 double ScaleAt(double distance) {
     return Style.HUDRadarRadius / std::max({static_cast<double>(Style.HUDRadarRadiusInRange), distance, 1.0});
 }
@@ -100,6 +101,8 @@ struct Frame {
     double X = 0, Y = 0;
     double F = 1;
     int32_t Ms = 0;
+    // The jitter changes every 50 milliseconds.
+    int32_t JitterWindow = 0;
     // The squared range of each kind, shrunk by the sensor factor.
     int64_t RangeSq[4]{};
 };
@@ -134,9 +137,9 @@ void AddPhantom(ContactList& list, const Frame& fr, int32_t i) {
     y = wrap(y);
     const int32_t d = GetDistanceInt(0, 0, TruncToInt(x), TruncToInt(y));
     if (d < 0 || d > r || d < r * fr.F) return;
-    auto px = static_cast<float>(x), py = static_cast<float>(y);
-    RotatePointAround(px, py, 0, 0, 0, static_cast<float>(ScaleAt(d)));
-    SeedRnd(SeedOf(Round(fr.Ms / 50.0), list.Count()));
+    const double scale = ScaleAt(d);
+    auto px = static_cast<float>(x * scale), py = static_cast<float>(y * scale);
+    SeedRnd(SeedOf(fr.JitterWindow, list.Count()));
     Jitter(px, py, k);
     list.Set(c, px, py, k);
 }
@@ -162,8 +165,9 @@ std::shared_ptr<TListArray<GameObject>> Radar::Candidates(const GameObject& obj)
         // Ranges may be anything the settings reader lets through.
         const int64_t r = RangeOf(k);
         const int32_t side = SaturateToInt(2 * r);
-        auto found = GameObject::GetObjectsInRect(static_cast<uint8_t>(queryKind), TruncToInt(obj.XPos - r),
-                                                  TruncToInt(obj.YPos - r), side, side);
+        auto found = GameObject::GetObjectsInRect(static_cast<uint8_t>(queryKind),
+                                                  TruncToInt(static_cast<double>(obj.XPos) - r),
+                                                  TruncToInt(static_cast<double>(obj.YPos) - r), side, side);
         if (!candidates)
             candidates = std::move(found);
         else
@@ -204,6 +208,7 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
     fr.Y = obj.YPos;
     fr.F = SensorFactorOf(obj);
     fr.Ms = Millisecs();
+    fr.JitterWindow = Round(fr.Ms / 50.0);
     for (int32_t k = 0; k < 4; ++k) {
         const int64_t r = RangeOf(k);
         // The square is kept within 32 bits; a NaN factor gives 0.
@@ -224,6 +229,8 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
     std::shared_ptr<Ship> carrier;
     if (obj.GetObjectKind() == ObjectKind::Turret) carrier = static_cast<Turret&>(obj).OwnerShip.lock();
     const int32_t total = candidates.ItemCount;
+    // A jammed contact's visibility holds longer the later it stands in the list.
+    const double windowStep = 10000.0 / std::max(total, 1);
     for (int32_t ci = 0; ci < total; ++ci) {
         const std::shared_ptr<GameObject>& c = candidates.Items[static_cast<size_t>(ci)];
         if (!c || c.get() == &obj || c == carrier) continue;
@@ -240,15 +247,15 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
         if (!inRange && !jammed) continue;
 
         const size_t i = list.Append();
-        auto px = static_cast<float>(c->XPos - fr.X), py = static_cast<float>(c->YPos - fr.Y);
-        RotatePointAround(px, py, 0, 0, 0, static_cast<float>(ScaleAt(std::sqrt(static_cast<double>(d2)))));
+        const double scale = ScaleAt(std::sqrt(static_cast<double>(d2)));
+        auto px = static_cast<float>((c->XPos - fr.X) * scale), py = static_cast<float>((c->YPos - fr.Y) * scale);
         obj.RadarContactObject[i] = c;
         if (inRange) {
             list.Set(i, px, py, kInRange);
             continue;
         }
         const int32_t count = list.Count();
-        SeedRnd(SeedOf(count, 1242, Round(fr.Ms / (20000 + (10000.0 / total) * count))));
+        SeedRnd(SeedOf(count, 1242, Round(fr.Ms / (20000 + windowStep * count))));
         bool shows = false;
         if (rsq == 0) {
             // The draw's range is unbounded: only a contact right on the object shows.
@@ -260,7 +267,7 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
             list.Set(i, px, py, kHidden);
             continue;
         }
-        SeedRnd(SeedOf(count, Round(fr.Ms / 50.0)));
+        SeedRnd(SeedOf(count, fr.JitterWindow));
         Jitter(px, py, k);
         list.Set(i, px, py, kJammed);
     }

@@ -127,7 +127,7 @@ void DrawPhantom(size_t index, int32_t kind, double x, double y) {
     int32_t type = 0, fraction = 0;
     if (PickPhantom(kind, type, fraction)) {
         static constexpr int32_t kSide[4] = {2, 4, 1, 1};
-        InstrumentFrame::SetMarkerColour(ContactColour(fraction, kind, true));
+        InstrumentFrame::SetElementColour(ContactColour(fraction, kind, true));
         const ImagePtr& image = RadarImageOf(kind, type);
         if (Style.HUDRadarRetro == 1 || !image) {
             const int32_t s = kSide[kind];
@@ -160,7 +160,7 @@ void DrawContacts(GameObject& obj, double cx, double cy, const InstrumentFrame::
         const std::shared_ptr<GameObject> c = obj.RadarContactObject[i].lock();
         if (!c || c->Removed == 1) continue;
         const int32_t kind = Radar::ContactKind(*c);
-        InstrumentFrame::SetMarkerColour(ContactColour(c->Fraction, kind, code == -2));
+        InstrumentFrame::SetElementColour(ContactColour(c->Fraction, kind, code == -2));
         const ImagePtr& image = RadarImageOf(kind, c->TypeIndex);
         const int sel = c.get() == selected ? 1 : 0;
         if (Style.HUDRadarRetro == 1 || !image) {
@@ -180,14 +180,7 @@ void DrawContacts(GameObject& obj, double cx, double cy, const InstrumentFrame::
 void DrawOwnMarker(GameObject& obj, int32_t cx, int32_t cy, const InstrumentFrame::Size& size,
                    const HUDColourShift& shift, const Ship* carrier) {
     SetRotation(0);
-    const RGBAColour& c = Style.ClrHUDRadarSelfDefault;
-    SetAlpha(c[3] / 255.0f);
-    ShiftAlpha(shift.Alpha);
-    if (Style.AdditiveHUD == 1)
-        SetColorByAlpha(c[0], c[1], c[2]);
-    else
-        SetColor(c[0], c[1], c[2]);
-    ShiftColorHSV(shift.Hue, shift.Saturation, shift.Brightness);
+    InstrumentFrame::SetElementColour(Style.ClrHUDRadarSelfDefault, shift);
     const ObjectKind own = obj.GetObjectKind();
     if (Style.HUDRadarRetro == 1) {
         const double a = own == ObjectKind::Turret && carrier ? carrier->Angle : obj.Angle;

@@ -324,6 +324,16 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
     const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
     const int unit = std::max(1, PixelX(1.0));
+    // The radar with its bars and the lines above it stands still over the
+    // world, at the bottom centre: a box twice its width, from above its lines
+    // to the bottom.
+    ASSERT_TRUE(Style.HUDRadarBG);
+    SetImageFont(Style.DefaultFont);
+    const double radarX = System.GfxVirtualWidth * Style.HUDRadarX / 100.0;
+    const double radarBottom = System.GfxVirtualHeight * Style.HUDRadarY / 100.0;
+    const int hudX0 = PixelX(radarX - Style.HUDRadarBG->Width()),
+              hudX1 = PixelX(radarX + Style.HUDRadarBG->Width());
+    const int hudY0 = PixelY(radarBottom - Style.HUDRadarBG->Height() - 5 * TextHeight(" ") - 3);
     ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
 
     const TPixmap first = Shot("world/Screenshot1.png");
@@ -346,14 +356,19 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
         EXPECT_GT(CountPixels(*shot, 0, 0, w, h, NotBlack), w * h / 4) << "the gas layer behind everything";
         EXPECT_TRUE(KestrelAtTheCentre(*shot));
     }
-    int moved = 0;
+    int moved = 0, still = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < w; ++x) {
+            if (x >= hudX0 && x < hudX1 && y >= hudY0) {
+                ++still;
+                continue;
+            }
             if (std::abs(x - cx) > 30 * unit && !(PixelAt(first, x, y) == PixelAt(second, x, y))) ++moved;
+        }
     // How far the ship gets between the screenshots depends on how many frames
-    // a busy machine draws in that second: a twentieth of the view is plenty
-    // to tell a moving background from a still one.
-    EXPECT_GT(moved, w * h / 20) << "the background moved against the flying ship";
+    // a busy machine draws in that second: a twentieth of the view the world
+    // shows in is plenty to tell a moving background from a still one.
+    EXPECT_GT(moved, (w * h - still) / 20) << "the background moved against the flying ship";
 
     const std::vector<std::string> lines = CleanLog(root_ / "world");
     EXPECT_TRUE(Has(lines, "Loading Commodity: "));
