@@ -335,6 +335,17 @@ TEST_F(RadarDrawTest, WithoutThePositionLineTheFractionLineStandsRightAboveTheDi
     EXPECT_EQ(texts[texts.size() - 4], Text("Captain", 400 - TextWidth("Captain") / 2, 450 - Th - 3.0));
 }
 
+TEST_F(RadarDrawTest, AFractionOutsideItsTableDrawsInNothingAndLeavesItsLineEmpty) {
+    auto stranger = MakeShip(0, 0);
+    stranger->Fraction = 7;
+    Own->Fraction = -2;
+    SetContacts(*Own, {{-1, 10, 10, stranger}});
+    const std::vector<std::string> calls = Drawn(*Own);
+    EXPECT_EQ(calls[1], "rect 409.00,509.00 2x2 rgb 0,0,0 a 0.00 alpha");
+    const std::vector<std::string> texts = Only(calls, "text");
+    EXPECT_EQ(texts[texts.size() - 4], Text("", 400, 450 - 2.0 * TextHeight("") - 3)) << "the fraction line";
+}
+
 // Image marks: at whole pixels unless fractional ones are allowed, the
 // selected one at scale 1.5, each turned by its object's heading, and the
 // rotation left for the rectangle after it.
