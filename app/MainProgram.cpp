@@ -7,6 +7,7 @@
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "gamedata/GamedataLog.h"
+#include "hud/Radar.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -61,6 +62,7 @@ void RegisterGameHooks() {
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
     SectorGrid::RegisterDebugMap();
+    Radar::Register();
 }
 
 int MainProgram(const std::vector<std::string>& args) {
