@@ -166,7 +166,7 @@ bool Sector::RemoveAbstractShip(int32_t fraction, int32_t shipType) {
     // The share of the hold a new ship of the type leaves free; computed once,
     // when the first good asks for it.
     std::optional<double> freeHold;
-    const auto free = [&] {
+    const auto freeShare = [&] {
         if (!freeHold) {
             double used = 0;
             for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k) {
@@ -189,7 +189,7 @@ bool Sector::RemoveAbstractShip(int32_t fraction, int32_t shipType) {
         // A trader also stood for a share of its hold of each trade good that
         // was here; with none here there is no share.
         if (trades && ComTypeTradeCount > 0 && IsSysType(c, CommodityTypes::SysCommodity))
-            v += free() * std::floor(holdWidth / Side(row.CargoWidth)) *
+            v += freeShare() * std::floor(holdWidth / Side(row.CargoWidth)) *
                  std::floor(holdHeight / Side(row.CargoHeight)) / (2.0 * ComTypeTradeCount);
         const double exits = static_cast<double>(row.CargoExitChance) + row.EquipExitChance;
         // What the wreck does not let out is destroyed.
