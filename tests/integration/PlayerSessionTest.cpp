@@ -423,6 +423,17 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
+    // Keys held in the hangar left no wish for speed and no shots: a second
+    // and a half later the view round the Kestrel is as it was.
+    const TPixmap later = Shot("landing/Screenshot4.png");
+    ASSERT_EQ(later.Width, w);
+    const int side = std::min(w, h) / 2;
+    int moved = 0;
+    for (int y = (h - side) / 2; y < (h + side) / 2; ++y)
+        for (int x = (w - side) / 2; x < (w + side) / 2; ++x)
+            if (!(PixelAt(away, x, y) == PixelAt(later, x, y))) ++moved;
+    EXPECT_LT(moved, side * side / 20) << "the Kestrel left at rest and nothing flew";
+    EXPECT_TRUE(KestrelAtTheCentre(later));
 }
 
 } // namespace

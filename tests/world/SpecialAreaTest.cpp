@@ -209,6 +209,28 @@ TEST_F(SpecialAreaTest, AShipGeneratorPlacesCollidingShipsApart) {
     }
 }
 
+// Around a camera too, a placement that would lie on a ship is tried again.
+TEST_F(SpecialAreaTest, ACameraLocalShipGeneratorPlacesCollidingShipsApart) {
+    const int32_t shape = AddCircleShape(20);
+    AddShipType(shape + 1, 1);
+    Camera::Create(0, 0, 0, 0, 0, 200, 200);
+    auto area = SpecialArea::Create(SpecialArea::ShipGenerator, 0, 0, 100000, 100000);
+    area->TypeList = {1};
+    area->CameraLocal = 1;
+    area->CameraLocalRange = 300;
+    area->DefaultCount = 25;
+    area->ObjectListCheckDelay = 1000000;
+    SeedRnd(5);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(area->SpawnObject(0), 1);
+    const std::vector<std::shared_ptr<Ship>> ships = Ship::ShipList.ToArray();
+    int overlaps = 0;
+    for (size_t i = 0; i < ships.size(); ++i)
+        for (size_t j = i + 1; j < ships.size(); ++j)
+            if (GetDistance(ships[i]->XPos, ships[i]->YPos, ships[j]->XPos, ships[j]->YPos) < 40) ++overlaps;
+    EXPECT_EQ(overlaps, 0);
+}
+
 // With no room the steps aside end after 51 tries; each step draws its size
 // before its sign, x before y, and stays inside the rectangle.
 TEST_F(SpecialAreaTest, AShipWithNoRoomStepsAsideFiftyOneTimesAndStaysInTheArea) {
