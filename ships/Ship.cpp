@@ -200,7 +200,6 @@ void Ship::DropReferences() {
         }
         TakeOverSpawnParent();
     }
-    if (SpawnParent.get() == this) SpawnParent.reset();
 }
 
 void Ship::TakeOverSpawnParent() {

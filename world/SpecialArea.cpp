@@ -489,8 +489,6 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
                         T = vb;
                 }
             }
-        }
-        if (outOfView) {
             L += size;
             T += size;
             R -= size;
