@@ -454,10 +454,11 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
     // Keys held in the hangar left no wish for speed and no shots: a second
-    // and a half later the view round the Kestrel is as it was.
+    // and a half later the view round the Kestrel is as it was. The square
+    // stays above the radar, whose see-through disc shows the drifting belt.
     const TPixmap later = Shot("landing/Screenshot4.png");
     ASSERT_EQ(later.Width, w);
-    const int side = std::min(w, h) / 2;
+    const int side = std::min(w, h) / 4;
     int moved = 0;
     for (int y = (h - side) / 2; y < (h + side) / 2; ++y)
         for (int x = (w - side) / 2; x < (w + side) / 2; ++x)
