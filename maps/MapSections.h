@@ -90,3 +90,7 @@ void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);
 bool ShipTypeKnown(const std::string& type);
 void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
 void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// A Random ships or stations block: its parameters and type list, and the
+// objects it makes at its end line.
+void ParseRandomLine(const MapLine& line, MapReadState& state, int32_t depth);

@@ -205,7 +205,9 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     ASSERT_TRUE(kestrel);
     EXPECT_EQ(Ship::TypeID(kestrel->TypeIndex), "fighter");
     EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
-    EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the Kestrel, a freighter, two raiders and the ore rock";
+    EXPECT_EQ(Ship::ShipList.ItemCount, 10)
+        << "the Kestrel, a freighter, two raiders, the ore rock and five drawn by chance";
+    EXPECT_EQ(Station::AllStationList.ItemCount, 4) << "the exchange, the rig and two drawn by chance";
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
@@ -638,7 +640,8 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         FrameNumber = 0;
         SeedRnd(20261215);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
-        ASSERT_EQ(Station::AllStationList.ItemCount, 2);
+        // The map's two, then the belt's two drawn by chance.
+        ASSERT_EQ(Station::AllStationList.ItemCount, 4);
         const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
         const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
         const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
@@ -690,7 +693,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the map's ships; the shipyards build none yet";
+        EXPECT_EQ(Ship::ShipList.ItemCount, 10) << "the map's ships; the shipyards build none yet";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -1070,7 +1073,8 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         std::shared_ptr<Ship> rock, raider;
         for (const auto& ship : Ship::ShipList.ToArray()) {
-            if (ship->TypeIndex == rockType) rock = ship;
+            // The map's own rock and raider come before those drawn by chance.
+            if (ship->TypeIndex == rockType && !rock) rock = ship;
             if (ship->Fraction == vanta && !raider) raider = ship;
         }
         ASSERT_TRUE(rock && raider);
