@@ -18,7 +18,6 @@
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
-#include <ranges>
 #include <unordered_map>
 
 namespace {
@@ -223,8 +222,9 @@ void LinkBGObjects(LinkLookups& lookups, int32_t depth) {
 // The shots' shooters and targets, over the active shots from the last.
 void LinkProjectiles(LinkLookups& lookups, int32_t depth) {
     const auto findObject = [&](const std::string& id) { return lookups.Objects.Find(id); };
-    for (const std::shared_ptr<Projectile>& shot :
-         Projectile::ActiveProjectiles.ToArray() | std::views::reverse) {
+    const std::vector<std::shared_ptr<Projectile>> shots = Projectile::ActiveProjectiles.ToArray();
+    for (auto it = shots.rbegin(); it != shots.rend(); ++it) {
+        const std::shared_ptr<Projectile>& shot = *it;
         if (!shot) continue;
         Projectile& p = *shot;
         Resolve<GameObject>(
