@@ -5,7 +5,7 @@
 # line. The main menu's load window (a screenshot of both titles), slot 2
 # (refused: the menu stays), the load window again and slot 1 (a screenshot
 # of the loaded world), then quit. The second copy, with DebugFuncs 1, starts
-# a new game, skips the intro and takes a screenshot of F2's overlay.
+# a new game, skips the intro and takes two screenshots of F2's overlay.
 # Usage: LoadSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
 set -uo pipefail
 EXE=$1
@@ -55,8 +55,12 @@ click $START
 skip_intro
 sleep 2
 key F2
-sleep 1
+# A frame of a sanitized build on a busy machine can take a second: a later
+# screenshot shows the overlay for sure.
+sleep 2
 screenshot Screenshot1.png
+sleep 3
+screenshot Screenshot2.png
 quit_from_game
 echo "load sessions done"
 '

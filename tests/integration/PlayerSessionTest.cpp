@@ -540,7 +540,14 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     EXPECT_GT(rig, 2 * west) << "space on the other side, an asteroid at most";
 
     // F2's counts: the map's five ships and two stations and the random ones.
-    const TPixmap overlay = Shot("debug/Screenshot1.png");
+    // Of the two screenshots the one with more of the overlay's text: a
+    // frame that took long may have been drawn before F2 was read.
+    const auto overlayText = [this](const TPixmap& shot) {
+        return CountPixels(shot, 0, PixelY(28), PixelX(300), PixelY(190),
+                           [](Rgb p) { return p.R + p.G + p.B > 360; });
+    };
+    const TPixmap first = Shot("debug/Screenshot1.png"), second = Shot("debug/Screenshot2.png");
+    const TPixmap& overlay = overlayText(second) >= overlayText(first) ? second : first;
     CleanLog(root_ / "debug");
     std::vector<std::string> ships, stations;
     for (int total : {5, 10})
