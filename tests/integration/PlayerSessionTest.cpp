@@ -550,7 +550,7 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     EXPECT_GT(rig, (rigX1 - rigX0) * (rigY1 - rigY0) / 3) << "the rig beside the Kestrel";
     EXPECT_GT(rig, 2 * west) << "space on the other side, an asteroid at most";
 
-    // F2's counts: the map's five ships and two stations and the random ones.
+    // F2's counts: the map's five ships and three stations and the random ones.
     // Of the two screenshots the one with more of the overlay's text: a
     // frame that took long may have been drawn before F2 was read.
     const auto overlayText = [this](const TPixmap& shot) {
@@ -564,7 +564,7 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     for (int total : {5, 10})
         for (int active = 0; active <= total; ++active)
             ships.push_back("Number of Ships: " + std::to_string(active) + "/" + std::to_string(total));
-    for (int total : {2, 4})
+    for (int total : {3, 5})
         for (int active = 0; active <= total; ++active)
             stations.push_back("Number of Stations: " + std::to_string(active) + "/" + std::to_string(total));
     const std::string shownShips =
@@ -572,7 +572,7 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     const std::string shownStations =
         ShownOverlayText(overlay, stations, "Number of Stations: ", 50, VirtualScaleX, VirtualScaleY);
     EXPECT_TRUE(shownShips.ends_with("/10")) << shownShips;
-    EXPECT_TRUE(shownStations.ends_with("/4")) << shownStations;
+    EXPECT_TRUE(shownStations.ends_with("/5")) << shownStations;
 }
 
 } // namespace

@@ -1325,6 +1325,14 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
         FrameNumber = 0;
         SeedRnd(20261216);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        // The map's Random block makes the ships after its own five; the
+        // fighters among them may fall to Vanta by their type's fractions.
+        ASSERT_EQ(Ship::ShipList.ItemCount, 10);
+        int64_t drawnRaiders = 0;
+        for (int32_t i = 5; i < 10; ++i) {
+            const Ship& ship = *Ship::ShipList.Items[static_cast<size_t>(i)];
+            if (ship.Fraction == vanta && ship.TypeIndex == fighter) ++drawnRaiders;
+        }
         const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
         WorldFrame();
         WorldFrame();
@@ -1346,12 +1354,6 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
         EXPECT_EQ(deepRig->UpdateState, 0);
         EXPECT_EQ(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
         EXPECT_EQ(deepRig->Count[static_cast<size_t>(ore)], 0);
-        // The map's Random block may make Vanta fighters too: they have no ID.
-        int64_t drawnRaiders = 0;
-        for (const auto& ship : Ship::ShipList.ToArray())
-            if (ship->Removed == 0 && ship->ID.empty() && ship->Fraction == vanta &&
-                ship->TypeIndex == fighter)
-                ++drawnRaiders;
         const int64_t raiders = shipsOf(vanta, fighter), haulers = shipsOf(concord, freighter);
         EXPECT_EQ(raiders, 2 + 2 + 4 + 1 + drawnRaiders)
             << "two in Tessaly, seven counted, and the drawn ones";
