@@ -142,6 +142,12 @@ void BM_MapBlockBothPassesAndLinking(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBlockBothPassesAndLinking)->Unit(benchmark::kMillisecond);
 
+// The test suite's smoke run only shows that each benchmark runs: the
+// savegame and the Random blocks below shrink by this factor there.
+int SmokeShrink() {
+    return std::getenv("KV_BENCH_SMOKE") != nullptr ? 20 : 1;
+}
+
 // The types every savegame and Random block below names, as a savegame
 // copies the definitions of its map.
 const char* const kWorldTypes =
@@ -185,7 +191,9 @@ class BenchFolder {
 class SavegameBenchData {
   public:
     SavegameBenchData() {
-        constexpr int kStationCount = 100, kShips = 2000, kCargo = 2800, kShots = 1000, kRocks = 1000;
+        const int shrink = SmokeShrink();
+        const int kStationCount = 100 / shrink, kShips = 2000 / shrink, kCargo = 2800 / shrink,
+                  kShots = 1000 / shrink, kRocks = 1000 / shrink;
         Lines.push_back("[MAP=bench]");
         Add({"RESETGAME", "RESETSYSTEM"});
         const auto n = [](int i) { return std::to_string(i); };
@@ -430,7 +438,8 @@ void LoadRandomMap(benchmark::State& state, const std::string& name, const std::
 
 void BM_MapRandomStations(benchmark::State& state) {
     LoadRandomMap(state, "stations.ini",
-                  {"Random=Stations", "XPos=0", "YPos=0", "Radius=200000", "Num=10000", "Random=End"});
+                  {"Random=Stations", "XPos=0", "YPos=0", "Radius=200000",
+                   "Num=" + std::to_string(10000 / SmokeShrink()), "Random=End"});
 }
 BENCHMARK(BM_MapRandomStations)->Unit(benchmark::kMillisecond);
 
@@ -440,8 +449,9 @@ void BM_MapRandomShipsNearStations(benchmark::State& state) {
         block.insert(block.end(),
                      {"Station=depot,st" + std::to_string(i), "XPos=" + std::to_string(i % 10 * 3000),
                       "YPos=" + std::to_string(i / 10 * 3000), "Fraction=free", "Station=End"});
-    block.insert(block.end(), {"Random=Ships", "Type=1", "XPos=15000", "YPos=15000", "Radius=40000",
-                               "StationRadius=400", "Num=1000", "Random=End"});
+    block.insert(block.end(),
+                 {"Random=Ships", "Type=1", "XPos=15000", "YPos=15000", "Radius=40000", "StationRadius=400",
+                  "Num=" + std::to_string(1000 / SmokeShrink()), "Random=End"});
     LoadRandomMap(state, "ships.ini", block);
 }
 BENCHMARK(BM_MapRandomShipsNearStations)->Unit(benchmark::kMillisecond);
