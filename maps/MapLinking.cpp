@@ -238,7 +238,7 @@ void LinkProjectiles(LinkLookups& lookups, int32_t depth) {
 
 // The emitters of the block: attached to their parents in place of the
 // type's emitter of the same node, set free, or (with a parent that is not
-// found, or none named) left out of every list.
+// found, or none named) left out of every list until the linking ends.
 void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
     for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
         if (!e) continue;
@@ -363,6 +363,19 @@ void LinkLandings(LinkLookups& lookups, int32_t depth) {
     }
 }
 
+// An emitter of the block that ended the linking neither free nor attached
+// takes no further part in the world: its particles would stay counted
+// against their types' limits until the world is cleared. A slot that took
+// it as its own lets go of it at its next update.
+void EndOrphanEmitters(MapReadState& st) {
+    for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
+        if (!e || e->Dead == 1 || e->ParentObject.lock() || ParticleEmitter::AllEmitterList.IndexOf(e) >= 0)
+            continue;
+        e->KillParticles();
+        e->Remove();
+    }
+}
+
 void ForgetIDs(MapReadState& st) {
     for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i)
         if (const std::shared_ptr<Player>& p = Player::PlayerList.Items[static_cast<size_t>(i)])
@@ -391,6 +404,7 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
         LinkShips(lookups, depth);
         LinkLandings(lookups, depth);
     }
+    EndOrphanEmitters(st);
     ForgetIDs(st);
     // The block is read: a section it left open ends with it, and the state
     // holds on to none of its objects. The Random parameters stay, since each
