@@ -1403,14 +1403,14 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
         EXPECT_EQ(deep->Name, "Kessel Deep");
         EXPECT_EQ(deep->UpdateState, 0);
         EXPECT_EQ(deepRig->UpdateState, 0);
-        // A fight may come at once (the clocks start anywhere below the
-        // full delay): a dead hauler's wreck adds scrap.
+        // The folded rig digs from the first frame; the map holds the far
+        // sectors' first fight back a whole period, so nobody died yet.
         EXPECT_GE(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
         EXPECT_EQ(deepRig->Count[static_cast<size_t>(ore)], 0);
         const int64_t raiders = shipsOf(vanta, fighter), haulers = shipsOf(concord, freighter);
-        EXPECT_LE(raiders, 2 + 2 + 4 + 1 + drawnRaiders)
+        EXPECT_EQ(raiders, 2 + 2 + 4 + 1 + drawnRaiders)
             << "two in Tessaly, seven counted, and the drawn ones";
-        EXPECT_LE(haulers, 3 + 2);
+        EXPECT_EQ(haulers, 3 + 2);
 
         cam->SetFollowObject(nullptr);
         bool deepLived = false, haulersFlew = false, iceBack = false, deepFoldedAgain = false;
