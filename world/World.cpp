@@ -9,6 +9,7 @@
 #include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Particle.h"
@@ -108,6 +109,7 @@ void ClearWorld() {
     Particle::LiveParticleCount = 0;
     Particle::LiveParticleCounts.clear();
     AltSound::StopAllSfx();
+    CreationCaps::Reset();
 }
 
 WorldCounts GetWorldCounts() {
