@@ -1,21 +1,151 @@
+// A sector: its lists, its two states and the conversions between them, and
+// its part of the frame.
 #include "economy/Sector.h"
 
+#include "core/Geometry.h"
 #include "core/Language.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "economy/Commodity.h"
+#include "economy/SectorDemand.h"
+#include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "ships/Ship.h"
+#include "types/BGObjectTypes.h"
+#include "types/FractionTypes.h"
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
+
 constexpr int kDefaultNameText = 191; // "Sector:DefaultName"
+
+// The grow step of a sector's list: the grid's default object count divided
+// as each list needs, rounded up. A count from data can be anything; a list
+// never grows by more than this at a time.
+constexpr int32_t kMaxListStep = 4096;
+int32_t ListStep(int32_t objects, double divisor) {
+    return std::clamp(TruncToInt(std::ceil(objects / divisor)), 1, kMaxListStep);
+}
+
+const std::vector<int32_t>& SectorGoods() {
+    return CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim];
+}
+const std::vector<int32_t>& AmmoTypes() {
+    return CommodityTypes::SysTypeMembers[CommodityTypes::SysAmmo];
+}
+
+bool IsSysType(int32_t com, int32_t sysType) {
+    return CommodityTypes::HasRow(com) &&
+           (CommodityTypes::Types[static_cast<size_t>(com)].SystemType >> sysType & 1) != 0;
+}
+
+const StationCommodityInfo* StationInfo(int32_t stationType, int32_t com) {
+    if (!StationTypes::HasRow(stationType) || com < 0) return nullptr;
+    const std::vector<StationCommodityInfo>& info =
+        StationTypes::Types[static_cast<size_t>(stationType)].CommodityInfo;
+    return static_cast<size_t>(com) < info.size() ? &info[static_cast<size_t>(com)] : nullptr;
+}
+
+uint8_t TypeTradeMode(const Station& station, int32_t com) {
+    const StationCommodityInfo* info = StationInfo(station.TypeIndex, com);
+    return info ? info->TradeMode : 0;
+}
+
+void AddSaturating(int32_t& cell, int64_t delta) {
+    cell = SaturateToInt(int64_t{cell} + delta);
+}
+
+int32_t& MatrixCell(std::vector<std::vector<int32_t>>& matrix, size_t row, size_t column) {
+    if (row >= matrix.size()) matrix.resize(row + 1);
+    std::vector<int32_t>& cells = matrix[row];
+    if (column >= cells.size()) cells.resize(column + 1, 0);
+    return cells[column];
+}
+
+int32_t MatrixValue(const std::vector<std::vector<int32_t>>& matrix, int64_t row, int64_t column) {
+    if (row < 0 || column < 0 || static_cast<uint64_t>(row) >= matrix.size()) return 0;
+    const std::vector<int32_t>& cells = matrix[static_cast<size_t>(row)];
+    return static_cast<uint64_t>(column) < cells.size() ? cells[static_cast<size_t>(column)] : 0;
+}
+
+// The stock below which nothing is left to hand out (Round of the stock is 0
+// or less; a stock that is not a number has nothing).
+bool HasStock(float count) {
+    return Round(count) > 0;
+}
+
+// Rnd(0.5, 1) x Rnd(0, 1) x Rnd(lo, hi), drawn in that order: a drift that is
+// mostly slow.
+float ThreeDraws(float lo, float hi) {
+    const float a = Rnd(0.5f, 1);
+    const float b = Rnd(0, 1);
+    return a * b * Rnd(lo, hi);
+}
+
+float AtLeastZero(float v) {
+    return v > 0 ? v : 0.0f;
+}
+
 } // namespace
+
+float StationProductionRate(int32_t stationType, int32_t com) {
+    const StationCommodityInfo* info = StationInfo(stationType, com);
+    if (!info || info->Production == 0) return 0;
+    // A delay below 1 would turn a producer into a consumer or divide by zero.
+    return static_cast<float>(static_cast<double>(info->Production) * kTimerStep /
+                              std::max(info->ProdDelay, 1));
+}
+
+template <class T> T& Sector::CellOf(std::vector<T>& values, int32_t index, T fill) {
+    const auto i = static_cast<size_t>(index);
+    if (i >= values.size()) values.resize(i + 1, fill);
+    return values[i];
+}
+
+Sector::Sector()
+    : AllObjects(ListStep(SectorGridDefaultObjectNum, 1)),
+      ControlledObjects(ListStep(SectorGridDefaultObjectNum, 15)),
+      NewArrivals(ListStep(SectorGridDefaultObjectNum, 5)),
+      Stations(ListStep(SectorGridDefaultObjectNum, 10)),
+      SpecialAreas(ListStep(SectorGridDefaultObjectNum, 10)),
+      CommodityDemandList(std::clamp(CommodityTypes::TypeCount(), 2, kMaxListStep)),
+      ShipDemandList(std::clamp(FractionTypes::TypeCount(), 2, kMaxListStep)),
+      SendComScheduleList(std::clamp(CommodityTypes::TypeCount(), 1, kMaxListStep)),
+      SendShipScheduleList(std::clamp(FractionTypes::TypeCount(), 1, kMaxListStep)) {
+    const auto coms = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    for (std::vector<int32_t>* timer : {&AvgCountTimer, &AvgPriceTimer, &AvgSellPriceTimer})
+        timer->assign(coms, 0);
+    for (std::vector<float>* cache : {&AvgCountCache, &AvgPriceCache, &AvgSellPriceCache})
+        cache->assign(coms, 0.0f);
+    ResetStatistics();
+    SetActive(1, 2);
+    LocalFightDelayMult = 1.0f;
+}
 
 std::shared_ptr<Sector> Sector::Create(int32_t column, int32_t row) {
     auto sector = std::make_shared<Sector>();
     sector->Column = column;
     sector->Row = row;
+    sector->CustomMusicFlags = ~0ULL;
+    sector->CustomMusicFlags2 = ~0ULL;
     sector->Name = Language::Text[kDefaultNameText];
+    sector->ShipFightTimer = Rnd(0, static_cast<float>(General.SectorFightSimDelay));
+    sector->ISTTimer = Rnd(0, static_cast<float>(General.SectorISTSimDelay));
+    sector->SDTimer = Rnd(0, static_cast<float>(General.SectorSDSimDelay));
+    // Due at the first query of each average.
+    std::fill(sector->AvgCountTimer.begin(), sector->AvgCountTimer.end(),
+              TruncToInt(General.AverageCommodityCountDelay));
+    std::fill(sector->AvgPriceTimer.begin(), sector->AvgPriceTimer.end(),
+              TruncToInt(General.AverageCommodityPriceDelay));
+    std::fill(sector->AvgSellPriceTimer.begin(), sector->AvgSellPriceTimer.end(),
+              TruncToInt(General.AverageCommoditySellPriceDelay));
     return sector;
 }
 
@@ -25,37 +155,169 @@ bool Sector::ReleaseIfDestroyed(std::shared_ptr<Sector>& ref) {
     return true;
 }
 
-uint8_t Sector::AddObject(const std::shared_ptr<GameObject>& obj, uint8_t flag) {
-    if (!obj || obj->Removed == 1) return 0;
-    if (obj->ParentSector.lock().get() == this) return 0;
+// ---- Lists ----
+
+bool Sector::AddObject(const std::shared_ptr<GameObject>& obj, bool noArrival) {
+    if (!obj || obj->Removed == 1) return false;
+    if (obj->ParentSector.lock().get() == this) return false;
     obj->ParentSector = shared_from_this();
-    AllObjects.AddLast(obj);
     if (obj->GetControllingPlayer()) ControlledObjects.AddLast(obj);
-    if (dynamic_cast<Station*>(obj.get()) != nullptr) Stations.AddLast(obj);
-    if (AllAreaList.IndexOf(obj) != -1) Areas.AddLast(obj);
-    if (flag == 0) NewArrivals.AddLast(obj);
-    return 1;
+    const ObjectKind kind = obj->GetObjectKind();
+    if (kind == ObjectKind::Station) {
+        if (Stations.ItemCount == 0) ++PopulatedSectorCount;
+        Stations.AddLast(std::static_pointer_cast<Station>(obj));
+    } else if (kind == ObjectKind::SpecialArea) {
+        SpecialAreas.AddLast(std::static_pointer_cast<SpecialArea>(obj));
+    }
+    AllObjects.AddLast(obj);
+    if (!noArrival) NewArrivals.AddLast(obj);
+    return true;
 }
 
-uint8_t Sector::UpdateControlledMembership(const std::shared_ptr<GameObject>& obj) {
-    if (!obj) return 1;
+bool Sector::RemoveObject(const std::shared_ptr<GameObject>& obj, int32_t index, bool keepCommodityInfo) {
+    if (!obj || obj->ParentSector.lock().get() != this) return false;
+    obj->ParentSector.reset();
+    // Whether a player still controls it or not, it is no longer here.
+    ControlledObjects.Remove(obj, true, 0);
+    // An object that leaves before its arrival was absorbed is not absorbed here.
+    NewArrivals.Remove(obj, true, 0);
+    const ObjectKind kind = obj->GetObjectKind();
+    if (kind == ObjectKind::Station) {
+        if (Stations.Remove(static_cast<const Station*>(obj.get()), true, 0) && Stations.ItemCount == 0)
+            --PopulatedSectorCount;
+        if (UpdateState == 0 && !keepCommodityInfo) {
+            // The stock the remaining stations handed over goes with the
+            // figures; they are listed again, last first, without arriving.
+            ResetCommodityInfo();
+            for (int32_t i = Stations.ItemCount - 1; i >= 0; --i) {
+                const std::shared_ptr<GameObject> station = Stations.Items[static_cast<size_t>(i)];
+                RemoveObject(station, -1, true);
+                AddObject(station, true);
+            }
+        }
+    } else if (kind == ObjectKind::SpecialArea) {
+        SpecialAreas.Remove(static_cast<const SpecialArea*>(obj.get()), true, 0);
+    }
+    if (index == -1) return AllObjects.Remove(obj, true, 0);
+    if (index < 0 || index >= AllObjects.ItemCount || AllObjects.Items[static_cast<size_t>(index)] != obj)
+        index = AllObjects.IndexOf(obj);
+    if (index < 0) return false;
+    AllObjects.RemoveAt(index, 1);
+    return true;
+}
+
+bool Sector::UpdateControlledMembership(const std::shared_ptr<GameObject>& obj) {
+    if (!obj) return true;
     const bool listed = ControlledObjects.IndexOf(obj) != -1;
     const bool controlled = obj->GetControllingPlayer() != nullptr;
     if (!listed && controlled) ControlledObjects.AddLast(obj);
     if (listed && !controlled) ControlledObjects.Remove(obj, false, 0);
-    return 1;
+    return true;
 }
 
-uint8_t Sector::Destroy() {
-    if (Destroyed == 1) return 1;
+bool Sector::ContainsPosition(const GameObject& obj) const {
+    if (obj.GetObjectKind() == ObjectKind::BGStaticLayer) return false;
+    const double size = SectorGridSize;
+    const double x = static_cast<double>(obj.XPos) - SectorGridMinX;
+    const double y = static_cast<double>(obj.YPos) - SectorGridMinY;
+    return Column * size <= x && x < (Column + 1.0) * size && Row * size <= y && y < (Row + 1.0) * size;
+}
+
+int32_t Sector::CentreX() const {
+    return SaturateToInt(int64_t{SectorGridMinX} + int64_t{Column} * SectorGridSize + SectorGridSize / 2);
+}
+int32_t Sector::CentreY() const {
+    return SaturateToInt(int64_t{SectorGridMinY} + int64_t{Row} * SectorGridSize + SectorGridSize / 2);
+}
+
+bool Sector::Destroy() {
+    if (Destroyed == 1) return true;
     for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
-        const std::shared_ptr<GameObject>& obj = AllObjects.Items[static_cast<size_t>(i)];
-        if (obj && obj->ParentSector.lock().get() == this) obj->ParentSector.reset();
+        if (i >= AllObjects.ItemCount) continue;
+        // A copy: the removal writes the list entry.
+        const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
+        RemoveObject(obj, i, true);
     }
-    for (TListArray<GameObject>* list : {&AllObjects, &NewArrivals, &Stations, &Areas, &ControlledObjects})
-        list->Clear();
+    AllObjects.Clear();
+    NewArrivals.Clear();
+    Stations.Clear();
+    SpecialAreas.Clear();
+    ControlledObjects.Clear();
+    CommodityDemandList.Clear();
+    ShipDemandList.Clear();
     Destroyed = 1;
-    return 1;
+    return true;
+}
+
+// ---- Abstract figures ----
+
+bool Sector::ResetStatistics() {
+    ResetCommodityInfo();
+    ResetShipCounts();
+    return true;
+}
+
+bool Sector::ResetCommodityInfo() {
+    const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    Count.assign(n, 0.0f);
+    ComTypePresent.assign(n, 0);
+    ComTypeTradeCount = 0;
+    ResetStationFigures();
+    return true;
+}
+
+bool Sector::ResetShipCounts() {
+    ShipCount.clear();
+    TransitShipCount.clear();
+    Population.clear();
+    return true;
+}
+
+bool Sector::AddShipCount(int32_t fraction, int32_t shipType, int32_t delta) {
+    return AddShipCount64(fraction, shipType, delta);
+}
+
+bool Sector::AddShipCount64(int32_t fraction, int32_t shipType, int64_t delta) {
+    if (fraction < 0 || shipType < 0 || fraction >= FractionTypes::TypeCount() ||
+        shipType >= ShipTypes::TypeCount())
+        return false;
+    const auto f = static_cast<size_t>(fraction) + 1, t = static_cast<size_t>(shipType) + 1;
+    AddSaturating(MatrixCell(ShipCount, 0, 0), delta);
+    AddSaturating(MatrixCell(ShipCount, 0, t), delta);
+    AddSaturating(MatrixCell(ShipCount, f, 0), delta);
+    AddSaturating(MatrixCell(ShipCount, f, t), delta);
+    const int64_t population = delta * ShipTypes::Types[static_cast<size_t>(shipType)].PopulationCount;
+    AddSaturating(CellOf(Population, 0), population);
+    AddSaturating(CellOf(Population, static_cast<int32_t>(f)), population);
+    return true;
+}
+
+bool Sector::SetShipCount(int32_t fraction, int32_t shipType, int32_t n) {
+    if (!AddShipCount64(fraction, shipType, -int64_t{GetShipCount(fraction, shipType)})) return false;
+    return AddShipCount(fraction, shipType, n);
+}
+
+int32_t Sector::GetShipCount(int32_t fraction, int32_t shipType) const {
+    return MatrixValue(ShipCount, int64_t{fraction} + 1, int64_t{shipType} + 1);
+}
+
+int32_t Sector::GetPopulation(int32_t fraction) const {
+    return fraction < -1 ? 0 : ListEntryOrDefault(Population, fraction + 1);
+}
+
+int32_t Sector::GetTransitShipCount(int32_t fraction, int32_t shipType) const {
+    return MatrixValue(TransitShipCount, fraction, shipType);
+}
+
+bool Sector::RecomputeTradeModes() {
+    TradeMode.assign(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
+    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
+        const std::shared_ptr<Station>& station = Stations.Items[static_cast<size_t>(i)];
+        if (!station) continue;
+        for (int32_t c : SectorGoods())
+            CellOf(TradeMode, c) |= ListEntryOrDefault(station->TradeMode, c);
+    }
+    return true;
 }
 
 int32_t Sector::GetDominatingFraction() const {
@@ -64,7 +326,7 @@ int32_t Sector::GetDominatingFraction() const {
     // stations alone decide.
     std::map<int32_t, int32_t> score;
     for (int32_t i = 0; i < Stations.ItemCount; ++i) {
-        const std::shared_ptr<GameObject>& station = Stations.Items[static_cast<size_t>(i)];
+        const std::shared_ptr<Station>& station = Stations.Items[static_cast<size_t>(i)];
         if (station && station->Removed == 0 && station->Fraction >= 0) ++score[station->Fraction];
     }
     // The highest score wins, the lowest index among equal scores; nobody below 1.
@@ -72,4 +334,450 @@ int32_t Sector::GetDominatingFraction() const {
     for (const auto& [fraction, points] : score)
         if (points > bestScore) best = fraction, bestScore = points;
     return best;
+}
+
+// ---- The frame ----
+
+std::shared_ptr<TListArray<GameObject>> Sector::Update() {
+    const float step = kTimerStep * fTimeMult;
+    for (float* clock : {&StateChangeTimer, &ShipFightTimer, &ISTTimer, &SDTimer, &PopulationTableTimer,
+                         &FractionShipCountsTimer, &ShipTypeCountsTimer})
+        *clock += step;
+    for (std::vector<int32_t>* timers : {&AvgCountTimer, &AvgPriceTimer, &AvgSellPriceTimer})
+        for (int32_t& t : *timers)
+            t = TruncToInt(static_cast<double>(t) + step);
+
+    if (NewArrivals.ItemCount > 0) {
+        const std::vector<std::shared_ptr<GameObject>> arrivals = NewArrivals.ToArray();
+        NewArrivals.Clear();
+        for (const std::shared_ptr<GameObject>& obj : arrivals)
+            AbsorbObject(obj);
+    }
+
+    std::shared_ptr<TListArray<GameObject>> departed;
+    for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
+        if (i >= AllObjects.ItemCount) continue;
+        const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        if (obj->Removed == 1) {
+            RemoveObject(obj, -1, false);
+        } else if (!ContainsPosition(*obj)) {
+            RemoveObject(obj, i, false);
+            if (!departed) departed = TListArray<GameObject>::Create(ListStep(SectorGridDefaultObjectNum, 4));
+            departed->AddLast(obj);
+        }
+    }
+    // The abstract simulation (production, the stations' events and ship
+    // building, fights) and the demand updates join here.
+    return departed;
+}
+
+// ---- Changing state ----
+
+bool Sector::SetActive(uint8_t state, uint8_t mode) {
+    if (UpdateState == 1 && state == 0)
+        UpdateState = 0;
+    else if (UpdateState != 1 && state == 1)
+        UpdateState = 1;
+    else
+        return false;
+    if ((mode & 3) == 0) {
+        if (UpdateState == 1) {
+            // The demand update on the abstract figures joins here.
+            TListArray<Ship> ships(std::clamp(GetShipCount(-1, -1), 1, kMaxListStep));
+            if (GetShipCount(-1, -1) > 0) UnfoldShips(ships);
+            // Pending transfers join here.
+            UnfoldStationStock();
+            if (ships.ItemCount > 0) UnfoldCargo(ships);
+            UnfoldContainers();
+            // The ship demand and the pending ship transfers join here.
+        }
+        // What the unfolding did not hand out goes with the figures.
+        ResetStatistics();
+        for (int32_t i = SpecialAreas.ItemCount - 1; i >= 0; --i) {
+            if (i >= SpecialAreas.ItemCount) continue;
+            const std::shared_ptr<GameObject> area = SpecialAreas.Items[static_cast<size_t>(i)];
+            AbsorbObject(area);
+        }
+        for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
+            if (i >= AllObjects.ItemCount) continue;
+            const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
+            if (obj && obj->GetObjectKind() != ObjectKind::SpecialArea) AbsorbObject(obj);
+        }
+    }
+    StateChangeTimer = 0;
+    return true;
+}
+
+void Sector::UnfoldShips(TListArray<Ship>& ships) {
+    const int32_t radius = -(SectorGridSize / 2);
+    const int32_t cx = CentreX(), cy = CentreY();
+    const int32_t fractions =
+        std::min(static_cast<int32_t>(ShipCount.size()) - 1, FractionTypes::TypeCount());
+    for (int32_t f = 0; f < fractions; ++f) {
+        if (GetShipCount(f, -1) == 0) continue;
+        bool hasStation = false;
+        for (int32_t i = 0; i < Stations.ItemCount && !hasStation; ++i)
+            if (const std::shared_ptr<Station>& s = Stations.Items[static_cast<size_t>(i)])
+                hasStation = s->Fraction == f;
+        const auto types = std::min(static_cast<int32_t>(ShipCount[static_cast<size_t>(f) + 1].size()) - 1,
+                                    ShipTypes::TypeCount());
+        for (int32_t t = 0; t < types; ++t) {
+            const int32_t n = GetShipCount(f, t);
+            for (int32_t k = 0; k < n; ++k) {
+                if (ships.ItemCount >= kMaxUnfoldShips) return;
+                const std::shared_ptr<Ship> ship = Ship::Create(t, 0, 0);
+                // The type is gone, or no more ships may fly.
+                if (!ship) break;
+                ship->SetFraction(f, 0);
+                const int32_t homeRadius = ShipTypes::Types[static_cast<size_t>(t)].HomeStationRadius;
+                const int32_t spread = TruncToInt(static_cast<double>(Rnd(0.1f, 1.0f)) * homeRadius);
+                const int32_t placement = hasStation && homeRadius != 0 ? 1 : 0;
+                // Without a station of its fraction in the square it goes
+                // anywhere in the sector.
+                if (ship->Spawn(placement, cx, cy, radius, spread) == 0 && placement == 1)
+                    ship->Spawn(0, cx, cy, radius, spread);
+                ships.AddLast(ship);
+                // Its goods were part of the stock.
+                for (int32_t c : SectorGoods()) {
+                    float& stock = CellOf(Count, c);
+                    stock -= static_cast<float>(ship->CountInCargo(c));
+                    stock -= static_cast<float>(ship->CountEquipped(c));
+                    stock -= static_cast<float>(ship->GetAmmoCount(c));
+                    stock = AtLeastZero(stock);
+                }
+                AddShipCount(ship->Fraction, t, -1);
+            }
+        }
+    }
+}
+
+void Sector::UnfoldStationStock() {
+    std::vector<int32_t> remaining = TradeStationNum;
+    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
+        const std::shared_ptr<Station> station = Stations.Items[static_cast<size_t>(i)];
+        if (!station) continue;
+        for (int32_t c : SectorGoods()) {
+            const float stock = ListEntryOrDefault(Count, c);
+            const uint8_t typeMode = TypeTradeMode(*station, c);
+            if (!HasStock(stock) || (typeMode & 3) == 0) continue;
+            const int32_t left = ListEntryOrDefault(remaining, c);
+            if (left < 1) continue;
+            const double rate = StationProductionRate(station->TypeIndex, c);
+            double lo = 1, hi = 1;
+            if (left > 1) {
+                // A station that only sells takes at most its share, one that
+                // only buys at least its share.
+                lo = (typeMode & 3) == 2 ? 1 : 0;
+                hi = (typeMode & 3) == 1 ? 1 : 0;
+                const double sum = ListEntryOrDefault(Production, c);
+                double from = 0.75, to = 1.34;
+                if (rate != 0 && sum != 0) {
+                    const double share = (rate > 0 ? 0.25 : 0.2) * rate / sum + 1;
+                    from = share * 0.8;
+                    to = share * 1.25;
+                }
+                if (lo == 0) lo = from;
+                if (hi == 0) hi = to;
+            }
+            int64_t amount = Round(Rnd(static_cast<float>(lo), static_cast<float>(hi)) * stock / left);
+            amount = std::min<int64_t>(amount, TruncToInt(std::ceil(stock)));
+            const StationCommodityInfo* info = StationInfo(station->TypeIndex, c);
+            const int64_t target = info ? std::abs(int64_t{info->ProdTarget}) : 0;
+            if (target != 0) {
+                if (rate > 0 && (typeMode & 1) == 0) amount = std::min(amount, target);
+                if (rate < 0 && (typeMode & 2) == 0) amount = std::max(amount, target);
+            }
+            // Bounds that data make negative hand out nothing rather than take.
+            amount = std::max<int64_t>(amount, 0);
+            station->SetCommodityCount(c, SaturateToInt(amount));
+            CellOf(Count, c) = AtLeastZero(static_cast<float>(stock - static_cast<double>(amount)));
+            CellOf(remaining, c) -= 1;
+        }
+    }
+}
+
+void Sector::UnfoldCargo(TListArray<Ship>& ships) {
+    for (int32_t c : SectorGoods()) {
+        if (!HasStock(ListEntryOrDefault(Count, c))) continue;
+        const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(c)];
+        const int64_t footprint = int64_t{std::max(row.CargoWidth, 1)} * std::max(row.CargoHeight, 1);
+        const bool trade = IsSysType(c, CommodityTypes::SysCommodity);
+        const bool item = IsSysType(c, CommodityTypes::SysItem);
+        const std::vector<int32_t>* contents = &row.StartAmmo;
+        // Goods of the trade are for traders; others take only items, and few.
+        const auto restricted = [&](const Ship& ship) {
+            return trade && (ship.HasAI >> ShipAI::Trade & 1) == 0;
+        };
+        const auto roomless = [&](const Ship& ship) { return ship.GetFreeCargoCells() < footprint; };
+
+        double weight = 0;
+        std::vector<std::shared_ptr<Ship>> candidates = ships.ToArray();
+        for (int32_t i = static_cast<int32_t>(candidates.size()) - 1; i >= 0; --i) {
+            const Ship& ship = *candidates[static_cast<size_t>(i)];
+            if (roomless(ship)) continue;
+            if (restricted(ship)) {
+                if (!item)
+                    candidates.erase(candidates.begin() + i);
+                else
+                    weight += 0.25;
+            } else {
+                weight += 1;
+            }
+        }
+        if (!(weight > 0) || candidates.empty()) continue;
+        float& stock = CellOf(Count, c);
+        if (stock > weight) {
+            // One pass over the ships, each taking about its share.
+            for (const std::shared_ptr<Ship>& ship : candidates) {
+                if (roomless(*ship)) continue;
+                double lo = 1, hi = 1;
+                if (restricted(*ship)) {
+                    if (!item) continue;
+                    lo = 0.1;
+                    hi = 0.4;
+                }
+                const double ways = std::ceil(weight);
+                if (ways == 0) break;
+                if (ways > 1) {
+                    lo *= 0.8;
+                    hi *= 1.2;
+                }
+                double share = 0;
+                if ((lo + hi) * 0.5 * stock / weight < 0.5) {
+                    const float part = Rnd(static_cast<float>(lo), static_cast<float>(hi));
+                    share = part * static_cast<double>(stock) / Rnd(1.0f, static_cast<float>(weight));
+                } else {
+                    share = Rnd(static_cast<float>(lo), static_cast<float>(hi)) * static_cast<double>(stock) /
+                            weight;
+                }
+                const int32_t amount = std::min(Round(share), TruncToInt(std::ceil(stock)));
+                if (amount > 0) {
+                    stock -= static_cast<float>(amount);
+                    stock += static_cast<float>(ship->AddCargo(c, amount, 0, contents, -1));
+                }
+                if (!HasStock(stock)) {
+                    stock = 0;
+                    break;
+                }
+                weight -= 1;
+                if (weight < 0) {
+                    weight = 0;
+                    break;
+                }
+            }
+        } else {
+            // Fewer units than takers: one at a time to a ship drawn at random;
+            // what finds no room is dropped.
+            while (HasStock(stock) && !candidates.empty()) {
+                const auto j = static_cast<size_t>(Rand(0, static_cast<int32_t>(candidates.size()) - 1));
+                if (candidates[j]->AddCargoItem(c, 0, contents, -1, 0)) {
+                    stock -= 1;
+                } else {
+                    candidates[j] = candidates.back();
+                    candidates.pop_back();
+                }
+            }
+            stock = 0;
+        }
+    }
+}
+
+void Sector::UnfoldContainers() {
+    const int32_t zOffset = TruncToInt(-std::floor(Ship::ShipZOrderStep / 2.0));
+    const int32_t half = -(SectorGridSize / 3);
+    const int32_t cx = CentreX(), cy = CentreY();
+    for (int32_t c : SectorGoods()) {
+        const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(c)];
+        float& stock = CellOf(Count, c);
+        for (int32_t made = 0; HasStock(stock) && made < kMaxUnfoldContainers; ++made) {
+            const std::shared_ptr<Commodity> box = Commodity::Create(c, 0, 0);
+            if (!box) break;
+            box->Angle = Rnd(0, 360);
+            const float speed = ThreeDraws(row.ExitSpeedMin, row.ExitSpeedMax);
+            const double a = Radians(box->Angle);
+            // Drifting the heading mirrored top to bottom, as wreckage always has.
+            box->XSpeed = static_cast<float>(std::sin(a) * speed);
+            box->YSpeed = static_cast<float>(std::cos(a) * speed);
+            box->TurnSpeed = ThreeDraws(row.ExitTurnSpeedMin, row.ExitTurnSpeedMax);
+            box->SetZOrder(std::max(Ship::GetZOrderBase(1), Ship::ShipZOrderNext) + zOffset);
+            const int32_t drawn = Rand(row.FloatingRealComCountMin, row.FloatingRealComCountMax);
+            const int32_t units = drawn < stock ? drawn : TruncToInt(stock);
+            if (units <= 0) {
+                box->Remove();
+                break;
+            }
+            box->RealComCount = units;
+            box->AmmoMap.assign(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
+            for (int32_t a : AmmoTypes())
+                box->AmmoMap[static_cast<size_t>(a)] =
+                    SaturateToInt(int64_t{ListEntryOrDefault(row.StartAmmo, a)} * units);
+            box->SetRandomPosition(0, cx, cy, half);
+            stock = AtLeastZero(stock - static_cast<float>(units));
+        }
+    }
+}
+
+// ---- Absorbing objects ----
+
+bool Sector::AbsorbObject(const std::shared_ptr<GameObject>& obj) {
+    if (!obj) return true;
+    const ObjectKind kind = obj->GetObjectKind();
+    if (UpdateState == 1) {
+        // A landed ship is its station's; it comes back when it takes off.
+        if (kind == ObjectKind::Ship && std::static_pointer_cast<Ship>(obj)->LandedOn) return true;
+        if (obj->SetActive(1) == 1 && kind == ObjectKind::Station) {
+            // The clocks catch up with the time the sector spent abstract.
+            auto& station = static_cast<Station&>(*obj);
+            station.PriceHistoryTimer += StateChangeTimer;
+            station.ShipTradeOfferTimer -= StateChangeTimer;
+        }
+        return true;
+    }
+    switch (kind) {
+    case ObjectKind::Projectile:
+        obj->Remove();
+        break;
+    case ObjectKind::Station:
+        FoldStation(static_cast<Station&>(*obj));
+        break;
+    case ObjectKind::Commodity:
+        FoldCommodity(*obj);
+        break;
+    case ObjectKind::Ship:
+        FoldShip(std::static_pointer_cast<Ship>(obj));
+        break;
+    case ObjectKind::BGObject:
+        if (obj->SetActive(0) == 1 && (BGObjectTypes::RowOrEmpty(obj->TypeIndex).SignificanceFlags & 8) != 0)
+            obj->Remove();
+        break;
+    default:
+        obj->SetActive(0);
+        break;
+    }
+    return true;
+}
+
+bool Sector::StationTrades(const Station& station, int32_t com) {
+    return (TypeTradeMode(station, com) & 3) != 0 || ListEntryOrDefault(station.TradeMode, com) != 0;
+}
+
+void Sector::MarkPresent(int32_t c, float value) {
+    if (value > 0 && ListEntryOrDefault(ComTypePresent, c) == 0 &&
+        IsSysType(c, CommodityTypes::SysCommodity)) {
+        ++ComTypeTradeCount;
+        CellOf(ComTypePresent, c) = 1;
+    }
+}
+
+void Sector::FoldStationFigures(const Station& station, int32_t c) {
+    float& production = CellOf(Production, c);
+    production += StationProductionRate(station.TypeIndex, c);
+    MarkPresent(c, production);
+    const StationCommodityInfo* info = StationInfo(station.TypeIndex, c);
+    const int32_t target = info ? info->ProdTarget : 0;
+    AddSaturating(CellOf(IdealCount, c), std::abs(int64_t{target}));
+    CellOf(TradeMode, c) |= ListEntryOrDefault(station.TradeMode, c);
+    if (target != 0) AddSaturating(CellOf(IdealStationNum, c), 1);
+    AddSaturating(CellOf(TradeStationNum, c), 1);
+    CellOf(PriceMult, c) *= ListEntryOrDefault(station.PriceMult, c);
+}
+
+void Sector::FoldStation(Station& station) {
+    if (station.SetActive(0) == 0) return;
+    for (int32_t c : SectorGoods()) {
+        if (!StationTrades(station, c)) continue;
+        float& stock = CellOf(Count, c);
+        stock += static_cast<float>(ListEntryOrDefault(station.Count, c));
+        MarkPresent(c, stock);
+        station.SetCommodityCount(c, 0);
+        FoldStationFigures(station, c);
+    }
+}
+
+void Sector::FoldCommodity(GameObject& obj) {
+    if (obj.SetActive(0) == 0) return;
+    auto& box = static_cast<Commodity&>(obj);
+    const CommodityRow& row = CommodityTypes::RowOrEmpty(box.TypeIndex);
+    const int32_t into = CommodityTypes::HasRow(box.TypeIndex) ? row.CollectType : box.TypeIndex;
+    if (CommodityTypes::HasRow(into)) CellOf(Count, into) += static_cast<float>(box.RealComCount);
+    if (CommodityTypes::IsAmmoEmpty(box.AmmoMap) == 0) {
+        // Loose ammunition goes back into the goods it is packed in.
+        for (int32_t a : AmmoTypes()) {
+            const int32_t u = CommodityTypes::Types[static_cast<size_t>(a)].UnloadType;
+            if (!IsSysType(u, CommodityTypes::SysSectorSim)) continue;
+            const std::vector<int32_t>& start = CommodityTypes::Types[static_cast<size_t>(u)].StartAmmo;
+            int64_t perUnit = 0;
+            for (int32_t b : AmmoTypes())
+                perUnit += ListEntryOrDefault(start, b);
+            if (perUnit == 0) perUnit = 1;
+            CellOf(Count, u) += static_cast<float>(static_cast<double>(ListEntryOrDefault(box.AmmoMap, a)) /
+                                                   static_cast<double>(perUnit));
+        }
+    }
+    box.Remove();
+}
+
+void Sector::FoldShip(const std::shared_ptr<Ship>& ship) {
+    if (ship->LandedOn && ship->Removed == 0) ship->TakeOff(nullptr, 0);
+    if (ship->SetActive(0) == 0) return;
+    const int32_t flags = ShipTypes::RowOrEmpty(ship->TypeIndex).SignificanceFlags;
+    // Kept in the world, asleep.
+    if ((flags & 16) != 0) return;
+    if ((flags & 8) == 0) {
+        for (int32_t c : SectorGoods()) {
+            float& stock = CellOf(Count, c);
+            stock += static_cast<float>(ship->GetAmmoCount(c));
+            stock += static_cast<float>(ship->CountInCargo(c));
+            stock += static_cast<float>(ship->CountEquipped(c));
+        }
+        if (AddShipCount(ship->Fraction, ship->TypeIndex, 1)) {
+            const std::shared_ptr<SendComSchedule> order = ship->GetIntersectorTarget();
+            if (order && order->TargetSector.lock().get() != this)
+                AddSaturating(MatrixCell(TransitShipCount, static_cast<size_t>(ship->Fraction),
+                                         static_cast<size_t>(ship->TypeIndex)),
+                              1);
+        }
+    }
+    ship->Remove();
+}
+
+// ---- A station's new type ----
+
+void Sector::ResetStationFigures() {
+    const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    Production.assign(n, 0.0f);
+    TradeMode.assign(n, 0);
+    IdealCount.assign(n, 0);
+    IdealStationNum.assign(n, 0);
+    TradeStationNum.assign(n, 0);
+    PriceMult.assign(n, 0.0f);
+    for (int32_t c : SectorGoods())
+        CellOf(PriceMult, c) = 1.0f;
+}
+
+bool Sector::StationTypeChanged(const std::shared_ptr<Station>& station) {
+    if (!station || station->ParentSector.lock().get() != this) return false;
+    if (UpdateState == 1) {
+        RemoveObject(station, -1, false);
+        return AddObject(station, false);
+    }
+    // Clearing the figures and listing the stations again would lose the
+    // whole stock the stations handed over; the types' figures are summed
+    // anew instead and the stock stays.
+    ResetStationFigures();
+    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
+        const std::shared_ptr<Station>& s = Stations.Items[static_cast<size_t>(i)];
+        if (!s) continue;
+        for (int32_t c : SectorGoods())
+            if (StationTrades(*s, c)) FoldStationFigures(*s, c);
+    }
+    for (int32_t c : SectorGoods()) {
+        if (!StationTrades(*station, c)) continue;
+        float& stock = CellOf(Count, c);
+        stock += static_cast<float>(ListEntryOrDefault(station->Count, c));
+        MarkPresent(c, stock);
+        station->SetCommodityCount(c, 0);
+    }
+    return true;
 }

@@ -1,33 +1,61 @@
 #include "economy/SectorGrid.h"
 
+#include "core/Geometry.h"
+#include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Sector.h"
+#include "economy/SectorDemand.h"
+#include "types/CommodityTypes.h"
+#include "types/FractionTypes.h"
+#include "world/Camera.h"
 #include "world/GameObject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int32_t SectorGridMinX = 0, SectorGridMinY = 0, SectorGridXNum = 0, SectorGridYNum = 0, SectorGridSize = 0,
         SectorGridDefaultObjectNum = 0;
 TListArray<Sector> AllSectorList(50);
+TListArray<CommodityDemand> AllCommodityDemandList(2);
+TListArray<ShipDemand> AllShipDemandList(2);
+int32_t PopulatedSectorCount = 0;
+std::weak_ptr<Sector> SectorUpdateResume;
+float ExecuteISTTimer = 0, ExecuteSDTimer = 0;
 std::vector<std::shared_ptr<Sector>> SectorGrid::Cells;
 bool SectorGrid::Exists = false;
 
-uint8_t SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows, int32_t sectorSize,
-                         int32_t defaultObjectNum) {
-    if (General.SectorsActive == 0 || Exists) return 0;
-    if (columns < 1 || rows < 1 || sectorSize < 1 || defaultObjectNum < 1) return 0;
+namespace {
+// A list grows by at most this many entries at a time, however large the grid.
+constexpr int64_t kMaxListStep = 100'000;
+int32_t DemandListStep(int32_t kinds, int64_t cells) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{kinds} * cells / 2, 2, kMaxListStep));
+}
+} // namespace
+
+bool SectorGrid::IsInitialized() {
+    return Exists;
+}
+
+bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows, int32_t sectorSize,
+                      int32_t defaultObjectNum) {
+    if (General.SectorsActive == 0 || Exists) return false;
+    if (columns < 1 || rows < 1 || sectorSize < 1 || defaultObjectNum < 1) return false;
     // A grid from data may be absurdly large; refuse what cannot be held
     // rather than exhaust memory.
-    if (static_cast<int64_t>(columns) * rows > 1'000'000) return 0;
+    const int64_t cells = int64_t{columns} * rows;
+    if (cells > 1'000'000) return false;
+    AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kMaxListStep)));
+    AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
+    AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
     SectorGridMinX = minX;
     SectorGridMinY = minY;
     SectorGridXNum = columns;
     SectorGridYNum = rows;
     SectorGridSize = sectorSize;
     SectorGridDefaultObjectNum = defaultObjectNum;
-    AllSectorList.Clear();
-    Cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), nullptr);
+    Cells.assign(static_cast<size_t>(cells), nullptr);
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
             auto sector = Sector::Create(c, r);
@@ -35,21 +63,7 @@ uint8_t SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t ro
             AllSectorList.AddLast(sector);
         }
     Exists = true;
-    return 1;
-}
-
-bool SectorGrid::IsInitialized() {
-    return Exists;
-}
-
-uint8_t SectorGrid::Clear() {
-    if (!Exists) return 0;
-    for (const std::shared_ptr<Sector>& sector : Cells)
-        if (sector) sector->Destroy();
-    Cells.clear();
-    AllSectorList.Clear();
-    Exists = false;
-    return 1;
+    return true;
 }
 
 std::shared_ptr<Sector> SectorGrid::GetSector(int32_t column, int32_t row) {
@@ -57,6 +71,20 @@ std::shared_ptr<Sector> SectorGrid::GetSector(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || column >= SectorGridXNum || row >= SectorGridYNum) return nullptr;
     return Cells[static_cast<size_t>(row) * static_cast<size_t>(SectorGridXNum) +
                  static_cast<size_t>(column)];
+}
+
+bool SectorGrid::SectorToWorld(int32_t column, int32_t row, int32_t& x, int32_t& y) {
+    x = SectorToWorldX(column);
+    y = SectorToWorldY(row);
+    return true;
+}
+
+int32_t SectorGrid::SectorToWorldX(int32_t column) {
+    return SaturateToInt(int64_t{SectorGridMinX} + Round(static_cast<double>(SectorGridSize) * column));
+}
+
+int32_t SectorGrid::SectorToWorldY(int32_t row) {
+    return SaturateToInt(int64_t{SectorGridMinY} + Round(static_cast<double>(SectorGridSize) * row));
 }
 
 bool SectorGrid::WorldToSector(int32_t x, int32_t y, int32_t& column, int32_t& row) {
@@ -74,18 +102,151 @@ bool SectorGrid::GetObjectSector(const GameObject& obj, int32_t& column, int32_t
     return WorldToSector(TruncToInt(obj.XPos), TruncToInt(obj.YPos), column, row);
 }
 
+float SectorGrid::SectorDistance(int32_t columnA, int32_t rowA, int32_t columnB, int32_t rowB) {
+    const auto corner = [](int32_t column, int32_t row, float& x, float& y) {
+        x = static_cast<float>(SectorToWorldX(column));
+        y = static_cast<float>(SectorToWorldY(row));
+    };
+    float ax = 0, ay = 0, bx = 0, by = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    corner(columnA, rowA, ax, ay);
+    corner(columnB, rowB, bx, by);
+    corner(0, 0, x0, y0);
+    corner(SectorGridXNum - 1, SectorGridYNum - 1, x1, y1);
+    const float diagonal = GetDistance(x0, y0, x1, y1);
+    // A grid of one sector has no diagonal: everything is here.
+    if (!(diagonal > 0)) return 0;
+    return GetDistance(ax, ay, bx, by) / diagonal;
+}
+
+std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                                           int32_t maxCount) {
+    auto path = TListArray<Sector>::Create(
+        TruncToInt(std::ceil((static_cast<double>(SectorGridXNum) + SectorGridYNum) / 2.0)));
+    int32_t cx = 0, cy = 0, ex = 0, ey = 0;
+    WorldToSector(x1, y1, cx, cy);
+    WorldToSector(x2, y2, ex, ey);
+    // The walk steps along the major axis (x only when it is strictly the
+    // longer) and moves the other coordinate by the usual error term, which
+    // after i steps has moved it k(i) = ceil((2 i |minor| - |major|) / (2 |major|))
+    // times (never below 0). Cells outside the grid are walked but never
+    // listed, so only the steps whose major coordinate lies in the grid are
+    // visited: a walk between far-off points costs no more than the grid is wide.
+    const int64_t dx = int64_t{ex} - cx, dy = int64_t{ey} - cy;
+    const bool xMajor = std::llabs(dy) < std::llabs(dx);
+    const int64_t major = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const int64_t minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int64_t majorStart = xMajor ? cx : cy, minorStart = xMajor ? cy : cx;
+    const int64_t majorSign = (xMajor ? dx : dy) > 0 ? 1 : -1, minorSign = (xMajor ? dy : dx) > 0 ? 1 : -1;
+    const int64_t majorCells = xMajor ? SectorGridXNum : SectorGridYNum;
+    // Steps i in [0, major) whose major coordinate majorStart + sign * i lies in [0, majorCells).
+    int64_t from = 0, to = major - 1;
+    if (majorSign > 0) {
+        from = std::max(from, -majorStart);
+        to = std::min(to, majorCells - 1 - majorStart);
+    } else {
+        from = std::max(from, majorStart - (majorCells - 1));
+        to = std::min(to, majorStart);
+    }
+    for (int64_t i = from; i <= to; ++i) {
+        const __int128 numerator = static_cast<__int128>(2) * i * minor - major;
+        const int64_t k =
+            numerator <= 0
+                ? 0
+                : static_cast<int64_t>((numerator + 2 * major - 1) / (2 * static_cast<__int128>(major)));
+        const int64_t a = majorStart + majorSign * i, b = minorStart + minorSign * k;
+        const int64_t column = xMajor ? a : b, row = xMajor ? b : a;
+        if (column < 0 || row < 0 || column >= SectorGridXNum || row >= SectorGridYNum) continue;
+        if (std::shared_ptr<Sector> sector =
+                GetSector(static_cast<int32_t>(column), static_cast<int32_t>(row))) {
+            path->AddLast(sector);
+            if (maxCount != -1 && path->ItemCount >= maxCount) return path;
+        }
+    }
+    if (std::shared_ptr<Sector> end = GetSector(ex, ey)) path->AddLast(end);
+    return path;
+}
+
 bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {
     if (!obj || obj->Removed == 1 || obj->GetObjectKind() == ObjectKind::BGStaticLayer) return false;
     int32_t column = 0, row = 0;
     if (!GetObjectSector(*obj, column, row)) return false;
     const std::shared_ptr<Sector> sector = GetSector(column, row);
     if (!sector) return false;
-    sector->AddObject(obj, 0);
+    sector->AddObject(obj, false);
     return true;
 }
 
+namespace {
+
+// A sector stays live while a player controls something in it or a camera
+// is within the update radius of its square (edges included).
+bool NearSector(const Sector& sector) {
+    if (sector.ControlledObjects.ItemCount > 0) return true;
+    const double half = SectorGridSize / 2.0;
+    const double cx = SectorGridMinX + static_cast<double>(sector.Column) * SectorGridSize + half;
+    const double cy = SectorGridMinY + static_cast<double>(sector.Row) * SectorGridSize + half;
+    const double reach = General.UpdateRadius + half;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& camera = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (camera && std::abs(cx - camera->XPos) <= reach && std::abs(cy - camera->YPos) <= reach)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool SectorGrid::Update() {
-    // The sectors' own live and abstract states come with the sector
-    // simulation; until then a grid only holds its objects.
-    return Exists;
+    if (!Exists) return false;
+    int32_t start = 0;
+    if (const std::shared_ptr<Sector> resume = SectorUpdateResume.lock())
+        start = AllSectorList.IndexOf(resume) + 1;
+    SectorUpdateResume.reset();
+    int32_t examined = 0;
+    for (int32_t i = start; i < AllSectorList.ItemCount; ++i) {
+        const std::shared_ptr<Sector> sector = AllSectorList.Items[static_cast<size_t>(i)];
+        if (!sector) continue;
+        sector->SetActive(NearSector(*sector) ? 1 : 0, 0);
+        if (++examined >= General.SectorRadiusUpdatePerFrame && sector->Destroyed == 0) {
+            SectorUpdateResume = sector;
+            break;
+        }
+    }
+
+    std::shared_ptr<TListArray<GameObject>> departed;
+    for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
+        const std::shared_ptr<Sector> sector = AllSectorList.Items[static_cast<size_t>(i)];
+        if (!sector) continue;
+        std::shared_ptr<TListArray<GameObject>> left = sector->Update();
+        if (!left) continue;
+        if (!departed)
+            departed = std::move(left);
+        else
+            departed->AddAll(*left);
+    }
+    if (departed)
+        for (int32_t i = 0; i < departed->ItemCount; ++i)
+            AssignObject(departed->Items[static_cast<size_t>(i)]);
+
+    // The transfers between sectors run on these two clocks; a clock that
+    // passes its period starts again from 0.
+    const float step = kTimerStep * fTimeMult;
+    ExecuteISTTimer += step;
+    if (!(ExecuteISTTimer < General.SectorISTSimDelay)) ExecuteISTTimer = 0;
+    ExecuteSDTimer += step;
+    if (!(ExecuteSDTimer < General.SectorSDSimDelay)) ExecuteSDTimer = 0;
+    return true;
+}
+
+bool SectorGrid::Clear() {
+    if (!Exists) return false;
+    for (int32_t i = 0; i < AllSectorList.ItemCount; ++i)
+        if (const std::shared_ptr<Sector>& sector = AllSectorList.Items[static_cast<size_t>(i)])
+            sector->Destroy();
+    Cells.clear();
+    AllSectorList.Clear();
+    AllCommodityDemandList.Clear();
+    AllShipDemandList.Clear();
+    Exists = false;
+    return true;
 }

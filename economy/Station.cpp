@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/Sector.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "ships/Ship.h"
@@ -148,7 +149,14 @@ uint8_t Station::SetStationType(int32_t type) {
         if (bg) bg->Remove();
     AttachedBGObjects.Clear();
     MakeBGObjects();
+    RejoinSector();
     return 1;
+}
+
+void Station::RejoinSector() {
+    // So that the sector sees the new type.
+    if (const std::shared_ptr<Sector> sector = ParentSector.lock())
+        sector->StationTypeChanged(std::static_pointer_cast<Station>(shared_from_this()));
 }
 
 uint8_t Station::ChangeStationType(int32_t type) {
@@ -174,6 +182,7 @@ uint8_t Station::ChangeStationType(int32_t type) {
         if (bg) bg->Kill(0);
     AttachedBGObjects.Clear();
     MakeBGObjects();
+    RejoinSector();
     return 1;
 }
 

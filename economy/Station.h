@@ -234,6 +234,8 @@ class Station : public GameObject, public StationTypes {
     bool HasCom(int32_t com) const { return com >= 0 && static_cast<size_t>(com) < Count.size(); }
     const StationCommodityInfo* Info(int32_t com) const;
     void MakeBGObjects();
+    // Tells the station's sector of a new type.
+    void RejoinSector();
     void ReplaceEmitters();
     void ProductionStep(int32_t com, float dt);
     // A system token with the ship's type, fraction and (when withPlayer) whether a player flies it.

@@ -12,6 +12,8 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
 #include "gui/GUI_Common.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
@@ -86,9 +88,11 @@ int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_
 // The cached average of one commodity type: recomputed once its timer has
 // reached the delay. The arrays grow for commodity types added since the
 // world was prepared.
-template <class Add>
-float CachedAverage(int32_t com, std::vector<float>& cache, std::vector<float>& timer, float delay,
-                    Add&& add) {
+// The abstract sectors take part with their summed stations (the sum and
+// the station count they stand for): only sectors whose stations trade com.
+template <class Add, class AddSector>
+float CachedAverage(int32_t com, std::vector<float>& cache, std::vector<float>& timer, float delay, Add&& add,
+                    AddSector&& addSector) {
     if (!Commodity::HasRow(com)) return 0;
     const auto c = static_cast<size_t>(com);
     if (c >= cache.size()) {
@@ -101,8 +105,43 @@ float CachedAverage(int32_t com, std::vector<float>& cache, std::vector<float>& 
     const TListArray<Station>& list = Station::ActiveStationList;
     for (int32_t i = 0; i < list.ItemCount; ++i)
         if (const std::shared_ptr<Station>& s = list.Items[static_cast<size_t>(i)]) add(*s, sum, k);
+    if (General.SectorsActive == 1)
+        for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
+            const std::shared_ptr<Sector>& sector = AllSectorList.Items[static_cast<size_t>(i)];
+            // A sector whose figures name no trading station stands for none.
+            if (!sector || sector->UpdateState == 1 || (ListEntryOrDefault(sector->TradeMode, com) & 3) == 0)
+                continue;
+            const int32_t stations = ListEntryOrDefault(sector->TradeStationNum, com);
+            if (stations <= 0) continue;
+            addSector(*sector, stations, sum);
+            k += stations;
+        }
     cache[c] = k == 0 ? 0.0f : static_cast<float>(static_cast<double>(sum) / static_cast<double>(k));
     return cache[c];
+}
+
+// A sum made whole after adding a real; it stays within 64 bits.
+int64_t TruncatedSum(int64_t sum, double add) {
+    const double v = std::trunc(static_cast<double>(sum) + add);
+    if (!(v == v)) return sum;
+    if (v >= 9.2e18) return INT64_MAX;
+    if (v <= -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(v);
+}
+
+// The price one station of an abstract sector stands for: the dynamic price
+// of its share of the stock, else the middle of the range; as a station buys
+// (sell) or sells it.
+int32_t SectorPrice(const Sector& sector, int32_t com, int32_t stations, bool sell) {
+    const CommodityRow* row = ComRowOf(com);
+    if (!row) return 0;
+    if (row->DynamicPrice == 2) {
+        const int32_t share =
+            TruncToInt(static_cast<double>(ListEntryOrDefault(sector.Count, com)) / stations);
+        return Station::CalcDynamicPrice(com, share, 0, sell ? 0 : 1, sell ? 1 : 0, 1.0f);
+    }
+    const double middle = (static_cast<double>(row->MinPrice) + row->MaxPrice) / 2.0;
+    return Round(sell ? middle * row->SellPriceMult : middle);
 }
 
 uint8_t TradeBits(const Station& s, int32_t com) {
@@ -262,12 +301,21 @@ uint8_t Station::UpdatePriceHistory(int32_t com) {
 }
 
 uint8_t Station::SetPriceMult(int32_t com, float mult) {
-    if (HasCom(com)) PriceMult[static_cast<size_t>(com)] = mult;
+    if (!HasCom(com)) return 1;
+    const auto c = static_cast<size_t>(com);
+    // A folded station's multiplier is a factor of its sector's product.
+    const std::shared_ptr<Sector> sector = ParentSector.lock();
+    if (sector && sector->UpdateState == 0 && c < sector->PriceMult.size() && sector->PriceMult[c] != 0 &&
+        PriceMult[c] != 0)
+        sector->PriceMult[c] = sector->PriceMult[c] / PriceMult[c] * mult;
+    PriceMult[c] = mult;
     return 1;
 }
 
 uint8_t Station::SetTradeMode(int32_t com, uint8_t mode) {
     if (com >= 0 && static_cast<size_t>(com) < TradeMode.size()) TradeMode[static_cast<size_t>(com)] = mode;
+    const std::shared_ptr<Sector> sector = ParentSector.lock();
+    if (sector && sector->UpdateState == 0) sector->RecomputeTradeModes();
     return 1;
 }
 
@@ -411,33 +459,44 @@ void Station::InitAverageCommodityStats() {
 }
 
 float Station::GetAverageCommodityCount(int32_t com) {
-    return CachedAverage(com, AverageCommodityCountCache, AverageCommodityCountTimer,
-                         General.AverageCommodityCountDelay,
-                         [com](const Station& s, int64_t& sum, int64_t& k) {
-                             if ((TradeBits(s, com) & 3) == 0 || !s.HasCom(com)) return;
-                             sum = SaturatingAdd(sum, s.Count[static_cast<size_t>(com)]);
-                             ++k;
-                         });
+    return CachedAverage(
+        com, AverageCommodityCountCache, AverageCommodityCountTimer, General.AverageCommodityCountDelay,
+        [com](const Station& s, int64_t& sum, int64_t& k) {
+            if ((TradeBits(s, com) & 3) == 0 || !s.HasCom(com)) return;
+            sum = SaturatingAdd(sum, s.Count[static_cast<size_t>(com)]);
+            ++k;
+        },
+        [com](const Sector& sector, int32_t, int64_t& sum) {
+            // The sum is made whole after each sector's stock.
+            sum = TruncatedSum(sum, ListEntryOrDefault(sector.Count, com));
+        });
 }
 
 float Station::GetAverageCommodityPrice(int32_t com) {
-    return CachedAverage(com, AverageCommodityPriceCache, AverageCommodityPriceTimer,
-                         General.AverageCommodityPriceDelay,
-                         [com](const Station& s, int64_t& sum, int64_t& k) {
-                             if ((TradeBits(s, com) & 3) == 0) return;
-                             sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 1, 0, 1));
-                             ++k;
-                         });
+    return CachedAverage(
+        com, AverageCommodityPriceCache, AverageCommodityPriceTimer, General.AverageCommodityPriceDelay,
+        [com](const Station& s, int64_t& sum, int64_t& k) {
+            if ((TradeBits(s, com) & 3) == 0) return;
+            sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 1, 0, 1));
+            ++k;
+        },
+        [com](const Sector& sector, int32_t stations, int64_t& sum) {
+            sum = SaturatingAdd(sum, int64_t{stations} * SectorPrice(sector, com, stations, false));
+        });
 }
 
 float Station::GetAverageCommoditySellPrice(int32_t com) {
-    return CachedAverage(com, AverageCommoditySellPriceCache, AverageCommoditySellPriceTimer,
-                         General.AverageCommoditySellPriceDelay,
-                         [com](const Station& s, int64_t& sum, int64_t& k) {
-                             if ((TradeBits(s, com) & 2) == 0) return;
-                             sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 0, 1, 1));
-                             ++k;
-                         });
+    return CachedAverage(
+        com, AverageCommoditySellPriceCache, AverageCommoditySellPriceTimer,
+        General.AverageCommoditySellPriceDelay,
+        [com](const Station& s, int64_t& sum, int64_t& k) {
+            if ((TradeBits(s, com) & 2) == 0) return;
+            sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 0, 1, 1));
+            ++k;
+        },
+        [com](const Sector& sector, int32_t stations, int64_t& sum) {
+            sum = SaturatingAdd(sum, int64_t{stations} * SectorPrice(sector, com, stations, true));
+        });
 }
 
 uint8_t Station::DrawPriceHistory(int32_t x, int32_t y, int32_t w, int32_t h, int32_t com,

@@ -2,7 +2,6 @@
 
 #include "core/Text.h"
 #include "core/ValueForms.h"
-#include "economy/SectorGrid.h"
 #include "gamedata/GamedataLog.h"
 #include "gui/GUI.h"
 #include "maps/MapSections.h"
@@ -305,10 +304,7 @@ void ParseTopLevelLine(const MapLine& line, MapReadState& st, int32_t depth, uin
         return;
     }
     if (line.KeyIs("sectorgrid")) {
-        const std::string first = Trim(GetField(line.Value, 1, ","));
-        // The grid's own section is passed over until the sectors are read.
-        if (EqualsNoCase(first, "new")) st.Section = MapSectorGrid;
-        if (EqualsNoCase(first, "clear")) SectorGrid::Clear();
+        OpenSectorGrid(line, st, depth);
         return;
     }
     if (line.KeyIs("[/map]")) return;
@@ -364,7 +360,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         ReadSectionEnd(line, st, "random");
         break;
     case MapSectorGrid:
-        ReadSectionEnd(line, st, "sectorgrid");
+        ParseSectorGridLine(line, st, depth);
         break;
     default:
         // No reader sets another value; a stray one must not lock the block.

@@ -90,3 +90,8 @@ void ParseStationLine(const MapLine& line, MapReadState& state, int32_t depth);
 bool ShipTypeKnown(const std::string& type);
 void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
 void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);
+
+// The SectorGrid section: the top-level "SectorGrid" line (a new grid opens
+// the section, "Clear" removes the grid), and the section's lines.
+void OpenSectorGrid(const MapLine& line, MapReadState& state, int32_t depth);
+void ParseSectorGridLine(const MapLine& line, MapReadState& state, int32_t depth);

@@ -573,6 +573,11 @@ class Ship : public GameObject, public ShipTypes {
     // Items move; nothing is created. Random draws in that order. Always 1.
     uint8_t EquipFromCargoOf(Ship& shooter);
 
+    // ---- Deliveries between sectors ----
+
+    // The delivery order the ship carries out; none without one.
+    const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
+
     // ---- Class-level ----
 
     // The draw order of the n-th ship: 3n - 1.

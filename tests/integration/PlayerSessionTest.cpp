@@ -307,7 +307,8 @@ TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByIt
 }
 
 // The first world in the real executable: stars in their colour over the gas
-// layer, the Kestrel at the centre; sped up and turned by the arrows, seconds
+// layer, the Kestrel at the centre under the middle sector's name; sped up and
+// turned by the arrows, seconds
 // later the background has moved against it and it is still at the centre. F1, the in-game
 // menu and back, quit; the log holds the map's camera and player and no
 // complaint. With DebugFuncs 1, F2 writes the debug overlay over the world.
@@ -342,6 +343,17 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
         EXPECT_GT(CountPixels(*shot, 0, 0, w, h, NotBlack), w * h / 4) << "the gas layer behind everything";
         EXPECT_TRUE(KestrelAtTheCentre(*shot));
     }
+    // The middle sector's name, in the sector name's colour, stands above
+    // the centre as the view enters it.
+    const std::vector<std::string> lines = CleanLog(root_ / "world");
+    EXPECT_TRUE(Has(lines, "Entering Sector: [3, 3]"));
+    auto nameColour = [](Rgb p) {
+        return std::abs(p.R - 230) <= 30 && std::abs(p.G - 250) <= 25 && p.B >= 225;
+    };
+    const int nameY = PixelY(System.GfxVirtualHeight * 0.3);
+    EXPECT_GT(CountPixels(first, w * 3 / 10, nameY - 25 * unit, w * 7 / 10, nameY + 40 * unit, nameColour),
+              60)
+        << "the sector's name";
     int moved = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -351,7 +363,6 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     // to tell a moving background from a still one.
     EXPECT_GT(moved, w * h / 20) << "the background moved against the flying ship";
 
-    const std::vector<std::string> lines = CleanLog(root_ / "world");
     EXPECT_TRUE(Has(lines, "Loading Commodity: "));
     EXPECT_TRUE(Has(lines, "Loading Ship: "));
     EXPECT_TRUE(Has(lines, "Loading Camera: "));

@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
@@ -638,7 +640,8 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         FrameNumber = 0;
         SeedRnd(20261215);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
-        ASSERT_EQ(Station::AllStationList.ItemCount, 2);
+        // The third, far to the east, sleeps in its sector with all it has.
+        ASSERT_EQ(Station::AllStationList.ItemCount, 3);
         const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
         const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
         const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
@@ -1136,4 +1139,149 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     ExpectKeptDump("ShotsInFlight", dumps[0]);
+}
+
+// The view leaves the Kestrel and crosses the reach: east past the Kessel
+// Deep, south-east to the Marrow Shoals, back, north-west to the Cinder Drift
+// and home, 20,000 frames. The sectors ahead unfold (the deep rig gets its
+// ore back, the counted raiders and haulers fly, goods fill holds or drift) and those
+// behind fold again; no ship of the counted kinds is lost or made on the way;
+// every sector's counts keep their sums. Two runs of one seed give the same
+// sectors and stations, equal to the dump kept beside this test.
+TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta"), concord = Fraction::GetTypeIndex("Concord");
+    const int32_t fighter = ShipTypes::GetTypeIndex("fighter"),
+                  freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t ore = Commodity::GetTypeIndex("ore"), ice = Commodity::GetTypeIndex("ice");
+    // Ships of a fraction and type, live or counted in some sector.
+    const auto shipsOf = [](int32_t fraction, int32_t type) {
+        int64_t n = 0;
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship->Removed == 0 && ship->Fraction == fraction && ship->TypeIndex == type) ++n;
+        for (const auto& sector : AllSectorList.ToArray())
+            n += sector->GetShipCount(fraction, type);
+        return n;
+    };
+    const auto countsAgree = [] {
+        for (const auto& sector : AllSectorList.ToArray()) {
+            int64_t total = 0, population = 0;
+            for (int32_t f = 0; f < Fraction::TypeCount(); ++f)
+                for (int32_t t = 0; t < Ship::TypeCount(); ++t) {
+                    const int64_t n = sector->GetShipCount(f, t);
+                    total += n;
+                    population += n * Ship::Types[static_cast<size_t>(t)].PopulationCount;
+                }
+            if (total != sector->GetShipCount(-1, -1) || population != sector->GetPopulation(-1))
+                return false;
+        }
+        return true;
+    };
+    const auto sectorHash = [] {
+        uint64_t h = kHashStart;
+        for (const auto& sector : AllSectorList.ToArray()) {
+            Mix(h, sector->UpdateState);
+            for (const float count : sector->Count)
+                Mix(h, Bits(count));
+            for (int32_t f = -1; f < Fraction::TypeCount(); ++f) {
+                Mix(h, static_cast<uint32_t>(sector->GetPopulation(f)));
+                for (int32_t t = -1; t < Ship::TypeCount(); ++t)
+                    Mix(h, static_cast<uint32_t>(sector->GetShipCount(f, t)));
+            }
+        }
+        for (const auto& station : Station::AllStationList.ToArray())
+            for (const int32_t count : station->Count)
+                Mix(h, static_cast<uint32_t>(count));
+        return h;
+    };
+    // The view's path: the corners and the frame it reaches each.
+    struct Leg {
+        float x, y;
+        int frame;
+    };
+    const std::vector<Leg> path = {
+        {0, 0, 0},     {22000, 0, 3500},        {22000, 0, 5000}, {28000, 28000, 8500},
+        {0, 0, 12000}, {-28000, -28000, 16000}, {0, 0, 19000},    {0, 0, 20000}};
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        SeedRnd(20261216);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+        WorldFrame();
+        WorldFrame();
+        // A new game greets the pilot with the middle sector's name.
+        bool named = false;
+        for (const auto& text : cam->FloatTexts.ToArray())
+            named = named || text->Text == "Tessaly Reach";
+        EXPECT_TRUE(named);
+        EXPECT_TRUE(LogHas("Entering Sector: [3, 3]"));
+        for (int i = 0; i < 40; ++i)
+            WorldFrame();
+        const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3);
+        std::shared_ptr<Station> deepRig;
+        for (const auto& station : Station::AllStationList.ToArray())
+            if (station->Name == "Kessel Deep Rig") deepRig = station;
+        ASSERT_TRUE(deep && deepRig);
+        EXPECT_EQ(deep->Name, "Kessel Deep");
+        EXPECT_EQ(deep->UpdateState, 0);
+        EXPECT_EQ(deepRig->UpdateState, 0);
+        EXPECT_EQ(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
+        EXPECT_EQ(deepRig->Count[static_cast<size_t>(ore)], 0);
+        const int64_t raiders = shipsOf(vanta, fighter), haulers = shipsOf(concord, freighter);
+        EXPECT_EQ(raiders, 2 + 2 + 4 + 1) << "two in Tessaly, seven counted";
+        EXPECT_EQ(haulers, 3 + 2);
+
+        cam->SetFollowObject(nullptr);
+        bool deepLived = false, haulersFlew = false, iceBack = false, deepFoldedAgain = false;
+        std::ostringstream dump;
+        size_t leg = 1;
+        for (int frame = 0; frame < 20000; ++frame) {
+            while (leg + 1 < path.size() && frame >= path[leg].frame)
+                ++leg;
+            const Leg& from = path[leg - 1];
+            const Leg& to = path[leg];
+            const float t = std::min(1.0f, static_cast<float>(frame - from.frame) /
+                                               static_cast<float>(to.frame - from.frame));
+            cam->XPos = from.x + (to.x - from.x) * t;
+            cam->YPos = from.y + (to.y - from.y) * t;
+            WorldFrame();
+            if (deep->UpdateState == 1) {
+                deepLived = true;
+                ASSERT_EQ(deepRig->UpdateState, 1) << frame;
+                EXPECT_GT(deepRig->Count[static_cast<size_t>(ore)], 0) << frame;
+                int32_t live = 0;
+                for (const auto& ship : Ship::ActiveShipList.ToArray())
+                    if (ship->Fraction == concord && ship->TypeIndex == freighter) ++live;
+                haulersFlew = haulersFlew || live >= 3;
+                for (const auto& box : Commodity::ActiveCommodityList.ToArray())
+                    iceBack = iceBack || (box->TypeIndex == ice && box->XPos > 15000);
+                for (const auto& ship : Ship::ActiveShipList.ToArray())
+                    iceBack = iceBack || ship->CountInCargo(ice) > 0;
+            } else if (deepLived) {
+                deepFoldedAgain = true;
+            }
+            if (frame % 500 == 0) {
+                ASSERT_TRUE(countsAgree()) << frame;
+                ASSERT_EQ(shipsOf(vanta, fighter), raiders) << frame;
+                ASSERT_EQ(shipsOf(concord, freighter), haulers) << frame;
+            }
+            if (frame % 2000 == 1999) dump << "frame " << frame + 1 << " " << sectorHash() << "\n";
+        }
+        EXPECT_TRUE(deepLived) << "the Kessel Deep unfolded as the view came";
+        EXPECT_TRUE(haulersFlew) << "its counted haulers flew";
+        EXPECT_TRUE(iceBack) << "its ice came back in holds or loose";
+        EXPECT_TRUE(deepFoldedAgain) << "and folded again behind the view";
+        EXPECT_EQ(deep->UpdateState, 0);
+        EXPECT_GT(deep->Count[static_cast<size_t>(ore)], 0) << "the rig's ore is stock again";
+        for (const auto& sector : AllSectorList.ToArray())
+            dump << sector->Column << "," << sector->Row << " " << static_cast<int>(sector->UpdateState)
+                 << " ships " << sector->GetShipCount(-1, -1) << " people " << sector->GetPopulation(-1)
+                 << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("SectorCrossing", dumps[0]);
 }

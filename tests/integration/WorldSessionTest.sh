@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first world in the real executable under a virtual X server: a new game
-# with its intro skipped, a screenshot, the ship sped up and turned by the
+# with its intro skipped, a screenshot with the middle sector's name, the ship
+# sped up and turned by the
 # arrows, Space and Tab, a second screenshot, F1's quick help,
 # Escape into the in-game menu and back, then quit. A second game folder with
 # DebugFuncs 1 takes a screenshot before and after F2.
@@ -24,7 +25,9 @@ source "$KV_HELPERS"
 start_game
 click $START
 skip_intro
-sleep 3
+# The view enters the middle sector, whose name shows for a few seconds.
+wait_log "Entering Sector: [3, 3]"
+sleep 1
 screenshot Screenshot1.png
 xdotool keydown --window "$WIN" Up
 sleep 1

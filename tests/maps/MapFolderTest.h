@@ -34,6 +34,8 @@ struct MapCase {
     std::function<void()> Check;
     // The include depth the map is read at.
     int32_t Depth = 2;
+    // Warnings whose line has no "WARNING: " (each asks like any other).
+    size_t UnprefixedWarnings = 0;
 };
 
 class MapFolderTest : public ActivationFolderTest {
@@ -110,7 +112,7 @@ class MapFolderTest : public ActivationFolderTest {
             size_t asking = 0;
             for (const std::string& line : log)
                 if (line.find("WARNING: ") != std::string::npos) ++asking;
-            EXPECT_EQ(ShownMessageBoxTexts().size(), asking);
+            EXPECT_EQ(ShownMessageBoxTexts().size(), asking + c.UnprefixedWarnings);
             if (c.Check) c.Check();
             ExpectNoIDsLeft();
         }

@@ -35,8 +35,7 @@ TEST_F(MapInterpreterTest, TopLevelCommandsResetAndEveryOtherWordIsWarnedAbout) 
           "....WARNING: Random-Type 'Planets' not found. Random ignored.",
           "....WARNING: Can't understand Line 'Bogus = 1'. Maybe it's broken?"}},
         {"sections of kinds still to come are passed over to their end lines without a word",
-         {"[MAP=case]", "Random=Ships", "Num=3", "Random=End", "SectorGrid=New,0,0,2,2,1000,5",
-          "Sector=New,0,0", "Sector=End", "SectorGrid=End", "[/MAP]"},
+         {"[MAP=case]", "Random=Ships", "Num=3", "Random=End", "[/MAP]"},
          {}},
     });
 }

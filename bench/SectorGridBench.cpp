@@ -1,0 +1,219 @@
+// The galaxy of sectors in the world update: a grid of 50 x 50 sectors of
+// 10,000 units, the 3 x 3 around the camera live, every other one folded with
+// two stations, ten sector goods as stock and ships of four fractions as
+// counts. Reported as shares of a 60 Hz frame (16.7 ms):
+// - 10,000 frames of the steady world: the average and the worst frame;
+// - the same content with the sector simulation off (every station and ship
+//   live), 100 frames, and its average over the sectors' one;
+// - the frame in which a sector of 200 abstract ships unfolds;
+// - the worst frame of a camera sweeping along a row of the grid.
+#include "bench/FrameTiming.h"
+#include "core/Log.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "loading/ResetData.h"
+#include "loading/SystemIni.h"
+#include "ships/Ship.h"
+#include "types/CrossTables.h"
+#include "types/FractionTypes.h"
+#include "world/Camera.h"
+#include "world/FxObject.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int32_t kSide = 50;
+constexpr int32_t kSize = 10000;
+// The grid's corner, so that sector (25, 25) has its centre at the origin.
+constexpr int32_t kMin = -kSide / 2 * kSize - kSize / 2;
+constexpr int kGoods = 10;
+constexpr int kFractions = 4;
+
+class SectorScene {
+  public:
+    explicit SectorScene(bool sectors) {
+        SetDefaultSettings();
+        ResetData();
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        fTimeMult = 1;
+        FrameNumber = 0;
+        SeedRnd(2024);
+        General.SectorsActive = sectors ? 1 : 0;
+        // Live within one sector of the camera's: the 3 x 3 around it.
+        // Without sectors everything is live: the radius covers the grid.
+        General.UpdateRadius = sectors ? kSize : kSide * kSize;
+        General.SectorRadiusUpdatePerFrame = 2;
+        Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
+        Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
+        for (int c = 0; c < kGoods; ++c) {
+            Commodity::AddType("GOOD" + std::to_string(c));
+            CommodityRow& row = Commodity::Types[static_cast<size_t>(c)];
+            row.DynamicPrice = 2;
+            row.MinPrice = 10;
+            row.MaxPrice = 100;
+            row.CargoWidth = row.CargoHeight = 1;
+            row.FloatingRealComCountMin = 1;
+            row.FloatingRealComCountMax = 5;
+            row.LifeTimeMultMin = row.LifeTimeMultMax = 1000000;
+            Commodity::AddSysType(c, Commodity::SysCommodity);
+            Commodity::AddSysType(c, Commodity::SysSectorSim);
+        }
+        for (int f = 0; f < kFractions; ++f)
+            Fraction::AddType("FRACTION" + std::to_string(f));
+        Ship::AddType("HAULER");
+        Station::AddType("MINE");
+        Station::AddType("MARKET");
+        ResizeAllCrossTables();
+        ShipRow& hauler = Ship::Types[0];
+        hauler.TypeCargoWidth = hauler.TypeCargoHeight = 4;
+        hauler.Mass = 100;
+        hauler.MaxArmor = 100;
+        hauler.DefaultStartArmorMin = hauler.DefaultStartArmorMax = 100;
+        hauler.PopulationCount = 1;
+        for (int c = 0; c < kGoods; ++c) {
+            StationCommodityInfo& mine = Station::Types[0].CommodityInfo[static_cast<size_t>(c)];
+            mine.StartMinAmount = mine.StartMaxAmount = 40;
+            mine.Production = 2;
+            mine.ProdDelay = 3000;
+            mine.ProdTarget = 200;
+            mine.TradeMode = 1;
+            StationCommodityInfo& market = Station::Types[1].CommodityInfo[static_cast<size_t>(c)];
+            market.StartMinAmount = market.StartMaxAmount = 20;
+            market.Production = -1;
+            market.ProdDelay = 3000;
+            market.TradeMode = 3;
+        }
+        Camera::Create(0, 0, 0, 0, 0, 0, 0);
+        if (sectors) SectorGrid::Init(kMin, kMin, kSide, kSide, kSize, 50);
+        for (int32_t r = 0; r < kSide; ++r)
+            for (int32_t c = 0; c < kSide; ++c) {
+                const int32_t x = kMin + c * kSize + kSize / 2, y = kMin + r * kSize + kSize / 2;
+                Fill(x, y, sectors ? SectorGrid::GetSector(c, r) : nullptr);
+            }
+        Station::InitAverageCommodityStats();
+    }
+    ~SectorScene() {
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        ResetData();
+    }
+
+    // Two stations around the centre and a ship of each fraction: folded into
+    // the sector when there is one and no camera near it, live otherwise.
+    static void Fill(int32_t x, int32_t y, const std::shared_ptr<Sector>& sector) {
+        const bool near = std::abs(x) <= kSize && std::abs(y) <= kSize;
+        for (int32_t type : {0, 1}) {
+            const std::shared_ptr<Station> s = Station::Create(type, x - 1000 + 2000 * type, y);
+            if (sector) sector->AddObject(s, true);
+        }
+        if (!sector || near) {
+            for (int f = 0; f < kFractions; ++f) {
+                const std::shared_ptr<Ship> ship = Ship::Create(0, x + 300 * f, y + 500);
+                ship->SetFraction(f, 0);
+                if (sector) sector->AddObject(ship, true);
+            }
+            return;
+        }
+        sector->SetActive(0, 0);
+        for (int f = 0; f < kFractions; ++f)
+            sector->AddShipCount(f, 0, 1);
+    }
+
+    static void Frame() {
+        GameObject::UpdateAll();
+        FxObject::UpdateAll();
+        for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i)
+            Camera::CameraList.Items[static_cast<size_t>(i)]->Update();
+        ++FrameNumber;
+    }
+    static Camera& View() { return *Camera::CameraList.Items[0]; }
+};
+
+double SteadyFrameMs = 0;
+
+void BM_SectorGridFrame(benchmark::State& state) {
+    SectorScene scene(true);
+    const FrameTimes times = TimeFrames(state, [] { SectorScene::Frame(); });
+    ReportFrameShares(state, times);
+    SteadyFrameMs = times.AverageMs();
+    state.counters["live ships"] = Ship::ActiveShipList.ItemCount;
+    state.counters["sectors"] = AllSectorList.ItemCount;
+}
+
+void BM_SectorGridAllLive(benchmark::State& state) {
+    SectorScene scene(false);
+    const FrameTimes times = TimeFrames(state, [] { SectorScene::Frame(); });
+    ReportFrameShares(state, times);
+    state.counters["live ships"] = Ship::ActiveShipList.ItemCount;
+    if (SteadyFrameMs > 0) state.counters["all live / sectors"] = times.AverageMs() / SteadyFrameMs;
+}
+
+// The sector east of the live block, unfolded in the frame the activation
+// pass reaches it: 50 ships of each fraction and every good's stock.
+void BM_SectorUnfold200Ships(benchmark::State& state) {
+    SectorScene scene(true);
+    const std::shared_ptr<Sector> target = SectorGrid::GetSector(kSide / 2 + 2, kSide / 2);
+    const std::shared_ptr<Sector> before =
+        AllSectorList.Items[static_cast<size_t>(AllSectorList.IndexOf(target) - 1)];
+    const FrameTimes times = TimeFrames(
+        state, [] { SectorScene::Frame(); },
+        [&] {
+            // What the last unfolding made goes (it has not joined a sector
+            // yet); the target folds; then the camera comes near it just as
+            // the pass is about to examine it.
+            for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray())
+                if (ship->ParentSector.expired()) ship->Remove();
+            for (const std::shared_ptr<Commodity>& box : Commodity::AllCommodityList.ToArray())
+                if (box->ParentSector.expired()) box->Remove();
+            SectorScene::View().XPos = 0;
+            target->SetActive(0, 0);
+            target->ResetShipCounts();
+            for (int f = 0; f < kFractions; ++f)
+                target->AddShipCount(f, 0, 50);
+            for (int c = 0; c < kGoods; ++c)
+                target->Count[static_cast<size_t>(c)] = 300;
+            SectorScene::View().XPos = 2.0f * kSize;
+            SectorUpdateResume = before;
+        });
+    ReportFrameShares(state, times);
+    state.counters["ships after"] = Ship::ActiveShipList.ItemCount;
+}
+
+// The camera flies along the middle row, 250 units a frame, from the west
+// edge to the east edge: sectors unfold ahead of it and fold behind it.
+void BM_SectorCameraSweep(benchmark::State& state) {
+    SectorScene scene(true);
+    float x = kMin;
+    SectorScene::View().XPos = x;
+    const FrameTimes times = TimeFrames(state, [&] {
+        x += 250;
+        SectorScene::View().XPos = x;
+        SectorScene::Frame();
+    });
+    ReportFrameShares(state, times);
+    state.counters["floating goods"] = Commodity::AllCommodityList.ItemCount;
+}
+
+// The smoke run of the test suite only shows that each benchmark runs: a few
+// frames each.
+int32_t Frames(int32_t measured) {
+    return std::getenv("KV_BENCH_SMOKE") != nullptr ? std::min(measured, 3) : measured;
+}
+
+BENCHMARK(BM_SectorGridFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
+BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frames(100));
+BENCHMARK(BM_SectorUnfold200Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
+BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSide* kSize / 250));
+
+} // namespace
