@@ -17,6 +17,10 @@ struct KindCase {
     // Makes one object; false when nothing was made.
     std::function<bool()> Make;
     std::function<int64_t()> Live;
+    // Brings the live count to `live` without making each object, where the
+    // kind keeps a plain counter (a hundred thousand particles under the
+    // sanitizers take minutes); else does nothing.
+    std::function<void(int32_t live)> Prefill = [](int32_t) {};
 };
 
 std::vector<KindCase> Kinds(int32_t ship, int32_t emitter, int32_t particle, int32_t commodity) {
@@ -36,7 +40,8 @@ std::vector<KindCase> Kinds(int32_t ship, int32_t emitter, int32_t particle, int
         // A particle counts as live until it is killed, kept or not.
         {"particle", CreationKind::Particle,
          [particle] { return Particle::Create(particle, 0, 0, 1) != nullptr; },
-         [] { return Particle::LiveParticleCount; }},
+         [] { return Particle::LiveParticleCount; },
+         [](int32_t live) { Particle::LiveParticleCount = live; }},
     };
 }
 
@@ -51,7 +56,8 @@ TEST_F(CreationCapsTest, EachKindStopsAtItsLiveCapAndTellsItOnce) {
         SCOPED_TRACE(k.Name);
         const int32_t cap = CreationCaps::LiveCap(k.Kind);
         // Made outside a frame (as a map makes them): only the live cap holds.
-        int64_t made = 0;
+        k.Prefill(cap - 3);
+        int64_t made = k.Live();
         while (made <= cap && k.Make())
             ++made;
         EXPECT_EQ(made, cap);
@@ -78,10 +84,13 @@ TEST_F(CreationCapsTest, OneFrameMakesNoMoreThanItsBudget) {
         const int32_t budget = CreationCaps::FrameCap(k.Kind);
         ASSERT_LT(budget, CreationCaps::LiveCap(k.Kind));
         CreationCaps::StartFrame();
+        // The frame's other creations took all but the last few.
+        for (int32_t i = 0; i < budget - 3; ++i)
+            ASSERT_TRUE(CreationCaps::Allow(k.Kind, 0));
         int32_t made = 0;
         while (made <= budget && k.Make())
             ++made;
-        EXPECT_EQ(made, budget);
+        EXPECT_EQ(made, 3);
         EXPECT_EQ(CreationCaps::MadeThisFrame(k.Kind), budget);
         CreationCaps::StartFrame(); // the next frame makes its own share
         EXPECT_TRUE(k.Make());
