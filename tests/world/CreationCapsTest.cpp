@@ -9,8 +9,6 @@
 
 namespace {
 
-class CreationCapsTest : public EffectFixture {};
-
 struct KindCase {
     const char* Name;
     CreationKind Kind;
@@ -45,14 +43,21 @@ std::vector<KindCase> Kinds(int32_t ship, int32_t emitter, int32_t particle, int
     };
 }
 
+class CreationCapsTest : public EffectFixture {
+  protected:
+    // One type of each kind, and a case per kind that makes objects of it.
+    static std::vector<KindCase> EveryKind() {
+        const int32_t ship = AddShipType(0, 0);
+        const int32_t emitter = AddEmitterType();
+        const int32_t particle = AddParticleType();
+        Commodity::AddType("ore");
+        ProjectileTypes::AddType("bolt");
+        return Kinds(ship, emitter, particle, Commodity::GetTypeIndex("ore"));
+    }
+};
+
 TEST_F(CreationCapsTest, EachKindStopsAtItsLiveCapAndTellsItOnce) {
-    const int32_t ship = AddShipType(0, 0);
-    const int32_t emitter = AddEmitterType();
-    const int32_t particle = AddParticleType();
-    Commodity::AddType("ore");
-    ProjectileTypes::AddType("bolt");
-    const int32_t commodity = Commodity::GetTypeIndex("ore");
-    for (const KindCase& k : Kinds(ship, emitter, particle, commodity)) {
+    for (const KindCase& k : EveryKind()) {
         SCOPED_TRACE(k.Name);
         const int32_t cap = CreationCaps::LiveCap(k.Kind);
         // Made outside a frame (as a map makes them): only the live cap holds.
@@ -73,12 +78,7 @@ TEST_F(CreationCapsTest, EachKindStopsAtItsLiveCapAndTellsItOnce) {
 }
 
 TEST_F(CreationCapsTest, OneFrameMakesNoMoreThanItsBudget) {
-    const int32_t ship = AddShipType(0, 0);
-    const int32_t emitter = AddEmitterType();
-    const int32_t particle = AddParticleType();
-    Commodity::AddType("ore");
-    ProjectileTypes::AddType("bolt");
-    for (const KindCase& k : Kinds(ship, emitter, particle, 0)) {
+    for (const KindCase& k : EveryKind()) {
         SCOPED_TRACE(k.Name);
         ClearWorld();
         const int32_t budget = CreationCaps::FrameCap(k.Kind);
