@@ -155,6 +155,8 @@ session_environment() {
     # The game opens a real window here, so the offscreen driver must not be forced.
     unset SDL_VIDEODRIVER
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+    # As in the in-process tests: no shader-cache thread for the exit leak check to race.
+    export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
     # Under a real X server SDL also talks to D-Bus, whose library keeps a buffer
     # to the end; the shared suppressions cover the headless runs only.
     KV_SUPP=$(mktemp)
@@ -163,4 +165,18 @@ session_environment() {
     export LSAN_OPTIONS="suppressions=$KV_SUPP:print_suppressions=0"
     export KV_HELPERS
     KV_HELPERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/SessionHelpers.sh"
+}
+# A session script's opening: the executable, one or two game folders and the
+# targets file last. The targets' names are set here; the script exports those
+# its session shell reads. Usage: session_open "$@"
+session_open() {
+    EXE=$1
+    GAME=$2
+    GAME2=
+    [ $# -ge 4 ] && GAME2=$3
+    # shellcheck disable=SC1090
+    source "${!#}"
+    session_environment
+    trap 'rm -f "$KV_SUPP"' EXIT
+    export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
 }
