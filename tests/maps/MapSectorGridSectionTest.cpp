@@ -360,12 +360,16 @@ TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossi
         const int32_t waiting = counted ? counted->GetShipCount(Vanta(), Hauler()) : 0;
         bool unfolded = false;
         int32_t most = 0;
+        int32_t before = mapShips;
         for (int frame = 0; frame < 1000; ++frame) {
             cam->XPos = -3000.0f + 6000.0f * static_cast<float>(frame < 500 ? frame : 1000 - frame) / 500.0f;
             GameObject::UpdateAll();
             FxObject::UpdateAll();
             cam->Update();
-            most = std::max(most, Ship::ShipList.ItemCount);
+            // Made in this frame: a ship of an earlier unfolding may still fly
+            // in a neighbour when its sector unfolds again.
+            most = std::max(most, Ship::ShipList.ItemCount - before);
+            before = Ship::ShipList.ItemCount;
             if (counted && !unfolded && Ship::ShipList.ItemCount > mapShips) {
                 // The ships the engine's caps refused wait on as counts.
                 unfolded = true;
@@ -378,10 +382,10 @@ TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossi
         const int32_t oneUnfolding =
             std::min(Sector::kMaxUnfoldShips, CreationCaps::FrameCap(CreationKind::Ship));
         EXPECT_EQ(mapShips, 2);
-        EXPECT_LE(most, oneUnfolding + mapShips);
+        EXPECT_LE(most, oneUnfolding);
         if (counted) {
             EXPECT_TRUE(unfolded);
-            EXPECT_EQ(most, oneUnfolding + mapShips);
+            EXPECT_EQ(most, oneUnfolding);
         }
         ClearWorld();
     }
