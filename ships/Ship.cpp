@@ -170,6 +170,18 @@ uint8_t Ship::Remove() {
         if (sound) sound->Kill();
         sound.reset();
     }
+    // Two ships that target each other would otherwise keep each other
+    // alive after both are gone.
+    ScannerSelect.reset();
+    ActivityTarget.reset();
+    AITarget.reset();
+    Attackers.Clear();
+    FollowingProjectiles.Clear();
+    CollisionThreats.reset();
+    GNATCache.reset();
+    GNFSCache.reset();
+    GNCCCache.reset();
+    GNCCMineCache.reset();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 // frames on a scripted clock.
 #include "app/GameStateHandlers.h"
 #include "core/GameState.h"
+#include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -727,6 +728,70 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
+}
+
+// The two Vanta raiders drifting near the Kestrel's course: the camera's
+// threat level climbs at its first judgement (both within 2,500) and stays 0
+// in a copy of the map without them; B puts the limping raider in the
+// scanner; with the guns selected and the nose on a raider the Kestrel
+// stands in that raider's attackers.
+TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
+    NewGame();
+    const auto shipWithID = [](const std::string& id) {
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship->ID == id) return ship;
+        return std::shared_ptr<Ship>();
+    };
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    // The threat is judged every DIDelay (about a hundred frames).
+    int frame = 0;
+    for (; frame < 300 && cam->ThreatLevel == 0; ++frame)
+        WorldFrame();
+    EXPECT_GT(cam->ThreatLevel, 0) << "no threat by frame " << frame;
+
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    const std::shared_ptr<Ship> limping = shipWithID("raider1");
+    const std::shared_ptr<Ship> other = shipWithID("raider2");
+    ASSERT_TRUE(kestrel && limping && other);
+    std::vector<int> held;
+    HoldOnly(held, {66}); // B
+    UpdateKeyHits();
+    WorldFrame();
+    HoldOnly(held, {});
+    UpdateKeyHits();
+    EXPECT_EQ(kestrel->ScannerSelect, limping);
+
+    HoldOnly(held, {87}); // W: the guns
+    UpdateKeyHits();
+    WorldFrame();
+    HoldOnly(held, {});
+    UpdateKeyHits();
+    ASSERT_NE(kestrel->WeaponSelect, 0);
+    kestrel->Angle = GetAngle(kestrel->XPos, kestrel->YPos, other->XPos, other->YPos);
+    kestrel->TurnSpeed = 0;
+    WorldFrame();
+    EXPECT_EQ(kestrel->GetCurrentTarget(), other);
+    EXPECT_NE(other->Attackers.IndexOf(kestrel), -1);
+    EXPECT_EQ(limping->Attackers.IndexOf(kestrel), -1);
+
+    // The same start without the raiders.
+    const std::string map = "Scenarios/first-light/first-light.ini";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextFileLines(map, lines));
+    std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
+    bool raider = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("Ship=fighter,raider", 0) == 0) raider = true;
+        if (!raider) out << line << "\n";
+        if (raider && line == "Ship=End") raider = false;
+    }
+    out.close();
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    ASSERT_FALSE(shipWithID("raider1"));
+    for (frame = 0; frame < 300; ++frame) {
+        WorldFrame();
+        ASSERT_EQ(Camera::CameraList.Items[0]->ThreatLevel, 0) << "frame " << frame;
+    }
 }
 
 // Half a minute into a new game the Kestrel, braked in the exchange's landing
