@@ -657,6 +657,31 @@ class Ship : public GameObject, public ShipTypes {
     // distance to that meeting point.
     int32_t InterceptObject(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY);
 
+    // The route's operations. A locked waypoint (any lock value but 0)
+    // survives a plain removal; the lock value groups points by purpose.
+    // A random waypoint: mode 0 near the ship, or near its nearest friendly
+    // station once it strays beyond HomeStationRadius; mode 1 relative to
+    // home, shifted toward home's heading. Its index; 0 when nothing was
+    // added (mode 1 without home, another mode).
+    int32_t AddRandomWayPoint(uint8_t mode, const std::shared_ptr<GameObject>& home, uint8_t lock);
+    // Indices outside the route change nothing. Always 1.
+    uint8_t SetWayPointLock(int32_t index, uint8_t lock);
+    uint8_t UnlockWayPoint(int32_t index);
+    // Unlocks the points of that lock value (0: all). Always 0.
+    uint8_t UnlockWayPoints(uint8_t lock);
+    // The first point of that lock value (0: the first point); -1 without one.
+    int32_t FindWayPoint(uint8_t lock);
+    // 0 when refused: a locked point without force, or no such point.
+    uint8_t RemoveWayPoint(int32_t index, uint8_t force);
+    // -1 the unlocked points, 0 all, any other value the points of that
+    // lock value. Always 1.
+    uint8_t ClearWayPoints(int32_t mode);
+    uint8_t HasLockedWayPoints();
+    uint8_t HasWayPointBehaviour() const;
+    // The travel points into other sectors (lock 1), while sectors are
+    // active; 0 and nothing changed otherwise.
+    uint8_t ClearLockedWayPoints();
+
     // ---- Spawned ships (shots that turn into ships at launch) ----
 
     // The ship at the root of the spawn-parent chain: this ship when it has

@@ -5,10 +5,13 @@
 #include "ships/Ship.h"
 
 #include "core/Geometry.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "economy/Station.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -89,4 +92,107 @@ int32_t Ship::FollowObject(GameObject& object, int32_t radius, int32_t offsetX, 
 
 int32_t Ship::InterceptObject(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY) {
     return SteerAlong(object, radius, offsetX, offsetY, true);
+}
+
+namespace {
+// A point drawn at random within r of (cx, cy): x then y, until one lies
+// within r. A negative r counts as its size; a point that never comes (a
+// centre that is not a number) gives way to the centre.
+void DrawPointWithin(double cx, double cy, double r, int32_t& x, int32_t& y) {
+    r = std::fabs(r);
+    for (int32_t draw = 0; draw < 1000; ++draw) {
+        x = Rand(TruncToInt(cx - r), TruncToInt(cx + r));
+        y = Rand(TruncToInt(cy - r), TruncToInt(cy + r));
+        if (GetDistance(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(x),
+                        static_cast<float>(y)) <= r)
+            return;
+    }
+    x = TruncToInt(cx);
+    y = TruncToInt(cy);
+}
+} // namespace
+
+int32_t Ship::AddRandomWayPoint(uint8_t mode, const std::shared_ptr<GameObject>& home, uint8_t lock) {
+    const ShipRow& type = RowOrEmpty(TypeIndex);
+    int32_t x = 0, y = 0;
+    if (mode == 0) {
+        double cx = XPos, cy = YPos, r = type.WayPointRadius;
+        if (type.HomeStationRadius > 0) {
+            // A ship that strayed from its nearest friendly station heads back.
+            if (const std::shared_ptr<Station> station = GetNearestFriendlyStation(0, -1);
+                station && ApproxDistance(TruncToInt(static_cast<double>(XPos) - station->XPos),
+                                          TruncToInt(static_cast<double>(YPos) - station->YPos)) >
+                               type.HomeStationRadius) {
+                cx = station->XPos;
+                cy = station->YPos;
+                r = type.HomeStationRadius;
+            }
+        }
+        DrawPointWithin(cx, cy, r, x, y);
+        AddWayPoint(x, y, nullptr, lock, 0);
+        return static_cast<int32_t>(WayPoints.size()) - 1;
+    }
+    if (mode != 1 || !home) return 0;
+    if (GetDistance(XPos, YPos, home->XPos, home->YPos) > static_cast<float>(type.HomeStationRadius))
+        DrawPointWithin(home->XPos, home->YPos, type.HomeStationRadius, x, y);
+    else
+        DrawPointWithin(XPos, YPos, type.WayPointRadius, x, y);
+    // Two thirds of the arrival distance toward home's heading.
+    const int64_t ahead = 2 * int64_t{type.WayPointTargetDist} / 3;
+    AddWayPoint(TruncToInt(x - static_cast<double>(home->XPos)),
+                TruncToInt(y - static_cast<double>(home->YPos) - static_cast<double>(ahead)), home, lock, 0);
+    return static_cast<int32_t>(WayPoints.size()) - 1;
+}
+
+uint8_t Ship::SetWayPointLock(int32_t index, uint8_t lock) {
+    if (index >= 0 && static_cast<size_t>(index) < WayPoints.size() && WayPoints[static_cast<size_t>(index)])
+        WayPoints[static_cast<size_t>(index)]->Locked = lock;
+    return 1;
+}
+
+uint8_t Ship::UnlockWayPoint(int32_t index) {
+    return SetWayPointLock(index, 0);
+}
+
+uint8_t Ship::UnlockWayPoints(uint8_t lock) {
+    for (const auto& point : WayPoints)
+        if (point && (lock == 0 || point->Locked == lock)) point->Locked = 0;
+    return 0;
+}
+
+int32_t Ship::FindWayPoint(uint8_t lock) {
+    for (size_t i = 0; i < WayPoints.size(); ++i)
+        if (WayPoints[i] && (lock == 0 || WayPoints[i]->Locked == lock)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+uint8_t Ship::RemoveWayPoint(int32_t index, uint8_t force) {
+    if (index < 0 || static_cast<size_t>(index) >= WayPoints.size()) return 0;
+    const auto at = WayPoints.begin() + index;
+    if (*at && (*at)->Locked != 0 && force == 0) return 0;
+    WayPoints.erase(at);
+    return 1;
+}
+
+uint8_t Ship::ClearWayPoints(int32_t mode) {
+    for (size_t i = WayPoints.size(); i-- > 0;) {
+        const uint8_t locked = WayPoints[i] ? WayPoints[i]->Locked : 0;
+        if (mode == 0 || (mode == -1 && locked == 0) || (mode != -1 && locked == mode))
+            RemoveWayPoint(static_cast<int32_t>(i), 1);
+    }
+    return 1;
+}
+
+uint8_t Ship::HasLockedWayPoints() {
+    return FindWayPoint(1) >= 0 ? 1 : 0;
+}
+
+uint8_t Ship::HasWayPointBehaviour() const {
+    return GetBit(HasAI, ShipAI::FollowWayPoints) == 1 ? 1 : 0;
+}
+
+uint8_t Ship::ClearLockedWayPoints() {
+    if (General.SectorsActive == 0) return 0;
+    ClearWayPoints(1);
+    return 1;
 }

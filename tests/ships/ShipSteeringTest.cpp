@@ -5,11 +5,14 @@
 
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,6 +151,146 @@ TEST_F(ShipSteeringTest, InterceptObjectFliesForTheMeetingPoint) {
         EXPECT_EQ(ship->SteeringInput & (kLeft | kRight), c.turn);
         EXPECT_FLOAT_EQ(ship->SollSpeed, c.soll);
     }
+}
+
+// A waypoint's point, whichever of its coordinate forms it has.
+template <class Point> std::pair<double, double> PointOf(const Point& p) {
+    if constexpr (requires { p->XPos; })
+        return {p->XPos, p->YPos};
+    else
+        return {p->X, p->Y};
+}
+
+TEST_F(ShipSteeringTest, WayPointLocksFindsAndClears) {
+    std::shared_ptr<Ship> ship = Flyer();
+    EXPECT_EQ(ship->FindWayPoint(0), -1);
+    EXPECT_EQ(ship->HasLockedWayPoints(), 0);
+    // Locks 0, 2, 1, 0, 2.
+    for (int lock : {0, 2, 1, 0, 2})
+        ship->AddWayPoint(lock, 0, nullptr, static_cast<uint8_t>(lock), 0);
+    ship->AddWayPoint(99, 0, nullptr, 3, 1);
+    EXPECT_EQ(PointOf(ship->WayPoints[0]).first, 99) << "a waypoint inserted first is flown to first";
+    EXPECT_EQ(ship->FindWayPoint(0), 0);
+    EXPECT_EQ(ship->FindWayPoint(1), 3);
+    EXPECT_EQ(ship->FindWayPoint(7), -1);
+    EXPECT_EQ(ship->HasLockedWayPoints(), 1);
+    EXPECT_EQ(ship->RemoveWayPoint(3, 0), 0) << "locked";
+    EXPECT_EQ(ship->RemoveWayPoint(6, 1), 0) << "no such point";
+    const auto locks = [&ship] {
+        std::vector<int> out;
+        for (const auto& p : ship->WayPoints)
+            out.push_back(p->Locked);
+        return out;
+    };
+    const auto refill = [&] {
+        ship->WayPoints.clear();
+        for (int lock : {3, 0, 2, 1, 0, 2})
+            ship->AddWayPoint(0, 0, nullptr, static_cast<uint8_t>(lock), 0);
+    };
+    refill();
+    ship->ClearWayPoints(-1);
+    EXPECT_EQ(locks(), (std::vector<int>{3, 2, 1, 2})) << "the locked ones stay in their order";
+    ship->ClearWayPoints(2);
+    EXPECT_EQ(locks(), (std::vector<int>{3, 1}));
+    General.SectorsActive = 0;
+    EXPECT_EQ(ship->ClearLockedWayPoints(), 0);
+    EXPECT_EQ(locks(), (std::vector<int>{3, 1}));
+    General.SectorsActive = 1;
+    EXPECT_EQ(ship->ClearLockedWayPoints(), 1);
+    EXPECT_EQ(locks(), (std::vector<int>{3}));
+    ship->ClearWayPoints(0);
+    EXPECT_TRUE(ship->WayPoints.empty());
+    refill();
+    ship->UnlockWayPoints(2);
+    EXPECT_EQ(locks(), (std::vector<int>{3, 0, 0, 1, 0, 0}));
+    ship->SetWayPointLock(1, 5);
+    ship->UnlockWayPoint(0);
+    ship->SetWayPointLock(-1, 5);
+    ship->SetWayPointLock(6, 5);
+    EXPECT_EQ(locks(), (std::vector<int>{0, 5, 0, 1, 0, 0}));
+    ship->UnlockWayPoints(0);
+    EXPECT_EQ(locks(), (std::vector<int>(6, 0)));
+    EXPECT_EQ(ship->RemoveWayPoint(0, 0), 1);
+    ship->HasAI = 1 << ShipAI::FollowWayPoints;
+    EXPECT_EQ(ship->HasWayPointBehaviour(), 1);
+    ship->HasAI = 1 << ShipAI::Attack;
+    EXPECT_EQ(ship->HasWayPointBehaviour(), 0);
+}
+
+TEST_F(ShipSteeringTest, RandomWayPointsReplayTheirDraws) {
+    // The draws a waypoint within r of (cx, cy) takes: x, then y, until one
+    // lies within r; answers the point and how many were turned down.
+    const auto replay = [](double cx, double cy, double r, int& rejected) {
+        rejected = 0;
+        for (;;) {
+            const int32_t x = Rand(static_cast<int32_t>(cx - r), static_cast<int32_t>(cx + r));
+            const int32_t y = Rand(static_cast<int32_t>(cy - r), static_cast<int32_t>(cy + r));
+            if (GetDistance(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(x),
+                            static_cast<float>(y)) <= r)
+                return std::pair<double, double>(x, y);
+            ++rejected;
+        }
+    };
+    Hull(hull).WayPointRadius = 300;
+    Hull(hull).HomeStationRadius = 800;
+    Hull(hull).WayPointTargetDist = 100;
+    const int32_t post = AddStationType();
+    struct Case {
+        const char* name;
+        uint8_t mode;
+        float shipX, shipY;
+        bool home;
+        double cx, cy, r;
+    };
+    // A friendly station at (5000, 0); home at (2000, 2000).
+    const std::vector<Case> cases = {
+        {"near the ship", 0, 4500, 0, false, 4500, 0, 300},
+        {"back to the station", 0, 0, 0, false, 5000, 0, 800},
+        {"relative to a far home", 1, 0, 0, true, 2000, 2000, 800},
+        {"relative to a near home", 1, 2000, 1500, true, 2000, 1500, 300},
+    };
+    bool someRejected = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<Station> station = MakeStation(post, 5000, 0);
+        station->Fraction = kGreen;
+        std::shared_ptr<Ship> home = Make(kRed, 2000, 2000);
+        std::shared_ptr<Ship> ship = Make(kRed, c.shipX, c.shipY);
+        for (int32_t seed : {3, 5, 8, 13, 17, 2026}) {
+            SeedRnd(seed);
+            int rejected = 0;
+            const auto [x, y] = replay(c.cx, c.cy, c.r, rejected);
+            someRejected |= rejected > 0;
+            ship->WayPoints.clear();
+            SeedRnd(seed);
+            EXPECT_EQ(ship->AddRandomWayPoint(c.mode, c.home ? home : nullptr, 4), 0);
+            ASSERT_EQ(ship->WayPoints.size(), 1u);
+            EXPECT_EQ(ship->WayPoints[0]->Locked, 4);
+            if (c.home) {
+                EXPECT_EQ(ship->WayPoints[0]->RelativeTo, home);
+                EXPECT_EQ(PointOf(ship->WayPoints[0]), std::make_pair(x - 2000, y - 2000 - 66));
+            } else {
+                EXPECT_EQ(ship->WayPoints[0]->RelativeTo, nullptr);
+                EXPECT_EQ(PointOf(ship->WayPoints[0]), std::make_pair(x, y));
+            }
+        }
+        ResetWorld();
+    }
+    EXPECT_TRUE(someRejected) << "the seeds should turn some corner draws down";
+
+    std::shared_ptr<Ship> ship = Make(kRed, 0, 0);
+    EXPECT_EQ(ship->AddRandomWayPoint(1, nullptr, 0), 0) << "no home";
+    EXPECT_EQ(ship->AddRandomWayPoint(2, ship, 0), 0) << "no such mode";
+    EXPECT_TRUE(ship->WayPoints.empty());
+    // A negative radius draws within its size; a centre that is no number
+    // gives up on drawing and takes the centre.
+    Hull(hull).WayPointRadius = -300;
+    Hull(hull).HomeStationRadius = 0;
+    EXPECT_EQ(ship->AddRandomWayPoint(0, nullptr, 0), 0);
+    const auto [x, y] = PointOf(ship->WayPoints[0]);
+    EXPECT_LE(x * x + y * y, 300.0 * 300.0);
+    ship->XPos = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ship->AddRandomWayPoint(0, nullptr, 0), 1);
 }
 
 } // namespace
