@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "gamedata/GamedataLog.h"
+#include "hud/Radar.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -59,6 +60,7 @@ void RegisterGameHooks() {
     RegisterCurrentModFolders();
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
+    Radar::Register();
 }
 
 int MainProgram(const std::vector<std::string>& args) {

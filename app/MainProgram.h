@@ -21,7 +21,8 @@ std::shared_ptr<ModInfo> SelectStartMod(const std::vector<std::string>& args);
 // What the floors below ask of the program, registered before anything runs:
 // the states' handlers, who answers the data findings' questions, where the
 // current mod's resources are, which commodity columns the GUI overlay draws a
-// held item from. The test programs register the same.
+// held item from, which steps the world's objects run as their instruments.
+// The test programs register the same.
 void RegisterGameHooks();
 
 // Runs the whole program with the process's arguments (argument 0 is the

@@ -521,8 +521,11 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
     // The player's keys for this frame. Always 1.
     uint8_t HandleInput(Player& player) override;
-    // The sensor range factor; threat queries refresh the cache later.
-    float GetSensorFactor() const { return SensorFactor; }
+    // How far the sensors reach, as a factor of the radar, scanner and enemy
+    // ranges: the smallest radar-jamming factor of the areas that hold the
+    // ship, 1 in none. Looked up again only once SensorTimer reaches
+    // SASRMDelay; in between the last answer stands.
+    float GetSensorFactor();
     // Pulls the nearest floating cargo it may collect towards the ship.
     void AttractCommodities();
 

@@ -392,6 +392,34 @@ int32_t GameObject::Compare(const GameObject& other) const {
     return CreateSerial < other.CreateSerial ? -1 : 1;
 }
 
+GameObject::InstrumentSteps GameObject::Instruments;
+
+namespace {
+uint8_t RunStep(GameObject::InstrumentStep step, GameObject& obj, int32_t x, int32_t y, int32_t w, int32_t h,
+                GUI_Common& panel) {
+    return step ? step(obj, x, y, w, h, panel) : 1;
+}
+} // namespace
+
+uint8_t GameObject::DrawRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.DrawRadar, *this, x, y, w, h, panel);
+}
+uint8_t GameObject::UpdateRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.UpdateRadar, *this, x, y, w, h, panel);
+}
+uint8_t GameObject::DrawWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.DrawWeaponStatus, *this, x, y, w, h, panel);
+}
+uint8_t GameObject::UpdateWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.UpdateWeaponStatus, *this, x, y, w, h, panel);
+}
+uint8_t GameObject::DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.DrawScanner, *this, x, y, w, h, panel);
+}
+uint8_t GameObject::UpdateScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel) {
+    return RunStep(Instruments.UpdateScanner, *this, x, y, w, h, panel);
+}
+
 void GameObject::RunInstrument(Instrument instrument, int32_t x, int32_t y, int32_t w, int32_t h,
                                const std::shared_ptr<GameObject>& obj, GUI_Common& panel) {
     if (obj) ((*obj).*instrument)(x, y, w, h, panel);

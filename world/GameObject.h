@@ -91,10 +91,14 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // The special areas whose object lists hold this object. Emptied on
     // removal, so an area and a removed object never keep each other alive.
     TListArray<SpecialArea> AreaLinks{3};
-    // Radar contacts while a camera follows the object, rebuilt by the radar.
+    // Radar contacts while a camera follows the object, rebuilt by the radar
+    // every frame: offsets from the radar's centre in pixels, the code (-1 in
+    // range, -2 jammed, -3 hidden, 0 to 3 a phantom ship, station, commodity
+    // or projectile) and the object (none for a phantom). Held weakly: a
+    // contact never keeps its object in the world.
     int32_t RadarContactCount = 0;
     std::vector<float> RadarContactX, RadarContactY;
-    std::vector<int32_t> RadarContactKind;
+    std::vector<int32_t> RadarContactCode;
     std::vector<std::weak_ptr<GameObject>> RadarContactObject;
 
     // Truncated position, for the spatial grids.
@@ -144,19 +148,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Draw order, creation number, lists, player, sector and ID stay the
     // target's own. A copy of a removed object is removed. Always 1.
     virtual uint8_t CopyTo(GameObject& target);
-    // The HUD instruments of the followed object, in its camera's panels.
-    virtual uint8_t DrawRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                              GUI_Common& /*panel*/) {
-        return 1;
-    }
-    virtual uint8_t DrawWeaponStatus(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                                     GUI_Common& /*panel*/) {
-        return 1;
-    }
-    virtual uint8_t DrawScanner(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                                GUI_Common& /*panel*/) {
-        return 1;
-    }
+    // The HUD instruments of the followed object, in its camera's panels:
+    // each runs the step the HUD registered in Instruments (nothing without
+    // one) and answers its result, 1 without one.
+    virtual uint8_t DrawRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
+    virtual uint8_t DrawWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
+    virtual uint8_t DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     // Max(width, height).
     int32_t GetSize();
     virtual int32_t GetWidth() { return 1; }
@@ -175,18 +172,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // The optional outputs say where it went.
     void DrawTurnedImage(const std::shared_ptr<TImage>& image, double x, double y, int frame,
                          float* drawnX = nullptr, float* drawnY = nullptr);
-    virtual uint8_t UpdateRadar(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                                GUI_Common& /*panel*/) {
-        return 1;
-    }
-    virtual uint8_t UpdateWeaponStatus(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                                       GUI_Common& /*panel*/) {
-        return 1;
-    }
-    virtual uint8_t UpdateScanner(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/,
-                                  GUI_Common& /*panel*/) {
-        return 1;
-    }
+    virtual uint8_t UpdateRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
+    virtual uint8_t UpdateWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
+    virtual uint8_t UpdateScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     // Length and heading of the velocity, computed once per frame: later
     // changes within the frame are not seen.
     virtual float GetSpeed();
@@ -220,6 +208,18 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Draw order: ZOrder, then creation number; negative, 0 or positive.
     int32_t Compare(const GameObject& other) const;
     bool operator<(const GameObject& other) const { return Compare(other) < 0; }
+
+    // An instrument's drawing or update for one object; the HUD stands above
+    // the world, so it registers these at start-up (none: the instrument
+    // does nothing).
+    using InstrumentStep = uint8_t (*)(GameObject& obj, int32_t x, int32_t y, int32_t w, int32_t h,
+                                       GUI_Common& panel);
+    struct InstrumentSteps {
+        InstrumentStep DrawRadar = nullptr, UpdateRadar = nullptr;
+        InstrumentStep DrawWeaponStatus = nullptr, UpdateWeaponStatus = nullptr;
+        InstrumentStep DrawScanner = nullptr, UpdateScanner = nullptr;
+    };
+    static InstrumentSteps Instruments;
 
     // The HUD panels' callbacks: each runs the instrument on the object, when
     // there is one.

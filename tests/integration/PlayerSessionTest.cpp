@@ -11,6 +11,7 @@
 #include "economy/Station.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
+#include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
@@ -22,8 +23,10 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "types/FractionTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
+#include "world/SpecialArea.h"
 #include "world/World.h"
 
 #include "BuiltGameCopy.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -321,6 +325,16 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
     const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
     const int unit = std::max(1, PixelX(1.0));
+    // The radar with its bars and the lines above it stands still over the
+    // world, at the bottom centre: a box twice its width, from above its lines
+    // to the bottom.
+    ASSERT_TRUE(Style.HUDRadarBG);
+    SetImageFont(Style.DefaultFont);
+    const double radarX = System.GfxVirtualWidth * Style.HUDRadarX / 100.0;
+    const double radarBottom = System.GfxVirtualHeight * Style.HUDRadarY / 100.0;
+    const int hudX0 = PixelX(radarX - Style.HUDRadarBG->Width()),
+              hudX1 = PixelX(radarX + Style.HUDRadarBG->Width());
+    const int hudY0 = PixelY(radarBottom - Style.HUDRadarBG->Height() - 5 * TextHeight(" ") - 3);
     ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
 
     const TPixmap first = Shot("world/Screenshot1.png");
@@ -354,14 +368,19 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     EXPECT_GT(CountPixels(first, w * 3 / 10, nameY - 25 * unit, w * 7 / 10, nameY + 40 * unit, nameColour),
               60)
         << "the sector's name";
-    int moved = 0;
+    int moved = 0, still = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < w; ++x) {
+            if (x >= hudX0 && x < hudX1 && y >= hudY0) {
+                ++still;
+                continue;
+            }
             if (std::abs(x - cx) > 30 * unit && !(PixelAt(first, x, y) == PixelAt(second, x, y))) ++moved;
+        }
     // How far the ship gets between the screenshots depends on how many frames
-    // a busy machine draws in that second: a twentieth of the view is plenty
-    // to tell a moving background from a still one.
-    EXPECT_GT(moved, w * h / 20) << "the background moved against the flying ship";
+    // a busy machine draws in that second: a twentieth of the view the world
+    // shows in is plenty to tell a moving background from a still one.
+    EXPECT_GT(moved, (w * h - still) / 20) << "the background moved against the flying ship";
 
     EXPECT_TRUE(Has(lines, "Loading Commodity: "));
     EXPECT_TRUE(Has(lines, "Loading Ship: "));
@@ -434,6 +453,107 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
+}
+
+// The radar in the real executable: its painted disc at the bottom centre,
+// the own mark in its middle and the marks of the ships near the start; a
+// second of Up fills the speed bar and changes its value. In the static the
+// radar trembles and phantoms drift: two screenshots a second apart differ
+// inside it. The game ends cleanly and its logs hold no complaint.
+TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheStatic) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    // Where this data and display put the radar, measured on a new game here.
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_GE(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<GUI_Common> radar = Player::PlayerList.Items[0]->PlayerCamera->RadarPanel;
+    ASSERT_TRUE(radar);
+    const double cx = radar->GetScreenX() + radar->GetPixelWidth() / 2;
+    const double cy = radar->GetScreenY() + radar->GetPixelHeight() / 2;
+    const double half = radar->GetPixelHeight() / 2.0;
+    SetImageFont(Style.DefaultFont);
+    const double th = TextHeight(" ");
+    ASSERT_TRUE(Style.HUDRealspeedbarImg);
+    const double barW = Style.HUDRealspeedbarImg->Width(), barH = Style.HUDRealspeedbarImg->Height();
+    // The static's heart.
+    std::shared_ptr<SpecialArea> jam;
+    for (int32_t i = 0; i < GameObject::AllObjectList.ItemCount; ++i)
+        if (auto area = std::dynamic_pointer_cast<SpecialArea>(
+                GameObject::AllObjectList.Items[static_cast<size_t>(i)]))
+            if (area->TypeIndex == SpecialArea::RadarJam) jam = area;
+    ASSERT_TRUE(jam);
+    targets << "STATIC_X=" << static_cast<int>(jam->XPos) << "\nSTATIC_Y=" << static_cast<int>(jam->YPos)
+            << "\n";
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("RadarSessionTest.sh", {"radar", "jammed"}, targets.str()));
+    CleanLog(root_ / "radar");
+    CleanLog(root_ / "jammed");
+    const TPixmap still = Shot("radar/Screenshot1.png");
+    const TPixmap flying = Shot("radar/Screenshot2.png");
+    ASSERT_EQ(still.Width, DisplayWidth());
+    ASSERT_EQ(flying.Width, DisplayWidth());
+    const auto near = [](Rgb p, int r, int g, int b, int tolerance) {
+        return std::abs(p.R - r) <= tolerance && std::abs(p.G - g) <= tolerance &&
+               std::abs(p.B - b) <= tolerance;
+    };
+    // Virtual points to display pixels.
+    const auto px = [this](double x) { return PixelX(x); };
+    const auto py = [this](double y) { return PixelY(y); };
+
+    // The disc's rim where no bar or text covers it.
+    int rim = 0;
+    for (int deg = 15; deg < 360; deg += 30) {
+        const double a = deg * 3.14159265358979 / 180;
+        const int x = px(cx + std::sin(a) * (half - 1)), y = py(cy - std::cos(a) * (half - 1));
+        if (CountPixels(still, x - 2, y - 2, x + 3, y + 3, [&](Rgb p) { return near(p, 70, 190, 235, 60); }) >
+            0)
+            ++rim;
+    }
+    EXPECT_GE(rim, 10) << "the painted disc at its anchor";
+    // The own mark in the self colour at the centre.
+    const RGBAColour self = Style.ClrHUDRadarSelfDefault;
+    EXPECT_GE(CountPixels(still, px(cx - 6), py(cy - 6), px(cx + 6), py(cy + 6),
+                          [&](Rgb p) { return near(p, self[0], self[1], self[2], 60); }),
+              6)
+        << "the own mark";
+    // The other ships' marks in their fractions' colours, away from the centre.
+    int marks = 0;
+    for (int32_t f = 0; f < Fraction::TypeCount(); ++f) {
+        const RadarColour c = Fraction::Types[static_cast<size_t>(f)].ClrRadarShip;
+        if (c[0] == self[0] && c[1] == self[1] && c[2] == self[2]) continue;
+        marks += CountPixels(still, px(cx - 90), py(cy - 90), px(cx + 90), py(cy + 90),
+                             [&](Rgb p) { return near(p, c[0], c[1], c[2], 40); });
+    }
+    EXPECT_GE(marks, 6) << "marks of the ships near the start";
+
+    // The speed bar fills; the value beside it changes.
+    const double barX = cx - half - barW / 2 - 5, barY = cy + half / 2 - th;
+    const auto lit = [](Rgb p) { return p.B > 170 && p.R > 90; };
+    const int x0 = px(barX - barW / 2 + 2), x1 = px(barX + barW / 2 - 2);
+    const int y0 = py(barY - barH / 2 + 2), y1 = std::min(py(barY + barH / 2 - 2), still.Height);
+    EXPECT_GT(CountPixels(flying, x0, y0, x1, y1, lit), CountPixels(still, x0, y0, x1, y1, lit) + 30)
+        << "the speed bar filled";
+    const RGBAColour font = Style.ClrFontDefault;
+    const auto inFont = [&](Rgb p) { return near(p, font[0], font[1], font[2], 50); };
+    int changed = 0;
+    for (int y = py(cy + half - th); y < std::min(py(cy + half), still.Height); ++y)
+        for (int x = px(barX - 40); x < px(barX + 40); ++x)
+            if (inFont(PixelAt(still, x, y)) != inFont(PixelAt(flying, x, y))) ++changed;
+    EXPECT_GT(changed, 5) << "the speed value";
+
+    // Jammed: marks tremble and phantoms drift inside the disc.
+    const TPixmap first = Shot("jammed/Screenshot1.png");
+    const TPixmap second = Shot("jammed/Screenshot2.png");
+    ASSERT_EQ(first.Width, DisplayWidth());
+    ASSERT_EQ(second.Width, DisplayWidth());
+    int trembled = 0;
+    for (int y = py(cy - half + 10); y < py(cy + half - 10); ++y)
+        for (int x = px(cx - half + 10); x < px(cx + half - 10); ++x)
+            if (!(PixelAt(first, x, y) == PixelAt(second, x, y))) ++trembled;
+    EXPECT_GT(trembled, 10) << "the jammed radar changed within a second";
 }
 
 } // namespace
