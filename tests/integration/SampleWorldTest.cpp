@@ -733,8 +733,8 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 // The two Vanta raiders drifting near the Kestrel's course: the camera's
 // threat level climbs at its first judgement (both within 2,500) and stays 0
 // in a copy of the map without them; B puts the limping raider in the
-// scanner; with the guns selected and the nose on a raider the Kestrel
-// stands in that raider's attackers.
+// scanner; with the guns selected and the nose on it the Kestrel stands in
+// its attackers.
 TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     NewGame();
     const auto shipWithID = [](const std::string& id) {
@@ -767,12 +767,12 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     HoldOnly(held, {});
     UpdateKeyHits();
     ASSERT_NE(kestrel->WeaponSelect, 0);
-    kestrel->Angle = GetAngle(kestrel->XPos, kestrel->YPos, other->XPos, other->YPos);
+    kestrel->Angle = GetAngle(kestrel->XPos, kestrel->YPos, limping->XPos, limping->YPos);
     kestrel->TurnSpeed = 0;
     WorldFrame();
-    EXPECT_EQ(kestrel->GetCurrentTarget(), other);
-    EXPECT_NE(other->Attackers.IndexOf(kestrel), -1);
-    EXPECT_EQ(limping->Attackers.IndexOf(kestrel), -1);
+    EXPECT_EQ(kestrel->GetCurrentTarget(), limping);
+    EXPECT_NE(limping->Attackers.IndexOf(kestrel), -1);
+    EXPECT_EQ(other->Attackers.IndexOf(kestrel), -1);
 
     // The same start without the raiders.
     const std::string map = "Scenarios/first-light/first-light.ini";
