@@ -737,10 +737,14 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 // its attackers.
 TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     NewGame();
-    const auto shipWithID = [](const std::string& id) {
+    // The Vanta ships, the most damaged first (map IDs are gone once linked).
+    const auto raiders = [] {
+        std::vector<std::shared_ptr<Ship>> found;
         for (const auto& ship : Ship::ShipList.ToArray())
-            if (ship->ID == id) return ship;
-        return std::shared_ptr<Ship>();
+            if (ship->Fraction == Fraction::GetTypeIndex("Vanta")) found.push_back(ship);
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a->Armor < b->Armor; });
+        return found;
     };
     const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
     // The threat is judged every DIDelay (about a hundred frames).
@@ -750,9 +754,9 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     EXPECT_GT(cam->ThreatLevel, 0) << "no threat by frame " << frame;
 
     const std::shared_ptr<Ship> kestrel = Kestrel();
-    const std::shared_ptr<Ship> limping = shipWithID("raider1");
-    const std::shared_ptr<Ship> other = shipWithID("raider2");
-    ASSERT_TRUE(kestrel && limping && other);
+    ASSERT_EQ(raiders().size(), 2u);
+    const std::shared_ptr<Ship> limping = raiders()[0], other = raiders()[1];
+    ASSERT_TRUE(kestrel);
     std::vector<int> held;
     HoldOnly(held, {66}); // B
     UpdateKeyHits();
@@ -787,7 +791,7 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     }
     out.close();
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
-    ASSERT_FALSE(shipWithID("raider1"));
+    ASSERT_TRUE(raiders().empty());
     for (frame = 0; frame < 300; ++frame) {
         WorldFrame();
         ASSERT_EQ(Camera::CameraList.Items[0]->ThreatLevel, 0) << "frame " << frame;
