@@ -153,8 +153,8 @@ double Radians(double degrees) {
 float TurnCourse(float course, float heading, float step) {
     const float d = GetAngleDifference(course, heading);
     const int32_t t = GetTurnDirection(course, heading);
-    if (t == 1) return d <= step ? heading : course + d * step;
-    if (t == -1) return d <= step ? heading : course - d * step;
+    if (t == 1) return d <= step ? heading : course + d * BlendFactor(step);
+    if (t == -1) return d <= step ? heading : course - d * BlendFactor(step);
     return course;
 }
 

@@ -59,9 +59,22 @@ float GetAngleDifference(float a, float b);
 float SnapAngle(float angle, int32_t step);
 // Degrees to radians.
 double Radians(double degrees);
+// A per-frame factor that moves a value toward a target grows with the
+// frame's length; capped at 1 it reaches the target in a long frame and
+// never passes it (NaN stays NaN).
+inline float BlendFactor(float factor) {
+    return factor > 1.0f ? 1.0f : factor;
+}
+// The share of a speed or spin kept in a frame under a slow-down multiplier
+// from data: 1 + (mult - 1) x 0.25 x frame. A brake (mult below 1) takes at
+// most the whole speed, so a long frame stops the object but never turns it
+// round; a multiplier above 1 speeds it up.
+inline float FrameSlowDown(float mult, float frame) {
+    return 1 - BlendFactor((1 - mult) * 0.25f * frame);
+}
 // A course swung toward a heading by one step of a correction: it moves by
-// the angle between them times step the shorter way round, and takes the
-// heading once within step of it.
+// the angle between them times step (at most 1) the shorter way round, and
+// takes the heading once within step of it.
 float TurnCourse(float course, float heading, float step);
 // value clamped to 0..1; NaN is 0.
 float ClampUnit(double value);

@@ -79,9 +79,9 @@ uint8_t Commodity::Update() {
     const float f = fTimeMult;
     const CommodityRow* row = HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
     if (row) {
-        if (row->TurnSlowDownMult != 1.0f) TurnSpeed *= (row->TurnSlowDownMult - 1) * 0.25f * f + 1;
+        if (row->TurnSlowDownMult != 1.0f) TurnSpeed *= FrameSlowDown(row->TurnSlowDownMult, f);
         if (row->SlowDownMult != 1.0f) {
-            const float damping = (row->SlowDownMult - 1) * 0.25f * f + 1;
+            const float damping = FrameSlowDown(row->SlowDownMult, f);
             XSpeed *= damping;
             YSpeed *= damping;
         }
@@ -89,21 +89,7 @@ uint8_t Commodity::Update() {
     Angle += TurnSpeed * f;
     NormalizeAngle(Angle);
     if (row && row->FlyDirCorrection != 0) {
-        float m = GetMoveAngle();
-        const float d = GetAngleDifference(m, Angle);
-        const float s = row->FlyDirCorrection * 0.25f * f;
-        // The pull moves the heading by d x s, so a strong correction
-        // overshoots the facing; only once within s does it snap.
-        switch (GetTurnDirection(m, Angle)) {
-        case 1:
-            m = d <= s ? Angle : m + d * s;
-            break;
-        case -1:
-            m = d <= s ? Angle : m - d * s;
-            break;
-        default:
-            break;
-        }
+        const float m = TurnCourse(GetMoveAngle(), Angle, row->FlyDirCorrection * 0.25f * f);
         const float length = GetSpeed();
         XSpeed = static_cast<float>(length * std::sin(m * kDegToRad));
         YSpeed = static_cast<float>(-length * std::cos(m * kDegToRad));

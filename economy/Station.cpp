@@ -130,20 +130,24 @@ uint8_t Station::SetStationType(int32_t type) {
     LastTrigger.clear();
     for (const SpecialEventRecord& e : row.SpecialEvents)
         LastTrigger.emplace_back(e.Triggers.size(), -1.0f);
+    // The type's multipliers and trade modes come before the first price: a
+    // station made during play would price itself without them.
+    TradeMode.resize(Count.size(), 0);
+    for (size_t c = 0; c < Count.size(); ++c) {
+        const StationCommodityInfo* info = Info(static_cast<int32_t>(c));
+        PriceMult[c] = info ? info->PriceMult : 1.0f;
+        TradeMode[c] = info ? info->TradeMode : 0;
+    }
     if (CurrentGameState == GameState::Game) {
         InitSpecialEventState();
         CountStationTypesPresent();
+        // The world's averages count the new station from its first price.
+        ExpireAverages();
         InitPrices();
     }
     StartShipProduction(-1, -1);
     GetProductionSpeed();
     ProductionFactorTimer = Rnd(0, General.SCMDelay);
-    for (size_t c = 0; c < Count.size(); ++c) {
-        const StationCommodityInfo* info = Info(static_cast<int32_t>(c));
-        PriceMult[c] = info ? info->PriceMult : 1.0f;
-        TradeMode.resize(Count.size(), 0);
-        TradeMode[c] = info ? info->TradeMode : 0;
-    }
     ReplaceEmitters();
     for (const std::shared_ptr<BGObject>& bg : AttachedBGObjects.ToArray())
         if (bg) bg->Remove();

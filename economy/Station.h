@@ -156,6 +156,8 @@ class Station : public GameObject, public StationTypes {
     // Once per new world: the average caches sized, their timers past their
     // delays, then every station's event state and prices afresh.
     static void InitAverageCommodityStats();
+    // Every cached average is recomputed at its next query.
+    static void ExpireAverages();
     static void CountStationTypesPresent();
     static float GetAverageCommodityCount(int32_t com);
     static float GetAverageCommodityPrice(int32_t com);

@@ -57,9 +57,10 @@ bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
     return u < 0 || (u == 0 && stationBuys == 1);
 }
 
-// Sum of price(i) for i from `from` to `to`: prices fall or rise steadily
-// with the unit index, so a run of equal prices is found by bisection and a
-// trade of millions of units costs a few calls per distinct price.
+// Sum of price(i) for i from `from` to `to`: within the stock prices fall or
+// rise steadily with the unit index (a peak can come only at its last unit),
+// so a run of equal prices is found by bisection and a trade of millions of
+// units costs a few calls per distinct price.
 int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_t)>& price) {
     int64_t sum = 0;
     for (int64_t i = from; i <= to;) {
@@ -240,13 +241,19 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
     if (row->DynamicPrice == 0 || row->DynamicPrice == 1 || General.PriceMode == 1) {
         total = int64_t{GetPrice(com, 0, 1, 0, 0)} * count;
     } else if (row->DynamicPrice == 2) {
-        const auto price = [&](int64_t i) { return GetPrice(com, static_cast<int32_t>(i), 1, 0, exact); };
-        if (count > 0) {
-            total = SumOfPrices(0, int64_t{count} - 1, price);
-        } else {
-            // Bought units run 0, -1, ..., count + 1.
-            total = -SumOfPrices(0, -(int64_t{count} + 1), [&](int64_t i) { return price(-i); });
-        }
+        const auto price = [&](int64_t u) { return GetPrice(com, static_cast<int32_t>(u), 1, 0, exact); };
+        // Units beyond the stock are priced as the one before the stock's
+        // last: their run is counted whole, only the units up to the stock
+        // are summed run by run.
+        const int64_t stock = Count[static_cast<size_t>(com)];
+        const auto sum = [&](int64_t lo, int64_t hi) {
+            const int64_t steadyEnd = std::min(hi, std::max(stock, lo - 1));
+            int64_t s = lo <= steadyEnd ? SumOfPrices(lo, steadyEnd, price) : 0;
+            if (steadyEnd < hi) s = SaturatingAdd(s, int64_t{price(hi)} * (hi - steadyEnd));
+            return s;
+        };
+        // Sold units run 0 .. count - 1, bought ones count + 1 .. 0.
+        total = count > 0 ? sum(0, int64_t{count} - 1) : -sum(int64_t{count} + 1, 0);
     }
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
     return ClampToInt(total);
@@ -447,15 +454,25 @@ void Station::InitAverageCommodityStats() {
     AverageCommodityCountCache.assign(n, 0.0f);
     AverageCommodityPriceCache.assign(n, 0.0f);
     AverageCommoditySellPriceCache.assign(n, 0.0f);
-    AverageCommodityCountTimer.assign(n, General.AverageCommodityCountDelay + 1);
-    AverageCommodityPriceTimer.assign(n, General.AverageCommodityPriceDelay + 1);
-    AverageCommoditySellPriceTimer.assign(n, General.AverageCommoditySellPriceDelay + 1);
+    AverageCommodityCountTimer.assign(n, 0.0f);
+    AverageCommodityPriceTimer.assign(n, 0.0f);
+    AverageCommoditySellPriceTimer.assign(n, 0.0f);
+    ExpireAverages();
     CountStationTypesPresent();
     for (const std::shared_ptr<Station>& s : AllStationList.ToArray()) {
         if (!s) continue;
         s->InitSpecialEventState();
         s->InitPrices();
     }
+}
+
+void Station::ExpireAverages() {
+    for (float& t : AverageCommodityCountTimer)
+        t = General.AverageCommodityCountDelay + 1;
+    for (float& t : AverageCommodityPriceTimer)
+        t = General.AverageCommodityPriceDelay + 1;
+    for (float& t : AverageCommoditySellPriceTimer)
+        t = General.AverageCommoditySellPriceDelay + 1;
 }
 
 float Station::GetAverageCommodityCount(int32_t com) {

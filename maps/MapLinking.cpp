@@ -215,7 +215,7 @@ void LinkProjectiles(ObjectsByID& objects, int32_t depth) {
 
 // The emitters of the block: attached to their parents in place of the
 // type's emitter of the same node, set free, or (with a parent that is not
-// found, or none named) left out of every list.
+// found, or none named) left out of every list until the linking ends.
 void LinkEmitters(MapReadState& st, ObjectsByID& objects) {
     for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
         if (!e) continue;
@@ -348,6 +348,19 @@ void LinkLandings(int32_t depth) {
     }
 }
 
+// An emitter of the block that ended the linking neither free nor attached
+// takes no further part in the world: its particles would stay counted
+// against their types' limits until the world is cleared. A slot that took
+// it as its own lets go of it at its next update.
+void EndOrphanEmitters(MapReadState& st) {
+    for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
+        if (!e || e->Dead == 1 || e->ParentObject.lock() || ParticleEmitter::AllEmitterList.IndexOf(e) >= 0)
+            continue;
+        e->KillParticles();
+        e->Remove();
+    }
+}
+
 void ForgetIDs(MapReadState& st) {
     for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i)
         if (const std::shared_ptr<Player>& p = Player::PlayerList.Items[static_cast<size_t>(i)])
@@ -374,6 +387,7 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     LinkAreas(objects, depth);
     LinkShips(st, objects, depth);
     LinkLandings(depth);
+    EndOrphanEmitters(st);
     ForgetIDs(st);
     // The block is read: a section it left open ends with it, and the state
     // holds on to none of its objects.

@@ -236,9 +236,9 @@ void ReadWayPointLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t
     if (line.KeyIs("waypoint") && line.ValueIs("end")) {
         st.List = NoShipList;
     } else if (line.KeyIs("xpos")) {
-        if (point) point->X = static_cast<float>(StrToInt(line.Value));
+        if (point) point->XPos = StrToInt(line.Value);
     } else if (line.KeyIs("ypos")) {
-        if (point) point->Y = static_cast<float>(StrToInt(line.Value));
+        if (point) point->YPos = StrToInt(line.Value);
     } else if (line.KeyIs("relativeto")) {
         if (point) point->RelativeToID = line.Value;
     } else if (line.KeyIs("locked")) {

@@ -170,19 +170,46 @@ uint8_t Ship::Remove() {
         if (sound) sound->Kill();
         sound.reset();
     }
-    // Two ships that target each other would otherwise keep each other
-    // alive after both are gone.
+    DropReferences();
+    return 1;
+}
+
+void Ship::DropReferences() {
+    // Two ships that target each other, or whose routes lead to each other,
+    // would otherwise keep each other alive after both are gone.
     ScannerSelect.reset();
     ActivityTarget.reset();
     AITarget.reset();
+    IntersectorTarget.reset();
     Attackers.Clear();
     FollowingProjectiles.Clear();
+    WayPoints.clear();
     CollisionThreats.reset();
     GNATCache.reset();
     GNFSCache.reset();
     GNCCCache.reset();
     GNCCMineCache.reset();
-    return 1;
+    // The launcher is kept while it is in the world: the ships this one
+    // launched fall back to it when they notice this one has gone. A
+    // launcher that has gone already hands over its own, so no removed ship
+    // holds another removed one.
+    for (int32_t guard = 0; SpawnParent && SpawnParent->Removed == 1; ++guard) {
+        if (SpawnParent.get() == this || guard >= kMaxSpawnChain) {
+            SpawnParent.reset();
+            break;
+        }
+        TakeOverSpawnParent();
+    }
+}
+
+void Ship::TakeOverSpawnParent() {
+    const std::shared_ptr<Ship> parent = SpawnParent;
+    SpawnParent = parent->SpawnParent;
+    SpawnProjType = parent->SpawnProjType;
+    SpawnEquipSlotNum = parent->SpawnEquipSlotNum;
+    SpawnComType = parent->SpawnComType;
+    SpawnComUseMode = parent->SpawnComUseMode;
+    SpawnComActionStep = parent->SpawnComActionStep;
 }
 
 uint8_t Ship::DeactivateAI() {
@@ -221,7 +248,9 @@ uint8_t Ship::SetActive(uint8_t flag) {
             }
         }
     } else {
-        if (ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
+        // Only a draw order handed out here comes back; a map's own (0 or
+        // below) would start the count again under the ships that hold one.
+        if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
         SetZOrder(0);
     }
     UpdateListAggregates();
@@ -607,18 +636,15 @@ uint8_t Ship::ReapplyType(int32_t type) {
     return 1;
 }
 
-uint8_t Ship::AddWayPoint(float x, float y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
-                          uint8_t insertFirst) {
-    auto point = std::make_shared<WayPoint>();
-    point->X = x;
-    point->Y = y;
-    point->RelativeTo = relativeTo;
-    point->Locked = locked;
-    if (insertFirst == 1)
-        WayPoints.insert(WayPoints.begin(), point);
-    else
-        WayPoints.push_back(point);
-    return 1;
+int32_t Ship::AddWayPoint(int32_t x, int32_t y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
+                          uint8_t atFront) {
+    std::shared_ptr<WayPoint> point = WayPoint::Create(x, y, relativeTo, locked);
+    if (atFront != 0) {
+        WayPoints.insert(WayPoints.begin(), std::move(point));
+        return 0;
+    }
+    WayPoints.push_back(std::move(point));
+    return static_cast<int32_t>(WayPoints.size()) - 1;
 }
 
 namespace {
@@ -675,6 +701,7 @@ uint8_t Ship::CopyShipTo(Ship& target) {
     target.EnergyDecTimer = EnergyDecTimer;
     target.ActionTimer = ActionTimer;
     target.EffectsApplied = EffectsApplied;
+    target.EffectsUseMode = EffectsUseMode;
     target.ADActive = ADActive;
     target.ASTimer = ASTimer;
     target.AutoReactivation = AutoReactivation;
@@ -720,7 +747,7 @@ uint8_t Ship::CopyShipTo(Ship& target) {
     target.AITarget = AITarget;
     target.SpawnParent = SpawnParent;
     for (const std::shared_ptr<WayPoint>& point : WayPoints)
-        if (point) target.AddWayPoint(point->X, point->Y, point->RelativeTo, point->Locked, 0);
+        if (point) target.AddWayPoint(point->XPos, point->YPos, point->RelativeTo, point->Locked, 0);
     target.UpdateListAggregates();
     return 1;
 }

@@ -1,8 +1,9 @@
 // A ship in space, flown by a player or by its AI. The ship type table is
 // ShipTypes; the ships in space are in ShipList, the active ones also in
-// ActiveShipList and the ship update grid. The ship's behaviour is spread
-// over several sources: Ship.cpp (lifetime, lists, type), ShipCargo.cpp (the
-// cargo grid) and ShipSlots.cpp (equipment slots and what their items do).
+// ActiveShipList and the ship update grid. Its behaviour is spread over the
+// sources of ships/ named in docs/architecture.md: lifetime, lists and type
+// (Ship.cpp), cargo, slots, flight and keys, weapons, landing, damage and
+// death, contact, and launched ships.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "core/UpdateGrid.h"
 #include "types/ShipTypes.h"
 #include "world/GameObject.h"
+#include "world/WayPoint.h"
 
 struct ActionStepRecord;
 struct UseModeRecord;
@@ -75,15 +77,6 @@ enum class AIActivity : uint8_t {
     EvadeCollision = 8,
     IntersectorDelivery = 9,
     Mine = 10,
-};
-
-// A point the AI flies to; relative to an object when RelativeTo is set.
-struct WayPoint {
-    float X = 0, Y = 0;
-    std::shared_ptr<GameObject> RelativeTo;
-    uint8_t Locked = 0;
-    // The "RelativeTo" object's ID while a map is read.
-    std::string RelativeToID;
 };
 
 class Ship : public GameObject, public ShipTypes {
@@ -147,6 +140,9 @@ class Ship : public GameObject, public ShipTypes {
     std::vector<int32_t> ShrinkLock;
     std::vector<float> AmmoDecTimer, EnergyDecTimer, ActionTimer;
     std::vector<int32_t> EffectsApplied;
+    // The use mode whose effects were applied last (-1 none since): they are
+    // taken back with that mode's values, whatever mode is current by then.
+    std::vector<int32_t> EffectsUseMode;
     std::vector<int32_t> ADActive;
     std::vector<int32_t> ASTimer;
     std::vector<uint8_t> AutoReactivation;
@@ -203,6 +199,8 @@ class Ship : public GameObject, public ShipTypes {
     TListArray<Ship> Attackers{10};
     TListArray<Projectile> FollowingProjectiles{20};
     float AttractTimer = 0;
+    // 1 from the opening of the attraction window to the next timer step.
+    uint8_t AttractOpening = 0;
     std::shared_ptr<AltSound> AttractSoundInstance;
     float EngineStutterTimer = 0;
     int32_t EngineStutterDelay = 0;
@@ -315,9 +313,10 @@ class Ship : public GameObject, public ShipTypes {
     // Makes target a copy of this ship (its own lists, turrets and
     // waypoints; shared targets). Always 1.
     uint8_t CopyShipTo(Ship& target);
-    // Appends a waypoint. Always 1.
-    uint8_t AddWayPoint(float x, float y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
-                        uint8_t insertFirst);
+    // A new waypoint at the end of the route (its index) or, with atFront,
+    // before all others (0).
+    int32_t AddWayPoint(int32_t x, int32_t y, const std::shared_ptr<GameObject>& relativeTo, uint8_t locked,
+                        uint8_t atFront);
 
     // ---- Cargo grid ----
 
@@ -367,7 +366,8 @@ class Ship : public GameObject, public ShipTypes {
     int32_t CountEquipped(int32_t type) const;
     int32_t GetAmmoCount(int32_t type) const;
     bool RecountAmmo(int32_t type);
-    // Station prices come later: every average sell price reads 0 until then.
+    // What the cargo, the equipment and the loaded ammunition fetch: each
+    // unit at the world's average price stations pay for it.
     int32_t GetCargoValue() const;
     int32_t GetEquipmentValue() const;
     int32_t GetAmmoValue() const;
@@ -760,6 +760,13 @@ class Ship : public GameObject, public ShipTypes {
     size_t Cell(int32_t x, int32_t y) const;
 
   private:
+    // What a removed ship lets go of: every object it refers to, but a
+    // launcher still in the world.
+    void DropReferences();
+    // The launcher's own launcher and launch record replace the launcher's.
+    void TakeOverSpawnParent();
+    // Far longer than any chain of launchers; a longer one is a loop.
+    static constexpr int32_t kMaxSpawnChain = 1024;
     // Writes (covered) or clears the derived maps under the item at (x, y).
     void MarkFootprint(int32_t x, int32_t y, bool covered);
     void FootprintOf(int32_t type, int32_t& w, int32_t& h) const;
@@ -774,6 +781,12 @@ class Ship : public GameObject, public ShipTypes {
     void EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots);
     bool SlotHasModes(int32_t slot) const;
     const UseModeRecord* CurrentModeRecord(int32_t slot);
+    // The record of the mode whose effects are applied; the current one
+    // when none are.
+    const UseModeRecord* EffectsModeRecord(int32_t slot);
+    // The mode whose cargo growth a shrink lock guards, none for a slot
+    // that neither has nor is to have one.
+    const UseModeRecord* ShrinkModeRecord(int32_t slot);
     int32_t GridWidth = 0, GridHeight = 0; // the cell arrays' current size
     // Flying and firing helpers.
     void SwitchHullEmitters(bool engineOn);

@@ -211,9 +211,10 @@ int32_t Ship::GetCargoCellsUsed(int32_t type) const {
             sum += GetCargoCellsUsed(t);
         return ClampInt(sum);
     }
-    const CommodityRow* row = ComRow(type);
-    if (!row) return 0;
-    return ClampInt(int64_t{CountInCargo(type)} * row->CargoWidth * row->CargoHeight);
+    if (!ComRow(type)) return 0;
+    int32_t w = 1, h = 1;
+    FootprintOf(type, w, h);
+    return ClampInt(int64_t{CountInCargo(type)} * w * h);
 }
 
 int32_t Ship::GetFreeCargoCells() const {
@@ -566,7 +567,9 @@ bool Ship::SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
     const std::vector<int32_t> full = FullContents(contents);
     const int32_t newMode = useMode != -1 ? useMode : (type == -1 ? 0 : ComRow(type)->DefaultUseMode);
     const bool itemChanges = type != old;
-    const bool modeChanges = newMode != UseMode[s];
+    // The asked mode, not the one it stands for: -1 (the item's default)
+    // always counts as a change, as it does for a new item.
+    const bool modeChanges = useMode != UseMode[s];
     // Only effects that were applied are taken back, with the values of the
     // mode they were applied in.
     if ((itemChanges || modeChanges) && EffectsApplied[s] == 1) {

@@ -172,6 +172,7 @@ uint8_t Ship::CollideShips(Ship& b) {
 
 uint8_t Ship::StartCommodityAttract() {
     AttractTimer = 50.0f;
+    AttractOpening = 1;
     return 1;
 }
 

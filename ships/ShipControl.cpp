@@ -44,6 +44,9 @@ void Ship::ScanForTarget(bool hostile) {
 }
 
 uint8_t Ship::HandleInput(Player& player) {
+    // A landed ship is in the hangar: its screens take the keys. Steering,
+    // weapons or a switch of control would reach a ship out of space.
+    if (LandedOn) return 1;
     // Scanner selection upkeep.
     if (ScannerSelect && Unselectable(*ScannerSelect)) ScannerSelect.reset();
     if (ScannerSelect && ScannerSelect->GetObjectKind() == ObjectKind::Ship &&

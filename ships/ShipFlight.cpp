@@ -51,12 +51,13 @@ template <class Work> void TimedSection(int section, Work&& work) {
     ProfileTimes[static_cast<size_t>(section)] += Millisecs() - start;
 }
 
-// One velocity component pulled towards its target (control mode 0).
-void PullTowards(float& component, float target, float accel) {
-    if (std::fabs(target - component) > accel)
-        component += (target - component) * accel;
+// A value pulled towards its target by a share of the way (at most all of
+// it), or set to it once within `snap` of it: the flight's pulls.
+void PullTowards(float& value, float target, float share, float snap) {
+    if (std::fabs(target - value) > snap)
+        value += (target - value) * BlendFactor(share);
     else
-        component = target;
+        value = target;
 }
 } // namespace
 
@@ -109,6 +110,10 @@ uint8_t Ship::AdvanceTimers() {
     for (float* timer : {&HMIETimer, &EnemyNearTimer, &EvadeShipColTimer, &SensorTimer})
         *timer += t;
     AttractTimer -= t;
+    // The window counts as open in the frame that opened it, however long
+    // that frame is; a frame of normal length leaves it above 0 anyway.
+    if (AttractOpening == 1 && AttractTimer < 0) AttractTimer = 0;
+    AttractOpening = 0;
     LifeTime += t;
     return 1;
 }
@@ -262,7 +267,7 @@ void Ship::Fly(bool engineOn) {
     const ShipRow& type = RowOrEmpty(TypeIndex);
     if (NoControl != 0 || !engineOn || type.NoEngine != 0) {
         if (type.NoEngine == 1) return;
-        const float keep = 1 - General.ShipNoControlSlowDown * fTimeMult;
+        const float keep = 1 - BlendFactor(General.ShipNoControlSlowDown * fTimeMult);
         XSpeed *= keep;
         YSpeed *= keep;
         TurnSpeed *= keep;
@@ -306,31 +311,25 @@ void Ship::Fly(bool engineOn) {
     case 0:
         TargetXSpeed = SollSpeed * s;
         TargetYSpeed = -SollSpeed * c;
-        PullTowards(XSpeed, TargetXSpeed, SpeedAccel);
-        PullTowards(YSpeed, TargetYSpeed, SpeedAccel);
+        PullTowards(XSpeed, TargetXSpeed, SpeedAccel, SpeedAccel);
+        PullTowards(YSpeed, TargetYSpeed, SpeedAccel, SpeedAccel);
         break;
     case 1:
         // Thrust only: a component changes only where the wish is larger.
         TargetXSpeed = SollSpeed * s;
         TargetYSpeed = -SollSpeed * c;
-        if (std::fabs(TargetXSpeed) > std::fabs(XSpeed)) PullTowards(XSpeed, TargetXSpeed, SpeedAccel);
-        if (std::fabs(TargetYSpeed) > std::fabs(YSpeed)) PullTowards(YSpeed, TargetYSpeed, SpeedAccel);
+        if (std::fabs(TargetXSpeed) > std::fabs(XSpeed))
+            PullTowards(XSpeed, TargetXSpeed, SpeedAccel, SpeedAccel);
+        if (std::fabs(TargetYSpeed) > std::fabs(YSpeed))
+            PullTowards(YSpeed, TargetYSpeed, SpeedAccel, SpeedAccel);
         break;
     case 2: {
-        if (std::fabs(SollSpeed - SpeedTemp) > SpeedAccel)
-            SpeedTemp += (SollSpeed - SpeedTemp) * SpeedAccel;
-        else
-            SpeedTemp = SollSpeed;
+        PullTowards(SpeedTemp, SollSpeed, SpeedAccel, SpeedAccel);
         TargetXSpeed = SpeedTemp * s;
         TargetYSpeed = -SpeedTemp * c;
         const float factor = General.AltCon2MassMult * fTimeMult / FlightMass(CurrentMass);
-        for (auto [component, target] :
-             {std::pair{&XSpeed, TargetXSpeed}, std::pair{&YSpeed, TargetYSpeed}}) {
-            if (std::fabs(target - *component) > SpeedAccel)
-                *component += (target - *component) * factor;
-            else
-                *component = target;
-        }
+        PullTowards(XSpeed, TargetXSpeed, factor, SpeedAccel);
+        PullTowards(YSpeed, TargetYSpeed, factor, SpeedAccel);
         // A ship slowing down does not keep an outdated ramp value.
         const float speed = GetSpeed();
         if (SpeedTemp > speed && SollSpeed < speed) SpeedTemp = speed;
@@ -354,8 +353,9 @@ void Ship::UpdateEngineSound(bool engineOn) {
             // The signed d on the right: a falling level always moves by the
             // fraction, a rising one snaps only when SpeedAccel x 2 >= 1.
             const float d = SollSpeed - EngineLevel;
-            if (std::fabs(d) > d * SpeedAccel * 2)
-                EngineLevel += d * SpeedAccel * 2;
+            const float share = BlendFactor(SpeedAccel * 2);
+            if (std::fabs(d) > d * share)
+                EngineLevel += d * share;
             else
                 EngineLevel = SollSpeed;
         }
@@ -437,20 +437,16 @@ uint8_t Ship::CleanupReferences() {
     AltSound::FreeIfStopped(EngineSoundInstance);
     for (std::shared_ptr<AltSound>& sound : SlotSound)
         AltSound::FreeIfStopped(sound);
-    if (SpawnParent && SpawnParent->Removed == 1) {
-        // A ship launched by a launched ship falls back to the grandparent.
-        const std::shared_ptr<Ship> parent = SpawnParent;
-        SpawnParent = parent->SpawnParent;
-        SpawnProjType = parent->SpawnProjType;
-        SpawnEquipSlotNum = parent->SpawnEquipSlotNum;
-        SpawnComType = parent->SpawnComType;
-        SpawnComUseMode = parent->SpawnComUseMode;
-        SpawnComActionStep = parent->SpawnComActionStep;
-    }
+    // A ship launched by a launched ship falls back to the grandparent.
+    if (SpawnParent && SpawnParent->Removed == 1) TakeOverSpawnParent();
+    // A locked point outlives its object as a fixed point.
     for (size_t i = WayPoints.size(); i-- > 0;) {
         const std::shared_ptr<WayPoint>& point = WayPoints[i];
-        if (point && point->RelativeTo && point->RelativeTo->Removed == 1)
+        if (!point || !point->RelativeTo || point->RelativeTo->Removed != 1) continue;
+        if (point->Locked == 0)
             WayPoints.erase(WayPoints.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            point->RelativeTo.reset();
     }
     if (CollisionThreats) {
         for (int32_t i = CollisionThreats->ItemCount - 1; i >= 0; --i) {
@@ -490,8 +486,9 @@ uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
                 const int32_t bolts = General.ComAttractGfxClrNum;
                 const int32_t segments = bolts != 0 ? General.ComAttractGfxSegNum / bolts : 0;
                 for (int32_t i = 0; i < n; ++i) {
-                    const std::shared_ptr<GameObject>& com = found->Items[static_cast<size_t>(i)];
-                    if (!com) continue;
+                    // Only goods the attraction pulls: those this ship may collect.
+                    auto* com = dynamic_cast<Commodity*>(found->Items[static_cast<size_t>(i)].get());
+                    if (!com || CanCollect(*com, 0) == 0) continue;
                     const int64_t dx = int64_t{com->GetX()} - GetX(), dy = int64_t{com->GetY()} - GetY();
                     if (dx * dx + dy * dy > int64_t{radius} * radius) continue;
                     for (int32_t k = 0; k < bolts; ++k) {

@@ -110,6 +110,9 @@ bool Ship::TakeOff(const std::shared_ptr<Station>& station, uint8_t silent) {
     }
     LandedOn.reset();
     SchedLandingTimer = 0;
+    // The ship leaves at rest, whatever was wished for in the hangar.
+    SollSpeed = SpeedTemp = 0;
+    SteeringInput = 0;
     return true;
 }
 

@@ -142,13 +142,15 @@ uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
         EnergyDecTimer.resize(n, 0);
         ActionTimer.resize(n, 0);
         EffectsApplied.resize(n, 0);
+        EffectsUseMode.resize(n, -1);
         ADActive.resize(n, 0);
         ASTimer.resize(n, 0);
         AutoReactivation.resize(n, 0);
         ActiveParEm.resize(n);
         TurretID.resize(n);
         AutoUseModeCache.resize(n, 0);
-        AutoUseModeFrame.resize(n, 0);
+        // No frame has its automatic mode yet, frame 0 included.
+        AutoUseModeFrame.resize(n, -1);
         ActedThisFrame.resize(n, 0);
         SlotSound.resize(n);
         LoadedParEmID.resize(n);
@@ -210,6 +212,7 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
     const auto s = static_cast<size_t>(slot);
     const UseModeRecord* mode = CurrentModeRecord(slot);
     if (!mode) return 0;
+    EffectsUseMode[s] = GetSlotUseMode(slot, 1);
     if (silent == 0 && mode->ActivationSound && GetCamera()) AltSound::Create(mode->ActivationSound, 0);
     if (mode->CargoAdd != 0) GrowCargo(mode->CargoAdd);
     if (mode->MassMult != 1.0f) SetMassMult(mode->MassMult);
@@ -235,7 +238,8 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
 uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
-    const UseModeRecord* mode = CurrentModeRecord(slot);
+    const UseModeRecord* mode = EffectsModeRecord(slot);
+    EffectsUseMode[s] = -1;
     if (!mode) return 0;
     if (silent == 0 && mode->DeactivationSound && GetCamera()) AltSound::Create(mode->DeactivationSound, 0);
     if (mode->CargoAdd != 0) GrowCargo(WithdrawnCargo(mode->CargoAdd));
@@ -247,9 +251,23 @@ uint8_t Ship::RemoveItemEffects(int32_t slot, uint8_t silent) {
     return 1;
 }
 
+const UseModeRecord* Ship::EffectsModeRecord(int32_t slot) {
+    if (!SlotHasModes(slot)) return nullptr;
+    const int32_t applied = EffectsUseMode[static_cast<size_t>(slot)];
+    if (applied < 0) return CurrentModeRecord(slot);
+    return ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, applied);
+}
+
+const UseModeRecord* Ship::ShrinkModeRecord(int32_t slot) {
+    if (!SlotHasModes(slot)) return nullptr;
+    // Applied effects are what a shrink would take back; otherwise the
+    // growth the active item is to have.
+    if (EffectsApplied[static_cast<size_t>(slot)] == 1) return EffectsModeRecord(slot);
+    return IsSlotActive(slot) == 1 ? CurrentModeRecord(slot) : nullptr;
+}
+
 int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
-    if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
-    const UseModeRecord* mode = CurrentModeRecord(slot);
+    const UseModeRecord* mode = ShrinkModeRecord(slot);
     if (!mode || mode->CargoAdd == 0) return 0;
     if (!IsCargoAreaBlocked(x, y, 1, 1)) return 0;
     int32_t dw = 0, dh = 0;
@@ -260,8 +278,7 @@ int32_t Ship::CheckCargoShrinkAt(int32_t slot, int32_t x, int32_t y) {
 }
 
 int32_t Ship::CheckCargoShrink(int32_t slot) {
-    if (!SlotHasModes(slot) || IsSlotActive(slot) == 0) return 0;
-    const UseModeRecord* mode = CurrentModeRecord(slot);
+    const UseModeRecord* mode = ShrinkModeRecord(slot);
     if (!mode || mode->CargoAdd == 0) return 0;
     int32_t dw = 0, dh = 0;
     ComputeCargoGrowth(WithdrawnCargo(mode->CargoAdd), dw, dh);
@@ -360,7 +377,7 @@ uint8_t Ship::ActivateSlot(int32_t slot, uint8_t forced) {
         AutoReactivation[s] = 0;
         return 1;
     case 2: {
-        if (IsSlotReady(slot, 1) != 1) return 0;
+        if (LandedOn || IsSlotReady(slot, 1) != 1) return 0;
         const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
         const uint8_t delayType = step ? step->ActionDelayType : 0;
         if (delayType == 0 || delayType == 1 || (delayType == 2 && IsActionDelayElapsed(slot) == 1))
@@ -395,7 +412,9 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
                     EffectsApplied[s] = 1;
                     ApplyItemEffects(slot, 0);
                 }
-                FireSlot(slot);
+                // In the hangar an item keeps its effects but does nothing:
+                // its shots would appear in space at the station.
+                if (!LandedOn) FireSlot(slot);
             } else {
                 if (EffectsApplied[s] == 1) {
                     EffectsApplied[s] = 0;

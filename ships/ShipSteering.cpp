@@ -129,8 +129,7 @@ int32_t Ship::AddRandomWayPoint(uint8_t mode, const std::shared_ptr<GameObject>&
             }
         }
         DrawPointWithin(cx, cy, r, x, y);
-        AddWayPoint(x, y, nullptr, lock, 0);
-        return static_cast<int32_t>(WayPoints.size()) - 1;
+        return AddWayPoint(x, y, nullptr, lock, 0);
     }
     if (mode != 1 || !home) return 0;
     if (GetDistance(XPos, YPos, home->XPos, home->YPos) > static_cast<float>(type.HomeStationRadius))
@@ -139,9 +138,9 @@ int32_t Ship::AddRandomWayPoint(uint8_t mode, const std::shared_ptr<GameObject>&
         DrawPointWithin(XPos, YPos, type.WayPointRadius, x, y);
     // Two thirds of the arrival distance toward home's heading.
     const int64_t ahead = 2 * int64_t{type.WayPointTargetDist} / 3;
-    AddWayPoint(TruncToInt(x - static_cast<double>(home->XPos)),
-                TruncToInt(y - static_cast<double>(home->YPos) - static_cast<double>(ahead)), home, lock, 0);
-    return static_cast<int32_t>(WayPoints.size()) - 1;
+    return AddWayPoint(TruncToInt(x - static_cast<double>(home->XPos)),
+                       TruncToInt(y - static_cast<double>(home->YPos) - static_cast<double>(ahead)), home,
+                       lock, 0);
 }
 
 uint8_t Ship::SetWayPointLock(int32_t index, uint8_t lock) {

@@ -400,7 +400,9 @@ uint8_t Projectile::Push(float /*atX*/, float /*atY*/, float forceX, float force
     NormalizeAngle(facing);
     const float heading = GetAngle(0, 0, XSpeed, YSpeed);
     const float wanted = GetAngleDifference(facing, heading) / 180.0f * 5.0f;
-    const float step = std::fabs(wanted - TurnSpeed) * 0.05f * fTimeMult;
+    float step = std::fabs(wanted - TurnSpeed) * 0.05f * fTimeMult;
+    // A long frame takes the whole way at once, never more.
+    if (0.05f * fTimeMult > 1) step = std::fabs(wanted - TurnSpeed);
     const int32_t dir = GetTurnDirection(facing, heading);
     if (dir > 0)
         TurnSpeed += step;

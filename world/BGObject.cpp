@@ -9,6 +9,7 @@
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "world/Camera.h"
+#include "world/Particle.h"
 #include "world/ParticleEmitter.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ uint8_t BGObject::Remove() {
     if (Removed == 0) {
         BGObjectDrawList.Remove(this, false, 0);
         AllBGObjectList.Remove(this, false, 0);
+        if (FromParticleType >= 0) Particle::ReleaseBGObject(FromParticleType);
     }
     return GameObject::Remove();
 }

@@ -37,6 +37,9 @@ class BGObject : public GameObject, public BGObjectTypes {
     std::weak_ptr<Station> ParentStation;
     // The number (from 1) of that BGONode record; 0 otherwise.
     int32_t IniNum = 0;
+    // The particle type whose particle became this object; -1 for any other.
+    // It counts among that type's live particles until it goes.
+    int32_t FromParticleType = -1;
     // The "ParentStation" text while a map or savegame is read, resolved
     // when the MAP block ends.
     std::string ParentStationID;

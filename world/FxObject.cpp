@@ -111,7 +111,7 @@ uint8_t FxObject::SetActive(uint8_t flag) {
 }
 
 float FxObject::SlowDownFactor(float mult) {
-    return 1 + (mult - 1) * 0.25f * fTimeMult;
+    return FrameSlowDown(mult, fTimeMult);
 }
 
 float FxObject::CourseStep(float correction) {

@@ -18,6 +18,7 @@
 
 int32_t Particle::LiveParticleCount = 0;
 std::vector<int32_t> Particle::LiveParticleCounts;
+int32_t Particle::BGObjectsFromParticles = 0;
 
 namespace {
 
@@ -156,11 +157,25 @@ uint8_t Particle::AttachToEmitter() {
     return 1;
 }
 
+void Particle::ReleaseBGObject(int32_t type) {
+    BGObjectsFromParticles -= 1;
+    // After a world reset the counts start afresh.
+    if (type >= 0 && static_cast<size_t>(type) < LiveParticleCounts.size())
+        LiveParticleCounts[static_cast<size_t>(type)] -= 1;
+}
+
 uint8_t Particle::TurnIntoBGObject() {
     const ParticleRow* row = RowOf(TypeIndex);
     if (row == nullptr || row->IsBGObject == 0) return 1;
-    if (std::shared_ptr<BGObject> b =
-            BGObject::Create(row->IsBGObject - 1, TruncToInt(XPos), TruncToInt(YPos), 0)) {
+    std::shared_ptr<BGObject> b;
+    if (BGObjectsFromParticles < kMaxBGObjectsFromParticles)
+        b = BGObject::Create(row->IsBGObject - 1, TruncToInt(XPos), TruncToInt(YPos), 0);
+    if (b) {
+        // The object takes the particle's place in its type's live count.
+        b->FromParticleType = TypeIndex;
+        BGObjectsFromParticles += 1;
+        if (static_cast<size_t>(TypeIndex) < LiveParticleCounts.size())
+            LiveParticleCounts[static_cast<size_t>(TypeIndex)] += 1;
         b->Angle = Angle;
         b->SetScale(static_cast<float>((static_cast<double>(Size[0]) + Size[1]) / 2.0));
         if (b->LifeTime != -1) b->LifeTime = LifeTime;

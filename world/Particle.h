@@ -76,9 +76,19 @@ class Particle : public FxObject, public ParticleTypes {
     // 1 when the type has several GfxSteps and the current one's time is up.
     uint8_t IsGfxStepDone() const;
 
-    // Live particles, and per particle type, for the live limits.
+    // Live particles, and per particle type, for the live limits. A
+    // background object made from a particle counts for its particle type
+    // while it lives, so the type's MaxNum bounds both together.
     static int32_t LiveParticleCount;
     static std::vector<int32_t> LiveParticleCounts;
+    // Background objects made from particles that live; beyond
+    // kMaxBGObjectsFromParticles a particle of a background type leaves none
+    // (a type without MaxNum whose objects shed more of it would fill the
+    // world within frames).
+    static int32_t BGObjectsFromParticles;
+    static constexpr int32_t kMaxBGObjectsFromParticles = 10000;
+    // A background object made from a particle of the type has gone.
+    static void ReleaseBGObject(int32_t type);
 
   private:
     friend class ParticleEmitter;

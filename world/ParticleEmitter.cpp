@@ -427,7 +427,11 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
                 p->TurnIntoBGObject();
             }
         }
-        if (record.ParticleEmitterType > 0 && AllEmitterCount < kMaxLiveEmitters) {
+        // A child that would ride on the parent of a free emitter has nothing
+        // to ride on and would never run: it is not made (made, it would
+        // stay counted among the live emitters for ever).
+        const bool rides = !(record.DurationRelativeSpeedMult < 0.5f);
+        if (record.ParticleEmitterType > 0 && AllEmitterCount < kMaxLiveEmitters && (parent || !rides)) {
             if (std::shared_ptr<ParticleEmitter> child = Create(record.ParticleEmitterType - 1, 0)) {
                 child->XPos = bx;
                 child->YPos = by;
@@ -435,12 +439,10 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
                 child->YSpeed = vy;
                 child->Angle = direction;
                 child->TurnSpeed = spin;
-                // A child of a free emitter that would ride on its parent has
-                // nothing to ride on: it is made and then left alone.
-                if (record.DurationRelativeSpeedMult < 0.5f)
-                    child->AddToLists();
-                else if (parent)
+                if (rides)
                     child->Attach(parent);
+                else
+                    child->AddToLists();
             }
         }
     }
@@ -467,7 +469,9 @@ uint8_t ParticleEmitter::Update() {
             float a = GetMoveAngle();
             const int32_t t = GetTurnDirection(a, Angle);
             const float d = GetAngleDifference(a, Angle);
-            const float step = d * row.FlyDirCorrection * 0.25f * dt;
+            float step = d * row.FlyDirCorrection * 0.25f * dt;
+            // A long frame turns the course onto the heading, never past it.
+            if (row.FlyDirCorrection * 0.25f * dt > 1) step = d;
             if (t == 1) a += step;
             if (t == -1) a -= step;
             const double radians = Radians(a);

@@ -10,6 +10,7 @@
 #include "ships/Ship.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/ColShape.h"
 
 #include <algorithm>
 #include <array>
@@ -55,6 +56,24 @@ int64_t ViewArea(const Camera& cam) {
 
 int32_t Narrow(int64_t v) {
     return SaturateToInt(v);
+}
+
+// How far a new ship keeps from the ships already in space: its own
+// shape's reach and the largest ship's. 0 for anything that does not take
+// part in ship collisions.
+int64_t ShipSeparation(const GameObject& obj) {
+    const auto* ship = dynamic_cast<const Ship*>(&obj);
+    if (!ship || !ship->Shape || !Ship::TypeHasShipCollision(ship->TypeIndex)) return 0;
+    return int64_t{ColShape::GetExtent(ship->Shape->ShapeType)} + Ship::ShipMaxColRadius;
+}
+
+// Whether a ship other than obj lies in the square of half-side sep around (x, y).
+bool FindsShip(const GameObject& obj, int64_t x, int64_t y, int64_t sep) {
+    const std::shared_ptr<TListArray<GameObject>> found =
+        GameObject::GetObjectsInRect(1, Narrow(x - sep), Narrow(y - sep), Narrow(2 * sep), Narrow(2 * sep));
+    for (int32_t i = 0; found && i < found->ItemCount; ++i)
+        if (found->Items[static_cast<size_t>(i)].get() != &obj) return true;
+    return false;
 }
 
 bool SomeCameraShows(GameObject& obj, int32_t margin) {
@@ -428,6 +447,11 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
     if (!obj) return 0;
     const int64_t size = int64_t{obj->GetSize()} + CreationSizeAdd;
     const double p = obj->GetParallax();
+    const int64_t sep = ShipSeparation(*obj);
+    // Out of the ship grid while it is placed: the grid files a ship by where
+    // it was made, and the next ships of this fill look for it where it is.
+    const bool refile = sep > 0 && Ship::ShipGrid && obj->UpdateState == 1;
+    if (refile) Ship::ShipGrid->RemoveObject(obj);
     bool fade = false;
     int64_t x = 0, y = 0;
     if (CameraLocal == 0) {
@@ -436,7 +460,10 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
         const int64_t fullT = TruncToInt(static_cast<double>(YPos) - Height / 2);
         const int64_t fullB = TruncToInt(static_cast<double>(YPos) + Height / 2);
         int64_t L = fullL, R = fullR, T = fullT, B = fullB;
-        if (anywhere == 0) {
+        // A fill with nobody looking (anywhere, or no camera at all) uses the
+        // whole rectangle; otherwise the views and the object's size cut it.
+        const bool outOfView = anywhere == 0 && Camera::CameraList.ItemCount > 0;
+        if (outOfView) {
             // Each view that overlaps the rectangle cuts it down to the side
             // with the larger margin.
             for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
@@ -462,24 +489,42 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
                         T = vb;
                 }
             }
-        }
-        L += size;
-        T += size;
-        R -= size;
-        B -= size;
-        // No room left out of view: anywhere in the area, fading in.
-        if (L >= R) {
-            L = fullL;
-            R = fullR;
-            fade = true;
-        }
-        if (T >= B) {
-            T = fullT;
-            B = fullB;
-            fade = true;
+            L += size;
+            T += size;
+            R -= size;
+            B -= size;
+            // No room left out of view: anywhere in the area, fading in.
+            if (L >= R) {
+                L = fullL;
+                R = fullR;
+                fade = true;
+            }
+            if (T >= B) {
+                T = fullT;
+                B = fullB;
+                fade = true;
+            }
         }
         x = Rand(Narrow(L), Narrow(R));
         y = Rand(Narrow(T), Narrow(B));
+        if (sep > 0) {
+            // A ship made on top of another would be pushed out and damaged
+            // by the ship pass: it steps aside, a step of sep to 2 sep each
+            // way (the size drawn before the sign), while it finds a ship or
+            // the last step took it into view.
+            bool seen = false;
+            for (int tries = 0; tries < kPlacementTries && (seen || FindsShip(*obj, x, y, sep)); ++tries) {
+                const int64_t dx = Rand(Narrow(sep), Narrow(2 * sep));
+                x = std::clamp(x + (Rand(0, 1) == 1 ? dx : -dx), L, R);
+                const int64_t dy = Rand(Narrow(sep), Narrow(2 * sep));
+                y = std::clamp(y + (Rand(0, 1) == 1 ? dy : -dy), T, B);
+                if (!fade) {
+                    obj->XPos = static_cast<float>(x);
+                    obj->YPos = static_cast<float>(y);
+                    seen = SomeCameraShows(*obj, Narrow(size));
+                }
+            }
+        }
     } else {
         const double q = 2 * p;
         const int64_t m = TypeIndex == BGObjectGenerator ? Round(CameraLocalRange * p) : CameraLocalRange;
@@ -519,13 +564,15 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
                 obj->XPos = static_cast<float>(x);
                 obj->YPos = static_cast<float>(y);
                 // With one camera the spot is out of its view by construction.
-                good = Camera::CameraList.ItemCount <= 1 || !SomeCameraShows(*obj, margin);
+                good = (Camera::CameraList.ItemCount <= 1 || !SomeCameraShows(*obj, margin)) &&
+                       (sep == 0 || !FindsShip(*obj, x, y, sep));
             }
             if (!good) fade = true;
         }
     }
     obj->XPos = static_cast<float>(x);
     obj->YPos = static_cast<float>(y);
+    if (refile) Ship::ShipGrid->AddObject(obj);
     if (AddObject(obj) == 0) {
         // Nothing would ever look after it.
         obj->Remove();

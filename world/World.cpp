@@ -107,6 +107,7 @@ void ClearWorld() {
     ParticleEmitter::ActiveEmitterCount = 0;
     Particle::LiveParticleCount = 0;
     Particle::LiveParticleCounts.clear();
+    Particle::BGObjectsFromParticles = 0;
     AltSound::StopAllSfx();
 }
 

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "gui/GUI.h"
-
 // Removes every world object and every effect (their particles first),
 // empties every world, background, area and effect list, update grid and
 // counter, the sector grid and the largest collision radii, starts the

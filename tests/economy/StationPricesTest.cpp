@@ -5,6 +5,7 @@
 
 #include "core/Geometry.h"
 #include "core/Random.h"
+#include "world/Camera.h"
 #include "world/Player.h"
 
 #include <climits>
@@ -89,6 +90,37 @@ TEST_F(StationPricesTest, TradeTotalsSumTheUnitsAndApplyTheSellFactorOnce) {
     EXPECT_EQ(S->GetTradeTotal(kOre, 200, 1, 0), sum) << "beyond the stock as unit by unit";
 }
 
+// A trade's total is the sum of its units' prices, also where the prices
+// are not steady: with no stock anywhere when the average was taken, the
+// unit that empties the station costs the middle price between cheap ones.
+TEST_F(StationPricesTest, TradeTotalsMatchTheUnitByUnitSumOverCurvesStocksAndAmounts) {
+    struct Case {
+        uint8_t Method;
+        int32_t AverageStock, Stock, Amount;
+    };
+    for (const Case c : {Case{0, 0, 5, 20}, Case{0, 0, 5, 6}, Case{0, 0, 5, 5}, Case{0, 0, 5, -20},
+                         Case{0, 0, 0, 7}, Case{0, 50, 50, 200}, Case{0, 50, 50, -30}, Case{0, 10, 3, 9},
+                         Case{1, 0, 5, 20}, Case{1, 50, 30, 100}, Case{1, 50, 50, -200}, Case{1, 20, 1, 4}}) {
+        General.PriceMethod = c.Method;
+        S->Count[kOre] = c.AverageStock;
+        Station::InitAverageCommodityStats();
+        Station::GetAverageCommodityCount(kOre);
+        S->Count[kOre] = c.Stock;
+        int64_t sum = 0;
+        for (int32_t i = 0; i < std::abs(c.Amount); ++i)
+            sum += S->GetPrice(kOre, c.Amount > 0 ? i : -i, 1, 0, 0);
+        EXPECT_EQ(S->GetTradeTotal(kOre, c.Amount, 1, 0), c.Amount > 0 ? sum : -sum)
+            << "method " << int{c.Method} << ", average of " << c.AverageStock << ", stock " << c.Stock
+            << ", " << c.Amount << " units";
+    }
+    General.PriceMethod = 0;
+    S->Count[kOre] = 0;
+    Station::InitAverageCommodityStats();
+    Station::GetAverageCommodityCount(kOre);
+    S->Count[kOre] = 5;
+    EXPECT_EQ(S->GetTradeTotal(kOre, 20, 1, 0), 19 * 100 + 200);
+}
+
 TEST_F(StationPricesTest, UnderPriceMode1TheStoredPriceRelaxesWhenAsked) {
     General.PriceMode = 1;
     General.PriceStepDelay = 1000;
@@ -110,6 +142,49 @@ TEST_F(StationPricesTest, UnderPriceMode1TheStoredPriceRelaxesWhenAsked) {
     EXPECT_EQ(S->GetPrice(kGun, 0, 1, 0, 0), 10) << "from a base of 0";
     EXPECT_EQ(S->GetPrice(kOre, 0, 1, 0, 0), 0);
     EXPECT_EQ(S->GetPrice(kOre, 0, 1, 0, 1), 200);
+}
+
+// Under PriceMode 1 the station's frames wind the clock that relaxes the
+// stored price: a thousand time units (ten frames of 100) halve the way to
+// the base price 200 from 100, another thousand halve the rest.
+TEST_F(StationPricesTest, UnderPriceMode1TheStationsFramesRelaxThePriceHalfwayPerDelay) {
+    General.PriceMode = 1;
+    General.PriceStepDelay = 1000;
+    S->Price[kOre] = 100;
+    S->PriceModeClock[kOre] = 0;
+    fTimeMult = 100 / kTimerStep;
+    for (const int32_t expected : {150, 175, 188}) {
+        for (int frame = 0; frame < 10; ++frame)
+            S->Update();
+        EXPECT_EQ(S->GetPrice(kOre, 0, 1, 0, 0), expected);
+    }
+    S->Price[kOre] = 260;
+    for (int frame = 0; frame < 10; ++frame)
+        S->Update();
+    EXPECT_EQ(S->GetPrice(kOre, 0, 1, 0, 0), 230) << "from above it falls";
+}
+
+// The world update ages the averages' caches: a cached average stands until
+// the frames have added up to its delay (100 units: 7 frames of 14.43),
+// then the next query counts the stations again.
+TEST_F(StationPricesTest, TheWorldsFramesExpireTheAveragesAtTheirDelay) {
+    General.AverageCommodityCountDelay = 100;
+    General.AverageCommodityPriceDelay = 100;
+    const std::shared_ptr<Camera> camera = Camera::Create(0, 0, 0, 0, 0, 320, 240);
+    const std::shared_ptr<Station> other = MakeStation(Dock);
+    other->Count[kOre] = 50;
+    Station::InitAverageCommodityStats();
+    EXPECT_EQ(Station::GetAverageCommodityCount(kOre), 50);
+    EXPECT_EQ(Station::GetAverageCommodityPrice(kOre), 200) << "both at the average";
+    S->Count[kOre] = 150;
+    for (int frame = 1; frame <= 7; ++frame) {
+        ++FrameNumber;
+        GameObject::UpdateAll();
+        const float expected = frame < 7 ? 50 : 100;
+        EXPECT_EQ(Station::GetAverageCommodityCount(kOre), expected) << "frame " << frame;
+    }
+    // 150 against 100 costs 145, 50 against 100 costs 284.
+    EXPECT_EQ(Station::GetAverageCommodityPrice(kOre), (145 + 284) / 2.0f);
 }
 
 TEST_F(StationPricesTest, FirstPricesAndHistoriesReplayTheirDraws) {

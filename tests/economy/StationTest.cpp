@@ -3,6 +3,8 @@
 // station, event tokens and ship offers.
 #include "StationTestSupport.h"
 
+#include "core/GameState.h"
+#include "core/Geometry.h"
 #include "core/Random.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Font.h"
@@ -12,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -48,6 +51,112 @@ TEST_F(StationTest, CreateRollsStockThenProductionThenFractionInThatOrder) {
     EXPECT_EQ(Station::AllStationList.ItemCount, 1);
     EXPECT_EQ(Station::ActiveStationList.ItemCount, 1);
     EXPECT_EQ(s->NextShip2Create, -1) << "no ship types";
+}
+
+// A station made during play (a random station, a special event) prices
+// itself with its type's multipliers and trade modes, and the world's
+// average it prices by counts it: the 50 ore it starts with beside the old
+// station's 10 make an average of 30.
+TEST_F(StationTest, AStationMadeDuringPlayPricesWithItsTypesMultipliersAndCountsInTheAverage) {
+    const int32_t dock = AddStationType();
+    Info(dock, kOre).StartMinAmount = Info(dock, kOre).StartMaxAmount = 50;
+    Info(dock, kOre).TradeMode = 3;
+    Info(dock, kOre).PriceMult = 2;
+    Priced(kOre, 2, 100, 300);
+    General.PriceMode = 0;
+    General.PriceMethod = 0;
+    const std::shared_ptr<Station> old = MakeStation(dock);
+    old->Count[kOre] = 10;
+    Station::InitAverageCommodityStats();
+    ASSERT_EQ(Station::GetAverageCommodityCount(kOre), 10);
+    const uint8_t state = CurrentGameState;
+    CurrentGameState = GameState::Game;
+    const std::shared_ptr<Station> made = MakeStation(dock);
+    CurrentGameState = state;
+    EXPECT_EQ(made->PriceMult[kOre], 2);
+    EXPECT_EQ(made->TradeMode[kOre], 3);
+    EXPECT_EQ(Station::GetAverageCommodityCount(kOre), 30);
+    // 50 against an average of 30: 50 x (30 / 50)^2 = 18 percent of the
+    // range, 136; stretched by 2 from the bottom of the range: 172.
+    ASSERT_FALSE(made->PriceHistory[kOre].empty());
+    EXPECT_EQ(made->PriceHistory[kOre].back(), 172);
+    EXPECT_EQ(made->GetPrice(kOre, 0, 0, 0, 0), 172);
+}
+
+// Made during play, with ship types to build: the stock per commodity, then
+// the first prices (a random one, a dynamic one's history walking back
+// from its price), then the ship production (its delay, the ship type by
+// weight), the production factor's timer and the fraction.
+TEST_F(StationTest, CreationInPlayDrawsStockPricesProductionAndFractionInThatOrder) {
+    const int32_t light = AddHull(1, 1, 0), heavy = AddHull(1, 1, 0);
+    const int32_t dock = AddStationType();
+    Info(dock, kOre) = {40, 60};
+    Info(dock, kOre).TradeMode = 3;
+    Info(dock, kGun) = {1, 9};
+    Dock(dock).ShipCreationDelayMin = 1000;
+    Dock(dock).ShipCreationDelayMax = 5000;
+    Dock(dock).ShipCreationList[static_cast<size_t>(light)] = 2;
+    Dock(dock).ShipCreationList[static_cast<size_t>(heavy)] = 5;
+    Dock(dock).Fractions = {2, 1, 2};
+    Priced(kOre, 2, 100, 300);
+    Priced(kGun, 1, 500, 900);
+    General.PriceMode = 0;
+    General.PriceHistoryLength = 4;
+    Station::InitAverageCommodityStats();
+    const uint8_t state = CurrentGameState;
+    CurrentGameState = GameState::Game;
+    SeedRnd(4242);
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    CurrentGameState = state;
+
+    SeedRnd(4242);
+    const int32_t ore = Rand(40, 60), gun = Rand(1, 9);
+    for (int32_t c = kPod; c < Commodity::TypeCount(); ++c)
+        Rand(0, 0);
+    EXPECT_EQ(s->Count[kOre], ore);
+    EXPECT_EQ(s->Count[kGun], gun);
+    EXPECT_FLOAT_EQ(s->Price[kGun], Rnd(500.0f, 900.0f));
+    // The newest sample is the price now; each older one steps back by up to
+    // a quarter of the range.
+    std::vector<int32_t> history(4, 0);
+    history[3] = s->GetPrice(kOre, 0, 0, 0, 0);
+    for (size_t j = 3; j-- > 0;) {
+        const double step = Rnd(50.0f, -50.0f);
+        const double spread = Rnd(0.25f, 1.0f);
+        const double damp = Rnd(0.75f, 1.0f);
+        history[j] = std::clamp(history[j + 1] + Round(step * spread * damp), 100, 300);
+    }
+    EXPECT_EQ(s->PriceHistory[kOre], history);
+    EXPECT_EQ(s->PriceHistory[kGun], std::vector<int32_t>(4, Round(s->Price[kGun])));
+    EXPECT_EQ(s->ShipCreationTimer, Rand(1000, 5000));
+    EXPECT_EQ(s->NextShip2Create, Rand(1, 7) <= 2 ? light : heavy);
+    Rnd(0, General.SCMDelay);
+    EXPECT_EQ(s->Fraction, Dock(dock).Fractions[static_cast<size_t>(Rand(1, 2))]);
+}
+
+// Offers at chances of 50 and 30 are rolled again every ShipTradeOfferDelay:
+// over many frames each is on sale about as often as its chance says.
+TEST_F(StationTest, OffersAreOnSaleAsOftenAsTheirChances) {
+    for (const char* id : {"SCOUT", "HAULER"})
+        ShipTradeOffer::AddType(id);
+    ResizeAllCrossTables();
+    const int32_t dock = AddStationType();
+    Dock(dock).ShipTradeOffers = {50, 30};
+    const std::shared_ptr<Station> s = MakeStation(dock);
+    General.ShipTradeOfferDelay = 10;
+    SeedRnd(99);
+    int32_t onSale[2] = {0, 0}, rolls = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+        const float before = s->ShipTradeOfferTimer;
+        s->Update();
+        if (s->ShipTradeOfferTimer < before) continue;
+        ++rolls;
+        for (int32_t i = 0; i < s->ShipTradeOfferList.ItemCount; ++i)
+            onSale[s->ShipTradeOfferList.Items[static_cast<size_t>(i)]->OfferType] += 1;
+    }
+    ASSERT_EQ(rolls, 3000) << "a delay shorter than a frame rolls every frame";
+    EXPECT_NEAR(onSale[0] / 3000.0, 0.5, 0.04);
+    EXPECT_NEAR(onSale[1] / 3000.0, 0.3, 0.04);
 }
 
 TEST_F(StationTest, FractionComesFromTheTypesListOrTheDefault) {

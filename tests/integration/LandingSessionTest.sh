@@ -2,8 +2,10 @@
 # Landing in the real executable under a virtual X server: the map of this
 # copy starts the Kestrel just south of the exchange's landing zone, nose
 # north. A burst of Up flies it onto the pad and Down brakes it there (a
-# screenshot), L lands it (a screenshot of the landing menu), a click on the
-# take-off button puts it back in space (a screenshot); then quit.
+# screenshot), L lands it (a screenshot of the landing menu); in the hangar W
+# and two seconds of Space and Up reach nothing; a click on the take-off
+# button puts it back in space (two screenshots a second and a half apart:
+# at rest, nothing flying), S switches the shield module on; then quit.
 # Usage: LandingSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
 EXE=$1
@@ -61,9 +63,21 @@ for _ in 1 2 3 4; do
     sleep 1.5
 done
 screenshot Screenshot2.png
+xdotool key --window "$WIN" w
+xdotool keydown --window "$WIN" space
+xdotool keydown --window "$WIN" Up
+sleep 2
+xdotool keyup --window "$WIN" Up
+xdotool keyup --window "$WIN" space
 click $TAKE_OFF
 sleep 1.5
 screenshot Screenshot3.png
+sleep 1.5
+screenshot Screenshot4.png
+xdotool keydown --window "$WIN" s
+sleep 0.5
+xdotool keyup --window "$WIN" s
+sleep 1
 quit_from_game
 echo "landing session done"
 '

@@ -323,7 +323,7 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     GameStateHandlers::EnterIngameMenu();
     targets << "BACK=\"" << CentreOf(IngameMenuUI.Buttons[0]) << "\"\n";
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
-    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+    const int cx = DisplayWidth() / 2;
     const int unit = std::max(1, PixelX(1.0));
     // The radar with its bars and the lines above it stands still over the
     // world, at the bottom centre: a box twice its width, from above its lines
@@ -426,6 +426,13 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     kestrel->XPos = static_cast<float>(padX);
     kestrel->YPos = static_cast<float>(padY);
     kestrel->XSpeed = kestrel->YSpeed = 0;
+    // The line of the Kestrel's position, the lowest above the radar.
+    const std::shared_ptr<GUI_Common> radar = pilot->PlayerCamera->RadarPanel;
+    ASSERT_TRUE(radar);
+    const double radarX = radar->GetScreenX() + radar->GetPixelWidth() / 2;
+    const double radarTop = radar->GetScreenY();
+    SetImageFont(Style.DefaultFont);
+    const double th = TextHeight(" ");
     ASSERT_TRUE(kestrel->Land(exchange, 0));
     ASSERT_TRUE(pilot->PlayerCamera->LandingMenuWidgets[2]);
     targets << "TAKE_OFF=\"" << CentreOf(pilot->PlayerCamera->LandingMenuWidgets[2]) << "\"\n";
@@ -453,6 +460,26 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
+    // Keys held in the hangar left no wish for speed: a second and a half
+    // later the Kestrel's position above the radar reads as it did. The view
+    // round it cannot tell: traders bound for the same pad fly through it and
+    // the belt drifts behind, on a fast machine by more than a still ship's
+    // margin. That the keys fire nothing is checked in-process, frame by frame.
+    const TPixmap later = Shot("landing/Screenshot4.png");
+    ASSERT_EQ(later.Width, w);
+    const RGBAColour font = Style.ClrFontDefault;
+    const auto inFont = [&font](Rgb p) {
+        return std::abs(p.R - font[0]) <= 50 && std::abs(p.G - font[1]) <= 50 && std::abs(p.B - font[2]) <= 50;
+    };
+    const int lineTop = PixelY(radarTop - th - 6), lineBottom = PixelY(radarTop);
+    const int lineLeft = PixelX(radarX - 150), lineRight = PixelX(radarX + 150);
+    EXPECT_GT(CountPixels(away, lineLeft, lineTop, lineRight, lineBottom, inFont), 40) << "the position line";
+    int rewritten = 0;
+    for (int y = std::max(0, lineTop); y < std::min(lineBottom, h); ++y)
+        for (int x = std::max(0, lineLeft); x < std::min(lineRight, w); ++x)
+            if (inFont(PixelAt(away, x, y)) != inFont(PixelAt(later, x, y))) ++rewritten;
+    EXPECT_LT(rewritten, 8) << "the Kestrel left at rest";
+    EXPECT_TRUE(KestrelAtTheCentre(later));
 }
 
 // The radar in the real executable: its painted disc at the bottom centre,

@@ -831,6 +831,55 @@ TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera->ViewMode, 1) << "the landing menu shows";
 }
 
+// In the hangar the flight and weapon keys reach nothing: W and a second of
+// Space and Up make no shot and no wish for speed, and the Kestrel leaves at
+// rest. In space S switches its shield module on and off.
+TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSSwitchesTheShield) {
+    NewGame();
+    FrameNumber = 0;
+    SeedRnd(20261221);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    kestrel->XPos = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+    kestrel->YPos = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+    kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+    ++FrameNumber;
+    ASSERT_TRUE(kestrel->Land(exchange, 0));
+    const int32_t shots = Projectile::ActiveProjectiles.ItemCount;
+    std::vector<int> held;
+    for (int frame = 0; frame < 70; ++frame) {
+        HoldOnly(held, frame < 5 ? std::vector<int>{87} : std::vector<int>{32, 38});
+        UpdateKeyHits();
+        WorldFrame();
+    }
+    HoldOnly(held, {});
+    EXPECT_EQ(kestrel->LandedOn, exchange);
+    EXPECT_EQ(Projectile::ActiveProjectiles.ItemCount, shots) << "no shot from the hangar";
+    EXPECT_EQ(kestrel->SollSpeed, 0);
+    ASSERT_TRUE(kestrel->TakeOff(nullptr, 0));
+    for (int frame = 0; frame < 60; ++frame)
+        WorldFrame();
+    EXPECT_EQ(kestrel->XSpeed, 0);
+    EXPECT_EQ(kestrel->YSpeed, 0);
+
+    const int32_t shield = CommodityTypes::GetTypeIndex("shield module");
+    int32_t slot = -1;
+    for (int32_t s = 0; s < kestrel->SlotCount(); ++s)
+        if (kestrel->EquipSlotContent[static_cast<size_t>(s)] == shield + 1) slot = s;
+    ASSERT_GE(slot, 0) << "the Kestrel carries the shield module";
+    const int32_t before = kestrel->Active[static_cast<size_t>(slot)];
+    for (const int32_t expected : {1 - before, before}) {
+        for (int frame = 0; frame < 3; ++frame) {
+            HoldOnly(held, frame == 0 ? std::vector<int>{83} : std::vector<int>{});
+            UpdateKeyHits();
+            WorldFrame();
+        }
+        EXPECT_EQ(kestrel->Active[static_cast<size_t>(slot)], expected);
+    }
+    HoldOnly(held, {});
+}
+
 // The whole first flight in whole game frames on a scripted clock, flown by
 // keys and the mouse as a player would: the pilot's hands (below) choose the
 // keys of each frame from what the screen shows, so one seed gives one flight.

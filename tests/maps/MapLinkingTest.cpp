@@ -4,6 +4,7 @@
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
 #include "world/BGObject.h"
+#include "world/Particle.h"
 #include "world/ParticleEmitter.h"
 
 namespace {
@@ -139,6 +140,53 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
               ASSERT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
               EXPECT_EQ(ParticleEmitter::AllEmitterList.Items[0]->ID, "free");
           }}});
+}
+
+// An emitter whose parent is not found, or that names none, ends the linking
+// in no list: it ends there too, so its particles stop counting against
+// their type's limit and it stops counting among the live emitters.
+TEST_F(MapLinkingTest, EmittersLeftWithoutAParentEndWithTheLinking) {
+    RunCases({{"an orphan and an unnamed one with particles",
+               {"[MAP=case]",
+                "ParticleEmitter=puff,orphan",
+                "ParentObject=nobody",
+                "EmitType=1",
+                "Particle=dot",
+                "Particle=End",
+                "Particle=dot",
+                "Particle=End",
+                "Particle=dot",
+                "Particle=End",
+                "EmitType=End",
+                "ParticleEmitter=End",
+                "ParticleEmitter=puff,unnamed",
+                "EmitType=1",
+                "Particle=dot",
+                "Particle=End",
+                "Particle=dot",
+                "Particle=End",
+                "EmitType=End",
+                "ParticleEmitter=End",
+                "ParticleEmitter=puff,free",
+                "ParentObject=0",
+                "EmitType=1",
+                "Particle=dot",
+                "Particle=End",
+                "EmitType=End",
+                "ParticleEmitter=End",
+                "[/MAP]"},
+               {"    Loading ParticleEmitter: puff, orphan", "     Loading EmitType Nr. 1",
+                "      Loading Particle", "      Loading Particle", "      Loading Particle",
+                "    Loading ParticleEmitter: puff, unnamed", "     Loading EmitType Nr. 1",
+                "      Loading Particle", "      Loading Particle", "    Loading ParticleEmitter: puff, free",
+                "     Loading EmitType Nr. 1", "      Loading Particle"},
+               [] {
+                   EXPECT_EQ(Particle::LiveParticleCount, 1) << "the free emitter's";
+                   const int32_t dot = ParticleTypes::GetTypeIndex("dot");
+                   ASSERT_GE(dot, 0);
+                   EXPECT_EQ(Particle::LiveParticleCounts[static_cast<size_t>(dot)], 1);
+                   EXPECT_EQ(ParticleEmitter::AllEmitterCount, 1);
+               }}});
 }
 
 } // namespace

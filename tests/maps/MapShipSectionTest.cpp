@@ -125,8 +125,8 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
              EXPECT_EQ(s.SellPriority[static_cast<size_t>(Com("Crate"))], 3);
              EXPECT_EQ(s.SellPriority[static_cast<size_t>(Com("Cells"))], -1);
              ASSERT_EQ(s.WayPoints.size(), 1u);
-             EXPECT_EQ(s.WayPoints[0]->X, 10);
-             EXPECT_EQ(s.WayPoints[0]->Y, -20);
+             EXPECT_EQ(s.WayPoints[0]->XPos, 10);
+             EXPECT_EQ(s.WayPoints[0]->YPos, -20);
              EXPECT_EQ(s.WayPoints[0]->Locked, 1);
              const auto fire = static_cast<size_t>(KeyIndexFireWeapon);
              const auto group = static_cast<size_t>(KeyActionCount);

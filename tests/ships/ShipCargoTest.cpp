@@ -93,6 +93,34 @@ TEST_F(ShipCargoTest, BulkMovesReportWhatDidNotMove) {
     EXPECT_EQ(big->GetCargoCellsUsed(-1), 40);
 }
 
+// An item whose footprint side is 0 or below still covers its cell: it
+// counts as one cell among the used and the free ones.
+TEST_F(ShipCargoTest, AFootprintSideBelowOneCountsAsOneCell) {
+    std::shared_ptr<Ship> ship = ShipWithGrid(4, 1);
+    Com(kCrate).CargoWidth = 0;
+    Com(kCrate).CargoHeight = -3;
+    ASSERT_TRUE(ship->AddCargoItem(kCrate, 0, nullptr, -1, 0));
+    ASSERT_TRUE(ship->AddCargoItem(kCrate, 0, nullptr, -1, 0));
+    EXPECT_EQ(ship->GetCargoCellsUsed(kCrate), 2);
+    EXPECT_EQ(ship->GetCargoCellsUsed(-1), 2);
+    EXPECT_EQ(ship->GetFreeCargoCells(), 2);
+}
+
+// Setting a slot's item again with use mode -1 (its type's default) counts
+// as a change of mode, as for a new item: a switched item goes off.
+TEST_F(ShipCargoTest, SettingTheSameItemWithTheDefaultModeSwitchesItOff) {
+    const int32_t hull = AddHull(1, 1, 1);
+    OneStepMode(kPod, 1);
+    std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    ship->SetEquipSlotContent(0, kPod, 0, nullptr, -1);
+    ship->Active[0] = 1;
+    ship->SetEquipSlotContent(0, kPod, 0, nullptr, 1);
+    EXPECT_EQ(ship->Active[0], 1) << "the same item in the same mode";
+    ship->SetEquipSlotContent(0, kPod, 0, nullptr, -1);
+    EXPECT_EQ(ship->Active[0], 0);
+    EXPECT_EQ(ship->UseMode[0], 1);
+}
+
 TEST_F(ShipCargoTest, HighlightsCountByTheirOwnRulesAndTheBulkiestWinsTies) {
     std::shared_ptr<Ship> ship = ShipWithGrid(6, 6);
     ship->SetCargo(0, 0, kOre, 3, nullptr, -1, 0); // marked for selling: still aboard

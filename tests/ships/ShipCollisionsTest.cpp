@@ -8,6 +8,7 @@
 #include "core/CustomSound.h"
 #include "core/Geometry.h"
 #include "core/Language.h"
+#include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "types/ArmorTypes.h"
 #include "types/FloatTextTypes.h"
@@ -18,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -364,6 +366,62 @@ TEST_F(ShipCollisionsTest, TheFrameStepPullsGoodsInsideTheAttractionCircleToward
     EXPECT_NEAR(east->YSpeed, 0, 1e-4);
     EXPECT_EQ(corner->XSpeed, 0);
     EXPECT_EQ(corner->YSpeed, 0);
+    General = saved;
+}
+
+// Collecting on demand, the key held every frame, at 60 frames a second and
+// at about 17: the window the key opens counts in the frame it opens,
+// however long that frame is, so the ore comes in either way.
+TEST_F(ShipCollisionsTest, CollectingOnDemandWorksAtShortAndLongFrames) {
+    const GeneralSettings saved = General;
+    General.ComCollectionMode = 1;
+    General.ComAttractRadius = 200;
+    Com(kOre).SlowDownMult = 0.98f;
+    const std::shared_ptr<Camera> camera = Camera::Create(0, 0, 0, 0, 0, 320, 240);
+    for (const float frame : {1.17f, 4.0f}) {
+        std::shared_ptr<Ship> ship = Make(0, 0, 10);
+        std::shared_ptr<Commodity> com = Goods(kOre, 120, 0, 1);
+        com->XSpeed = com->YSpeed = com->TurnSpeed = 0;
+        com->Armor = 1000;
+        fTimeMult = frame;
+        int frames = 0;
+        for (; frames < 400 && ship->CountInCargo(kOre) == 0; ++frames) {
+            ++FrameNumber;
+            ship->StartCommodityAttract();
+            GameObject::UpdateAll();
+        }
+        EXPECT_EQ(ship->CountInCargo(kOre), 1) << "frame " << frame << ": the ore is at " << com->XPos;
+        EXPECT_LT(frames, 400) << frame;
+        ship->Remove();
+        com->Remove();
+    }
+    General = saved;
+}
+
+// The attraction's lightning goes only to goods the attraction pulls: a gun
+// the ship may not collect gets none.
+TEST_F(ShipCollisionsTest, TheAttractionLightningReachesOnlyGoodsTheShipMayCollect) {
+    const GeneralSettings saved = General;
+    General.ComCollectionMode = 1;
+    General.ComAttractRadius = 200;
+    Com(kGun).FloatingImage = Com(kOre).FloatingImage;
+    Com(kGun).ColShape = pebble + 1;
+    for (const int32_t goods : {kGun, kOre}) {
+        std::shared_ptr<Ship> ship = Make(100, 100, 10);
+        std::shared_ptr<Commodity> com = Goods(goods, 150, 100, 1);
+        ship->AttractTimer = 50;
+        DrawRecorder::Start();
+        ship->Draw(nullptr);
+        DrawRecorder::Stop();
+        const auto lines = std::count_if(DrawRecorder::Calls().begin(), DrawRecorder::Calls().end(),
+                                         [](const DrawCall& c) { return c.Op == DrawOp::Line; });
+        if (goods == kGun)
+            EXPECT_EQ(lines, 0);
+        else
+            EXPECT_GT(lines, 0);
+        ship->Remove();
+        com->Remove();
+    }
     General = saved;
 }
 

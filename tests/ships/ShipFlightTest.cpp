@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -123,6 +124,62 @@ TEST_F(ShipFlightTest, ModeTwoDividesByTheMassAndSnapsTheRampToTheActualSpeed) {
     // The ramp fell to 4.6, the ship moves at 2.221: the ramp takes that speed.
     EXPECT_FLOAT_EQ(braking->SpeedTemp, braking->GetSpeed());
     EXPECT_NEAR(braking->SpeedTemp, 2.221, 1e-4);
+}
+
+// The speed along the heading after each of n frames of one length: a long
+// frame may reach the wished speed at once but never passes it.
+TEST_F(ShipFlightTest, LongFramesApproachTheWishedSpeedWithoutPassingIt) {
+    struct Case {
+        int32_t Mode;
+        float Frame, Mass, Start, Wish;
+        int Frames;
+    };
+    // 70: one second at the sample's game speed; 1.17 a frame at 60 per
+    // second; 8 one at about 8 per second.
+    const Case cases[] = {
+        {0, 70, 30, 5, 0, 1},     {0, 70, 30, 0, 5, 1},     {2, 70, 30, 5, 0, 1}, {2, 70, 30, 0, 5, 1},
+        {0, 1.17f, 10, 0, 5, 60}, {2, 1.17f, 10, 0, 5, 60}, {0, 8, 3, 0, 5, 60},  {2, 8, 3, 0, 5, 60},
+        {0, 8, 3, 5, 0, 60},      {2, 8, 3, 5, 0, 60},
+    };
+    for (const Case& c : cases) {
+        General.AlternativeControl = c.Mode;
+        fTimeMult = c.Frame;
+        std::shared_ptr<Ship> ship = Fresh();
+        ship->CurrentMass = c.Mass;
+        ship->Angle = 90;
+        ship->XSpeed = ship->SpeedTemp = c.Start;
+        ship->SollSpeed = c.Wish;
+        const std::string what = "mode " + std::to_string(c.Mode) + ", frame " + std::to_string(c.Frame) +
+                                 ", mass " + std::to_string(c.Mass) + ", from " + std::to_string(c.Start);
+        // Along the heading: never backwards, never beyond MaxSpeed, never
+        // farther from the wish than the frame before.
+        float gap = std::fabs(c.Start - c.Wish);
+        int bad = -1;
+        for (int frame = 0; frame < c.Frames && bad < 0; ++frame) {
+            ship->Update();
+            const float forward = ship->XSpeed;
+            if (forward < 0 || forward > 5 || std::fabs(forward - c.Wish) > gap + 1e-5f ||
+                std::fabs(ship->YSpeed) > 1e-4f)
+                bad = frame;
+            gap = std::fabs(forward - c.Wish);
+        }
+        EXPECT_EQ(bad, -1) << what << ": speed " << ship->XSpeed;
+        if (c.Frames > 1) {
+            EXPECT_LT(gap, 0.05f) << what << ": not converged";
+        }
+        ship->Remove();
+    }
+}
+
+TEST_F(ShipFlightTest, WithoutControlALongFrameStopsTheDriftButNeverReversesIt) {
+    std::shared_ptr<Ship> ship = Fresh();
+    ship->NoControl = 1;
+    ship->XSpeed = 10;
+    ship->TurnSpeed = -3;
+    fTimeMult = 500;
+    ship->Update();
+    EXPECT_EQ(ship->XSpeed, 0);
+    EXPECT_EQ(ship->TurnSpeed, 0);
 }
 
 TEST_F(ShipFlightTest, WithoutControlTheShipDriftsAndSlowsDown) {
@@ -324,7 +381,7 @@ TEST_F(ShipFlightTest, CleaningFallsBackToTheGrandparentAndDropsRemovedReference
     EXPECT_FALSE(ship->ScannerSelect);
     EXPECT_FALSE(ship->ActivityTarget);
     ASSERT_EQ(ship->WayPoints.size(), 1u);
-    EXPECT_EQ(ship->WayPoints[0]->X, 3);
+    EXPECT_EQ(ship->WayPoints[0]->XPos, 3);
     EXPECT_FALSE(ship->CollisionThreats);
     // Until ships target each other no attacker stays registered.
     EXPECT_EQ(ship->Attackers.ItemCount, 0);

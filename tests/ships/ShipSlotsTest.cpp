@@ -109,6 +109,94 @@ TEST_F(ShipSlotsTest, AShrinkLockRefusesOnlyTheHandSwitch) {
     EXPECT_EQ(ship->CurrentMass, 10);
 }
 
+// The pod in the automatic mode: mode 1 needs shells, makes the ship heavier
+// and grows the hold by 4 cells; mode 2 needs nothing and changes neither.
+// Its effects are taken back with the values they were given with, whatever
+// mode the item is in by then.
+class ShipAutoModeTest : public ShipSlotsTest {
+  protected:
+    void SetUp() override {
+        ShipSlotsTest::SetUp();
+        Commodity::SetUseModeCount(kPod, 2);
+        Commodity::SetActionStepCount(kPod, 0, 1);
+        Commodity::SetActionStepCount(kPod, 1, 1);
+        Com(kPod).HasAutoUseMode = 1;
+        UseModeRecord& shelled = Com(kPod).UseModes[0];
+        shelled.ActivateType = 0;
+        shelled.MassMult = 2;
+        shelled.CargoAdd = 4;
+        shelled.ActionSteps[0].AmmoDec = Shells(1);
+        shelled.ActionSteps[0].ActionDelay = {1, 1, 1};
+        UseModeRecord& plain = Com(kPod).UseModes[1];
+        plain.ActivateType = 0;
+        plain.ActionSteps[0].AmmoDec = Commodity::EmptyAmmo();
+    }
+    // The pod in the automatic mode with one shell; its first update applies
+    // the shelled mode and uses the shell.
+    std::shared_ptr<Ship> Shelled() {
+        std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+        ship->Energy = 100;
+        const std::vector<int32_t> one = Shells(1);
+        ship->SetEquipSlotContent(0, kPod, 0, &one, 0);
+        ship->UpdateEquipSlot(0);
+        return ship;
+    }
+};
+
+TEST_F(ShipAutoModeTest, TakingThePodOutAfterItsShellsRanOutUndoesTheShelledModesMass) {
+    std::shared_ptr<Ship> ship = Shelled();
+    EXPECT_EQ(ship->CurrentMass, 20);
+    ASSERT_EQ(ship->SlotAmmo[0][kShells], 0);
+    ++FrameNumber;
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->GetSlotUseMode(0, 1), 1) << "the plain mode acts now";
+    ship->SetEquipSlotContent(0, -1, 0, nullptr, -1);
+    EXPECT_EQ(ship->CurrentMass, 10);
+    EXPECT_EQ(ship->GetCargoCellCount(), 12) << "the type's 4 x 3 cells again";
+}
+
+TEST_F(ShipAutoModeTest, TheHoldShrinksBackToItsTypeAndKeepsItsCargoWhenThePlainModeIsCurrent) {
+    // The plain mode as a switched item that is off, growing the hold by 7
+    // when on: the first update after the shells ran out takes the shelled
+    // mode's 4 cells back, not 7.
+    Com(kPod).UseModes[1].ActivateType = 1;
+    Com(kPod).UseModes[1].CargoAdd = 7;
+    std::shared_ptr<Ship> ship = Shelled();
+    ASSERT_EQ(std::make_pair(ship->CargoWidth(), ship->CargoHeight()), std::make_pair(4, 4));
+    for (int32_t x = 0; x < 3; ++x)
+        ASSERT_TRUE(ship->SetCargo(x, 2, kOre, 0, nullptr, -1, 0));
+    ++FrameNumber;
+    ship->UpdateEquipSlot(0);
+    EXPECT_EQ(ship->EffectsApplied[0], 0);
+    // Four cells from 4 x 4 take a column: the type's twelve cells remain.
+    EXPECT_EQ(std::make_pair(ship->CargoWidth(), ship->CargoHeight()), std::make_pair(3, 4));
+    EXPECT_EQ(ship->CountInCargo(kOre), 3);
+    EXPECT_EQ(ship->CurrentMass, 10);
+}
+
+TEST_F(ShipAutoModeTest, TheShrinkLockGuardsTheGrowthOfTheModeItCameWith) {
+    std::shared_ptr<Ship> ship = Shelled();
+    ++FrameNumber;
+    ship->UpdateEquipSlot(0);
+    ASSERT_EQ(ship->GetSlotUseMode(0, 1), 1);
+    ASSERT_EQ(ship->CargoHeight(), 4);
+    // Taking the 4 cells back from 4 x 4 would cut off column 3.
+    ASSERT_TRUE(ship->SetCargo(3, 1, kOre, 0, nullptr, -1, 0));
+    EXPECT_EQ(ship->ShrinkLock[0], 2);
+    ship->UpdateShrinkLocks();
+    EXPECT_EQ(ship->ShrinkLock[0], 2);
+    EXPECT_EQ(ship->CheckCargoShrinkAt(0, 3, 1), 2);
+    EXPECT_EQ(ship->CheckCargoShrinkAt(0, 1, 3), 0);
+}
+
+TEST_F(ShipAutoModeTest, TheFirstFrameResolvesTheAutomaticModeToo) {
+    FrameNumber = 0;
+    std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    ship->Energy = 100;
+    ship->SetEquipSlotContent(0, kPod, 0, nullptr, 0);
+    EXPECT_EQ(ship->GetSlotUseMode(0, 1), 1) << "no shells: the plain mode";
+}
+
 TEST_F(ShipSlotsTest, ShotCountsFollowTheFrameLengthAndTheFrameNumber) {
     ActionStepRecord& step = OneStepMode(kGun, 0);
     step.ActionDelay = {5, 5, 1};

@@ -8,6 +8,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "world/WayPoint.h"
 
 #include <algorithm>
 #include <limits>
@@ -154,11 +155,8 @@ TEST_F(ShipSteeringTest, InterceptObjectFliesForTheMeetingPoint) {
 }
 
 // A waypoint's point, whichever of its coordinate forms it has.
-template <class Point> std::pair<double, double> PointOf(const Point& p) {
-    if constexpr (requires { p->XPos; })
-        return {p->XPos, p->YPos};
-    else
-        return {p->X, p->Y};
+std::pair<int32_t, int32_t> PointOf(const std::shared_ptr<WayPoint>& p) {
+    return {p->XPos, p->YPos};
 }
 
 TEST_F(ShipSteeringTest, WayPointLocksFindsAndClears) {

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -192,6 +193,52 @@ TEST_F(ShipTest, DrawOrdersAreHandedOutSpacedAndFreedOnesComeBackLowestFirst) {
     late->Remove();
     EXPECT_EQ(Ship::ShipList.ItemCount, ships0 - 1);
     EXPECT_EQ(Ship::ActiveShipList.ItemCount, active0 - 1);
+}
+
+TEST_F(ShipTest, DeactivatingAShipWithoutADrawOrderOfItsOwnLeavesTheNextOneAlone) {
+    const int32_t type = AddHull(1, 1, 0);
+    Ship::ShipZOrderNext = 0;
+    std::shared_ptr<Ship> first = Ship::Create(type, 0, 0);
+    std::shared_ptr<Ship> second = Ship::Create(type, 0, 0);
+    // A map may give a ship any draw order, 0 and below included.
+    for (int32_t z : {0, -4}) {
+        const int32_t next = Ship::ShipZOrderNext;
+        second->SetZOrder(z);
+        second->SetActive(0);
+        EXPECT_EQ(Ship::ShipZOrderNext, next) << z;
+        second->SetActive(1);
+    }
+    EXPECT_EQ(first->ZOrder, 2);
+}
+
+TEST_F(ShipTest, ShipsThatHoldEachOtherAreFreedWhenTheWorldIsCleared) {
+    const int32_t type = AddHull(1, 1, 0);
+    // Each way one ship can hold another, both ways round, and a ship that
+    // holds itself.
+    const std::vector<std::function<void(Ship&, const std::shared_ptr<Ship>&)>> holds = {
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.ScannerSelect = o; },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.ActivityTarget = o; },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.AITarget = o; },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.SpawnParent = o; },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.Attackers.AddLast(o); },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.AddWayPoint(0, 0, o, 0, 0); },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.AddWayPoint(0, 0, o, 1, 0); },
+        [](Ship& s, const std::shared_ptr<Ship>& o) { s.GNATCache = o; },
+    };
+    for (size_t i = 0; i < holds.size(); ++i) {
+        std::shared_ptr<Ship> a = Ship::Create(type, 0, 0);
+        std::shared_ptr<Ship> b = Ship::Create(type, 50, 0);
+        std::shared_ptr<Ship> lone = Ship::Create(type, 90, 0);
+        holds[i](*a, b);
+        holds[i](*b, a);
+        holds[i](*lone, lone);
+        const std::weak_ptr<Ship> wa = a, wb = b, wl = lone;
+        a.reset();
+        b.reset();
+        lone.reset();
+        ClearWorld();
+        EXPECT_TRUE(wa.expired() && wb.expired() && wl.expired()) << "way " << i;
+    }
 }
 
 TEST_F(ShipTest, FractionDefaultsFollowTheFractionUnlessAPlayerFlies) {
@@ -389,7 +436,7 @@ TEST_F(ShipTest, ACopyHasItsOwnListsTurretsAndWaypointsButSharesTargets) {
     source->CopyShipTo(*target);
     ASSERT_EQ(target->WayPoints.size(), 1u);
     EXPECT_NE(target->WayPoints[0], source->WayPoints[0]);
-    EXPECT_EQ(target->WayPoints[0]->X, 5);
+    EXPECT_EQ(target->WayPoints[0]->XPos, 5);
     EXPECT_EQ(target->ScannerSelect, mark);
     EXPECT_EQ(target->LifeTime, 0) << "not copied";
     EXPECT_EQ(target->CargoContent, source->CargoContent);

@@ -5,10 +5,13 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "economy/Station.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "types/EquipSlotTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "weapons/Projectile.h"
 #include "world/Player.h"
 
 #include <algorithm>
@@ -313,6 +316,63 @@ TEST_F(ShipWeaponsTest, AOncePerPressGroupFiresOnceAndTwoHitsInAFrameFireNothing
     ship->SetWeaponSelect(0);
     Frame(*ship, *player, {Key(KeyIndexLandOn)});
     EXPECT_EQ(ship->Active[0], 1);
+}
+
+// A landed ship is out of space: the hangar's screens take the keys, so
+// neither steering nor the fire, group, use-mode and item keys reach it, and
+// none of its slots acts. It leaves the hangar at rest.
+TEST_F(ShipWeaponsTest, ALandedShipTakesNoFlightOrWeaponKeysFiresNothingAndLeavesAtRest) {
+    ProjectileTypes::AddType("BOLT");
+    ProjectileTypes::Types[0].LifeTime = 100000;
+    ActionStepRecord& gun = Commodity::Types[kGun].UseModes[0].ActionSteps[0];
+    gun.ActionDelay = {1, 1, 1};
+    gun.EmitProjectile = 1;
+    gun.EmitProjectileNumMin = gun.EmitProjectileNumMax = 1;
+    Commodity::Types[kPod].HotKeyActivate = KeyIndexLandOn;
+    Commodity::Types[kPod].HotKeyActivateMode = 1;
+    Station::AddType("DOCK");
+    ResizeAllCrossTables();
+    Station::Types[0].MaxLanded = 1;
+    Station::Types[0].LandingZoneRadius = 100;
+    std::shared_ptr<Station> station = Station::Create(0, 0, 0);
+    std::shared_ptr<Ship> ship = Armed({kGun, kPod});
+    ship->XSpeed = ship->YSpeed = ship->TurnSpeed = ship->SollSpeed = 0;
+    ++FrameNumber;
+    ASSERT_TRUE(ship->Land(station, 1));
+    std::shared_ptr<Player> player = Pilot(ship);
+    const std::vector<int> keys = {Key(KeyIndexSwitchWeapon),  Key(KeyIndexFireWeapon),
+                                   Key(KeyIndexTurnLeft),      Key(KeyIndexSpeedUp),
+                                   Key(KeyIndexSwitchUseMode), Key(KeyIndexLandOn)};
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int key : keys)
+            InjectKeyDown(key);
+        UpdateKeyHits();
+        ship->HandleInput(*player);
+        ship->UpdateLanded();
+        for (int key : keys)
+            InjectKeyUp(key);
+        UpdateKeyHits();
+        Clock += 300;
+    }
+    EXPECT_EQ(Projectile::ActiveProjectiles.ItemCount, 0);
+    EXPECT_EQ(ship->WeaponSelect, 0);
+    EXPECT_EQ(ship->SteeringInput, 0);
+    EXPECT_EQ(ship->SollSpeed, 0);
+    EXPECT_EQ(ship->Active[1], 0) << "the pod's hot key";
+    // A gun that acts by itself stays quiet in the hangar too.
+    Commodity::Types[kGun].UseModes[0].ActivateType = 0;
+    for (int frame = 0; frame < 3; ++frame)
+        ship->UpdateLanded();
+    EXPECT_EQ(Projectile::ActiveProjectiles.ItemCount, 0);
+
+    ship->SollSpeed = 4;
+    ship->SteeringInput = 4 | 1;
+    ASSERT_TRUE(ship->TakeOff(nullptr, 1));
+    EXPECT_EQ(ship->SollSpeed, 0);
+    EXPECT_EQ(ship->SteeringInput, 0);
+    ship->Update();
+    EXPECT_EQ(ship->XSpeed, 0);
+    EXPECT_EQ(ship->YSpeed, 0);
 }
 
 } // namespace

@@ -207,17 +207,21 @@ TEST_F(ParticleEmitterTest, ChildEmittersRideOnTheParentOrFlyFree) {
     EXPECT_EQ(ship->EmitterLayers[1].ItemCount, 1) << "the child type's layer";
     EXPECT_EQ(ParticleEmitter::AllEmitterCount, 2);
 
+    // A free emitter has no parent to ride on: its riding children are not
+    // made (made, they would run nowhere and stay counted for ever).
     auto loose = ParticleEmitter::Create(riding, 1);
-    loose->Update();
-    EXPECT_EQ(ParticleEmitter::AllEmitterCount, 4) << "a child of a free emitter is made";
-    EXPECT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1) << "but neither listed";
-    EXPECT_EQ(ship->EmitterLayers[1].ItemCount, 1) << "nor attached";
+    for (int frame = 0; frame < 5; ++frame)
+        loose->Update();
+    EXPECT_EQ(ParticleEmitter::AllEmitterCount, 3);
+    EXPECT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
+    EXPECT_EQ(ship->EmitterLayers[1].ItemCount, 1);
 
     auto free = ParticleEmitter::Create(freeing, 1);
     free->XPos = 5;
     free->Update();
     EXPECT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 3);
     EXPECT_EQ(ParticleEmitter::ActiveEmitterCount, 3);
+    EXPECT_EQ(ParticleEmitter::AllEmitterCount, 5);
 }
 
 TEST_F(ParticleEmitterTest, ShakesFollowTheModeAndFallWithDistance) {

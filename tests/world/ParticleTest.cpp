@@ -3,6 +3,8 @@
 // removed object's effects alive.
 #include "EffectTestSupport.h"
 
+#include <algorithm>
+
 namespace {
 
 class ParticleTest : public EffectFixture {};
@@ -176,6 +178,68 @@ TEST_F(ParticleTest, AParticleOfABackgroundTypeBecomesABackgroundObjectOfThePare
     e->Deactivate();
     e->Update();
     EXPECT_EQ(e->GetParticleCount(), 0);
+}
+
+// A particle type of endless background objects with a live limit of 10,
+// born a thousand at a time: the objects count against the limit while they
+// live, so ten stand however long the emitter fires; when they go, new ones
+// come.
+TEST_F(ParticleTest, BackgroundObjectsMadeFromParticlesCountAgainstTheirTypesLimit) {
+    const int32_t bg = AddBGType();
+    const int32_t part = AddParticleType();
+    ParticleRow_(part).IsBGObject = bg + 1;
+    ParticleRow_(part).MaxNum = 10;
+    const int32_t type = AddEmitterType(part + 1, 10, 1000);
+    EmitterRow(type).NoCamRangeCheck = 1;
+    auto e = ParticleEmitter::Create(type, 1);
+    int32_t most = 0;
+    for (int frame = 0; frame < 1000; ++frame) {
+        ++FrameNumber;
+        e->Update();
+        most = std::max(most, AllBGObjectList.ItemCount);
+    }
+    EXPECT_EQ(most, 10);
+    EXPECT_EQ(Particle::LiveParticleCounts[static_cast<size_t>(part)], 10);
+    for (const std::shared_ptr<GameObject>& b : AllBGObjectList.ToArray())
+        b->Remove();
+    EXPECT_EQ(Particle::LiveParticleCounts[static_cast<size_t>(part)], 0);
+    ++FrameNumber;
+    e->Update();
+    EXPECT_EQ(AllBGObjectList.ItemCount, 10);
+}
+
+// A background type whose own emitter sheds particles that become objects
+// of that type multiplies every frame; the type's limit holds it, and a type
+// without one stops at the cap on all objects made from particles.
+TEST_F(ParticleTest, BackgroundObjectsThatShedMoreOfThemselvesStayBounded) {
+    const int32_t bg = AddBGType();
+    const int32_t part = AddParticleType();
+    ParticleRow_(part).IsBGObject = bg + 1;
+    const int32_t type = AddEmitterType(part + 1, 10, 2);
+    EmitterRow(type).NoCamRangeCheck = 1;
+    BGObjectTypes::SetPENodeCount(bg, 1);
+    BGRow(bg).PENode[0] = {type, 0, 0, 0};
+    struct Case {
+        int32_t MaxNum, CapRoom, Frames, Most;
+    };
+    // The cap is tried with only 30 places left under it.
+    for (const Case& c :
+         {Case{50, Particle::kMaxBGObjectsFromParticles, 1000, 50 + 1}, Case{0, 30, 60, 30 + 1}}) {
+        ParticleRow_(part).MaxNum = c.MaxNum;
+        Camera::Create(0, 0, 0, 0, 0, 320, 240);
+        BGObject::Create(bg, 0, 0, 0);
+        Particle::BGObjectsFromParticles = Particle::kMaxBGObjectsFromParticles - c.CapRoom;
+        int32_t most = 0;
+        for (int frame = 0; frame < c.Frames; ++frame) {
+            ++FrameNumber;
+            GameObject::UpdateAll();
+            most = std::max(most, AllBGObjectList.ItemCount);
+        }
+        // Above half its limit a type's particles come by a falling chance.
+        EXPECT_LE(most, c.Most) << "MaxNum " << c.MaxNum;
+        EXPECT_GT(most, c.Most * 3 / 4) << "MaxNum " << c.MaxNum;
+        ResetWorld();
+    }
 }
 
 // ---- Carriers -------------------------------------------------------------------------

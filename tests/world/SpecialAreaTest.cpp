@@ -3,8 +3,11 @@
 // and a long soak of a generator around a moving camera.
 #include "EffectTestSupport.h"
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "ships/Ship.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -171,10 +174,92 @@ TEST_F(SpecialAreaTest, SpawningInTheWholeRectangleReplaysItsDraws) {
     SeedRnd(42);
     EXPECT_EQ(Rand(1, 1), 1);
     BGObject::Create(0, 0, 0, 0)->Remove();
-    EXPECT_FLOAT_EQ(made->XPos, static_cast<float>(Rand(-500 + 10, 500 - 10)));
-    EXPECT_FLOAT_EQ(made->YPos, static_cast<float>(Rand(-300 + 10, 300 - 10)));
+    // Nobody looks: the whole rectangle, not cut by the object's size.
+    EXPECT_FLOAT_EQ(made->XPos, static_cast<float>(Rand(-500, 500)));
+    EXPECT_FLOAT_EQ(made->YPos, static_cast<float>(Rand(-300, 300)));
     EXPECT_EQ(made->Alpha, 1);
     EXPECT_EQ(made->AreaLinks.ItemCount, 1);
+}
+
+// Ships that collide keep clear of each other when a generator makes them:
+// sixty in a square with room for them do not overlap.
+TEST_F(SpecialAreaTest, AShipGeneratorPlacesCollidingShipsApart) {
+    const int32_t shape = AddCircleShape(20);
+    const int32_t type = AddShipType(shape + 1, 1);
+    auto area = SpecialArea::Create(SpecialArea::ShipGenerator, 0, 0, 1200, 1200);
+    area->TypeList = {1};
+    area->DefaultCount = 60;
+    area->ObjectListCheckDelay = 1000000;
+    for (int32_t seed : {1, 2, 3}) {
+        SeedRnd(seed);
+        area->SetActive(1);
+        ASSERT_EQ(area->ObjectList.ItemCount, 60);
+        int overlaps = 0;
+        const std::vector<std::shared_ptr<Ship>> ships = Ship::ShipList.ToArray();
+        for (size_t i = 0; i < ships.size(); ++i)
+            for (size_t j = i + 1; j < ships.size(); ++j)
+                if (GetDistance(ships[i]->XPos, ships[i]->YPos, ships[j]->XPos, ships[j]->YPos) < 40)
+                    ++overlaps;
+        EXPECT_EQ(overlaps, 0) << "seed " << seed;
+        for (const std::shared_ptr<Ship>& ship : ships)
+            EXPECT_LE(std::fabs(ship->XPos), 600) << "inside the area";
+        EXPECT_EQ(type, ships[0]->TypeIndex);
+        area->SetActive(0);
+        ASSERT_EQ(Ship::ShipList.ItemCount, 0);
+    }
+}
+
+// Around a camera too, a placement that would lie on a ship is tried again.
+TEST_F(SpecialAreaTest, ACameraLocalShipGeneratorPlacesCollidingShipsApart) {
+    const int32_t shape = AddCircleShape(20);
+    AddShipType(shape + 1, 1);
+    Camera::Create(0, 0, 0, 0, 0, 200, 200);
+    auto area = SpecialArea::Create(SpecialArea::ShipGenerator, 0, 0, 100000, 100000);
+    area->TypeList = {1};
+    area->CameraLocal = 1;
+    area->CameraLocalRange = 300;
+    area->DefaultCount = 25;
+    area->ObjectListCheckDelay = 1000000;
+    SeedRnd(5);
+    for (int i = 0; i < 25; ++i)
+        ASSERT_EQ(area->SpawnObject(0), 1);
+    const std::vector<std::shared_ptr<Ship>> ships = Ship::ShipList.ToArray();
+    int overlaps = 0;
+    for (size_t i = 0; i < ships.size(); ++i)
+        for (size_t j = i + 1; j < ships.size(); ++j)
+            if (GetDistance(ships[i]->XPos, ships[i]->YPos, ships[j]->XPos, ships[j]->YPos) < 40) ++overlaps;
+    EXPECT_EQ(overlaps, 0);
+}
+
+// With no room the steps aside end after 51 tries; each step draws its size
+// before its sign, x before y, and stays inside the rectangle.
+TEST_F(SpecialAreaTest, AShipWithNoRoomStepsAsideFiftyOneTimesAndStaysInTheArea) {
+    const int32_t shape = AddCircleShape(20);
+    const int32_t type = AddShipType(shape + 1, 1);
+    std::shared_ptr<Ship> blocker = Ship::Create(type, 0, 0);
+    auto area = SpecialArea::Create(SpecialArea::ShipGenerator, 0, 0, 10, 10);
+    area->TypeList = {1};
+    SeedRnd(7);
+    ASSERT_EQ(area->SpawnObject(1), 1);
+    const auto made = std::static_pointer_cast<Ship>(area->ObjectList.Items[0]);
+    SeedRnd(7);
+    EXPECT_EQ(Rand(1, 1), 1);
+    Ship::Create(type, 0, 0)->Remove();
+    int32_t x = Rand(-5, 5), y = Rand(-5, 5);
+    const int32_t sep = 20 + 20;
+    for (int i = 0; i < 51; ++i) {
+        const int32_t dx = Rand(sep, 2 * sep);
+        x = std::clamp(x + (Rand(0, 1) == 1 ? dx : -dx), -5, 5);
+        const int32_t dy = Rand(sep, 2 * sep);
+        y = std::clamp(y + (Rand(0, 1) == 1 ? dy : -dy), -5, 5);
+    }
+    EXPECT_EQ(made->XPos, x);
+    EXPECT_EQ(made->YPos, y);
+    // Filed in the ship grid where it stands.
+    int32_t cx = 0, cy = 0, gx = 0, gy = 0;
+    Ship::ShipGrid->GetCellAt(x, y, cx, cy);
+    Ship::ShipGrid->GetObjectCell(*made, gx, gy);
+    EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(gx, gy));
 }
 
 TEST_F(SpecialAreaTest, AViewCoveringTheRectangleMakesObjectsFadeIn) {

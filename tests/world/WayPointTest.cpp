@@ -1,6 +1,8 @@
-// Waypoints: fixed points and points that move with an object.
+// Waypoints: fixed points and points that move with an object, as a ship
+// keeps them.
 #include "world/WayPoint.h"
 
+#include "WorldTestSupport.h"
 #include "world/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,31 @@ TEST(WayPointTest, CreateKeepsItsFourValuesAndHoldsItsObject) {
     EXPECT_FALSE(alive.expired());
     EXPECT_EQ(GameObject::ClearIfRemoved(moving->RelativeTo), 1);
     EXPECT_TRUE(alive.expired());
+}
+
+class ShipWayPointTest : public WorldFixture {};
+
+// A ship's route is made of the same waypoints as everything else in the
+// game: the ship's clean-up drops an unlocked point whose object went, and
+// keeps a locked one as a fixed point.
+TEST_F(ShipWayPointTest, TheShipsCleanUpDropsUnlockedPointsOfAGoneObjectAndKeepsLockedOnesFixed) {
+    const int32_t type = AddShipType(0, 0);
+    std::shared_ptr<Ship> ship = Ship::Create(type, 0, 0);
+    std::shared_ptr<GameObject> mark = Plain(50, 60);
+    ship->AddWayPoint(1, 2, mark, 0, 0);
+    ship->AddWayPoint(3, 4, mark, 7, 0);
+    ship->AddWayPoint(5, 6, nullptr, 0, 1);
+    mark->Remove();
+    ship->CleanupReferences();
+    ASSERT_EQ(ship->WayPoints.size(), 2u);
+    EXPECT_EQ(ship->WayPoints[0]->XPos, 5);
+    EXPECT_EQ(ship->WayPoints[0]->YPos, 6);
+    EXPECT_FALSE(ship->WayPoints[0]->RelativeTo);
+    EXPECT_EQ(ship->WayPoints[1]->XPos, 3);
+    EXPECT_EQ(ship->WayPoints[1]->Locked, 7);
+    EXPECT_FALSE(ship->WayPoints[1]->RelativeTo) << "a fixed point now";
+    EXPECT_EQ(ship->AddWayPoint(7, 8, nullptr, 0, 0), 2);
+    EXPECT_EQ(ship->AddWayPoint(9, 9, nullptr, 0, 1), 0);
 }
 
 } // namespace

@@ -196,20 +196,25 @@ void Panel(const fs::path& path, int w, int h, const Rgba& accent, bool round = 
 // The cockpit's quick help: a card of keys in the middle of a clear picture
 // that covers the whole view, so the flight goes on visibly around it.
 void QuickHelp(const fs::path& path, const TImageFont& heading, const TImageFont& body) {
-    const int w = 800, h = 600, cardW = 380, cardH = 170;
+    // The keys of the sample's scenario, as its key list binds them.
+    const char* const keys[][2] = {
+        {"ARROWS", "turn, speed up and slow down"},  {"SPACE", "fire the selected weapons"},
+        {"W", "select the next weapon group"},       {"M", "cycle the group's use modes"},
+        {"S", "switch the shield on or off"},        {"C", "pull loose cargo aboard (hold)"},
+        {"L", "land, standing still on a pad"},      {"F1", "show or hide this help"},
+        {"TAB", "take the helm of your next craft"}, {"ESC", "pause and open the menu"}};
+    const int rows = static_cast<int>(std::size(keys));
+    const int w = 800, h = 600, cardW = 420, cardH = 80 + rows * (body.Height() + 8);
     const int left = (w - cardW) / 2, top = (h - cardH) / 2;
     Canvas c(w, h);
     c.RoundedRect(left, top, cardW, cardH, 10, kPanel, kRim, 2.0f);
     Brackets(c, left - 8, top - 8, cardW + 16, cardH + 16, 18, kCyan);
     c.GlowText(heading, "QUICK HELP", w / 2, top + 16, kIce, Rgb8(40, 190, 255, 160));
-    const char* const keys[][2] = {{"F1", "show or hide this help"},
-                                   {"TAB", "take the helm of your next craft"},
-                                   {"ESC", "pause and open the menu"}};
-    int y = top + 70;
+    int y = top + 64;
     for (const auto& [key, what] : keys) {
         c.Text(body, key, left + 36, y, kCyan);
-        c.Text(body, what, left + 110, y, kIce);
-        y += body.Height() + 12;
+        c.Text(body, what, left + 130, y, kIce);
+        y += body.Height() + 8;
     }
     Save(path, c);
 }
