@@ -225,7 +225,7 @@ TEST_F(ShipSteeringTest, RandomWayPointsReplayTheirDraws) {
             const int32_t y = Rand(static_cast<int32_t>(cy - r), static_cast<int32_t>(cy + r));
             if (GetDistance(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(x),
                             static_cast<float>(y)) <= r)
-                return std::pair<double, double>(x, y);
+                return std::pair<int32_t, int32_t>(x, y);
             ++rejected;
         }
     };
