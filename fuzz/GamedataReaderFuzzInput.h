@@ -16,6 +16,7 @@
 #include "core/AudioDriver.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
+#include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "platform/Files.h"
@@ -50,6 +51,11 @@ inline const std::filesystem::path& FuzzFolder() {
 }
 
 inline void NoMainLoop() {}
+// Keeps a result the fuzzer computes only to run the code behind it.
+inline void KeepResult(size_t value) {
+    static volatile size_t sink = 0;
+    sink = sink + value;
+}
 // A reload would activate the whole mod (display, audio); here it reads the
 // input again, which is what a reloaded file does to the reader.
 inline void ReloadByReadingAgain(uint8_t) {
@@ -88,6 +94,10 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
     PreLoadGameData("fuzz.ini", 2, 0);
     LoadGameData("fuzz.ini", 2, 1, 0);
     ResetData();
+    // The input as a savegame: the load windows' header queries and the
+    // loader's check for a whole map.
+    KeepResult(GetSaveGameName("Gamedata/fuzz.ini", 0).size() + IsSaveGameFile("Gamedata/fuzz.ini") +
+               HasClosedMapBlock("fuzz.ini", 0));
 
     SetGamedataReloadHook(nullptr);
     SetGamedataLineHook(nullptr);

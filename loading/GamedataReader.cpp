@@ -405,6 +405,11 @@ int32_t ContentPass(const DataFile& file, int32_t depth, uint8_t primaryLoad) {
             HandleBlockLine(st, line, inner, depth, primaryLoad);
         }
     }
+    // A map cut before its end line still gets its references: its emitters
+    // would stay in no list, its areas inactive and its IDs pending for some
+    // later block to resolve against other objects. Other blocks left open
+    // end without their checks.
+    if (st.BlockState == StateMap) LinkMapReferences(depth, st.Map);
     return 1;
 }
 
@@ -461,6 +466,35 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
     DataFile data;
     if (!ReadCallersFile(file, absolutePath, data)) return 0;
     return ContentPass(data, depth, primaryLoad);
+}
+
+uint8_t HasClosedMapBlock(const std::string& file, uint8_t absolutePath) {
+    DataFile data;
+    if (!ReadCallersFile(file, absolutePath, data)) return 0;
+    // The content pass's block states, without reading any block: a header
+    // outside a block opens it (a type header only with an ID), its end line
+    // closes it.
+    const GamedataBlockKind* open = nullptr;
+    for (const std::string& raw : data.Lines) {
+        const std::string line = PrepareIniLine(raw);
+        if (line.empty()) continue;
+        const std::string_view inner = InnerText(line);
+        if (open != nullptr) {
+            const std::string endText = Trim(inner);
+            if (endText.empty() || endText[0] != '/' || std::string_view(endText).substr(1) != open->Key)
+                continue;
+            if (open->State == StateMap) return 1;
+            open = nullptr;
+            continue;
+        }
+        const std::string key = Trim(GetField(inner, 1, "="));
+        for (const GamedataBlockKind& kind : kBlockKinds) {
+            if (!EqualsNoCase(key, kind.Key)) continue;
+            if (kind.Table == nullptr || !GetField(inner, 2, "=").empty()) open = &kind;
+            break;
+        }
+    }
+    return 0;
 }
 
 int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath) {

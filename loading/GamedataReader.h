@@ -35,6 +35,12 @@ int32_t LoadGameData(const std::string& file, int32_t depth, uint8_t primaryLoad
 // resized to the new counts. 0 (nothing logged) as LoadGameData, else 1.
 int32_t PreLoadGameData(const std::string& file, int32_t depth, uint8_t absolutePath);
 
+// 1 when the file holds a MAP block and its "[/MAP]" end line, read with the
+// content pass's line rules and block states; 0 otherwise, also when the file
+// cannot be read (as LoadGameData). Reads no block: a savegame is checked so
+// before anything of the running game is given up for it.
+uint8_t HasClosedMapBlock(const std::string& file, uint8_t absolutePath);
+
 // The content pass runs one main-loop iteration per non-empty line so the
 // loading screen stays alive. Tests and benchmarks put a no-op here; nullptr
 // restores the main loop.

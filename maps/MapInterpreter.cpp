@@ -269,12 +269,12 @@ void ParseTopLevelLine(const MapLine& line, MapReadState& st, int32_t depth, uin
         return;
     }
     if (line.KeyIs("random")) {
-        // Random ships and stations come with the ships; until then their
-        // blocks are passed over.
         if (line.ValueIs("ships")) {
             st.Section = MapRandomShips;
+            LogParserInfo(depth, kMapTopLevel, "Generating Random Ships...");
         } else if (line.ValueIs("stations")) {
             st.Section = MapRandomStations;
+            LogParserInfo(depth, kMapTopLevel, "Generating Random Stations...");
         } else if (!line.ValueIs("end")) {
             LogParserWarning(depth, kMapTopLevel,
                              "WARNING: Random-Type '" + line.Value + "' not found. Random ignored.");
@@ -332,7 +332,7 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         break;
     case MapRandomShips:
     case MapRandomStations:
-        ReadSectionEnd(line, st, "random");
+        ParseRandomLine(line, st, depth);
         break;
     case MapSectorGrid:
         ParseSectorGridLine(line, st, depth);

@@ -18,3 +18,8 @@ uint8_t ParseMapLine(const std::string& line, MapReadState& state, int32_t depth
 // live object, warns about those that name nothing, lets loaded objects take
 // the place of the default ones of the same node, and forgets the IDs.
 void LinkMapReferences(int32_t depth, MapReadState& state);
+
+// Benchmark-only: with true every reference walks its searched list from the
+// front, as the linking's rules describe it, instead of the lists' ID indexes;
+// both give the same world. MapReaderBench measures what the indexes save.
+void SetMapLinkingLinearSearch(bool linear);

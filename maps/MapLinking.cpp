@@ -18,38 +18,69 @@
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
-#include <ranges>
 #include <unordered_map>
 
 namespace {
 
-// The all-object list by ID, for maps with thousands of objects: each ID with
-// its objects in list order, so the first one still in the list is the one a
-// walk from the front would find. Built on the first lookup; objects that
-// leave the world during the linking are passed over, and objects made during
-// it have no ID.
-class ObjectsByID {
+bool linearSearch = false;
+
+// The first element of a searched list whose ID equals a lower-cased text. A
+// savegame of thousands of objects links in one pass over each list: an index
+// of each ID's elements in list order, built on the first lookup, whose first
+// element still in the world is the one a walk from the front would meet.
+// Elements that leave the world during the linking are passed over; elements
+// made during it have no ID. With the benchmark's switch every lookup walks
+// the list from the front instead.
+template <class T> class FirstByID {
   public:
-    std::shared_ptr<GameObject> Find(const std::string& lowerID) {
+    // live: whether an element still counts (a removed object does not).
+    FirstByID(const TListArray<T>& list, bool (*live)(const T&)) : list_(list), live_(live) {}
+
+    std::shared_ptr<T> Find(const std::string& lowerID) {
+        if (linearSearch) {
+            for (int32_t i = 0; i < list_.ItemCount; ++i) {
+                const std::shared_ptr<T>& e = list_.Items[static_cast<size_t>(i)];
+                if (e && live_(*e) && e->ID == lowerID) return e;
+            }
+            return nullptr;
+        }
         if (!built_) Build();
-        const auto it = objects_.find(lowerID);
-        if (it == objects_.end()) return nullptr;
-        for (const std::shared_ptr<GameObject>& obj : it->second)
-            if (obj->Removed == 0) return obj;
+        const auto it = index_.find(lowerID);
+        if (it == index_.end()) return nullptr;
+        for (const std::shared_ptr<T>& e : it->second)
+            if (live_(*e)) return e;
         return nullptr;
     }
 
   private:
     void Build() {
         built_ = true;
-        const TListArray<GameObject>& all = GameObject::AllObjectList;
-        for (int32_t i = 0; i < all.ItemCount; ++i) {
-            const std::shared_ptr<GameObject>& obj = all.Items[static_cast<size_t>(i)];
-            if (obj && !obj->ID.empty()) objects_[obj->ID].push_back(obj);
+        for (int32_t i = 0; i < list_.ItemCount; ++i) {
+            const std::shared_ptr<T>& e = list_.Items[static_cast<size_t>(i)];
+            if (e && !e->ID.empty()) index_[e->ID].push_back(e);
         }
     }
+    const TListArray<T>& list_;
+    bool (*live_)(const T&);
     bool built_ = false;
-    std::unordered_map<std::string, std::vector<std::shared_ptr<GameObject>>> objects_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<T>>> index_;
+};
+
+template <class T> bool InWorld(const T& obj) {
+    return obj.Removed == 0;
+}
+// The block's emitters count as long as the list holds them, removed or not.
+bool Listed(const ParticleEmitter&) {
+    return true;
+}
+
+// The searched lists of one linking.
+struct LinkLookups {
+    FirstByID<GameObject> Objects{GameObject::AllObjectList, &InWorld<GameObject>};
+    FirstByID<Station> Stations{Station::AllStationList, &InWorld<Station>};
+    FirstByID<ParticleEmitter> Emitters;
+
+    explicit LinkLookups(const MapReadState& st) : Emitters(st.BlockEmitterList, &Listed) {}
 };
 
 // The resolution rule of every reference: an empty text leaves the reference
@@ -84,8 +115,8 @@ std::string NotFound(std::string_view holder, const std::string& id) {
     return "' of " + std::string(holder) + " '" + id + "'. ID not found.";
 }
 
-void LinkPlayers(ObjectsByID& objects, int32_t depth) {
-    const auto findObject = [&](const std::string& id) { return objects.Find(id); };
+void LinkPlayers(LinkLookups& lookups, int32_t depth) {
+    const auto findObject = [&](const std::string& id) { return lookups.Objects.Find(id); };
     for (const std::shared_ptr<Player>& player : Player::PlayerList.ToArray()) {
         if (!player) continue;
         Player& p = *player;
@@ -105,7 +136,7 @@ void LinkPlayers(ObjectsByID& objects, int32_t depth) {
         for (const std::string& entry : p.ControlledIDs) {
             if (entry.empty()) {
                 waiting.push_back(entry);
-            } else if (std::shared_ptr<GameObject> obj = objects.Find(ToLower(entry))) {
+            } else if (std::shared_ptr<GameObject> obj = lookups.Objects.Find(ToLower(entry))) {
                 p.AddControlled(obj);
             } else {
                 LogParserWarning(depth, kMapTopLevel,
@@ -140,23 +171,14 @@ void LinkSectors(int32_t depth) {
     }
 }
 
-void LinkCameras(ObjectsByID& objects, int32_t depth) {
+void LinkCameras(LinkLookups& lookups, int32_t depth) {
     for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray()) {
         if (!cam) continue;
         Resolve<GameObject>(
-            cam->FollowObjectID, [&](const std::string& id) { return objects.Find(id); },
+            cam->FollowObjectID, [&](const std::string& id) { return lookups.Objects.Find(id); },
             [&](const std::shared_ptr<GameObject>& o) { cam->SetFollowObject(o); }, depth,
             "WARNING: Can't set FollowObject: '", NotFound("Camera", cam->ID));
     }
-}
-
-std::shared_ptr<Station> FindStation(const std::string& lowerID) {
-    const TListArray<Station>& stations = Station::AllStationList;
-    for (int32_t i = 0; i < stations.ItemCount; ++i) {
-        const std::shared_ptr<Station>& s = stations.Items[static_cast<size_t>(i)];
-        if (s && s->Removed == 0 && s->ID == lowerID) return s;
-    }
-    return nullptr;
 }
 
 // A loaded background object takes the place of the one the station's type
@@ -176,7 +198,7 @@ void LinkToStation(BGObject& bg, const std::shared_ptr<Station>& station) {
     station->AttachedBGObjects.AddLast(std::static_pointer_cast<BGObject>(bg.shared_from_this()));
 }
 
-void LinkBGObjects(int32_t depth) {
+void LinkBGObjects(LinkLookups& lookups, int32_t depth) {
     TListArray<GameObject>& all = AllBGObjectList;
     for (int32_t i = all.ItemCount - 1; i >= 0; --i) {
         if (i >= all.ItemCount) continue;
@@ -184,7 +206,7 @@ void LinkBGObjects(int32_t depth) {
         auto* bg = dynamic_cast<BGObject*>(obj.get());
         if (bg == nullptr) continue;
         Resolve<Station>(
-            bg->ParentStationID, FindStation,
+            bg->ParentStationID, [&](const std::string& id) { return lookups.Stations.Find(id); },
             [&](const std::shared_ptr<Station>& station) {
                 if (station) {
                     LinkToStation(*bg, station);
@@ -198,10 +220,11 @@ void LinkBGObjects(int32_t depth) {
 }
 
 // The shots' shooters and targets, over the active shots from the last.
-void LinkProjectiles(ObjectsByID& objects, int32_t depth) {
-    const auto findObject = [&](const std::string& id) { return objects.Find(id); };
-    for (const std::shared_ptr<Projectile>& shot :
-         Projectile::ActiveProjectiles.ToArray() | std::views::reverse) {
+void LinkProjectiles(LinkLookups& lookups, int32_t depth) {
+    const auto findObject = [&](const std::string& id) { return lookups.Objects.Find(id); };
+    const std::vector<std::shared_ptr<Projectile>> shots = Projectile::ActiveProjectiles.ToArray();
+    for (auto it = shots.rbegin(); it != shots.rend(); ++it) {
+        const std::shared_ptr<Projectile>& shot = *it;
         if (!shot) continue;
         Projectile& p = *shot;
         Resolve<GameObject>(
@@ -216,7 +239,7 @@ void LinkProjectiles(ObjectsByID& objects, int32_t depth) {
 // The emitters of the block: attached to their parents in place of the
 // type's emitter of the same node, set free, or (with a parent that is not
 // found, or none named) left out of every list until the linking ends.
-void LinkEmitters(MapReadState& st, ObjectsByID& objects) {
+void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
     for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
         if (!e) continue;
         std::string& text = e->ParentObjectID;
@@ -225,7 +248,7 @@ void LinkEmitters(MapReadState& st, ObjectsByID& objects) {
             e->AddToLists();
         } else if (!text.empty()) {
             e->RemoveFromLists();
-            if (const std::shared_ptr<GameObject> parent = objects.Find(ToLower(text))) {
+            if (const std::shared_ptr<GameObject> parent = lookups.Objects.Find(ToLower(text))) {
                 if (e->IniNum > 0) {
                     for (const TListArray<ParticleEmitter>& layer : parent->EmitterLayers)
                         for (const std::shared_ptr<ParticleEmitter>& old : layer.ToArray()) {
@@ -245,7 +268,7 @@ void LinkEmitters(MapReadState& st, ObjectsByID& objects) {
     }
 }
 
-void LinkAreas(ObjectsByID& objects, int32_t depth) {
+void LinkAreas(LinkLookups& lookups, int32_t depth) {
     TListArray<GameObject>& all = AllAreaList;
     for (int32_t i = all.ItemCount - 1; i >= 0; --i) {
         if (i >= all.ItemCount) continue;
@@ -257,7 +280,7 @@ void LinkAreas(ObjectsByID& objects, int32_t depth) {
         area->ObjectListIDs.clear();
         for (std::string& entry : entries)
             Resolve<GameObject>(
-                entry, [&](const std::string& id) { return objects.Find(id); },
+                entry, [&](const std::string& id) { return lookups.Objects.Find(id); },
                 [&](const std::shared_ptr<GameObject>& o) {
                     if (o) area->AddObject(o);
                 },
@@ -267,19 +290,11 @@ void LinkAreas(ObjectsByID& objects, int32_t depth) {
     }
 }
 
-// The block's emitter with that ID, the first in file order.
-std::shared_ptr<ParticleEmitter> FindBlockEmitter(MapReadState& st, const std::string& lowerID) {
-    for (int32_t i = 0; i < st.BlockEmitterList.ItemCount; ++i)
-        if (const std::shared_ptr<ParticleEmitter>& e = st.BlockEmitterList.Items[static_cast<size_t>(i)])
-            if (e->ID == lowerID) return e;
-    return nullptr;
-}
-
 // Ships in space, last to first. Turret references, the delivery order and
 // landings are linked with turrets, deliveries and landing; until then their
 // texts are dropped without a message.
-void LinkShips(MapReadState& st, ObjectsByID& objects, int32_t depth) {
-    const auto find = [&](const std::string& id) { return objects.Find(id); };
+void LinkShips(LinkLookups& lookups, int32_t depth) {
+    const auto find = [&](const std::string& id) { return lookups.Objects.Find(id); };
     TListArray<Ship>& ships = Ship::ShipList;
     for (int32_t i = ships.ItemCount - 1; i >= 0; --i) {
         if (i >= ships.ItemCount) continue;
@@ -309,7 +324,7 @@ void LinkShips(MapReadState& st, ObjectsByID& objects, int32_t depth) {
         }
         for (size_t n = 0; n < s.LoadedParEmID.size() && n < s.ActiveParEm.size(); ++n) {
             Resolve<ParticleEmitter>(
-                s.LoadedParEmID[n], [&](const std::string& id) { return FindBlockEmitter(st, id); },
+                s.LoadedParEmID[n], [&](const std::string& id) { return lookups.Emitters.Find(id); },
                 [&](const std::shared_ptr<ParticleEmitter>& e) {
                     std::shared_ptr<ParticleEmitter>& slot = s.ActiveParEm[n];
                     if (e && slot && slot != e) {
@@ -330,14 +345,14 @@ void LinkShips(MapReadState& st, ObjectsByID& objects, int32_t depth) {
 // timer stays. A ship the landing refuses (outside the zone, too fast, a full
 // station) stays in space without a message; a landed ship leaves the object
 // list and so keeps its ID.
-void LinkLandings(int32_t depth) {
+void LinkLandings(LinkLookups& lookups, int32_t depth) {
     TListArray<Ship>& ships = Ship::ShipList;
     for (int32_t i = ships.ItemCount - 1; i >= 0; --i) {
         if (i >= ships.ItemCount) continue;
         const std::shared_ptr<Ship> ship = ships.Items[static_cast<size_t>(i)];
         if (!ship) continue;
         Resolve<Station>(
-            ship->LandedOnID, FindStation,
+            ship->LandedOnID, [&](const std::string& id) { return lookups.Stations.Find(id); },
             [&](const std::shared_ptr<Station>& station) {
                 if (station)
                     ship->Land(station, 1);
@@ -377,19 +392,34 @@ void ForgetIDs(MapReadState& st) {
 } // namespace
 
 void LinkMapReferences(int32_t depth, MapReadState& st) {
-    ObjectsByID objects;
-    LinkPlayers(objects, depth);
-    LinkSectors(depth);
-    LinkCameras(objects, depth);
-    LinkBGObjects(depth);
-    LinkProjectiles(objects, depth);
-    LinkEmitters(st, objects);
-    LinkAreas(objects, depth);
-    LinkShips(st, objects, depth);
-    LinkLandings(depth);
+    {
+        LinkLookups lookups(st);
+        LinkPlayers(lookups, depth);
+        LinkSectors(depth);
+        LinkCameras(lookups, depth);
+        LinkBGObjects(lookups, depth);
+        LinkProjectiles(lookups, depth);
+        LinkEmitters(st, lookups);
+        LinkAreas(lookups, depth);
+        LinkShips(lookups, depth);
+        LinkLandings(lookups, depth);
+    }
     EndOrphanEmitters(st);
     ForgetIDs(st);
     // The block is read: a section it left open ends with it, and the state
-    // holds on to none of its objects.
-    st = MapReadState{};
+    // holds on to none of its objects. The Random parameters stay, since each
+    // Random block of the file starts from what the previous one left.
+    MapReadState next;
+    next.RandomType = st.RandomType;
+    next.RandomXPos = st.RandomXPos;
+    next.RandomYPos = st.RandomYPos;
+    next.RandomRadius = st.RandomRadius;
+    next.RandomNum = st.RandomNum;
+    next.RandomStationRadius = st.RandomStationRadius;
+    next.RandomTypeList = std::move(st.RandomTypeList);
+    st = std::move(next);
+}
+
+void SetMapLinkingLinearSearch(bool linear) {
+    linearSearch = linear;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,14 @@ struct MapReadState {
     std::shared_ptr<Sector> CurrentSector;
     std::shared_ptr<ShipTradeOffer> CurrentOffer;
 
+    // A Random block's parameters. They outlive the block and the linking:
+    // each block starts from what the previous one of the file left.
     uint8_t RandomType = 0;
     int32_t RandomXPos = 0, RandomYPos = 0;
     int32_t RandomRadius = 0;
     int32_t RandomNum = 0;
     int32_t RandomStationRadius = 0;
-    std::vector<MapRandomTypeEntry> RandomTypeList;
+    // None (every type of the kind draws) is not the same as a list that
+    // "TypeList=New" opened and no known type joined yet.
+    std::optional<std::vector<MapRandomTypeEntry>> RandomTypeList;
 };

@@ -91,6 +91,10 @@ bool ShipTypeKnown(const std::string& type);
 void CreateShip(MapReadState& state, const std::string& type, const std::string& id);
 void ParseShipLine(const MapLine& line, MapReadState& state, int32_t depth);
 
+// A Random ships or stations block: its parameters and type list, and the
+// objects it makes at its end line.
+void ParseRandomLine(const MapLine& line, MapReadState& state, int32_t depth);
+
 // The SectorGrid section: the top-level "SectorGrid" line (a new grid opens
 // the section, "Clear" removes the grid), and the section's lines.
 void OpenSectorGrid(const MapLine& line, MapReadState& state, int32_t depth);

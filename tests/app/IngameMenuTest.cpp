@@ -20,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "types/ShipClassTypes.h"
+#include "world/GameObject.h"
 #include "world/World.h"
 
 #include "MenuTestFixture.h"
@@ -93,6 +94,31 @@ TEST_F(IngameMenuTest, AnEmptySlotIsWritableInTheSaveWindowAndTheMenuStays) {
     EXPECT_EQ(saved_, std::vector<std::string>{"savegame7.ini|"});
     EXPECT_FALSE(IngameMenuUI.Save.Window);
     EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+}
+
+// A savegame cut before its map's end is refused and the menu stays over the
+// running world; a whole one replaces the world and the game goes on.
+TEST_F(IngameMenuTest, ASlotLoadsAWholeSavegameOnly) {
+    std::filesystem::create_directories(std::filesystem::path(root_) / "Savegames");
+    std::ofstream(std::filesystem::path(root_) / "Savegames" / "savegame1.ini")
+        << "[SAVEGAME=Whole]\n[MAP=m]\nRESETGAME\n[/MAP]\n";
+    std::ofstream(std::filesystem::path(root_) / "Savegames" / "savegame2.ini")
+        << "[SAVEGAME=Cut]\n[MAP=m]\nRESETGAME\n";
+    auto running = std::make_shared<GameObject>();
+    GameObject::Join(running);
+    const int32_t objects = GameObject::AllObjectList.ItemCount;
+    Click(IngameMenuUI.Buttons[1]);
+    ASSERT_TRUE(IngameMenuUI.Load.Window);
+    EXPECT_EQ(IngameMenuUI.Load.Slots[1]->Caption, "Cut");
+    Click(IngameMenuUI.Load.Slots[1]);
+    EXPECT_FALSE(IngameMenuUI.Load.Window);
+    EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+    EXPECT_EQ(running->Removed, 0);
+    EXPECT_EQ(GameObject::AllObjectList.ItemCount, objects);
+    Click(IngameMenuUI.Buttons[1]);
+    Click(IngameMenuUI.Load.Slots[0]);
+    EXPECT_EQ(CurrentGameState, GameState::Game);
+    EXPECT_EQ(running->Removed, 1);
 }
 
 TEST_F(IngameMenuTest, ACloseRequestAsksAndASecondOneQuits) {

@@ -273,20 +273,42 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(CurrentScenario, mod->ScenarioList[1]);
                 EXPECT_EQ(ShipClassTypes::TypeCount(), 1) << "the chosen scenario's map was read";
             }},
-        LeavingAction{"LoadSlot",
-                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
-                          auto& test = static_cast<MainMenuLeavingTest&>(t);
-                          test.Write("Savegames/savegame3.ini",
-                                     "[SAVEGAME=Near the rim]\n[SHIPCLASS=Saved]\n");
-                          test.Click(MainMenuUI.Buttons[1]);
-                          test.Click(MainMenuUI.LoadSlots[2]);
-                      },
-                      GameState::Game,
-                      [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
-                          auto& test = static_cast<MainMenuLeavingTest&>(t);
-                          EXPECT_TRUE(test.LogHas("LoadGame(Savegames/savegame3.ini)"));
-                          EXPECT_EQ(ShipClassTypes::TypeCount(), 1) << "the savegame was read";
-                      }},
+        LeavingAction{
+            "LoadSlot",
+            [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                auto& test = static_cast<MainMenuLeavingTest&>(t);
+                test.Write("Savegames/savegame3.ini",
+                           "[SAVEGAME=Near the rim]\n[SHIPCLASS=Saved]\n[/SHIPCLASS]\n[MAP=Rim]\n[/MAP]\n");
+                test.Click(MainMenuUI.Buttons[1]);
+                test.Click(MainMenuUI.LoadSlots[2]);
+            },
+            GameState::Game,
+            [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                auto& test = static_cast<MainMenuLeavingTest&>(t);
+                EXPECT_TRUE(test.LogHas("LoadGame(Savegames/savegame3.ini)"));
+                EXPECT_EQ(ShipClassTypes::TypeCount(), 1) << "the savegame was read";
+            }},
+        // A savegame cut before its map's end is refused: the menu stays, with
+        // its mod's data, and is built anew for the next frame.
+        LeavingAction{
+            "CutSavegameSlot",
+            [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                auto& test = static_cast<MainMenuLeavingTest&>(t);
+                test.Write(
+                    "Savegames/savegame3.ini",
+                    "[SAVEGAME=Near the rim]\n[SHIPCLASS=Saved]\n[/SHIPCLASS]\n[MAP=Rim]\nRESETGAME\n");
+                test.Click(MainMenuUI.Buttons[1]);
+                test.Click(MainMenuUI.LoadSlots[2]);
+            },
+            GameState::MainMenu,
+            [](MainMenuTest& t, const std::shared_ptr<ModInfo>&) {
+                auto& test = static_cast<MainMenuLeavingTest&>(t);
+                EXPECT_TRUE(test.LogHas("LoadGame(Savegames/savegame3.ini)"));
+                EXPECT_TRUE(test.LogHas("...WARNING: Can't load Savegame. File not found or incomplete."));
+                EXPECT_EQ(ShipClassTypes::TypeCount(), 0) << "nothing of the savegame was read";
+                EXPECT_FALSE(MainMenuUI.LoadWindow);
+                EXPECT_TRUE(MainMenuUI.Buttons[1]);
+            }},
         LeavingAction{"ModWindowOk",
                       [](MainMenuTest& t, const std::shared_ptr<ModInfo>& mod) {
                           auto& test = static_cast<MainMenuLeavingTest&>(t);

@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,8 +138,8 @@ class PlayerSessionTest : public ::testing::Test {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "see the script's output above";
     }
     // The log of a session's game folder, its lines without line ends; every
-    // line is checked to be free of warnings and errors.
-    static std::vector<std::string> CleanLog(const fs::path& folder) {
+    // line but the allowed one is checked to be free of warnings and errors.
+    static std::vector<std::string> CleanLog(const fs::path& folder, const std::string& allowed = "") {
         std::ifstream log(folder / "logfile.txt");
         std::vector<std::string> lines;
         for (std::string line; std::getline(log, line);) {
@@ -146,6 +148,7 @@ class PlayerSessionTest : public ::testing::Test {
         }
         EXPECT_FALSE(lines.empty());
         for (const std::string& line : lines) {
+            if (!allowed.empty() && line == allowed) continue;
             EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
             EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
         }
@@ -480,6 +483,142 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
             if (inFont(PixelAt(away, x, y)) != inFont(PixelAt(later, x, y))) ++rewritten;
     EXPECT_LT(rewritten, 8) << "the Kestrel left at rest";
     EXPECT_TRUE(KestrelAtTheCentre(later));
+}
+
+// Which of the texts the screenshot shows at (10, y) of the overlay: each is
+// drawn here alone on black in the overlay's font and colour, and the one
+// whose bright pixels differ least from the screenshot's where the texts
+// differ (right of the words they share) is taken.
+std::string ShownOverlayText(const TPixmap& shot, const std::vector<std::string>& texts,
+                             const std::string& words, float y, double scaleX, double scaleY) {
+    const auto bright = [](Rgb p) { return p.R + p.G + p.B > 360; };
+    ResetDrawState();
+    SetImageFont(Style.DefaultFont);
+    int widest = 0;
+    for (const std::string& text : texts)
+        widest = std::max(widest, TextWidth(text));
+    const int x0 = static_cast<int>((10 + TextWidth(words)) / scaleX),
+              x1 = static_cast<int>((12 + widest) / scaleX);
+    const int y0 = static_cast<int>((y - 1) / scaleY),
+              y1 = static_cast<int>((y + TextHeight(texts[0]) + 1) / scaleY);
+    std::string best;
+    int fewest = INT_MAX;
+    for (const std::string& text : texts) {
+        SetClsColor(0, 0, 0);
+        Cls();
+        SetBlend(Style.AllowFontAlpha == 1 ? BlendMode::Alpha : BlendMode::Mask);
+        SetAlpha(static_cast<float>(Style.ClrFontDefault[3]) / 255.0f);
+        SetColor(Style.ClrFontDefault[0], Style.ClrFontDefault[1], Style.ClrFontDefault[2]);
+        DrawText(text, 10, y);
+        const TPixmap drawn = GrabDisplay();
+        int differing = 0;
+        for (int py = std::max(0, y0); py < std::min({shot.Height, drawn.Height, y1}); ++py)
+            for (int px = std::max(0, x0); px < std::min({shot.Width, drawn.Width, x1}); ++px)
+                if (bright(PixelAt(shot, px, py)) != bright(PixelAt(drawn, px, py))) ++differing;
+        if (differing < fewest) {
+            fewest = differing;
+            best = text;
+        }
+    }
+    ResetDrawState();
+    return best;
+}
+
+// Savegames in the real executable: the main menu's load window shows the
+// titles of both hand-written savegames; the one cut before its map's end is
+// refused and the menu stays; the whole one loads the world with the Kestrel
+// at the centre beside the rig. Then a new game's F2 overlay counts the ships
+// and stations the map draws by chance with the map's own.
+TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandomObjects) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "LOAD=\"" << CentreOf(MainMenuUI.Buttons[1]) << "\"\n";
+    ClickInProcess(MainMenuUI.Buttons[1]);
+    ASSERT_TRUE(MainMenuUI.LoadWindow);
+    std::array<std::shared_ptr<GUIObject>, 3> slots{MainMenuUI.LoadSlots[0], MainMenuUI.LoadSlots[1],
+                                                    MainMenuUI.LoadSlots[2]};
+    targets << "SLOT1=\"" << CentreOf(slots[0]) << "\"\nSLOT2=\"" << CentreOf(slots[1]) << "\"\n";
+    targets << "AWAY=\"2 2\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    // The slots' boxes in display pixels.
+    struct Box {
+        int X0, Y0, X1, Y1;
+    };
+    std::array<Box, 3> boxes{};
+    for (size_t i = 0; i < slots.size(); ++i)
+        boxes[i] = {PixelX(slots[i]->GetScreenX()), PixelY(slots[i]->GetScreenY()),
+                    PixelX(slots[i]->GetScreenX() + slots[i]->GetPixelWidth()),
+                    PixelY(slots[i]->GetScreenY() + slots[i]->GetPixelHeight())};
+    GameStateHandlers::LeaveMainMenu();
+    ASSERT_NO_FATAL_FAILURE(RunSession("LoadSessionTest.sh", {"saves", "debug"}, targets.str()));
+
+    // Both titles are the same text on enabled buttons; the third slot is
+    // empty. The buttons let a little of the menu's title through, so a pixel
+    // differs only beyond a small step.
+    const TPixmap window = Shot("saves/Screenshot1.png");
+    ASSERT_EQ(window.Width, DisplayWidth());
+    const auto differing = [&window, &boxes](size_t a, size_t b) {
+        int n = 0, all = 0;
+        for (int y = 0; y < boxes[a].Y1 - boxes[a].Y0; ++y)
+            for (int x = 0; x < boxes[a].X1 - boxes[a].X0; ++x) {
+                ++all;
+                const Rgb p = PixelAt(window, boxes[a].X0 + x, boxes[a].Y0 + y);
+                const Rgb q = PixelAt(window, boxes[b].X0 + x, boxes[b].Y0 + y);
+                if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++n;
+            }
+        return static_cast<double>(n) / std::max(all, 1);
+    };
+    EXPECT_LT(differing(0, 1), 0.02) << "slots 1 and 2 show the same title";
+    EXPECT_GT(differing(0, 2), 0.1) << "slot 3 is empty";
+
+    const std::vector<std::string> lines =
+        CleanLog(root_ / "saves", "...WARNING: Can't load Savegame. File not found or incomplete.");
+    const auto at = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    const std::string folder = "Data/Savegames/";
+    const auto refused = at("...WARNING: Can't load Savegame. File not found or incomplete.");
+    EXPECT_EQ(refused, at("LoadGame(" + folder + "savegame2.ini)") + 1);
+    EXPECT_LT(refused, at("LoadGame(" + folder + "savegame1.ini)"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "################## Loading ##################"), 2)
+        << "the start's and the whole savegame's; the cut one never left the menu";
+
+    // The Kestrel at the centre, the rig's tower 130 pixels east of it.
+    const TPixmap loaded = Shot("saves/Screenshot2.png");
+    EXPECT_TRUE(KestrelAtTheCentre(loaded));
+    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+    const int rigX0 = cx + PixelX(80), rigX1 = cx + PixelX(180), rigY0 = cy + PixelY(20),
+              rigY1 = cy + PixelY(60);
+    // Lit: brighter than the gas behind everything.
+    const auto lit = [](Rgb p) { return p.R + p.G + p.B > 100; };
+    const int rig = CountPixels(loaded, rigX0, rigY0, rigX1, rigY1, lit);
+    const int west = CountPixels(loaded, 2 * cx - rigX1, rigY0, 2 * cx - rigX0, rigY1, lit);
+    EXPECT_GT(rig, (rigX1 - rigX0) * (rigY1 - rigY0) / 3) << "the rig beside the Kestrel";
+    EXPECT_GT(rig, 2 * west) << "space on the other side, an asteroid at most";
+
+    // F2's counts: the map's five ships and three stations and the random ones.
+    // Of the two screenshots the one with more of the overlay's text: a
+    // frame that took long may have been drawn before F2 was read.
+    const auto overlayText = [this](const TPixmap& shot) {
+        return CountPixels(shot, 0, PixelY(28), PixelX(300), PixelY(190),
+                           [](Rgb p) { return p.R + p.G + p.B > 360; });
+    };
+    const TPixmap first = Shot("debug/Screenshot1.png"), second = Shot("debug/Screenshot2.png");
+    const TPixmap& overlay = overlayText(second) >= overlayText(first) ? second : first;
+    CleanLog(root_ / "debug");
+    std::vector<std::string> ships, stations;
+    for (int total : {5, 10})
+        for (int active = 0; active <= total; ++active)
+            ships.push_back("Number of Ships: " + std::to_string(active) + "/" + std::to_string(total));
+    for (int total : {3, 5})
+        for (int active = 0; active <= total; ++active)
+            stations.push_back("Number of Stations: " + std::to_string(active) + "/" + std::to_string(total));
+    const std::string shownShips =
+        ShownOverlayText(overlay, ships, "Number of Ships: ", 40, VirtualScaleX, VirtualScaleY);
+    const std::string shownStations =
+        ShownOverlayText(overlay, stations, "Number of Stations: ", 50, VirtualScaleX, VirtualScaleY);
+    EXPECT_TRUE(shownShips.ends_with("/10")) << shownShips;
+    EXPECT_TRUE(shownStations.ends_with("/5")) << shownStations;
 }
 
 // The radar in the real executable: its painted disc at the bottom centre,

@@ -15,6 +15,7 @@
 #include "economy/Station.h"
 #include "gui/GUI_Common.h"
 #include "loading/GamedataReader.h"
+#include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
@@ -208,7 +209,10 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     ASSERT_TRUE(kestrel);
     EXPECT_EQ(Ship::TypeID(kestrel->TypeIndex), "fighter");
     EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
-    EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the Kestrel, a freighter, two raiders and the ore rock";
+    EXPECT_EQ(Ship::ShipList.ItemCount, 10)
+        << "the Kestrel, a freighter, two raiders, the ore rock and five drawn by chance";
+    EXPECT_EQ(Station::AllStationList.ItemCount, 5)
+        << "the exchange, the rig, the rig of the Kessel Deep and two drawn by chance";
     const std::shared_ptr<BGObject> beacon = Beacon();
     ASSERT_TRUE(beacon);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
@@ -363,6 +367,117 @@ TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
         EXPECT_GT(GameObject::AllObjectList.ItemCount, 10);
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// The map's Random blocks: five ships south of the start and two stations in
+// the belt, the same for one seed and others for another seed.
+TEST_F(SampleWorldTest, TheMapsRandomShipsAndStationsFollowTheSeed) {
+    NewGame();
+    const auto randomHash = [] {
+        // The map's own five ships and three stations come first.
+        uint64_t h = kHashStart;
+        for (const auto& obj : GameObject::AllObjectList.ToArray()) {
+            const bool ship = obj->GetObjectKind() == ObjectKind::Ship;
+            const bool station = obj->GetObjectKind() == ObjectKind::Station;
+            if (!ship && !station) continue;
+            const TListArray<Ship>& ships = Ship::ShipList;
+            const TListArray<Station>& stations = Station::AllStationList;
+            if (ship && ships.IndexOf(static_cast<Ship*>(obj.get())) < 5) continue;
+            if (station && stations.IndexOf(static_cast<Station*>(obj.get())) < 3) continue;
+            Mix(h, static_cast<uint64_t>(obj->GetObjectKind()));
+            Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(obj->TypeIndex)));
+            Mix(h, Bits(obj->XPos));
+            Mix(h, Bits(obj->YPos));
+            Mix(h, Bits(obj->Angle));
+        }
+        return h;
+    };
+    std::vector<uint64_t> hashes;
+    for (const int32_t seed : {5150, 5150, 8128}) {
+        SeedRnd(seed);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        ASSERT_EQ(Ship::ShipList.ItemCount, 10);
+        ASSERT_EQ(Station::AllStationList.ItemCount, 5);
+        for (int32_t i = 5; i < 10; ++i) {
+            const Ship& s = *Ship::ShipList.Items[static_cast<size_t>(i)];
+            EXPECT_TRUE(Ship::TypeID(s.TypeIndex) == "rock" || Ship::TypeID(s.TypeIndex) == "fighter");
+            EXPECT_LE(std::hypot(s.XPos + 150, s.YPos - 900), 300.5f)
+                << "around the point south of the start";
+        }
+        for (int32_t i = 3; i < 5; ++i) {
+            const Station& s = *Station::AllStationList.Items[static_cast<size_t>(i)];
+            EXPECT_TRUE(Station::TypeID(s.TypeIndex) == "TradePost" ||
+                        Station::TypeID(s.TypeIndex) == "MiningRig");
+            EXPECT_LE(std::hypot(s.XPos - 1400, s.YPos + 900), 450.5f) << "in the belt";
+        }
+        hashes.push_back(randomHash());
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[0], hashes[2]);
+}
+
+// A hand-written savegame of the sample world, whole and cut at every line
+// boundary and inside a few lines, loaded from the main menu: a cut one is
+// refused with one warning and the menu stays; the whole one builds its
+// world, with every reference linked and no ID left.
+TEST_F(SampleWorldTest, ASavegameLoadsWholeAndIsRefusedCut) {
+    std::ifstream in(std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" /
+                         "savegame-beside-the-rig.ini",
+                     std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 1000u);
+    std::vector<size_t> cuts;
+    for (size_t at = 0; at < whole.size(); ++at)
+        if (whole[at] == '\n') cuts.push_back(at + 1);
+    cuts.pop_back(); // the whole file
+    // Inside the include line, a ship's opener, a list and the map's end line.
+    for (const char* inside : {"INCLUDE=save", "Ship=figh", "pulse cannon, mining", "[/MA"})
+        cuts.push_back(whole.find(inside) + std::string(inside).size());
+    const auto writeSave = [](const std::string& text) {
+        std::ofstream(std::filesystem::path(GetGameFolder()) / "Data" / "Savegames" / "savegame1.ini",
+                      std::ios::binary | std::ios::trunc)
+            << text;
+    };
+    ASSERT_EQ(CurrentGameState, GameState::MainMenu);
+    for (const size_t cut : cuts) {
+        SCOPED_TRACE("cut after byte " + std::to_string(cut));
+        writeSave(whole.substr(0, cut));
+        EXPECT_EQ(LoadGame("savegame1.ini", 0), 0);
+        ASSERT_EQ(CurrentGameState, GameState::MainMenu);
+        EXPECT_EQ(GameObject::AllObjectList.ItemCount, 0);
+    }
+    const std::vector<std::string> refusals = LogLines();
+    EXPECT_EQ(std::count(refusals.begin(), refusals.end(),
+                         "...WARNING: Can't load Savegame. File not found or incomplete."),
+              static_cast<long>(cuts.size()));
+
+    // Without the last line end the file is still whole.
+    std::string noLastEnd = whole;
+    while (!noLastEnd.empty() && (noLastEnd.back() == '\n' || noLastEnd.back() == '\r'))
+        noLastEnd.pop_back();
+    writeSave(noLastEnd);
+    EXPECT_EQ(LoadGame("savegame1.ini", 0), 1);
+    ASSERT_EQ(CurrentGameState, GameState::Game);
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = refusals.size(); i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("WARNING: "), std::string::npos) << lines[i];
+        EXPECT_EQ(lines[i].find("ERROR: "), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(CurrentMapFile, "Data/Savegames/savegame1.ini");
+    EXPECT_EQ(Ship::ShipList.ItemCount, 4);
+    EXPECT_EQ(Station::AllStationList.ItemCount, 2);
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel);
+    EXPECT_EQ(kestrel->Name, "Kestrel");
+    EXPECT_EQ(std::make_pair(kestrel->XPos, kestrel->YPos), std::make_pair(130.0f, 170.0f));
+    EXPECT_EQ(Camera::CameraList.Items[0]->FollowObject, kestrel);
+    EXPECT_EQ(kestrel->ScannerSelect, Station::AllStationList.Items[1]);
+    EXPECT_EQ(Player::PlayerList.Items[0]->HomeBase, Station::AllStationList.Items[0]);
+    EXPECT_EQ(Player::PlayerList.Items[0]->Wealth, 1240);
+    EXPECT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1) << "the free glow; the other rides on the ore";
+    for (const auto& obj : GameObject::AllObjectList.ToArray())
+        EXPECT_EQ(obj->ID + obj->ParentSectorText, "");
+    EXPECT_EQ(Player::PlayerList.Items[0]->ID + Camera::CameraList.Items[0]->ID, "");
 }
 
 // The cargo of the first world over 20,000 frames: each container loses a
@@ -641,8 +756,9 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         FrameNumber = 0;
         SeedRnd(20261215);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
-        // The third, far to the east, sleeps in its sector with all it has.
-        ASSERT_EQ(Station::AllStationList.ItemCount, 3);
+        // The map's three (the third, far to the east, sleeps in its sector
+        // with all it has), then the belt's two drawn by chance.
+        ASSERT_EQ(Station::AllStationList.ItemCount, 5);
         const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
         const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
         const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
@@ -694,7 +810,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_EQ(Ship::ShipList.ItemCount, 5) << "the map's ships; the shipyards build none yet";
+        EXPECT_EQ(Ship::ShipList.ItemCount, 10) << "the map's ships; the shipyards build none yet";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -1191,7 +1307,8 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         std::shared_ptr<Ship> rock, raider;
         for (const auto& ship : Ship::ShipList.ToArray()) {
-            if (ship->TypeIndex == rockType) rock = ship;
+            // The map's own rock and raider come before those drawn by chance.
+            if (ship->TypeIndex == rockType && !rock) rock = ship;
             if (ship->Fraction == vanta && !raider) raider = ship;
         }
         ASSERT_TRUE(rock && raider);
@@ -1326,6 +1443,14 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
         FrameNumber = 0;
         SeedRnd(20261216);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        // The map's Random block makes the ships after its own five; the
+        // fighters among them may fall to Vanta by their type's fractions.
+        ASSERT_EQ(Ship::ShipList.ItemCount, 10);
+        int64_t drawnRaiders = 0;
+        for (int32_t i = 5; i < 10; ++i) {
+            const Ship& ship = *Ship::ShipList.Items[static_cast<size_t>(i)];
+            if (ship.Fraction == vanta && ship.TypeIndex == fighter) ++drawnRaiders;
+        }
         const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
         WorldFrame();
         WorldFrame();
@@ -1348,7 +1473,8 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachAndTheSectorsFoldAndUnfoldTheSameW
         EXPECT_EQ(deep->Count[static_cast<size_t>(ore)], 330) << "the map's 240 and the rig's 90";
         EXPECT_EQ(deepRig->Count[static_cast<size_t>(ore)], 0);
         const int64_t raiders = shipsOf(vanta, fighter), haulers = shipsOf(concord, freighter);
-        EXPECT_EQ(raiders, 2 + 2 + 4 + 1) << "two in Tessaly, seven counted";
+        EXPECT_EQ(raiders, 2 + 2 + 4 + 1 + drawnRaiders)
+            << "two in Tessaly, seven counted, and the drawn ones";
         EXPECT_EQ(haulers, 3 + 2);
 
         cam->SetFollowObject(nullptr);

@@ -48,10 +48,11 @@ key() {
     xdotool key --window "$WIN" "$1"
     sleep 0.4
 }
-# F12, then waits for the screenshot's file.
+# F12, then waits up to half a minute for the screenshot's file (a frame of a
+# sanitized build on a busy machine can take seconds).
 screenshot() { # file name
     key F12
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
         [ -f "$KV_GAME/$1" ] && return 0
         sleep 0.1
     done

@@ -34,9 +34,6 @@ TEST_F(MapInterpreterTest, TopLevelCommandsResetAndEveryOtherWordIsWarnedAbout) 
          {"....WARNING: LoadOnly-Type 'Sometimes' not found. LoadOnly ignored.",
           "....WARNING: Random-Type 'Planets' not found. Random ignored.",
           "....WARNING: Can't understand Line 'Bogus = 1'. Maybe it's broken?"}},
-        {"sections of kinds still to come are passed over to their end lines without a word",
-         {"[MAP=case]", "Random=Ships", "Num=3", "Random=End", "[/MAP]"},
-         {}},
     });
 }
 
