@@ -846,12 +846,29 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
 }
 
-// The two Vanta raiders drifting near the Kestrel's course: the camera's
+// The two Vanta raiders drifting near the Kestrel's course, on the map without
+// its Random blocks (a fighter they draw may be a raider too): the camera's
 // threat level climbs at its first judgement (both within 2,500) and stays 0
 // in a copy of the map without them; B puts the limping raider in the
 // scanner; with the guns selected and the nose on it the Kestrel stands in
 // its attackers.
 TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
+    // The map copy without its Random blocks and, with raiders false, without the raiders.
+    const auto rewriteMap = [](bool raiders) {
+        const std::string map = "Scenarios/first-light/first-light.ini";
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextFileLines(map, lines));
+        std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
+        bool left = false, random = false;
+        for (const std::string& line : lines) {
+            if (!raiders && line.rfind("Ship=fighter,raider", 0) == 0) left = true;
+            if (line.rfind("Random=", 0) == 0 && line != "Random=End") random = true;
+            if (!left && !random) out << line << "\n";
+            if (left && line == "Ship=End") left = false;
+            if (random && line == "Random=End") random = false;
+        }
+    };
+    rewriteMap(true);
     NewGame();
     // The Vanta ships, the most damaged first (map IDs are gone once linked).
     const auto raiders = [] {
@@ -895,17 +912,7 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     EXPECT_EQ(other->Attackers.IndexOf(kestrel), -1);
 
     // The same start without the raiders.
-    const std::string map = "Scenarios/first-light/first-light.ini";
-    std::vector<std::string> lines;
-    ASSERT_TRUE(ReadTextFileLines(map, lines));
-    std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
-    bool raider = false;
-    for (const std::string& line : lines) {
-        if (line.rfind("Ship=fighter,raider", 0) == 0) raider = true;
-        if (!raider) out << line << "\n";
-        if (raider && line == "Ship=End") raider = false;
-    }
-    out.close();
+    rewriteMap(false);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
     ASSERT_TRUE(raiders().empty());
     for (frame = 0; frame < 300; ++frame) {
