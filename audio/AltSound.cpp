@@ -103,10 +103,14 @@ uint8_t AltSound::Kill() {
     return Stop();
 }
 
-uint8_t AltSound::Remove() {
+uint8_t AltSound::Remove(int32_t listIndex) {
     if (Stopped == 0) return 0;
     CloseChannel();
-    const int32_t index = AltSoundList.IndexOf(this);
+    // The list walks pass their place: a search from the front for each of
+    // thousands of instances would cost their square.
+    const bool known = listIndex >= 0 && listIndex < AltSoundList.ItemCount &&
+                       AltSoundList.Items[static_cast<size_t>(listIndex)].get() == this;
+    const int32_t index = known ? listIndex : AltSoundList.IndexOf(this);
     if (index >= 0) {
         // The list may hold the last reference to this very instance.
         const std::shared_ptr<AltSound> keep = AltSoundList.Items[static_cast<size_t>(index)];
@@ -362,7 +366,7 @@ uint8_t AltSound::StopAllSfx() {
         const std::shared_ptr<AltSound> sound = AltSoundList.Items[static_cast<size_t>(i)];
         if (!sound || sound->Kind != 0) continue;
         sound->Kill();
-        sound->Remove();
+        sound->Remove(i);
     }
     return 1;
 }
@@ -373,7 +377,7 @@ uint8_t AltSound::UpdateAll() {
         const std::shared_ptr<AltSound> sound = AltSoundList.Items[static_cast<size_t>(i)];
         if (!sound) continue;
         if (sound->Stopped == 0) sound->Update();
-        if (sound->Stopped == 1) sound->Remove();
+        if (sound->Stopped == 1) sound->Remove(i);
     }
     CustomSound::UpdateSystem();
     return 1;

@@ -54,8 +54,9 @@ class AltSound {
 
     // Marks the instance for removal. Always 1.
     uint8_t Stop();
-    // 0 and nothing while not stopped; else closes the channel and leaves the list, 1.
-    uint8_t Remove();
+    // 0 and nothing while not stopped; else closes the channel and leaves the
+    // list, 1. listIndex: its place in AltSoundList, when the caller knows it.
+    uint8_t Remove(int32_t listIndex = -1);
     // Volume with the option factors of its kind.
     float GetEffectiveVolume() const;
     // One frame of playback: 1 when it plays on, 0 when killed or paused.

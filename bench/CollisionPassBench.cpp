@@ -1,6 +1,6 @@
-// The two contact passes of a frame: ship against ship (1,000 ships, a
-// quarter of them touching another) and ship against floating cargo (1,000
-// ships among 5,000 containers), each through the update grids and their near
+// The two contact passes of a frame: ship against ship (500 ships, the most
+// the engine lets live at once, a quarter of them touching another) and ship
+// against floating cargo (500 ships among 5,000 containers), each through the update grids and their near
 // index as the world update runs them, beside brute force over every pair
 // resolving the same contacts (a pair parted in one order no longer touches
 // in the other). frame_share is the time as a share of a 60 Hz frame
@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kShips = 1000;
+constexpr int kShips = 500;
 constexpr int kCommodities = 5000;
 constexpr int kColumns = 32;
 constexpr float kSpacing = 100;
@@ -92,13 +92,15 @@ Fleet MakeFleet() {
             x = fleet.X.back() + 15;
             y = fleet.Y.back();
         }
-        fleet.Ships.push_back(Ship::Create(0, 0, 0));
+        const std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+        if (!ship) break; // the engine's ship cap: the fleet is full
+        fleet.Ships.push_back(ship);
         fleet.X.push_back(x);
         fleet.Y.push_back(y);
         // An empty hold: touched containers stay where they are.
-        fleet.Ships.back()->ResizeCargoGrid(true);
-        fleet.Ships.back()->CurrentMass = 10;
-        fleet.Ships.back()->Armor = 1000;
+        ship->ResizeCargoGrid(true);
+        ship->CurrentMass = 10;
+        ship->Armor = 1000;
     }
     fleet.Reset();
     return fleet;

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 namespace {
 
 bool OpenBenchDisplay() {
@@ -31,24 +33,30 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->UseRealTime();
 
-void BM_CutsceneTurnedTile(benchmark::State& state) {
-    if (!OpenBenchDisplay()) {
-        state.SkipWithError("no offscreen display");
-        return;
-    }
+// A started cutscene whose one picture resource is the given tile, its handle
+// at the centre.
+void StartTileCutscene(const TPixmap& pixels) {
     ResetDrawState();
     VirtualScaleX = VirtualScaleY = 1.0;
     Cutscene::SetTypeCount(0, 1);
     Cutscene::AddType("bench");
     Cutscene::SetGfxResourceCount(0, 1);
     CutsceneGfxResource& tile = Cutscene::Types[0].GfxResources[0];
+    tile.Image = TImage::FromPixmaps({pixels}, 0);
+    tile.Image->SetHandle(pixels.Width / 2, pixels.Height / 2);
+    tile.Tile = 1;
+    Cutscene::Start(0);
+}
+
+void BM_CutsceneTurnedTile(benchmark::State& state) {
+    if (!OpenBenchDisplay()) {
+        state.SkipWithError("no offscreen display");
+        return;
+    }
     TPixmap pixels = TPixmap::Filled(32, 32, 20, 40, 90);
     for (int i = 0; i < 32; ++i)
         pixels.SetPixel(i, i, 255, 255, 255);
-    tile.Image = TImage::FromPixmaps({pixels}, 0);
-    tile.Image->SetHandle(16, 16);
-    tile.Tile = 1;
-    Cutscene::Start(0);
+    StartTileCutscene(pixels);
     const auto gfx = CutsceneGfx::Create(0, "tile", 0, 0);
     gfx->SetAngle(30);
     ReportFrameShares(state, TimeFrames(state, [&gfx] {
@@ -60,5 +68,28 @@ void BM_CutsceneTurnedTile(benchmark::State& state) {
     Cutscene::SetTypeCount(0, 1);
 }
 BENCHMARK(BM_CutsceneTurnedTile)->UseRealTime();
+
+// A script that shows as many tiled pictures (upright and turned) of a small
+// tile as a cutscene may: one frame of them, drawn and presented, with the
+// tile copies one frame draws at most.
+void BM_CutscenePicturesAtCap(benchmark::State& state) {
+    if (!OpenBenchDisplay()) {
+        state.SkipWithError("no offscreen display");
+        return;
+    }
+    StartTileCutscene(TPixmap::Filled(8, 8, 20, 40, 90));
+    int32_t made = 0;
+    while (const auto gfx = CutsceneGfx::Create(0, "tile" + std::to_string(made), 0, 0))
+        gfx->SetAngle(made++ % 2 == 0 ? 0.0f : 30.0f);
+    state.counters["pictures"] = made;
+    ReportFrameShares(state, TimeFrames(state, [] {
+                          Cls();
+                          CutsceneGfx::DrawAll();
+                          Flip(0);
+                      }));
+    Cutscene::Reset();
+    Cutscene::SetTypeCount(0, 1);
+}
+BENCHMARK(BM_CutscenePicturesAtCap)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

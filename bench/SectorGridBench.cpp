@@ -3,9 +3,11 @@
 // two stations, ten sector goods as stock and ships of four fractions as
 // counts. Reported as shares of a 60 Hz frame (16.7 ms):
 // - 10,000 frames of the steady world: the average and the worst frame;
-// - the same content with the sector simulation off (every station and ship
-//   live), 100 frames, and its average over the sectors' one;
-// - the frame in which a sector of 200 abstract ships unfolds;
+// - the same content with the sector simulation off (every station live, and
+//   ships up to the engine's cap on live ships), 100 frames, and its average
+//   over the sectors' one;
+// - the frame in which a sector of 100 abstract ships (what one frame may
+//   make) unfolds;
 // - the worst frame of a camera sweeping along a row of the grid.
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
@@ -120,6 +122,7 @@ class SectorScene {
         if (!sector || near) {
             for (int f = 0; f < kFractions; ++f) {
                 const std::shared_ptr<Ship> ship = Ship::Create(0, x + 300 * f, y + 500);
+                if (!ship) return; // the engine's ship cap: no more ships
                 ship->SetFraction(f, 0);
                 if (sector) sector->AddObject(ship, true);
             }
@@ -160,8 +163,8 @@ void BM_SectorGridAllLive(benchmark::State& state) {
 }
 
 // The sector east of the live block, unfolded in the frame the activation
-// pass reaches it: 50 ships of each fraction and every good's stock.
-void BM_SectorUnfold200Ships(benchmark::State& state) {
+// pass reaches it: 25 ships of each fraction and every good's stock.
+void BM_SectorUnfold100Ships(benchmark::State& state) {
     SectorScene scene(true);
     const std::shared_ptr<Sector> target = SectorGrid::GetSector(kSide / 2 + 2, kSide / 2);
     const std::shared_ptr<Sector> before =
@@ -180,7 +183,7 @@ void BM_SectorUnfold200Ships(benchmark::State& state) {
             target->SetActive(0, 0);
             target->ResetShipCounts();
             for (int f = 0; f < kFractions; ++f)
-                target->AddShipCount(f, 0, 50);
+                target->AddShipCount(f, 0, 25);
             for (int c = 0; c < kGoods; ++c)
                 target->Count[static_cast<size_t>(c)] = 300;
             SectorScene::View().XPos = 2.0f * kSize;
@@ -213,7 +216,7 @@ int32_t Frames(int32_t measured) {
 
 BENCHMARK(BM_SectorGridFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frames(100));
-BENCHMARK(BM_SectorUnfold200Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
+BENCHMARK(BM_SectorUnfold100Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
 BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSide* kSize / 250));
 
 } // namespace

@@ -1,5 +1,6 @@
-// Ships: making 1,000 of a type with six weighted slots and default cargo;
-// one equipment-slot pass over 1,000 ships with six occupied slots each, as a
+// Ships: making 500 (the most the engine lets live at once) of a type with six
+// weighted slots and default cargo; one equipment-slot pass over 500 ships
+// with six occupied slots each, as a
 // share of a 60 Hz frame (16.7 ms), beside the same pass with the automatic
 // use mode recomputed at every ask; the whole frame step (Ship::Update, no AI)
 // of the same fleet turning and speeding up, as a share of the frame; and adding and removing one item in a
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kShips = 1000;
+constexpr int kShips = 500;
 constexpr int kSlots = 6;
 
 // Items 0 and 1 have two use modes each and run in the automatic mode; 2 is
@@ -89,12 +90,14 @@ std::vector<std::shared_ptr<Ship>> Fleet() {
     SeedRnd(11);
     std::vector<std::shared_ptr<Ship>> ships;
     for (int i = 0; i < kShips; ++i) {
-        ships.push_back(Ship::Create(0, i, 0));
+        const std::shared_ptr<Ship> ship = Ship::Create(0, i, 0);
+        if (!ship) break; // the engine's ship cap: the fleet is full
+        ships.push_back(ship);
         for (int s = 0; s < kSlots; ++s) {
-            ships.back()->SetEquipSlotContent(s, s % 2, 0, nullptr, 0);
-            ships.back()->ActivateSlot(s, 1);
+            ship->SetEquipSlotContent(s, s % 2, 0, nullptr, 0);
+            ship->ActivateSlot(s, 1);
         }
-        ships.back()->Energy = 1000;
+        ship->Energy = 1000;
     }
     return ships;
 }

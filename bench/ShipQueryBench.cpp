@@ -1,10 +1,11 @@
-// The pilot's questions in a crowded reach: 1,000 ships of the sample game's
-// fighter and freighter types in a 50,000-unit square, a third of them Vanta
-// raiders hostile to the rest, and 5,000 floating goods. One frame in which
-// every ship asks IsEnemyNear, GetCollisionThreats, the rated
-// GetNewAttackTarget and FindNearestCommodity with every cache due, as a
-// share of a 60 Hz frame; then the same searches over the whole active lists
-// instead of the grids, which must find the same answers, and the speed-up.
+// The pilot's questions in a crowded reach: 500 ships (the most the engine
+// lets live at once) of the sample game's fighter and freighter types in a
+// 50,000-unit square, a third of them Vanta raiders hostile to the rest, and
+// 5,000 floating goods. One frame in which every ship asks IsEnemyNear,
+// GetCollisionThreats, the rated GetNewAttackTarget and FindNearestCommodity
+// with every cache due, as a share of a 60 Hz frame; then the same searches
+// over the whole active lists instead of the grids, which must find the same
+// answers, and the speed-up.
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kShips = 1000;
+constexpr int kShips = 500;
 constexpr int kGoods = 5000;
 constexpr int32_t kSide = 50000;
 
@@ -39,7 +40,7 @@ void NoMainLoop() {}
 
 // The sample game's data files, read as an activation reads them.
 bool LoadSampleTypes() {
-    const std::filesystem::path game = std::filesystem::path(KV_BINARY_DIR) / "game";
+    const std::filesystem::path game = std::filesystem::path(KV_GAME_DIR);
     if (!std::filesystem::is_regular_file(game / "modinfo.ini")) return false;
     SetGameFolder(game.string());
     SetDefaultSettings();
@@ -71,6 +72,7 @@ void MakeScene() {
     const int32_t others[] = {Fraction::GetTypeIndex("Independent"), Fraction::GetTypeIndex("Concord")};
     for (int i = 0; i < kShips; ++i) {
         const std::shared_ptr<Ship> ship = Ship::Create(types[i % 2], Rand(0, kSide), Rand(0, kSide));
+        if (!ship) break; // the engine's ship cap: the reach is full
         ship->SetFraction(i % 3 == 0 ? vanta : others[i % 2], 1);
         ship->HasAI |= 1 << ShipAI::Attack;
         ship->SmartTargetting |= 1 << ShipTargetting::WeighAttackers;

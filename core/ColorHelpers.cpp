@@ -108,6 +108,9 @@ void SetColorByAlpha(int r, int g, int b) {
 }
 
 void DrawLightning(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t segments) {
+    // A count from the settings could keep a frame drawing for ever; a bolt
+    // of more pieces than this shows no more.
+    segments = std::min(segments, kMaxLightningSegments);
     const int32_t length = GetDistanceInt(x1, y1, x2, y2);
     constexpr double kDegToRad = M_PI / 180.0;
     while (segments > 0) {

@@ -25,7 +25,9 @@ void ShiftAlpha(float d);
 // (for additive drawing, where alpha does not dim a colour).
 void SetColorByAlpha(int r, int g, int b);
 // Jagged bolts from point 1 to point 2 in the current colour, alpha and blend,
-// `segments` line pieces in all, each bolt 3 or more pieces long.
+// `segments` line pieces in all (at most kMaxLightningSegments), each bolt 3
+// or more pieces long.
+constexpr int32_t kMaxLightningSegments = 1024;
 void DrawLightning(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t segments);
 // Puts the image's handle at (floor(width / 2), floor(height / 2)), so it draws centred; null is ignored.
 void MidHandle(const ImagePtr& image);

@@ -10,6 +10,8 @@ std::vector<int32_t> Font::Sizes;
 std::vector<FontPtr> Font::Fonts;
 
 FontPtr Font::Load(std::string_view path, int32_t size) {
+    // A larger size than a screen can show is made at the largest there is.
+    size = std::min(size, int32_t{TImageFont::kMaxSize});
     if (FontPtr found = Find(path, size)) return found;
     FontPtr font = TImageFont::Load(path, size, SmoothFont);
     if (font == nullptr) return nullptr;

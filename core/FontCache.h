@@ -19,7 +19,8 @@ class Font {
     static std::vector<FontPtr> Fonts;
 
     // The cached font of path and size, else the file loaded at that pixel size
-    // with smoothed glyphs and added. nullptr (and no entry) when it cannot be loaded.
+    // with smoothed glyphs and added. nullptr (and no entry) when it cannot be
+    // loaded. A size above TImageFont::kMaxSize is that size.
     static FontPtr Load(std::string_view path, int32_t size);
     // The font of the first entry whose path equals path (ignoring ASCII case) and whose size equals size.
     static FontPtr Find(std::string_view path, int32_t size);

@@ -15,6 +15,14 @@ namespace {
 
 constexpr uint8_t kLoggingOff = 255;
 
+// A value or ID from the data may be megabytes long, and a line names it
+// each time it is read or used. A longer line keeps its beginning and its
+// end (where the line's own words are) with a mark of how much was cut in
+// between, so any value in it shows its first few hundred characters.
+constexpr size_t kLongLine = 1000;
+constexpr size_t kKeptHead = 600;
+constexpr size_t kKeptTail = 200;
+
 std::FILE* LogStream = nullptr;
 long LogWritePos = 0;
 
@@ -54,7 +62,15 @@ bool OpenLog() {
 bool WriteLog(std::string_view text) {
     if (System.StrictIni == kLoggingOff || LogStream == nullptr) return false;
     std::fseek(LogStream, LogWritePos, SEEK_SET);
-    std::fwrite(text.data(), 1, text.size(), LogStream);
+    if (text.size() <= kLongLine) {
+        std::fwrite(text.data(), 1, text.size(), LogStream);
+    } else {
+        const std::string mark =
+            " [... " + std::to_string(text.size() - kKeptHead - kKeptTail) + " characters cut ...] ";
+        std::fwrite(text.data(), 1, kKeptHead, LogStream);
+        std::fwrite(mark.data(), 1, mark.size(), LogStream);
+        std::fwrite(text.data() + text.size() - kKeptTail, 1, kKeptTail, LogStream);
+    }
     std::fwrite("\r\n", 1, 2, LogStream);
     // Flushed line by line so that a crash still leaves the whole story in the file.
     std::fflush(LogStream);

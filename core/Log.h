@@ -7,7 +7,9 @@
 
 // Creates "logfile.txt" anew (unless StrictIni is 255); true when it was opened.
 bool OpenLog();
-// Appends one line (low 8 bits of each character, then CR LF); false when logging is off.
+// Appends one line (low 8 bits of each character, then CR LF); false when
+// logging is off. A line over 1,000 characters keeps its first 600 and last
+// 200 with a mark of how many were cut between them.
 bool WriteLog(std::string_view text);
 void CloseLog();
 

@@ -25,11 +25,19 @@ template <class T> class TListArray {
     int32_t ItemCount = 0;
     int32_t GrowStep = 0;
 
-    TListArray() = default;
-    // An empty list with that grow step (a negative one counts as 0).
-    explicit TListArray(int32_t growStep) : GrowStep(std::max(growStep, 0)) {}
+    // The most spare slots one growth adds. Grow steps come from settings and
+    // data too (a grid's list step), and a step of 2^31 would ask gigabytes for
+    // a list's first element; the storage underneath still grows
+    // geometrically, so appends stay amortised whatever the step.
+    static constexpr int32_t kMaxGrowStep = 1024;
 
-    // A new empty list; unlike SetGrowStep, a grow step of 0 is kept.
+    TListArray() = default;
+    // An empty list with that grow step (a negative one counts as 0, one above
+    // kMaxGrowStep as kMaxGrowStep).
+    explicit TListArray(int32_t growStep) : GrowStep(std::clamp(growStep, 0, kMaxGrowStep)) {}
+
+    // A new empty list; unlike SetGrowStep, a grow step of 0 is kept. The
+    // step is bounded as the constructor bounds it.
     static std::shared_ptr<TListArray> Create(int32_t growStep) {
         return std::make_shared<TListArray>(growStep);
     }
@@ -52,8 +60,8 @@ template <class T> class TListArray {
 
     int32_t Count() const { return ItemCount; }
     int32_t GetGrowStep() const { return GrowStep; }
-    // Grow steps below 1 become 1.
-    void SetGrowStep(int32_t n) { GrowStep = n <= 0 ? 1 : n; }
+    // Grow steps below 1 become 1, above kMaxGrowStep kMaxGrowStep.
+    void SetGrowStep(int32_t n) { GrowStep = std::clamp(n, 1, kMaxGrowStep); }
 
     // Appends obj and answers its index.
     int32_t AddLast(Ref obj) {

@@ -74,7 +74,9 @@ UpdateGrid::~UpdateGrid() {
 std::shared_ptr<UpdateGrid> UpdateGrid::Create(int32_t cellSize, int32_t listGrowStep) {
     auto grid = std::make_shared<UpdateGrid>();
     grid->CellSize = cellSize;
-    grid->ListGrowStep = listGrowStep;
+    // The step comes from the settings: held to what a list takes, so the
+    // grid tells the step its cells really grow by.
+    grid->ListGrowStep = std::clamp(listGrowStep, 0, UpdateObjectList::kMaxGrowStep);
     return grid;
 }
 
@@ -339,11 +341,11 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
                     {&objects.Items[static_cast<size_t>(entry.Index)], place(entry.Index), entry.X, entry.Y});
             }
         }
-        // Each tile is in list order; several tiles are merged back into it
-        // (by insertion: the runs are short).
-        for (size_t i = first + 1; i < out.size(); ++i)
-            for (size_t j = i; j > first && byPlace(out[j], out[j - 1]); --j)
-                std::swap(out[j], out[j - 1]);
+        // Each tile is in list order; several tiles are put back into it.
+        // Places are unique in a cell, so any sort keeps it exact; merging by
+        // insertion would cost the square of a crowd that spans tiles.
+        if (ty1 > ty0 || tx1 > tx0)
+            std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), byPlace);
     });
 }
 

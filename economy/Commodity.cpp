@@ -14,6 +14,7 @@
 #include "types/ShipTypes.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 #include "world/ParticleEmitter.h"
 
 #include <algorithm>
@@ -47,7 +48,8 @@ void Commodity::Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, 
 }
 
 std::shared_ptr<Commodity> Commodity::Create(int32_t typeIndex, int32_t x, int32_t y) {
-    if (!HasRow(typeIndex)) return nullptr;
+    if (!HasRow(typeIndex) || !CreationCaps::Allow(CreationKind::Commodity, AllCommodityList.ItemCount))
+        return nullptr;
     auto com = std::make_shared<Commodity>();
     Setup(com, typeIndex, static_cast<float>(x), static_cast<float>(y));
     const CommodityRow& row = Types[static_cast<size_t>(typeIndex)];

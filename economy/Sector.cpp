@@ -392,8 +392,15 @@ bool Sector::SetActive(uint8_t state, uint8_t mode) {
             UnfoldContainers();
             // The ship demand and the pending ship transfers join here.
         }
-        // What the unfolding did not hand out goes with the figures.
+        // What the unfolding did not hand out goes with the figures, but for
+        // the ships the engine's caps did not let it make: they wait on as the
+        // sector's counts (a live sector counts none of its flying ships), for
+        // the next unfolding, and a folding adds its ships to them.
+        std::vector<std::vector<int32_t>> waiting = std::move(ShipCount);
+        std::vector<int32_t> waitingPopulation = std::move(Population);
         ResetStatistics();
+        ShipCount = std::move(waiting);
+        Population = std::move(waitingPopulation);
         for (int32_t i = SpecialAreas.ItemCount - 1; i >= 0; --i) {
             if (i >= SpecialAreas.ItemCount) continue;
             const std::shared_ptr<GameObject> area = SpecialAreas.Items[static_cast<size_t>(i)];

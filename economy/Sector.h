@@ -171,8 +171,9 @@ class Sector : public std::enable_shared_from_this<Sector> {
     int32_t CentreY() const;
 
     // An unfolding makes at most this many ships, and this many floating
-    // containers of each good; what is left over is cleared with the abstract
-    // figures.
+    // containers of each good; ships left over (or refused by the engine's
+    // caps) wait as the sector's counts, other goods left over are cleared
+    // with the abstract figures.
     static constexpr int32_t kMaxUnfoldShips = 1000;
     static constexpr int32_t kMaxUnfoldContainers = 1000;
 

@@ -22,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "support/AudioAssets.h"
+#include "world/World.h"
 
 namespace gamedata_fuzz {
 
@@ -93,6 +94,11 @@ inline int ReadThroughBothPasses(const uint8_t* data, size_t size) {
     ResetData();
     PreLoadGameData("fuzz.ini", 2, 0);
     LoadGameData("fuzz.ini", 2, 1, 0);
+    // What a MAP block made goes with the input, as a new game would clear
+    // it: pairs that hold each other (an area and its objects, a player and
+    // its ship) would outlive the lists and be reported as leaks at exit.
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
     ResetData();
     // The input as a savegame: the load windows' header queries and the
     // loader's check for a whole map.

@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Input.h"
+#include "world/CreationCaps.h"
 
 #include <algorithm>
 #include <array>
@@ -42,6 +43,22 @@ constexpr int32_t kDefaultGfxMs = 1000;
 // restoring it gives back exactly what was there; the script may change it
 // freely.
 std::array<int32_t, 4> StartViewport{0, 0, 0, 0};
+
+// A script that cannot progress must neither fill the log nor hold the
+// player for ever. What the running cutscene knows of its failing lines:
+struct ScriptFailures {
+    // Frames of this run so far.
+    int32_t Frame = 0;
+    // Set by every error line of the line being executed.
+    bool LineFailed = false;
+    // The last error line written: by which script line, in which frame.
+    int32_t ErrorLine = -1;
+    int32_t ErrorFrame = 0;
+    std::string ErrorText;
+    // Once the script has run past its last line, that line runs again every frame.
+    bool PastEnd = false;
+};
+ScriptFailures Failures;
 
 // The script's command words, numbered from 1 in this order.
 constexpr std::array<std::string_view, 43> kCommands = {"EndCutscene",
@@ -166,6 +183,16 @@ int32_t IntArg(const std::string& line, int32_t n) {
 }
 
 void LogScriptError(const std::string& text) {
+    ScriptFailures& f = Failures;
+    f.LineFailed = true;
+    // The same error of the same line in the frame after it was written is
+    // the line run again, not news: once per run.
+    const bool repeated =
+        f.ErrorLine == Cutscene::CurrentLine && f.ErrorFrame == f.Frame - 1 && f.ErrorText == text;
+    f.ErrorLine = Cutscene::CurrentLine;
+    f.ErrorFrame = f.Frame;
+    if (repeated) return;
+    f.ErrorText = text;
     const std::string id = Cutscene::HasRow(Cutscene::Current) ? Cutscene::TypeID(Cutscene::Current) : "";
     WriteLog("ERROR: Cutscene '" + id + "' - " + text);
 }
@@ -364,6 +391,7 @@ uint8_t Cutscene::Start(int32_t index) {
     if (Current != -1) End();
     Current = index;
     LineClock = Millisecs();
+    Failures = {};
     GetViewport(StartViewport[0], StartViewport[1], StartViewport[2], StartViewport[3]);
     GameState::SetState(GameState::CutsceneState);
     return 1;
@@ -413,11 +441,24 @@ uint8_t Cutscene::Update() {
     // Nothing to play: the cutscene is over at once.
     if (lines == 0) return End();
     CurrentLine = std::clamp(CurrentLine, 0, lines - 1);
-    while (ExecuteLine(row.Script[static_cast<size_t>(CurrentLine)]) == 1) {
+    ScriptFailures& f = Failures;
+    f.Frame += 1;
+    // The pictures the script shows are held to the frame's budget too.
+    CreationCaps::StartFrame();
+    for (;;) {
+        f.LineFailed = false;
+        const uint8_t done = ExecuteLine(row.Script[static_cast<size_t>(CurrentLine)]);
+        // Past the end the last line runs again every frame until something
+        // ends the cutscene. When it fails there, it fails for good (every
+        // line either completes, failed or not, or blocks without failing):
+        // the script can go no further and ends as EndCutscene ends it, also
+        // where the player may not abort it.
+        if (f.LineFailed && f.PastEnd) return End();
+        if (done != 1) break;
         LineClock = Millisecs();
         if (++CurrentLine > lines - 1) {
-            // Past the end the last line runs again every frame until something ends the cutscene.
             CurrentLine = lines - 1;
+            f.PastEnd = true;
             break;
         }
     }
@@ -567,6 +608,7 @@ void Cutscene::Reset() {
     CurrentLine = 0;
     LineClock = 0;
     Queued = -1;
+    Failures = {};
     CutsceneGfx::KillAll();
     CutsceneSfx::KillAll();
     Shake = ShakeState{};

@@ -45,6 +45,9 @@ class Cutscene : public CutsceneTypes {
     static uint8_t SetQueued(int32_t index);
     // One cutscene frame: the player's abort, the script, the shake, then the
     // pictures updated and drawn and the sounds updated. 1, or End's answer.
+    // A script that can go no further (its last line fails when it runs again
+    // past the end) ends as EndCutscene ends it. An error its line wrote in
+    // the frame before is not written again.
     static uint8_t Update();
     // Shakes at least as strongly as asked, with the six parameters given. Always 1.
     static uint8_t CamShake(float strength, float slowDown, float delayRandom, float xFactor, float yFactor,

@@ -8,6 +8,7 @@
 #include "hud/CutsceneFade.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
+#include "world/CreationCaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,17 @@ namespace {
 
 // The diagonal of a unit square: a turned picture reaches this far out.
 constexpr double kSqrt2 = 1.4142135;
-// However small the tile, one frame of one entity draws no more copies than this.
-constexpr int64_t kMaxTileCopies = 1000000;
+// However small the tile, one drawing of one picture looks at no more places
+// for its copies than this (most of a turned grid lies outside the view).
+constexpr int64_t kMaxTilePlaces = 1000000;
+constexpr int64_t kMaxTileCopies = CutsceneGfx::kMaxTileCopiesPerFrame;
+// The copies the frame being drawn may still draw: DrawAll's budget, or
+// a lone Draw's own.
+int64_t* FrameTileCopies = nullptr;
+
+int64_t& TileCopiesLeft(int64_t& budget) {
+    return FrameTileCopies ? *FrameTileCopies : budget;
+}
 
 // A turn about (0, 0), clockwise on screen as the drawing layer turns.
 // Quarter turns are exact, so a picture turned by them lands on whole pixels.
@@ -76,7 +86,17 @@ const CutsceneGfxResource* ResourceOf(const CutsceneGfx& gfx) {
 void TileSpan(double base, double size, double low, double high, double& first, int64_t& count) {
     first = std::floor((low - base) / size) * size;
     const double ahead = std::max(1.0, std::ceil((high - base - first) / size));
-    count = static_cast<int64_t>(std::min(ahead, static_cast<double>(kMaxTileCopies)));
+    count = static_cast<int64_t>(std::min(ahead, static_cast<double>(kMaxTilePlaces)));
+}
+
+// How many copies of an upright, unscaled picture cover the viewport: the
+// tiles each side spans, one more for the partial ones at both edges.
+int64_t ImageTileCount(const CutsceneGfxResource& res) {
+    if (!res.Image) return 0;
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    GetVirtualViewport(vx, vy, vw, vh);
+    const int64_t w = std::max(res.Image->Width(), 1), h = std::max(res.Image->Height(), 1);
+    return (std::max(vw, 0) / w + 2) * (std::max(vh, 0) / h + 2);
 }
 
 // What every copy of one picture shares in one drawing.
@@ -115,14 +135,15 @@ struct Placement {
     bool Empty() const { return VW <= 0 || VH <= 0; }
 };
 
-// One copy of the picture offset by (dx, dy): polygon, image, then text lines.
-void DrawCopy(const Placement& p, double dx, double dy) {
-    if (p.Empty()) return;
+// One copy of the picture offset by (dx, dy): polygon, image, then text
+// lines; false when it was culled.
+bool DrawCopy(const Placement& p, double dx, double dy) {
+    if (p.Empty()) return false;
     double x = p.BaseX + dx, y = p.BaseY + dy;
     // Culled unless the square around it overlaps the viewport; a NaN anywhere culls too.
     if (!(x + p.Radius >= p.VX && x - p.Radius <= static_cast<double>(p.VX) + p.VW && y + p.Radius >= p.VY &&
           y - p.Radius <= static_cast<double>(p.VY) + p.VH))
-        return;
+        return false;
     if (System.AllowFloatPixels != 1) {
         x = TruncToInt(x);
         y = TruncToInt(y);
@@ -166,6 +187,7 @@ void DrawCopy(const Placement& p, double dx, double dy) {
         }
         SetImageFont(Style.DefaultFont);
     }
+    return true;
 }
 
 // The picture as a grid of copies that covers the viewport; false when a tile has no size.
@@ -213,13 +235,14 @@ bool DrawTiledCopies(const Placement& p) {
     TileSpan(h2 + oy, h, top, bottom, firstY, ny);
     first -= g.X - ox;
     firstY -= g.Y - oy;
-    int64_t drawn = 0;
+    int64_t budget = kMaxTileCopies, places = 0;
+    int64_t& copiesLeft = TileCopiesLeft(budget);
     for (int64_t j = 0; j <= ny; ++j)
         for (int64_t i = 0; i <= nx; ++i) {
-            if (++drawn > kMaxTileCopies) return true;
+            if (copiesLeft <= 0 || ++places > kMaxTilePlaces) return true;
             double cx = static_cast<double>(i) * w + first, cy = static_cast<double>(j) * h + firstY;
             p.Turn.Apply(cx, cy);
-            DrawCopy(p, cx, cy);
+            if (DrawCopy(p, cx, cy)) copiesLeft -= 1;
         }
     return true;
 }
@@ -434,8 +457,17 @@ uint8_t CutsceneGfx::Draw(float dx, float dy) {
     if (res->Tile == 1 && own && res->TextLineCount() == 0 && res->VertexPoints.empty() && Angle == 0 &&
         XScale == 1 && YScale == 1) {
         const int32_t w2 = System.GfxVirtualWidth / 2, h2 = System.GfxVirtualHeight / 2;
-        TileImage(res->Image, w2 + X + Cutscene::Shake.OffsetX - static_cast<float>(res->XHandle),
-                  h2 + Y + Cutscene::Shake.OffsetY - static_cast<float>(res->YHandle));
+        int64_t budget = kMaxTileCopies;
+        int64_t& left = TileCopiesLeft(budget);
+        // One batch however many tiles: the frame's first tiling is drawn
+        // whole (the drawing layer bounds a batch), later ones while the
+        // budget lasts.
+        const int64_t copies = ImageTileCount(*res);
+        if (copies <= left || left == kMaxTileCopies) {
+            left -= std::min(copies, left);
+            TileImage(res->Image, w2 + X + Cutscene::Shake.OffsetX - static_cast<float>(res->XHandle),
+                      h2 + Y + Cutscene::Shake.OffsetY - static_cast<float>(res->YHandle));
+        }
         SetBlend(BlendMode::Mask);
         ::SetAlpha(1);
         SetColor(255, 255, 255);
@@ -463,7 +495,8 @@ std::shared_ptr<CutsceneGfx> CutsceneGfx::Find(std::string_view id) {
 }
 
 std::shared_ptr<CutsceneGfx> CutsceneGfx::Create(int32_t resource, const std::string& id, float x, float y) {
-    if (Cutscene::Current == -1) return nullptr;
+    if (Cutscene::Current == -1 || !CreationCaps::Allow(CreationKind::CutscenePicture, List.ItemCount))
+        return nullptr;
     auto gfx = std::make_shared<CutsceneGfx>();
     gfx->Resource = resource;
     gfx->ID = id;
@@ -478,10 +511,13 @@ std::shared_ptr<CutsceneGfx> CutsceneGfx::Create(int32_t resource, const std::st
 }
 
 void CutsceneGfx::DrawAll() {
+    int64_t copies = kMaxTileCopies;
+    FrameTileCopies = &copies;
     for (int32_t i = 0; i < List.ItemCount; ++i) {
         const std::shared_ptr<CutsceneGfx> gfx = List.Items[static_cast<size_t>(i)];
         if (gfx) gfx->Draw(kOwnPosition, kOwnPosition);
     }
+    FrameTileCopies = nullptr;
 }
 
 void CutsceneGfx::UpdateAll() {

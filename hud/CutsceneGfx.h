@@ -98,6 +98,11 @@ class CutsceneGfx {
     static std::shared_ptr<CutsceneGfx> Find(std::string_view id);
     // A new entity at (x, y), appended to the list; nullptr while no cutscene runs.
     static std::shared_ptr<CutsceneGfx> Create(int32_t resource, const std::string& id, float x, float y);
+    // However small the tiles and however many tiled pictures a script shows,
+    // one DrawAll draws no more copies of them than this (the pictures first
+    // in the list first; the first upright tiling, one batch, whole);
+    // bench/CutsceneDrawBench.cpp measures a frame of them.
+    static constexpr int64_t kMaxTileCopiesPerFrame = 5000;
     static void DrawAll();
     static void UpdateAll();
     static void KillAll();

@@ -150,6 +150,20 @@ struct MapOpener {
     void (*Create)(MapReadState& state, const std::string& type, const std::string& id);
 };
 
+// Whether the opener just made the object its section fills.
+bool SectionObjectMade(const MapReadState& st) {
+    switch (st.Section) {
+    case MapParticleEmitter:
+        return st.CurrentEmitter != nullptr;
+    case MapCamera:
+        return st.CurrentCamera != nullptr;
+    case MapPlayer:
+        return st.CurrentPlayer != nullptr;
+    default:
+        return st.CurrentObject != nullptr;
+    }
+}
+
 void CreateCamera(MapReadState& st, const std::string&, const std::string& id) {
     st.CurrentCamera = Camera::Create(0, 0, 0, 0, 0, 0, 0);
     st.CurrentCamera->ID = id;
@@ -163,6 +177,7 @@ void CreatePlayer(MapReadState& st, const std::string&, const std::string& id) {
 void CreateEmitter(MapReadState& st, const std::string& type, const std::string& id) {
     // Outside the effect lists: the linking attaches it or sets it free.
     st.CurrentEmitter = ParticleEmitter::Create(ParticleEmitter::GetTypeIndex(type), 0);
+    if (!st.CurrentEmitter) return;
     st.CurrentEmitter->ID = id;
     st.BlockEmitterList.AddLast(st.CurrentEmitter);
 }
@@ -232,6 +247,13 @@ void OpenSection(const MapOpener& opener, const MapLine& line, MapReadState& st,
     }
     st.Section = opener.Section;
     opener.Create(st, type, ToLower(id));
+    if (!SectionObjectMade(st)) {
+        // Refused by the engine's caps on live objects, which say so once:
+        // the section's lines are passed over.
+        st.Section = MapSkippedObject;
+        st.SkippedKind = opener.LowerKind;
+        return;
+    }
     LogParserInfo(depth, kMapTopLevel, "Loading " + kind + ": " + (typed ? type + ", " + id : id));
 }
 
@@ -317,6 +339,9 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         break;
     case MapSkippedLoadOnly:
         if (line.KeyIs("loadonly") && line.ValueIs("end")) st.Section = MapTopLevel;
+        break;
+    case MapSkippedObject:
+        if (line.KeyIs(st.SkippedKind) && line.ValueIs("end")) st.Section = MapTopLevel;
         break;
     case MapShip:
         ParseShipLine(line, st, depth);

@@ -183,7 +183,7 @@ bool CommodityTypeKnown(const std::string& type) {
 
 void CreateCommodity(MapReadState& st, const std::string& type, const std::string& id) {
     st.CurrentObject = Commodity::Create(Commodity::GetTypeIndex(type), 0, 0);
-    st.CurrentObject->ID = id;
+    if (st.CurrentObject) st.CurrentObject->ID = id;
 }
 
 bool ProjectileTypeKnown(const std::string& type) {
@@ -193,7 +193,7 @@ bool ProjectileTypeKnown(const std::string& type) {
 void CreateProjectile(MapReadState& st, const std::string& type, const std::string& id) {
     // A moving shot even for a beam type: the section restores what was saved.
     st.CurrentObject = Projectile::Create(Projectile::GetTypeIndex(type), 0, 0);
-    st.CurrentObject->ID = id;
+    if (st.CurrentObject) st.CurrentObject->ID = id;
 }
 
 void ParseProjectileLine(const MapLine& line, MapReadState& st, int32_t depth) {

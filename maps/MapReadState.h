@@ -40,6 +40,9 @@ enum MapSection : uint8_t {
     MapSectorGrid = 12,
     MapBGObject = 13,
     MapSpecialArea = 14,
+    // An object section whose object the engine's caps refused: passed over
+    // to its end line (SkippedKind, "=End").
+    MapSkippedObject = 15,
 };
 
 // One entry of a Random block's "TypeList": a type ID and its chance.
@@ -50,6 +53,8 @@ struct MapRandomTypeEntry {
 
 struct MapReadState {
     uint8_t Section = MapTopLevel;
+    // The lower-case key of the section MapSkippedObject passes over.
+    std::string SkippedKind;
     // The list or record open inside the section, one inside that, and a
     // third level; their values belong to each section.
     uint8_t List = 0;

@@ -376,6 +376,7 @@ bool ShipTypeKnown(const std::string& type) {
 
 void CreateShip(MapReadState& st, const std::string& type, const std::string& id) {
     st.CurrentObject = Ship::Create(Ship::GetTypeIndex(type), 0, 0);
+    if (!st.CurrentObject) return;
     st.CurrentObject->ID = id;
     st.CargoResized = 0;
     st.SlotsResized = 0;

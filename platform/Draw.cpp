@@ -425,7 +425,8 @@ void DrawOval(float x, float y, float width, float height) {
     float cx = rx - s.handleX, cy = ry - s.handleY;
     // Enough segments that no edge of the outline is longer than about a pixel's worth.
     double pixels = std::abs(rx * s.scaleX * s.unitX) + std::abs(ry * s.scaleY * s.unitY);
-    int segments = static_cast<int>(std::clamp(pixels, 12.0, 1024.0)) & ~3;
+    // A size that is not a number (a broken value) draws the fewest.
+    int segments = static_cast<int>(std::isnan(pixels) ? 12.0 : std::clamp(pixels, 12.0, 1024.0)) & ~3;
     Batch& batch = NewBatch();
     for (int i = 0; i < segments; ++i) {
         double t = 2.0 * M_PI * i / segments;

@@ -61,7 +61,7 @@ FontPtr TImageFont::Load(std::string_view gamePath, int size, int style) {
 }
 
 FontPtr TImageFont::FromBytes(std::string_view bytes, int size, int style) {
-    if (size <= 0 || size > 1000 || bytes.empty()) return nullptr;
+    if (size <= 0 || size > kMaxSize || bytes.empty()) return nullptr;
     std::string unpacked;
     if (IsGzip(bytes)) {
         if (!Gunzip(bytes, unpacked)) return nullptr;

@@ -25,9 +25,15 @@ class TImageFont {
         int Advance = 0;                // how far the pen moves
     };
 
+    // The largest size in pixels a font is made at: a line of it is over a
+    // fifth of a 600-line screen, and its glyphs already take some 30 MB
+    // while they are packed (the memory grows with the square of the size).
+    static constexpr int kMaxSize = 128;
+
     // Loads a TrueType font of the game folder at a size in pixels; a
     // gzip-compressed file is unpacked first. Without SmoothFont the glyphs
-    // have hard edges. nullptr when the file is missing or not a font.
+    // have hard edges. nullptr when the file is missing or not a font, or the
+    // size is not within 1 to kMaxSize.
     static FontPtr Load(std::string_view gamePath, int size, int style = SmoothFont);
     // The same from the font file's bytes.
     static FontPtr FromBytes(std::string_view bytes, int size, int style = SmoothFont);

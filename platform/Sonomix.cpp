@@ -13,6 +13,11 @@ struct SonomixState {
     std::string driver;
     std::string lastError;
     std::vector<std::weak_ptr<SonomixChannel>> channels;
+    // Every channel was found playing: until one is stopped or the next
+    // update, a cue is refused without asking each channel again. Thousands
+    // of sounds asking in one frame (a swarm of shots, each with its travel
+    // sound) would otherwise ask the device about every channel each time.
+    bool full = false;
 };
 
 SonomixState& S() {
@@ -71,6 +76,7 @@ void Sonomix::Shutdown() {
         if (auto channel = weak.lock()) channel->Stop();
     }
     s.channels.clear();
+    s.full = false;
     s.active = false;
     s.driver.clear();
     AudioDevice::Release();
@@ -162,7 +168,11 @@ std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixS
     // A sound of an earlier opening of the device plays nothing on this one.
     if (!s.active || !sound || sound->generation != AudioDevice::Generation()) return nullptr;
     if (sound->buffer && !sound->buffer->IsAlive()) return nullptr;
-    if (PlayingChannels() >= MaxChannels) return nullptr;
+    if (s.full) return nullptr;
+    if (PlayingChannels() >= MaxChannels) {
+        s.full = true;
+        return nullptr;
+    }
     std::unique_ptr<AudioDecoder> decoder;
     if (sound->bytes) {
         std::string reason;
@@ -182,6 +192,7 @@ std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixS
 
 void Sonomix::Update() {
     SonomixState& s = S();
+    s.full = false;
     if (!s.active) return;
     AudioDevice::Update();
     // An ended channel keeps answering "not playing" but gives its voice back.
@@ -226,4 +237,5 @@ bool SonomixChannel::IsPaused() const {
 void SonomixChannel::Stop() {
     if (voice) voice->Stop();
     voice.reset();
+    S().full = false;
 }

@@ -20,6 +20,7 @@
 #include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 
@@ -102,7 +103,7 @@ void Ship::Setup(const std::shared_ptr<Ship>& ship, int32_t typeIndex, float x, 
 }
 
 std::shared_ptr<Ship> Ship::Create(int32_t typeIndex, int32_t x, int32_t y) {
-    if (!HasRow(typeIndex)) return nullptr;
+    if (!HasRow(typeIndex) || !CreationCaps::Allow(CreationKind::Ship, ShipList.ItemCount)) return nullptr;
     auto ship = std::make_shared<Ship>();
     New(ship);
     ship->SetType(typeIndex);
@@ -402,7 +403,7 @@ std::shared_ptr<Ship> Ship::GetNearest(int32_t x, int32_t y, int32_t& dist, cons
     };
     if (ActiveShipList.ItemCount == 1) {
         const std::shared_ptr<Ship>& only = ActiveShipList.Items[0];
-        if (only) dist = static_cast<int32_t>(std::clamp(distanceTo(*only), 0.0f, 2147483520.0f));
+        if (only) dist = std::max(TruncToInt(distanceTo(*only)), 0);
         return only;
     }
     std::shared_ptr<Ship> best;
@@ -416,7 +417,7 @@ std::shared_ptr<Ship> Ship::GetNearest(int32_t x, int32_t y, int32_t& dist, cons
             bestSq = sq;
         }
     }
-    if (best) dist = static_cast<int32_t>(std::clamp(std::sqrt(bestSq), 0.0f, 2147483520.0f));
+    if (best) dist = std::max(TruncToInt(std::sqrt(bestSq)), 0);
     return best;
 }
 

@@ -431,8 +431,10 @@ uint8_t Ship::CleanupReferences() {
     }
     for (int32_t i = FollowingProjectiles.ItemCount - 1; i >= 0; --i) {
         const std::shared_ptr<Projectile>& shot = FollowingProjectiles.Items[static_cast<size_t>(i)];
-        if (!shot || shot->IsDeadOrRemoved() == 1 || shot->TargetObject.get() != this)
+        if (!shot || shot->IsDeadOrRemoved() == 1 || shot->TargetObject.get() != this) {
+            if (shot && shot->ListedAsFollowing.lock().get() == this) shot->ListedAsFollowing.reset();
             FollowingProjectiles.RemoveAt(i, 0);
+        }
     }
     AltSound::FreeIfStopped(EngineSoundInstance);
     for (std::shared_ptr<AltSound>& sound : SlotSound)
@@ -483,7 +485,10 @@ uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
                 const int32_t n = std::min(found->ItemCount, General.ComAttractMaxNum);
                 const RGBColour& a = General.ComAttractGfxColor;
                 const RGBColour& b = General.ComAttractGfxColor2;
-                const int32_t bolts = General.ComAttractGfxClrNum;
+                // However many the settings ask for: more than this many
+                // bolts per pulled commodity only cover each other.
+                constexpr int32_t kMostBolts = 32;
+                const int32_t bolts = std::min(General.ComAttractGfxClrNum, kMostBolts);
                 const int32_t segments = bolts != 0 ? General.ComAttractGfxSegNum / bolts : 0;
                 for (int32_t i = 0; i < n; ++i) {
                     // Only goods the attraction pulls: those this ship may collect.

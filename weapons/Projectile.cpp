@@ -17,6 +17,7 @@
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 
@@ -72,6 +73,7 @@ void Projectile::AttachNodeEmitters(const std::shared_ptr<Projectile>& p) {
 }
 
 std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
+    if (!CreationCaps::Allow(CreationKind::Shot, ActiveProjectiles.ItemCount)) return nullptr;
     auto p = std::make_shared<Projectile>();
     Setup(p, typeIndex, x, y);
     if (HasRow(typeIndex)) {
@@ -157,8 +159,12 @@ uint8_t Projectile::Update() {
             }
         }
         if (auto ship = std::dynamic_pointer_cast<Ship>(GetHomingTarget()))
-            if (ship->FollowingProjectiles.IndexOf(this) < 0)
-                ship->FollowingProjectiles.AddLast(std::static_pointer_cast<Projectile>(shared_from_this()));
+            if (ListedAsFollowing.lock() != ship) {
+                if (ship->FollowingProjectiles.IndexOf(this) < 0)
+                    ship->FollowingProjectiles.AddLast(
+                        std::static_pointer_cast<Projectile>(shared_from_this()));
+                ListedAsFollowing = ship;
+            }
     }
     // 13.
     ClearIfRemoved(ParentObject);

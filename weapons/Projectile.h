@@ -34,6 +34,9 @@ class Projectile : public GameObject, public ProjectileTypes {
     // has reached the search delay the search runs every frame.
     float SearchTimer = 0;
     std::shared_ptr<AltSound> TravelSoundInstance;
+    // The ship whose FollowingProjectiles lists this shot (it lets go when it
+    // drops the shot), so the shot need not search the list every frame.
+    std::weak_ptr<Ship> ListedAsFollowing;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Projectile; }
 
@@ -130,10 +133,9 @@ class Projectile : public GameObject, public ProjectileTypes {
     // world was last cleared; widens the searches for hits.
     static int32_t MaxProjectileColRadius;
     // Limits that keep data from running away: drops or shrapnel drawn per
-    // record, active shots above which no shrapnel is made, and explosions
-    // nested in one another before the deeper ones wait their turn.
+    // record, and explosions nested in one another before the deeper ones
+    // wait their turn. The number of shots is the engine's creation caps'.
     static constexpr int32_t kMaxPiecesPerDraw = 1000;
-    static constexpr int32_t kShrapnelShotLimit = 100000;
     static constexpr int32_t kMaxExplosionDepth = 256;
 
   protected:

@@ -322,8 +322,6 @@ int32_t Projectile::DrawLifeTime(const ProjectileRow& type) {
 void Projectile::EmitShrapnel(float x, float y, int32_t* tick) {
     const ProjectileRow* type = Row();
     if (!type || type->ShrapnelTypes.empty()) return;
-    // A type whose shrapnel bursts into itself would double without end.
-    if (ActiveProjectiles.ItemCount >= kShrapnelShotLimit) return;
     const std::vector<ShrapnelTypeRecord> records = type->ShrapnelTypes;
     const uint8_t snapBeams = type->IgnoreAngleStep == 0 && System.AngleStep != 0;
     const float v = GetSpeed(), m = GetMoveAngle();
@@ -349,6 +347,9 @@ void Projectile::EmitShrapnel(float x, float y, int32_t* tick) {
             std::shared_ptr<Projectile> q;
             if (!beam) {
                 q = Create(rec.Type, TruncToInt(x), TruncToInt(y));
+                // A type whose shrapnel bursts into itself would double
+                // without end: once the shot caps refuse, the burst is over.
+                if (!q) return;
                 const double rad = Radians(direction);
                 q->XPos += static_cast<float>(e * std::sin(rad));
                 q->YPos -= static_cast<float>(e * std::cos(rad));
@@ -362,6 +363,7 @@ void Projectile::EmitShrapnel(float x, float y, int32_t* tick) {
                 if (snapBeams) direction = SnapAngle(direction, System.AngleStep);
                 const int32_t length = DrawLifeTime(piece);
                 q = Ray::Create(rec.Type, TruncToInt(x), TruncToInt(y));
+                if (!q) return;
                 const double rad = Radians(direction);
                 q->XPos += static_cast<float>(e * std::sin(rad));
                 q->YPos -= static_cast<float>(e * std::cos(rad));

@@ -13,12 +13,14 @@
 #include "ships/Ship.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 #include "world/PEDummy.h"
 #include "world/ParticleEmitter.h"
 
 float Ray::RayEffectTimer = 0;
 
 std::shared_ptr<Ray> Ray::Create(int32_t typeIndex, int32_t x, int32_t y) {
+    if (!CreationCaps::Allow(CreationKind::Shot, ActiveProjectiles.ItemCount)) return nullptr;
     auto ray = std::make_shared<Ray>();
     Setup(ray, typeIndex, x, y);
     ray->LifeTimeTimer = 1.0f;

@@ -17,6 +17,7 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 #include "world/PEDummy.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
@@ -558,16 +559,17 @@ class ShipShipContacts {
         int32_t contacts = 0;
         Grid.Hold(Held, x, y, side, side);
         int64_t from = INT64_MAX; // the whole answer's place the walk goes on from
+        const int32_t limit = GameObject::kMaxShipContactsPerWalk;
         if (Grid.CountRect(x, y, side, side) <= kWholeCellsUpTo) {
             // Its contacts move ships the index does not follow.
-            contacts += Walk(ship, collides, Grid.Take(Held), from);
+            contacts += Walk(ship, collides, Grid.Take(Held), from, limit);
             if (contacts > 0) Stale = true;
         } else {
             // Made again only here: queries that walk whole cells need no index.
             if (Stale || !Close()) Reindex();
             if (!Near(ship, collides, x, y, side, contacts, from)) {
                 Stale = true;
-                contacts += Walk(ship, collides, Grid.Take(Held), from);
+                contacts += Walk(ship, collides, Grid.Take(Held), from, limit - contacts);
             }
         }
         Grid.Release(Held);
@@ -583,7 +585,8 @@ class ShipShipContacts {
                   Saturated(ship.YPos - static_cast<double>(Half)), side, side);
         const std::vector<std::shared_ptr<UpdateObject>>& objects = grid.Take(all);
         grid.Release(all);
-        return Walk(ship, Ship::TypeHasShipCollision(ship.TypeIndex), objects, INT64_MAX);
+        return Walk(ship, Ship::TypeHasShipCollision(ship.TypeIndex), objects, INT64_MAX,
+                    GameObject::kMaxShipContactsPerWalk);
     }
 
   private:
@@ -618,12 +621,13 @@ class ShipShipContacts {
         return collides || Ship::TypeHasShipCollision(other.TypeIndex);
     }
 
-    // The whole answer from place `from` down to the first.
+    // The whole answer from place `from` down to the first, until the walk
+    // has `limit` contacts.
     static int32_t Walk(Ship& ship, bool collides, const std::vector<std::shared_ptr<UpdateObject>>& all,
-                        int64_t from) {
+                        int64_t from, int32_t limit) {
         int32_t contacts = 0;
         const int64_t last = std::min<int64_t>(from, static_cast<int64_t>(all.size()) - 1);
-        for (int64_t k = last; k >= 0 && ship.Removed == 0; --k) {
+        for (int64_t k = last; k >= 0 && ship.Removed == 0 && contacts < limit; --k) {
             const std::shared_ptr<UpdateObject>& c = all[static_cast<size_t>(k)];
             if (!c) continue;
             auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
@@ -671,7 +675,7 @@ class ShipShipContacts {
         const int32_t ownX = own->X, ownY = own->Y;
         const uint64_t version = Grid.Version;
         for (size_t k = Hits.size(); k-- > 0;) {
-            if (ship.Removed != 0) return true;
+            if (ship.Removed != 0 || contacts >= GameObject::kMaxShipContactsPerWalk) return true;
             const UpdateGrid::NearHit& hit = Hits[k];
             if (Grid.Version != version || !Plain(ship)) {
                 from = hit.Place;
@@ -725,6 +729,9 @@ void GameObject::ShipCommodityPass() {
 }
 
 uint8_t GameObject::UpdateAll() {
+    // What this frame's updates, deaths and effects make is held to the
+    // frame's budgets from here on.
+    CreationCaps::StartFrame();
     ActivationPass();
     if (General.SectorsActive == 1) SectorGrid::Update();
 

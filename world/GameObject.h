@@ -256,6 +256,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // (answers how many pairs touched) and ship against floating goods.
     static int32_t ShipShipPass();
     static void ShipCommodityPass();
+    // One ship's walk over the ships around it resolves at most this many
+    // contacts in a pass, far more than can touch one hull at once: ships the
+    // data heap on one point would otherwise each meet every other, every
+    // frame, in work (and damage and effects) growing with the square of the
+    // crowd. The crowd still parts over the frames.
+    static constexpr int32_t kMaxShipContactsPerWalk = 16;
     // The pickup pass queries the floating goods through the grid's near
     // index (UpdateGrid::BeginNearScope): its tile side, and how far bumps may
     // move goods in sum before the index is made again.

@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/GameObject.h"
 #include "world/ParticleEmitter.h"
 #include "world/SpecialArea.h"
@@ -21,10 +22,6 @@ std::vector<int32_t> Particle::LiveParticleCounts;
 int32_t Particle::BGObjectsFromParticles = 0;
 
 namespace {
-
-// Types without a live limit (MaxNum 0) could still fill the memory: beyond
-// this many live particles no emitter makes another one.
-constexpr int32_t kMaxLiveParticles = 250000;
 
 const ParticleRow* RowOf(int32_t type) {
     return ParticleTypes::HasRow(type) ? &ParticleTypes::Types[static_cast<size_t>(type)] : nullptr;
@@ -52,7 +49,6 @@ std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8
     const int32_t live = LiveParticleCounts[static_cast<size_t>(type)];
     const int32_t most = row->MaxNum;
     if (force != 1) {
-        if (LiveParticleCount >= kMaxLiveParticles) return nullptr;
         if (most != 0) {
             if (live >= most) return nullptr;
             if (live > most / 2) {
@@ -63,6 +59,9 @@ std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8
             }
         }
     }
+    // Types without a live limit (MaxNum 0), and particles a map restores,
+    // are held by the engine's caps.
+    if (!CreationCaps::Allow(CreationKind::Particle, LiveParticleCount)) return nullptr;
     auto p = std::make_shared<Particle>();
     p->TypeIndex = type;
     p->XPos = x;

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/GameObject.h"
 #include "world/PEDummy.h"
 #include "world/Particle.h"
@@ -25,12 +26,6 @@ namespace {
 // and a long frame multiplies the firings: one EmitType makes at most this
 // many in one frame, far beyond any effect that looks like something.
 constexpr int64_t kMaxBirthsPerFiring = 10000;
-// An emitter type whose children are emitters of its own kind would breed
-// without end: no child emitter is made while this many emitters live.
-constexpr int32_t kMaxLiveEmitters = 20000;
-// The grow step of a particle list is only an allocation hint; a huge one
-// from the data would reserve memory for billions of particles.
-constexpr int32_t kMaxParticleListGrowStep = 4096;
 
 // The type's row, or for an emitter of a type outside the table a row that
 // neither moves, emits nor ages it.
@@ -61,7 +56,7 @@ int32_t ParticleEmitter::GetMaxEmitTypeCount(int32_t type) {
 }
 
 std::shared_ptr<ParticleEmitter> ParticleEmitter::Create(int32_t type, uint8_t addToLists) {
-    if (!HasRow(type)) return nullptr;
+    if (!HasRow(type) || !CreationCaps::Allow(CreationKind::Emitter, AllEmitterCount)) return nullptr;
     const ParticleEmitterRow& row = Types[static_cast<size_t>(type)];
     auto e = std::make_shared<ParticleEmitter>();
     if (addToLists == 1) e->AddToLists();
@@ -69,8 +64,8 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::Create(int32_t type, uint8_t a
     e->Layer = row.ZPosition == 1 ? 1 : 0;
     e->LifeTime = static_cast<float>(Rand(row.LifeTimeMin, row.LifeTimeMax));
     const auto columns = static_cast<size_t>(GetMaxEmitTypeCount(type));
-    const int32_t growStep = std::clamp(row.AverageParticleNum, 1, kMaxParticleListGrowStep);
-    e->ParticleLists.assign(columns, TListArray<Particle>(growStep));
+    // At least 1; a huge step from the data is held by the list itself.
+    e->ParticleLists.assign(columns, TListArray<Particle>(std::max(row.AverageParticleNum, 1)));
     e->EmitParticleTimer.assign(columns, 0.0f);
     e->Sounds.assign(columns, nullptr);
     e->OnceSwitch.assign(columns, 0);
@@ -389,7 +384,13 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
     const std::shared_ptr<ParticleEmitter> self =
         std::static_pointer_cast<ParticleEmitter>(shared_from_this());
     const float births = static_cast<float>(n);
+    const bool particles = record.ParticleType > 0, children = record.ParticleEmitterType > 0;
     for (int64_t k = 0; k < total; ++k) {
+        // Once the engine's caps refuse all this firing makes, the rest of it
+        // would only draw numbers.
+        if ((!particles || CreationCaps::Refuses(CreationKind::Particle, Particle::LiveParticleCount)) &&
+            (!children || CreationCaps::Refuses(CreationKind::Emitter, AllEmitterCount)))
+            break;
         if (record.SpreadX != 0 || record.SpreadY != 0) {
             rx = Rnd(-record.SpreadX, record.SpreadX) * scale;
             ry = Rnd(-record.SpreadY, record.SpreadY) * scale;
@@ -429,9 +430,11 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
         }
         // A child that would ride on the parent of a free emitter has nothing
         // to ride on and would never run: it is not made (made, it would
-        // stay counted among the live emitters for ever).
+        // stay counted among the live emitters for ever). An emitter type
+        // whose children are emitters of its own kind would breed without
+        // end: Create holds them to the engine's emitter caps.
         const bool rides = !(record.DurationRelativeSpeedMult < 0.5f);
-        if (record.ParticleEmitterType > 0 && AllEmitterCount < kMaxLiveEmitters && (parent || !rides)) {
+        if (record.ParticleEmitterType > 0 && (parent || !rides)) {
             if (std::shared_ptr<ParticleEmitter> child = Create(record.ParticleEmitterType - 1, 0)) {
                 child->XPos = bx;
                 child->YPos = by;

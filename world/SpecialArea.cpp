@@ -11,6 +11,7 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
+#include "world/CreationCaps.h"
 
 #include <algorithm>
 #include <array>
@@ -27,9 +28,6 @@ const std::array<std::string, 4> kKindNames{"BGObjectGenerator", "ShipGenerator"
 // A placement that finds no spot out of every view after this many tries
 // keeps the last one and fades the object in.
 constexpr int kPlacementTries = 51;
-// A count from the data could ask for billions of objects: one area holds
-// at most this many.
-constexpr int32_t kMaxAreaObjects = 10000;
 
 // A rectangle in world units, wide enough for any sum of data values.
 struct Rect {
@@ -242,7 +240,7 @@ int32_t SpecialArea::GetTargetCount() {
 }
 
 int32_t SpecialArea::FillTarget() {
-    return std::min(GetTargetCount(), kMaxAreaObjects);
+    return std::min(GetTargetCount(), CreationCaps::LiveCap(CreationKind::AreaObject));
 }
 
 float SpecialArea::GetRadarJamFactor(const GameObject* object) {
@@ -422,6 +420,7 @@ uint8_t SpecialArea::Update() {
 
 uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
     if (!IsGenerator() || TypeList.empty()) return 0;
+    if (!CreationCaps::Allow(CreationKind::AreaObject, ObjectList.ItemCount)) return 0;
     // The type by weight: the first whose running sum reaches the draw.
     int64_t total = 0;
     for (int32_t w : TypeList)
@@ -540,7 +539,7 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
             // The size is on the screen; beyond the view's edge it counts at
             // the object's depth, or a far object would show its near half.
             const int64_t away =
-                std::max<int64_t>(size, static_cast<int64_t>(std::ceil(static_cast<double>(size) / p)));
+                std::max<int64_t>(size, TruncToInt(std::ceil(static_cast<double>(size) / p)));
             bool good = false;
             for (int attempt = 0; attempt < kPlacementTries && !good; ++attempt) {
                 switch (Rand(0, 3)) {

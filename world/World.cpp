@@ -9,6 +9,7 @@
 #include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Particle.h"
@@ -26,14 +27,53 @@ void ClearGrid(const std::shared_ptr<UpdateGrid>& grid) {
     grid->Clear();
     grid->PendingRemovals.Clear();
 }
+
+// Empties every list that holds world objects by kind. A removal takes its
+// object out of these lists, a search and a shift of all that stands behind
+// it: a world at the engine's caps (thousands of shots, goods, emitters) took
+// minutes to clear that way. Emptied first, they leave each removal nothing to
+// search, so clearing stays linear in the objects.
+void EmptyKindLists() {
+    GameObject::AllObjectList.Clear();
+    GameObject::ActiveObjectList.Clear();
+    Station::AllStationList.Clear();
+    Station::ActiveStationList.Clear();
+    Ship::ShipList.Clear();
+    Ship::ActiveShipList.Clear();
+    ClearGrid(Ship::ShipGrid);
+    Commodity::AllCommodityList.Clear();
+    Commodity::ActiveCommodityList.Clear();
+    ClearGrid(Commodity::CommodityUpdateGrid);
+    Projectile::ActiveProjectiles.Clear();
+    ClearGrid(Projectile::ProjectileGrid);
+    AllBGObjectList.Clear();
+    BGObjectDrawList.Clear();
+    AllAreaList.Clear();
+    ActiveAreaList.Clear();
+    FxObject::AllFxList.Clear();
+    FxObject::ActiveFxList.Clear();
+    ParticleEmitter::AllEmitterList.Clear();
+    ParticleEmitter::ActiveEmitterList.Clear();
+}
+
+// Ends free effects; an emitter with particles would refuse to go.
+void RemoveEffects(const std::vector<std::shared_ptr<FxObject>>& effects) {
+    for (const std::shared_ptr<FxObject>& fx : effects) {
+        if (!fx) continue;
+        if (const auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(fx)) emitter->KillParticles();
+        fx->Remove();
+    }
+}
 } // namespace
 
 void ClearWorld() {
-    // Removed from a copy: every Remove takes the object out of the list
-    // being walked. Every attached effect ends before any object goes, so
-    // that no removal (an area removing the objects it holds) hands live
-    // effects to a carrier.
+    // Held here until every removal is done: the lists let go of them first.
     const std::vector<std::shared_ptr<GameObject>> objects = GameObject::AllObjectList.ToArray();
+    const std::vector<std::shared_ptr<FxObject>> effects = FxObject::AllFxList.ToArray();
+    const std::vector<std::shared_ptr<Station>> stations = Station::AllStationList.ToArray();
+    EmptyKindLists();
+    // Every attached effect ends before any object goes, so that no removal
+    // (an area removing the objects it holds) hands live effects to a carrier.
     for (const std::shared_ptr<GameObject>& obj : objects) {
         if (!obj) continue;
         for (TListArray<ParticleEmitter>& layer : obj->EmitterLayers)
@@ -46,12 +86,15 @@ void ClearWorld() {
     // A station's removal kills the background objects it placed, with their
     // death effects; a world being cleared plays none, so they go as plain
     // objects with everything else.
-    for (const std::shared_ptr<Station>& station : Station::AllStationList.ToArray())
+    for (const std::shared_ptr<Station>& station : stations)
         if (station) station->AttachedBGObjects.Clear();
     for (const std::shared_ptr<GameObject>& obj : objects)
         if (obj) obj->Remove();
-    GameObject::AllObjectList.Clear();
-    GameObject::ActiveObjectList.Clear();
+    RemoveEffects(effects);
+    // The removals may have freed effects of their own.
+    RemoveEffects(FxObject::AllFxList.ToArray());
+    EmptyKindLists();
+
     GameObject::ActiveObjectCount = 0;
     GameObject::AllObjectCount = 0;
     GameObject::NextCreateNum = 0;
@@ -59,22 +102,9 @@ void ClearWorld() {
     GameObject::BGObjectListSortPending = 0;
     GameObject::ActivationResumeObject.reset();
 
-    Station::AllStationList.Clear();
-    Station::ActiveStationList.Clear();
-
-    Ship::ShipList.Clear();
-    Ship::ActiveShipList.Clear();
-    ClearGrid(Ship::ShipGrid);
     Ship::UpdateListAggregates();
-
-    Commodity::AllCommodityList.Clear();
-    Commodity::ActiveCommodityList.Clear();
     Commodity::CommodityMaxColRadius = 0;
-    ClearGrid(Commodity::CommodityUpdateGrid);
-
-    Projectile::ActiveProjectiles.Clear();
     Projectile::MaxProjectileColRadius = 0;
-    ClearGrid(Projectile::ProjectileGrid);
 
     // The shared clocks of cargo ageing and ray effects start again with the
     // next world: carried over, they would age its cargo and time its ray
@@ -85,30 +115,16 @@ void ClearWorld() {
 
     SectorGrid::Clear();
 
-    AllBGObjectList.Clear();
-    BGObjectDrawList.Clear();
-    AllAreaList.Clear();
-    ActiveAreaList.Clear();
-
-    // The free effects: an emitter with particles would refuse to go.
-    for (const std::shared_ptr<FxObject>& fx : FxObject::AllFxList.ToArray()) {
-        if (!fx) continue;
-        if (const auto emitter = std::dynamic_pointer_cast<ParticleEmitter>(fx)) emitter->KillParticles();
-        fx->Remove();
-    }
-    FxObject::AllFxList.Clear();
-    FxObject::ActiveFxList.Clear();
     FxObject::AllFxCount = 0;
     FxObject::ActiveFxCount = 0;
     FxObject::FxResumeObject.reset();
-    ParticleEmitter::AllEmitterList.Clear();
-    ParticleEmitter::ActiveEmitterList.Clear();
     ParticleEmitter::AllEmitterCount = 0;
     ParticleEmitter::ActiveEmitterCount = 0;
     Particle::LiveParticleCount = 0;
     Particle::LiveParticleCounts.clear();
     Particle::BGObjectsFromParticles = 0;
     AltSound::StopAllSfx();
+    CreationCaps::Reset();
 }
 
 WorldCounts GetWorldCounts() {

@@ -97,4 +97,16 @@ TEST_F(CachesTest, FontsAreKeyedByPathAndSize) {
     EXPECT_NE(Font::Load("Gfx/Sans.ttf", 12), twelve);
 }
 
+// A size no screen can show (a 1,000 pixel font took 1.9 GB to make) is made
+// at the largest size there is, once for all such sizes.
+TEST_F(CachesTest, FontsLargerThanAScreenShowAreMadeAtTheLargestSize) {
+    const int32_t most = TImageFont::kMaxSize;
+    const FontPtr largest = Font::Load("Gfx/Sans.ttf", most);
+    ASSERT_TRUE(largest);
+    EXPECT_EQ(largest->Size(), most);
+    for (int32_t size : {most + 1, 1000, INT32_MAX})
+        EXPECT_EQ(Font::Load("Gfx/Sans.ttf", size), largest) << size;
+    EXPECT_EQ(Font::Count, 1);
+}
+
 } // namespace

@@ -120,6 +120,16 @@ TEST_F(ColorHelpersTest, LightningWithoutSegmentsDrawsAndDrawsNothing) {
     EXPECT_EQ(after, RndSeed());
 }
 
+// A count of pieces from the settings as large as an integer goes draws
+// the most there are, and the frame goes on.
+TEST_F(ColorHelpersTest, LightningDrawsAtMostItsLargestNumberOfPieces) {
+    DrawRecorder::Start();
+    DrawLightning(0, 0, 3000, 0, INT32_MAX);
+    const size_t drawn = DrawRecorder::Calls().size();
+    EXPECT_GE(drawn, static_cast<size_t>(kMaxLightningSegments));
+    EXPECT_LT(drawn, static_cast<size_t>(kMaxLightningSegments) + 120); // the last bolt may run over
+}
+
 TEST_F(ColorHelpersTest, ShortLightningBoltsHaveThreeSegmentsEach) {
     SeedRnd(777);
     DrawRecorder::Start();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,22 @@ TEST_F(LogTest, FirstLinesAndBytes) {
     CloseLog();
     EXPECT_FALSE(WriteLog("after close"));
     EXPECT_EQ(LogBytes(), "######### LOG #########\r\nVersion: 0120\r\n \r\n.....WARNING: \xe9t\xe9\r\n\r\n");
+}
+
+// A value or ID from the data can be megabytes long: a line keeps its
+// beginning and its end (the line's own words) with a mark of what was cut,
+// and a line of 1,000 characters or fewer is written whole.
+TEST_F(LogTest, ALongLineIsCutInTheMiddleWithAMark) {
+    ASSERT_TRUE(OpenLog());
+    const std::string whole = "Fraction added: " + std::string(984, 'f');
+    const std::string value = std::string(600, 'a') + std::string(10'000'000, 'b') + std::string(200, 'c');
+    ASSERT_EQ(whole.size(), 1000u);
+    EXPECT_TRUE(WriteLog(whole));
+    EXPECT_TRUE(WriteLog("ID " + value + " - not found."));
+    const std::string kept = "ID " + std::string(597, 'a') + " [... " +
+                             std::to_string(value.size() + 16 - 800) + " characters cut ...] " +
+                             std::string(187, 'c') + " - not found.";
+    EXPECT_EQ(LogBytes(), "######### LOG #########\r\n" + whole + "\r\n" + kept + "\r\n");
 }
 
 // A log that cannot be created leaves the game running without one; the player

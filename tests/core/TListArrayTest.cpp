@@ -218,13 +218,23 @@ TEST_F(TListArrayTest, CopySwapsAndConversions) {
 
 TEST_F(TListArrayTest, GrowSteps) {
     List list;
-    const struct { int32_t in, out; } cases[] = {{0, 1}, {-5, 1}, {7, 7}};
+    const int32_t most = List::kMaxGrowStep;
+    const struct {
+        int32_t in, out;
+    } cases[] = {{0, 1}, {-5, 1}, {7, 7}, {most + 1, most}, {INT32_MAX, most}};
     for (const auto& c : cases) {
         list.SetGrowStep(c.in);
         EXPECT_EQ(list.GetGrowStep(), c.out);
     }
     EXPECT_EQ(List::Create(0)->GrowStep, 0);
     EXPECT_EQ(List::Create(-3)->GrowStep, 0);
+    // A step from the settings (2^31) once asked 32 GiB for a first element.
+    for (int32_t step : {most + 1, 100'000'000, INT32_MAX}) {
+        const auto huge = List::Create(step);
+        EXPECT_EQ(huge->GrowStep, most);
+        huge->AddLast(a);
+        EXPECT_EQ(huge->Items.size(), static_cast<size_t>(most) + 1) << step;
+    }
 }
 
 TEST(SortObjectTest, CompareNeverCallsTwoRecordsEqual) {

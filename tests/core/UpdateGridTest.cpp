@@ -181,6 +181,19 @@ TEST_F(UpdateGridTest, ClearStartsOverAndABrokenCellSizeStillWorks) {
     EXPECT_EQ(all->ItemCount, 2);
 }
 
+// The cells' list step comes from the settings: the largest one gives cells
+// and query answers no more spare slots than a list ever grows by.
+TEST_F(UpdateGridTest, AHugeListStepFromTheSettingsIsHeldToAListsLargest) {
+    const int32_t most = UpdateObjectList::kMaxGrowStep;
+    for (int32_t step : {100'000'000, INT32_MAX}) {
+        const auto huge = UpdateGrid::Create(1500, step);
+        EXPECT_EQ(huge->ListGrowStep, most);
+        huge->AddObject(At(10, 10));
+        EXPECT_EQ(huge->GetGridSector(0, 0, false)->Objects->Items.size(), static_cast<size_t>(most) + 1);
+        EXPECT_LE(huge->QueryRect(0, 0, 20, 20)->Items.size(), static_cast<size_t>(most) + 1);
+    }
+}
+
 // Shots flung towards the edge of the integer plane, far apart: the cell array
 // stays within the border cells instead of spanning millions of cells, the
 // far objects are found where they are, and one coming back is filed under

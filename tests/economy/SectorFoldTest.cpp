@@ -7,6 +7,7 @@
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
 #include "world/BGObject.h"
+#include "world/CreationCaps.h"
 
 namespace {
 
@@ -89,6 +90,29 @@ TEST_F(SectorFoldTest, EachKindFoldsAsItsTypeSays) {
     EXPECT_EQ(rock->UpdateState, 0);
     EXPECT_EQ(wreck->Removed, 1);
     EXPECT_EQ(s->GetPopulation(kGreen), 4);
+    ExpectCountsAgree(*s);
+}
+
+TEST_F(SectorFoldTest, ShipsTheCreationCapsRefuseWaitAsTheSectorsCounts) {
+    const std::shared_ptr<Sector> s = OneSector();
+    const int32_t hull = AddHull(1, 1, 0);
+    Hull(hull).PopulationCount = 2;
+    const int32_t budget = CreationCaps::FrameCap(CreationKind::Ship);
+    ASSERT_TRUE(s->SetActive(0, 0));
+    ASSERT_TRUE(s->AddShipCount(kBlue, hull, budget + 7));
+    // Unfolding in a frame: one frame makes no more ships than its budget.
+    CreationCaps::StartFrame();
+    ASSERT_TRUE(s->SetActive(1, 0));
+    EXPECT_EQ(Ship::ShipList.ItemCount, budget);
+    EXPECT_EQ(s->GetShipCount(kBlue, hull), 7);
+    EXPECT_EQ(s->GetPopulation(kBlue), 14);
+    ExpectCountsAgree(*s);
+    // Folded again, the ships that flew join the ones that waited.
+    for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray())
+        s->AddObject(ship, true);
+    ASSERT_TRUE(s->SetActive(0, 0));
+    EXPECT_EQ(s->GetShipCount(kBlue, hull), budget + 7);
+    EXPECT_EQ(s->GetPopulation(kBlue), 2 * (budget + 7));
     ExpectCountsAgree(*s);
 }
 

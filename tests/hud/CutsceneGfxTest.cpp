@@ -1,6 +1,7 @@
 // Cutscene pictures: their timing on the millisecond clock, the draw order,
 // their sizes, and how they are drawn (recorded, so places are exact).
 #include "CutsceneTestFixture.h"
+#include "world/CreationCaps.h"
 
 #include <cmath>
 #include <limits>
@@ -400,10 +401,33 @@ TEST_F(CutsceneGfxTest, ATileWithoutSizeDrawsNothingAndATinyOneStops) {
         DrawRecorder::Stop();
         EXPECT_TRUE(DrawRecorder::Calls().empty());
     }
-    // One unit wide and turned: millions of copies are asked for, a million at most are drawn.
+    // One unit wide and turned: millions of copies are asked for, a frame's budget at most are drawn.
     gfx->SetXScale(1 / 32.0f);
     gfx->SetYScale(1 / 32.0f);
     EXPECT_EQ(gfx->Draw(CutsceneGfx::kOwnPosition, CutsceneGfx::kOwnPosition), 1);
+}
+
+// A script that shows a thousand tiled pictures draws a frame's budget of
+// copies, the pictures first in the list first: a tiling stands whole or not
+// at all, a turned grid is drawn copy by copy while the budget lasts.
+TEST_F(CutsceneGfxTest, AFrameOfTiledPicturesDrawsAtMostItsBudgetOfCopies) {
+    res_->Image = Picture(16, 16);
+    res_->Tile = 1;
+    int32_t made = 0;
+    while (const auto gfx = Make("p" + std::to_string(made)))
+        gfx->SetAngle(made++ % 2 == 0 ? 0.0f : 30.0f);
+    EXPECT_EQ(made, CreationCaps::LiveCap(CreationKind::CutscenePicture));
+    const std::vector<DrawCall> calls = Record();
+    int64_t tilings = 0, copies = 0;
+    for (const DrawCall& c : calls) {
+        tilings += c.Op == DrawOp::Tile ? 1 : 0;
+        copies += c.Op == DrawOp::Image ? 1 : 0;
+    }
+    // The first tiling (52 x 39 tiles), then the turned grids fill the rest.
+    EXPECT_EQ(tilings, 1);
+    EXPECT_EQ(copies, CutsceneGfx::kMaxTileCopiesPerFrame - 52 * 39);
+    // Another frame has a budget of its own.
+    EXPECT_EQ(Record().size(), calls.size());
 }
 
 TEST_F(CutsceneGfxTest, TextLinesArePlacedByTheirStyle) {

@@ -147,13 +147,62 @@ TEST_F(CutscenePlayerTest, AScriptWithoutLinesEndsOnItsFirstFrame) {
 }
 
 TEST_F(CutscenePlayerTest, TheLastLineRunsAgainEveryFrame) {
-    const int32_t a = AddCutscene("A", {"SetBGColor 1, 2, 3", "Bogus"});
+    const int32_t a = AddCutscene("A", {"Bogus", "SetBGColor 1, 2, 3"});
     Cutscene::Start(a);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        SetClsColor(9, 9, 9);
         Frame(16);
+        int r = 0, g = 0, b = 0;
+        GetClsColor(r, g, b);
+        EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{1, 2, 3})) << "frame " << i;
+    }
+    EXPECT_EQ(Cutscene::Current, a);
     EXPECT_EQ(Cutscene::CurrentLine, 1);
-    EXPECT_EQ(ErrorLines(),
-              std::vector<std::string>(3, "ERROR: Cutscene 'A' - Can't interpret line 'Bogus'"));
+    // A line that failed and was passed is not run again.
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{"ERROR: Cutscene 'A' - Can't interpret line 'Bogus'"});
+}
+
+// A last line that fails once the script has run past it would fail in every
+// frame: its error is written once and the cutscene ends, also one the player
+// may not abort, so a close request waiting behind it reaches the next state.
+TEST_F(CutscenePlayerTest, ALastLineThatFailsAgainEndsTheCutscene) {
+    struct Case {
+        std::vector<std::string> Script;
+        std::string Error;
+        int EndsInFrame;
+    };
+    const std::string inUse = "ERROR: Cutscene 'A' - Can't display Gfx-Ressource 'Stars', ID:'s' (Line "
+                              "'DisplayGfx Stars, s, 0, 0') - Gfx-Entitiy-ID currently in use.";
+    const Case cases[] = {
+        {{"Wait 20", "Bogus"}, "ERROR: Cutscene 'A' - Can't interpret line 'Bogus'", 3},
+        {{"DisplayGfx Stars, s, 0, 0"}, inUse, 2},
+        {{"GfxSetAlpha gone, 1"},
+         "ERROR: Cutscene 'A' - Can't process line 'GfxSetAlpha gone, 1' - Gfx-Entitiy-ID 'gone' does not or "
+         "no "
+         "more exist.",
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Script.back());
+        Cutscene::SetTypeCount(0, 1);
+        ResetInput();
+        CloseLog();
+        ASSERT_TRUE(OpenLog());
+        const int32_t a = AddCutscene("A", c.Script, 0);
+        AddGfx(a, "Stars").Image = Picture(4, 4);
+        Cutscene::Start(a);
+        InjectCloseRequest();
+        for (int frame = 1; frame < c.EndsInFrame; ++frame) {
+            Frame(16);
+            ASSERT_EQ(Cutscene::Current, a) << "frame " << frame;
+        }
+        Frame(16);
+        EXPECT_EQ(Cutscene::Current, -1);
+        EXPECT_EQ(CurrentGameState, GameState::Game);
+        EXPECT_TRUE(TakeCloseRequest());
+        EXPECT_EQ(ErrorLines(), std::vector<std::string>{c.Error});
+        EXPECT_EQ(CutsceneGfx::List.ItemCount, 0);
+    }
 }
 
 TEST_F(CutscenePlayerTest, AWaitCompletesOnceMoreThanItsTimeHasPassed) {

@@ -4,16 +4,10 @@
 # it; then a second game folder where the intro is left to end by itself.
 # Usage: IntroSessionTest.sh <kelvarine> <game folder> <second game folder> <targets.sh>
 set -uo pipefail
-EXE=$1
-GAME=$2
-GAME2=$3
-# shellcheck disable=SC1090
-source "$4"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START
+session_open "$@"
+export START
 
 xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
 set -u

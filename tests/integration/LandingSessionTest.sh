@@ -8,15 +8,10 @@
 # at rest, nothing flying), S switches the shield module on; then quit.
 # Usage: LandingSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
-EXE=$1
-GAME=$2
-# shellcheck disable=SC1090
-source "$3"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME START TAKE_OFF KESTREL_X KESTREL_Y
+session_open "$@"
+export START TAKE_OFF KESTREL_X KESTREL_Y
 
 # The Kestrel's own block of the map, and nothing else, moves.
 sed -i "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$KESTREL_X/;s/^YPos=.*/YPos=$KESTREL_Y/;s/^Angle=.*/Angle=0/}" \

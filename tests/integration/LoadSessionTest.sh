@@ -8,16 +8,10 @@
 # a new game, skips the intro and takes two screenshots of F2's overlay.
 # Usage: LoadSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
 set -uo pipefail
-EXE=$1
-GAME=$2
-GAME2=$3
-# shellcheck disable=SC1090
-source "$4"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START LOAD SLOT1 SLOT2 AWAY
+session_open "$@"
+export START LOAD SLOT1 SLOT2 AWAY
 
 SAVE="$(dirname "$0")/fixtures/savegame-beside-the-rig.ini"
 mkdir -p "$GAME/Data/Savegames"

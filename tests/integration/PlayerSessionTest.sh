@@ -7,15 +7,10 @@
 # Usage: PlayerSessionTest.sh <kelvarine> <game folder> <targets.sh>
 # The targets file gives the click points in window pixels as "x y".
 set -uo pipefail
-EXE=$1
-GAME=$2
-# shellcheck disable=SC1090
-source "$3"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME OPTIONS START MUSIC_MINUS OPTIONS_SAVE TO_MENU TO_MENU_YES
+session_open "$@"
+export OPTIONS START MUSIC_MINUS OPTIONS_SAVE TO_MENU TO_MENU_YES
 
 xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
 set -u

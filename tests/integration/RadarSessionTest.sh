@@ -5,16 +5,10 @@
 # north-west of the start: two screenshots a second apart; then quit.
 # Usage: RadarSessionTest.sh <kelvarine> <game folder> <jammed game folder> <targets.sh>
 set -uo pipefail
-EXE=$1
-GAME=$2
-GAME2=$3
-# shellcheck disable=SC1090
-source "$4"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START
+session_open "$@"
+export START
 
 # The Kestrel's own block of the jammed copy's map, and nothing else, moves
 # into the static.

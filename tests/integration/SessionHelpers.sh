@@ -164,3 +164,17 @@ session_environment() {
     export KV_HELPERS
     KV_HELPERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/SessionHelpers.sh"
 }
+# A session script's opening: the executable, one or two game folders and the
+# targets file last. The targets' names are set here; the script exports those
+# its session shell reads. Usage: session_open "$@"
+session_open() {
+    EXE=$1
+    GAME=$2
+    GAME2=
+    [ $# -ge 4 ] && GAME2=$3
+    # shellcheck disable=SC1090
+    source "${!#}"
+    session_environment
+    trap 'rm -f "$KV_SUPP"' EXIT
+    export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
+}

@@ -7,16 +7,10 @@
 # DebugFuncs 1 takes a screenshot before and after F2.
 # Usage: WorldSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
 set -uo pipefail
-EXE=$1
-GAME=$2
-GAME2=$3
-# shellcheck disable=SC1090
-source "$4"
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
-session_environment
-trap 'rm -f "$KV_SUPP"' EXIT
-export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2 START BACK
+session_open "$@"
+export START BACK
 
 xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
 set -u

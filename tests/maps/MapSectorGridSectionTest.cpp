@@ -13,6 +13,7 @@
 #include "types/CrossTables.h"
 #include "types/FloatTextTypes.h"
 #include "types/FractionTypes.h"
+#include "world/CreationCaps.h"
 #include "world/FxObject.h"
 
 #include <climits>
@@ -352,6 +353,12 @@ TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossi
         LoadMapLines("case.ini", 2);
         const std::shared_ptr<Camera> cam = Camera::Create(-3000, 0, 0, 0, 0, 100, 100);
         General.UpdateRadius = 100;
+        // The map's two ships fly from the start; the rest come from the counts.
+        const int32_t mapShips = Ship::ShipList.ItemCount;
+        const std::shared_ptr<Sector> counted =
+            SectorGrid::IsInitialized() ? SectorGrid::GetSector(0, 0) : nullptr;
+        const int32_t waiting = counted ? counted->GetShipCount(Vanta(), Hauler()) : 0;
+        bool unfolded = false;
         int32_t most = 0;
         for (int frame = 0; frame < 1000; ++frame) {
             cam->XPos = -3000.0f + 6000.0f * static_cast<float>(frame < 500 ? frame : 1000 - frame) / 500.0f;
@@ -359,10 +366,23 @@ TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossi
             FxObject::UpdateAll();
             cam->Update();
             most = std::max(most, Ship::ShipList.ItemCount);
+            if (counted && !unfolded && Ship::ShipList.ItemCount > mapShips) {
+                // The ships the engine's caps refused wait on as counts.
+                unfolded = true;
+                EXPECT_EQ(counted->GetShipCount(Vanta(), Hauler()) + Ship::ShipList.ItemCount - mapShips,
+                          waiting);
+            }
         }
-        // The counted ships came and went again, no more than an unfolding makes.
-        EXPECT_LE(most, Sector::kMaxUnfoldShips + 2);
-        if (SectorGrid::IsInitialized()) EXPECT_EQ(most, Sector::kMaxUnfoldShips + 2);
+        // The counted ships came and went again, no more than one unfolding
+        // may make in a frame.
+        const int32_t oneUnfolding =
+            std::min(Sector::kMaxUnfoldShips, CreationCaps::FrameCap(CreationKind::Ship));
+        EXPECT_EQ(mapShips, 2);
+        EXPECT_LE(most, oneUnfolding + mapShips);
+        if (counted) {
+            EXPECT_TRUE(unfolded);
+            EXPECT_EQ(most, oneUnfolding + mapShips);
+        }
         ClearWorld();
     }
 }

@@ -84,7 +84,7 @@ TEST_F(EffectExtremesTest, EmitterAndParticleNumbers) {
         parent->Remove();
         RunFrames(cam);
     }
-    EXPECT_LE(Particle::LiveParticleCount, 250000);
+    EXPECT_LE(Particle::LiveParticleCount, CreationCaps::LiveCap(CreationKind::Particle));
 }
 
 TEST_F(EffectExtremesTest, BackgroundNumbers) {
@@ -113,6 +113,35 @@ TEST_F(EffectExtremesTest, BackgroundNumbers) {
         General.StarWidth = General.StarHeight = n;
         SetupBackgroundLayers(n);
         RunFrames(cam, 1);
+        ClearWorld();
+    }
+    SUCCEED();
+}
+
+// A background generator places objects by their depth: every real of the
+// background type at its extremes, through the area's spawn in each of its
+// placement modes (around the cameras, out of their view, anywhere).
+TEST_F(EffectExtremesTest, BackgroundRealsThroughTheAreaSpawn) {
+    auto cam = Camera::Create(0, 0, 0, 0, 0, 320, 240);
+    for (float v : {0.0f, -1.0f, 1e30f, -1e30f, kNaN, kInf, -kInf}) {
+        const int32_t type = AddBGType(8, 8);
+        BGObjectRow& row = BGRow(type);
+        row.DefaultSpeedMin = row.DefaultSpeedMax = row.DefaultZSpeedMin = row.DefaultZSpeedMax = v;
+        row.DefaultTurnSpeedMin = row.DefaultAngleMin = row.DefaultLifeTimeMin = v;
+        row.DefaultParallaxMin = row.DefaultParallaxMax = v;
+        row.DefaultScaleMin = row.DefaultScaleMax = v;
+        for (uint8_t local : {0, 1, 2}) {
+            auto area = SpecialArea::Create(SpecialArea::BGObjectGenerator, 0, 0, 4000, 4000);
+            area->TypeList.assign(static_cast<size_t>(BGObjectTypes::TypeCount()), 0);
+            area->TypeList[static_cast<size_t>(type)] = 1;
+            area->DefaultCount = 4;
+            area->CameraLocal = local;
+            area->CameraLocalRange = 300;
+            area->SetActive(1);
+            for (uint8_t anywhere : {0, 1})
+                area->SpawnObject(anywhere);
+            RunFrames(cam);
+        }
         ClearWorld();
     }
     SUCCEED();

@@ -10,6 +10,7 @@
 #include "types/ParticleTypes.h"
 #include "world/BGObject.h"
 #include "world/BGStaticLayer.h"
+#include "world/CreationCaps.h"
 #include "world/FxObject.h"
 #include "world/PEDummy.h"
 #include "world/Particle.h"

@@ -155,7 +155,8 @@ class ContactPassTest : public ShipFixture {
     }
 
     // The pass as it was: every ship, last first, against every other ship of
-    // the whole cells its square touches, last first.
+    // the whole cells its square touches, last first, until its walk has
+    // resolved as many contacts as one walk may.
     static int32_t WholeCellShipPass() {
         const int64_t r = 2 * int64_t{Ship::ShipMaxColRadius};
         const int32_t side = TruncToInt(2.0 * static_cast<double>(r));
@@ -168,13 +169,17 @@ class ContactPassTest : public ShipFixture {
                                           TruncToInt(ship->YPos - static_cast<double>(r)), side, side);
             if (!near) return;
             const bool collides = Ship::TypeHasShipCollision(ship->TypeIndex);
-            for (int32_t k = near->ItemCount - 1; k >= 0 && ship->Removed == 0; --k) {
+            int32_t walked = 0;
+            for (int32_t k = near->ItemCount - 1;
+                 k >= 0 && ship->Removed == 0 && walked < GameObject::kMaxShipContactsPerWalk; --k) {
                 const std::shared_ptr<UpdateObject>& c = near->Items[static_cast<size_t>(k)];
                 if (!c) continue;
                 auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
                 if (&other == ship || other.Removed != 0 || other.UpdateState != 1) continue;
                 if (!collides && !Ship::TypeHasShipCollision(other.TypeIndex)) continue;
-                contacts += ship->CollideShips(other);
+                const int32_t touched = ship->CollideShips(other);
+                walked += touched;
+                contacts += touched;
             }
         });
         return contacts;
@@ -229,6 +234,7 @@ TEST_F(ContactPassTest, ShipPassResolvesWhatTheWholeCellsResolveInTheSameOrder) 
         {"frail swarm", 160, 850, 850, 320, false, false, 0.5f, 0, false},
         {"dying swarm", 120, 850, 850, 260, false, false, 0, 0.3f, false},
         {"oddities", 120, -160, -160, 320, false, false, 0.2f, 0.1f, true},
+        {"heap", 100, 400, 400, 4, false, false, 0, 0, false}, // more touching than a walk resolves
     };
     for (const Layout& layout : layouts) {
         for (uint32_t seed : {1u, 2u}) {
@@ -244,6 +250,19 @@ TEST_F(ContactPassTest, ShipPassResolvesWhatTheWholeCellsResolveInTheSameOrder) 
                 ASSERT_EQ(actual[i], expected[i]) << layout.name << " " << seed << " line " << i;
         }
     }
+}
+
+// A heap of ships at one point: each ship's walk stops at its share of
+// contacts instead of meeting every other ship of the heap.
+TEST_F(ContactPassTest, AHeapOfShipsCostsEachWalkItsShareOfContacts) {
+    const Layout heap{"heap", 100, 400, 400, 4, false, false, 0, 0, false};
+    Lay(heap, 1);
+    // Unbounded, the heap would resolve about every pair (some 4,950); the
+    // first walks part a few ships, so some later walks find fewer to meet.
+    const int32_t most = heap.count * GameObject::kMaxShipContactsPerWalk;
+    const int32_t contacts = GameObject::ShipShipPass();
+    EXPECT_LE(contacts, most);
+    EXPECT_GE(contacts, most * 3 / 4);
 }
 
 // A chain of heavy ships throws a light ship far past where it was indexed

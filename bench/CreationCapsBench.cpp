@@ -1,0 +1,228 @@
+// Whole game frames of the sample game with the world at each engine cap on
+// what data can make (world/CreationCaps.h), in the worst layout for each:
+// every object of the kind made at one point before the player's eyes, where
+// every contact pass meets all of them. Each benchmark runs the frames of two
+// seconds of play from there and reports the average and the worst frame in
+// percent of a 60 Hz frame and in milliseconds of the game thread's
+// processor time; the caps are chosen so that the worst frame stays under
+// 100 ms in an optimised build. An argument other than 0 stops at that many
+// objects (1: the sample as it starts).
+#include "app/MainProgram.h"
+#include "bench/FrameTiming.h"
+#include "core/GameState.h"
+#include "core/Log.h"
+#include "core/Settings.h"
+#include "economy/Commodity.h"
+#include "loading/GamedataReader.h"
+#include "loading/ModInfo.h"
+#include "loading/ScenInfo.h"
+#include "loading/SystemIni.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/Files.h"
+#include "ships/Ship.h"
+#include "weapons/Projectile.h"
+#include "world/Camera.h"
+#include "world/CreationCaps.h"
+#include "world/Particle.h"
+#include "world/ParticleEmitter.h"
+#include "world/Player.h"
+#include "world/SpecialArea.h"
+#include "world/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Two seconds of play at 60 frames a second; the sanitized build's smoke run
+// only shows that it runs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFrames = 2;
+#else
+constexpr int kFrames = 120;
+#endif
+
+// The built sample game copied to a folder of its own (the log and the
+// options stay out of the build), started on a new game once per process.
+class SampleGame {
+  public:
+    SampleGame() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-capsbench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        Root = pattern;
+        std::filesystem::copy(KV_GAME_DIR, Root, std::filesystem::copy_options::recursive);
+        SetGameFolder(Root.string());
+        RegisterGameHooks();
+        SetGamedataLineHook([] {});
+        SetClockSource([this] { return Now; });
+    }
+    ~SampleGame() { std::filesystem::remove_all(Root); }
+
+    // A new game on the start scenario, its intro skipped; false when the
+    // sample cannot be started.
+    bool NewGame() {
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        ModList.clear();
+        CurrentMod.reset();
+        GameState::ResetMachine();
+        SetDefaultSettings();
+        LoadSystemIni();
+        OpenLog();
+        ModInfo::ScanMods();
+        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0) != 1) return false;
+        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0) != 1) return false;
+        General.GameIntro = General.GameIntro2 = 0;
+        GameState::SetState(GameState::Game);
+        return CurrentGameState == GameState::Game && Player::PlayerList.ItemCount > 0;
+    }
+
+    // One whole game frame, drawing included.
+    void Frame() {
+        Now += 17;
+        GameState::Run();
+    }
+
+    // Where the player's camera looks.
+    static void CameraAt(float& x, float& y) {
+        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[0];
+        x = cam->XPos;
+        y = cam->YPos;
+    }
+
+    std::filesystem::path Root;
+    int32_t Now = 1'000'000;
+};
+
+SampleGame& Game() {
+    static SampleGame game;
+    return game;
+}
+
+// The objects a benchmark asks for (INT32_MAX: as many as may be).
+int32_t Wanted = INT32_MAX;
+
+// A new game, then fill: objects made until the caps refuse (or, with an
+// argument, until that many live); then the frames.
+void RunAtCap(benchmark::State& state, const std::function<bool(float, float)>& make, CreationKind kind,
+              const std::function<int64_t()>& live) {
+    if (!Game().NewGame()) {
+        state.SkipWithError("the sample game does not start");
+        return;
+    }
+    float x = 0, y = 0;
+    SampleGame::CameraAt(x, y);
+    const int64_t wanted = state.range(0) > 0 ? state.range(0) : INT64_MAX;
+    Wanted = static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
+    while (live() < wanted && make(x + 150, y)) {
+    }
+    // The game's own work of each frame, drawing calls included; the
+    // rasterising behind them is the display's, whose cost is the machine's
+    // graphics (a software rasteriser on a build machine) and is left out.
+    CloseDisplay();
+    state.counters["cap"] = CreationCaps::LiveCap(kind);
+    state.counters["live_at_start"] = static_cast<double>(live());
+    // Beside the wall clock, the game thread's processor time, which a
+    // shared machine's load hardly moves.
+    double cpuTotal = 0, cpuWorst = 0;
+    int32_t particles = 0;
+    ReportFrameShares(state, TimeFrames(state, [&] {
+                          const double start = ThreadCpuMs();
+                          Game().Frame();
+                          const double ms = ThreadCpuMs() - start;
+                          cpuTotal += ms;
+                          cpuWorst = std::max(cpuWorst, ms);
+                          particles = std::max(particles, Particle::LiveParticleCount);
+                      }));
+    state.counters["most_particles"] = particles;
+    state.counters["cpu_avg_ms"] = cpuTotal / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.counters["cpu_worst_ms"] = cpuWorst;
+    state.counters["live_at_end"] = static_cast<double>(live());
+}
+
+void BM_ShipsAtCap(benchmark::State& state) {
+    RunAtCap(
+        state,
+        [](float x, float y) {
+            return Ship::Create(Ship::GetTypeIndex("fighter"), static_cast<int32_t>(x),
+                                static_cast<int32_t>(y)) != nullptr;
+        },
+        CreationKind::Ship, [] { return int64_t{Ship::ShipList.ItemCount}; });
+}
+BENCHMARK(BM_ShipsAtCap)->Arg(1)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ShotsAtCap(benchmark::State& state) {
+    RunAtCap(
+        state,
+        [](float x, float y) {
+            const std::shared_ptr<Projectile> shot = Projectile::Create(
+                Projectile::GetTypeIndex("missile"), static_cast<int32_t>(x), static_cast<int32_t>(y));
+            if (shot) shot->Launch(-1);
+            return shot != nullptr;
+        },
+        CreationKind::Shot, [] { return int64_t{Projectile::ActiveProjectiles.ItemCount}; });
+}
+BENCHMARK(BM_ShotsAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_EmittersAtCap(benchmark::State& state) {
+    RunAtCap(
+        state,
+        [](float x, float y) {
+            const std::shared_ptr<ParticleEmitter> e =
+                ParticleEmitter::Create(ParticleEmitter::GetTypeIndex("explosion"), 1);
+            if (e) {
+                e->XPos = x;
+                e->YPos = y;
+            }
+            return e != nullptr;
+        },
+        CreationKind::Emitter, [] { return int64_t{ParticleEmitter::AllEmitterCount}; });
+}
+BENCHMARK(BM_EmittersAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CommoditiesAtCap(benchmark::State& state) {
+    RunAtCap(
+        state,
+        [](float x, float y) {
+            return Commodity::Create(Commodity::GetTypeIndex("ore"), static_cast<int32_t>(x),
+                                     static_cast<int32_t>(y)) != nullptr;
+        },
+        CreationKind::Commodity, [] { return int64_t{Commodity::AllCommodityList.ItemCount}; });
+}
+BENCHMARK(BM_CommoditiesAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A ship generator asking for every ship it can have, its area around the camera.
+void BM_AreaAtCap(benchmark::State& state) {
+    std::shared_ptr<SpecialArea> area;
+    RunAtCap(
+        state,
+        [&area](float x, float y) {
+            if (area) return false;
+            area = SpecialArea::Create(SpecialArea::ShipGenerator, static_cast<int32_t>(x),
+                                       static_cast<int32_t>(y), 400, 400);
+            area->TypeList.assign(static_cast<size_t>(Ship::TypeCount()), 0);
+            area->TypeList[static_cast<size_t>(Ship::GetTypeIndex("fighter"))] = 1;
+            area->DefaultCount = Wanted;
+            area->SetActive(1);
+            return true;
+        },
+        CreationKind::AreaObject, [&area] { return area ? int64_t{area->ObjectList.ItemCount} : 0; });
+}
+BENCHMARK(BM_AreaAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
