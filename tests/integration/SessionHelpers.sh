@@ -155,6 +155,8 @@ session_environment() {
     # The game opens a real window here, so the offscreen driver must not be forced.
     unset SDL_VIDEODRIVER
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
+    # As in the in-process tests: no shader-cache thread for the exit leak check to race.
+    export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
     # Under a real X server SDL also talks to D-Bus, whose library keeps a buffer
     # to the end; the shared suppressions cover the headless runs only.
     KV_SUPP=$(mktemp)
