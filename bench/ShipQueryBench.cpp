@@ -82,6 +82,10 @@ void MakeScene() {
     const int32_t ore = Commodity::GetTypeIndex("ore");
     for (int i = 0; i < kGoods; ++i)
         Commodity::Create(ore, Rand(0, kSide), Rand(0, kSide));
+    // New objects join their grid where they were made, before their place was
+    // set; the world's update re-bins the grids every frame, so here once.
+    Ship::ShipGrid->Update();
+    Commodity::CommodityUpdateGrid->Update();
 }
 
 void AllDue() {
