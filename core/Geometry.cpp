@@ -331,3 +331,19 @@ float GetClosestApproachDistance(float x1, float y1, float vx1, float vy1, float
     const float sq = GetClosestApproachDistanceSq(x1, y1, vx1, vy1, x2, y2, vx2, vy2);
     return sq < 0.0f ? -1.0f : std::sqrt(sq);
 }
+
+void HeadingMean::Add(float heading) {
+    if (N == 0) First = heading;
+    double d = std::fmod(static_cast<double>(heading) - First, 360.0);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    Sum += First + d;
+    ++N;
+}
+
+float HeadingMean::Mean() const {
+    if (N == 0) return 0;
+    auto mean = static_cast<float>(Sum / N);
+    NormalizeAngle(mean);
+    return mean;
+}

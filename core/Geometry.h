@@ -82,6 +82,21 @@ float ClampUnit(double value);
 bool NormalizeAngle(float& angle);
 bool NormalizeAngleInt(int32_t& angle);
 
+// The mean of several headings, each taken the short way round from the
+// first: 350 and 10 average to 0, not 180. Headings that do not straddle
+// north give their plain mean.
+class HeadingMean {
+  public:
+    void Add(float heading);
+    int32_t Count() const { return N; }
+    // In [0, 360); 0 before the first heading.
+    float Mean() const;
+
+  private:
+    double First = 0, Sum = 0;
+    int32_t N = 0;
+};
+
 // Where to aim so that a projectile fired now at projectileSpeed meets a
 // target moving straight on at targetSpeed along targetHeading. False when no
 // meeting point exists; then the aim is a point ahead of the target when

@@ -434,16 +434,6 @@ class Ship : public GameObject, public ShipTypes {
     // The slot's place in the world (the ship's drawn angle turns it).
     void SlotPosition(int32_t slot, float& x, float& y);
 
-    // The ships within the square of half-side radius that count by mode (0:
-    // those that may attack this ship); with stopAtFirst 1 at most 1. The
-    // hostility rules come with the ship's AI; until then nothing counts.
-    virtual int32_t CountHostilesInRadius(int32_t /*radius*/, uint8_t /*stopAtFirst*/, uint8_t /*mode*/) {
-        return 0;
-    }
-    // 1 while some ship that attacked this one targets it; until the ships
-    // target each other, never.
-    virtual uint8_t IsAttackedByShip() { return 0; }
-
     // ---- Damage, death, collisions and pickup ----
 
     // A hit (a negative amount repairs) through the active items' extra
@@ -536,8 +526,6 @@ class Ship : public GameObject, public ShipTypes {
     // ship, 1 in none. Looked up again only once SensorTimer reaches
     // SASRMDelay; in between the last answer stands.
     float GetSensorFactor();
-    // The ship this one attacks; the threat queries come later, until then none.
-    virtual std::shared_ptr<GameObject> GetCurrentTarget() { return nullptr; }
     // Pulls the nearest floating cargo it may collect towards the ship.
     void AttractCommodities();
 
@@ -564,6 +552,138 @@ class Ship : public GameObject, public ShipTypes {
     int32_t CountUsableWeaponGroups() const;
     uint8_t HasUsableWeaponGroup() const;
     int32_t NextUsableWeaponGroup(int32_t group) const;
+
+    // ---- Threats and targets (ShipThreats.cpp) ----
+    // The costly answers are cached and worked out again only once their
+    // timer (advanced by AdvanceTimers) has passed its GENERAL delay.
+
+    // The other ships within the square of half-side radius that count by
+    // mode: 0 those that threaten this ship and can fight, 1 those this ship
+    // could fight (none when it cannot fight), 2 either. With stopAtFirst 1
+    // the answer is at most 1.
+    virtual int32_t CountHostilesInRadius(int32_t radius, uint8_t stopAtFirst, uint8_t mode);
+    // The shots within the square of half-side radius that could hit the ship.
+    int32_t CountProjectilesInRadius(int32_t radius);
+    // Whether a ship hostile either way is within EnemyNearRadius (scaled by
+    // the sensors).
+    uint8_t IsEnemyNear();
+    // The ships on a collision course with this one within the warning
+    // horizon, the most pressing last; none without any.
+    std::shared_ptr<TListArray<Ship>> GetCollisionThreats();
+    // 1 while a registered attacker still targets this ship.
+    virtual uint8_t IsAttackedByShip();
+    // 1 while a registered homing shot still follows this ship.
+    uint8_t IsAttackedByWeapon();
+    uint8_t HasTurrets() const { return TurretList.ItemCount > 0 ? 1 : 0; }
+    // Whether one of other's turrets is aimed at this ship by its player, or
+    // fires at it.
+    uint8_t IsTurretTargetOf(Ship& other);
+    uint8_t IsTurretAimOf(Ship& other);
+    // Worked out from the active lists rather than the registered ones.
+    std::shared_ptr<TListArray<Ship>> GetAttackers();
+    std::shared_ptr<TListArray<Projectile>> GetFollowingProjectiles();
+    // The ship this one attacks: the AI's aim of this frame; for a player's
+    // ship the hostile (or scanner-selected) ship its weapons point at, the
+    // nearest first and the better aim between near ones. None without
+    // weapons selected unless the type fights without them.
+    virtual std::shared_ptr<GameObject> GetCurrentTarget();
+    // What the automatic weapons shoot: the AI's fight target; for a
+    // player's ship the scanner target (a friendly one only after three
+    // hits), else the first hostile ship aimed at and in range.
+    std::shared_ptr<GameObject> GetAutoFireTarget();
+
+    // The active objects of a kind (1 ships, 3 goods, 4 shots) in the
+    // square of half-side r around (x, y), from the kind's update grid.
+    static std::shared_ptr<TListArray<GameObject>> ObjectsAround(uint8_t kind, double x, double y, double r);
+    // Set only by the query benchmark: the searches walk the whole active
+    // lists instead of the grids, to show what the grids save.
+    static bool QueriesWalkWholeLists;
+
+    // ---- Aiming (ShipAiming.cpp) ----
+    // A selector is a weapon group (-1: WeaponSelect; TypeCount + 1 all
+    // groups; 0 none) or, with itemFlag 1, a commodity type (-1: type 0).
+
+    // The heading at which the selected weapons hit the target.
+    float GetAimAngle(GameObject& target, int32_t selector, uint8_t itemFlag);
+    // 0 when the heading is not within the aiming tolerance of the aim
+    // heading, else the angle off it (at least 1: smaller is better).
+    // presetDiff, when not 0, stands for the angle off.
+    float GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFlag, float presetDiff);
+    // The mean heading, from the ship's position plus the offset, at which
+    // the lead-aimed shots of the selection meet the target.
+    float GetLeadAimAngle(int32_t selector, GameObject& target, uint8_t itemFlag, float offsetX,
+                          float offsetY);
+    // Whether a weapon of the selection has the target within its range.
+    uint8_t HasWeaponInRange(GameObject& target, int32_t selector, uint8_t itemFlag);
+    // The longest AIWeaponMaxRange of the ship's emitting slots; 0 without one.
+    int32_t GetMaxWeaponRange();
+
+    // ---- Choosing targets (ShipTargets.cpp) ----
+
+    // Whether this ship may attack other (fraction, state, type tables and
+    // significance in that order).
+    uint8_t MayAttack(Ship& other, uint8_t ignoreFraction, uint8_t ignoreSpecial);
+    // Whether this ship may fire back at other, which fires at it.
+    uint8_t MayDefendAgainst(Ship& other, uint8_t ignoreInvalid);
+    uint8_t AnyTurretAccepts(GameObject& object);
+    // The best target within reach (forced 1: the player's search within
+    // radius, always rated); cached for GNATDelay.
+    std::shared_ptr<Ship> GetNewAttackTarget(uint8_t forced, int32_t radius);
+    // Selects the weapon group that scores best against the target (0 when
+    // none scores) and answers its score. Mining rates only mining groups.
+    int32_t SelectBestWeaponGroup(Ship& target, uint8_t strict, uint8_t mining);
+    // The nearest floating goods the ship may collect, and the nearest ship
+    // it may mine, within AICommodityCollectRange; cached for GNCCDelay.
+    std::shared_ptr<Commodity> FindNearestCommodity();
+    std::shared_ptr<Ship> FindNearestMineable();
+    // Whether an equipped mining tool works on the ship type (-1: on any).
+    uint8_t HasMiningItemFor(int32_t shipType);
+    // Whether other is a rock this ship can mine.
+    uint8_t CanMine(const Ship& other);
+    // The best-ranked station that does not attack the ship (nearest first,
+    // its own fraction's ahead), a dock when dockOnly, buying the commodity
+    // unless it is -1. The ranking is kept for GNFSDelay.
+    std::shared_ptr<Station> GetNearestFriendlyStation(uint8_t dockOnly, int32_t commodity);
+
+    // ---- Steering by command (ShipSteering.cpp) ----
+    // The AI steers as a player does: it gives this frame's turn and speed
+    // commands (or the wanted speed) and the flight step does the rest.
+
+    // Turns toward (x, y) and speeds up, or slows down once within radius or
+    // within the distance it needs to stop (times brakeFactor; 0 never brakes
+    // early). The distance to the point.
+    int32_t FlyTo(int32_t x, int32_t y, float brakeFactor, int32_t radius);
+    // Keeps station at the point fixed to the object ((0, -k) lies k ahead
+    // of it), matching its speed near the point. The distance to the point.
+    int32_t FollowObject(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY);
+    // The same, flying for where the ship will meet the moving point. The
+    // distance to that meeting point.
+    int32_t InterceptObject(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY);
+
+    // The route's operations. A locked waypoint (any lock value but 0)
+    // survives a plain removal; the lock value groups points by purpose.
+    // A random waypoint: mode 0 near the ship, or near its nearest friendly
+    // station once it strays beyond HomeStationRadius; mode 1 relative to
+    // home, shifted toward home's heading. Its index; 0 when nothing was
+    // added (mode 1 without home, another mode).
+    int32_t AddRandomWayPoint(uint8_t mode, const std::shared_ptr<GameObject>& home, uint8_t lock);
+    // Indices outside the route change nothing. Always 1.
+    uint8_t SetWayPointLock(int32_t index, uint8_t lock);
+    uint8_t UnlockWayPoint(int32_t index);
+    // Unlocks the points of that lock value (0: all). Always 0.
+    uint8_t UnlockWayPoints(uint8_t lock);
+    // The first point of that lock value (0: the first point); -1 without one.
+    int32_t FindWayPoint(uint8_t lock);
+    // 0 when refused: a locked point without force, or no such point.
+    uint8_t RemoveWayPoint(int32_t index, uint8_t force);
+    // -1 the unlocked points, 0 all, any other value the points of that
+    // lock value. Always 1.
+    uint8_t ClearWayPoints(int32_t mode);
+    uint8_t HasLockedWayPoints();
+    uint8_t HasWayPointBehaviour() const;
+    // The travel points into other sectors (lock 1), while sectors are
+    // active; 0 and nothing changed otherwise.
+    uint8_t ClearLockedWayPoints();
 
     // ---- Spawned ships (shots that turn into ships at launch) ----
 
@@ -682,6 +802,15 @@ class Ship : public GameObject, public ShipTypes {
     int32_t SlotSequenceNum(int32_t slot) const;
     // The step the slot's item is at in its current mode; none without steps.
     const ActionStepRecord* CurrentStepRecord(int32_t slot);
+    // Aiming helpers: whether a slot holds a weapon that shoots now, and
+    // whether it belongs to a resolved selection (listedSlotType: with an
+    // item type, only slots of a type some group lists).
+    bool IsEmittingSlot(int32_t slot);
+    bool SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, bool listedSlotType);
+    // Refreshes the per-slot aiming arrays for the selection.
+    void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
+    // FollowObject and InterceptObject.
+    int32_t SteerAlong(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY, bool intercept);
     // The use-mode change after its refusal tests, to the stored value.
     uint8_t ChangeSlotUseMode(int32_t slot, int32_t storedMode);
 };

@@ -80,7 +80,11 @@ uint8_t Ship::HandleInput(Player& player) {
         HitScore = 0;
         ScanForTarget(true);
     }
-    // The best-enemy key joins with the attack target choice.
+    if (KeyDownRepeat(KeyOf(player, KeyIndexSwitchScanTargetBestEnemy))) {
+        HitScore = 0;
+        ScannerSelect = GetNewAttackTarget(
+            1, TruncToInt(static_cast<double>(General.ScannerRangeDefault) * GetSensorFactor()));
+    }
     if (KeyDownRepeat(KeyOf(player, KeyIndexSwitchScanTargetFriend))) {
         HitScore = 0;
         ScanForTarget(false);

@@ -192,7 +192,13 @@ uint8_t Ship::Update() {
         TriggerHeld[i] = 0;
     }
     AttractCommodities();
-    // The attacker registration joins here with the threat queries.
+    // The target learns who attacks it.
+    if (const std::shared_ptr<GameObject> target = GetCurrentTarget();
+        target && target->GetObjectKind() == ObjectKind::Ship) {
+        TListArray<Ship>& attackers = static_cast<Ship&>(*target).Attackers;
+        if (attackers.IndexOf(this) < 0)
+            attackers.AddLast(std::static_pointer_cast<Ship>(shared_from_this()));
+    }
     CleanupReferences();
     return 1;
 }

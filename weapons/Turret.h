@@ -65,4 +65,13 @@ class Turret : public GameObject, public TurretTypes {
     uint8_t DeactivateAI();
     // Restores the kept mode; 0 when none is kept.
     uint8_t ActivateAI();
+
+    // What the ships' threat and target queries ask of a turret. Turrets do
+    // not aim yet: they target nothing and accept nothing.
+    // The object the player aims the turret at; none without one.
+    std::shared_ptr<GameObject> GetPlayerAimTarget() { return nullptr; }
+    // The object the turret fires at; none without one.
+    std::shared_ptr<GameObject> GetFireTarget() { return nullptr; }
+    // Whether the turret may take the object as its target.
+    uint8_t IsValidTarget(GameObject& /*object*/, uint8_t /*ignoreRelation*/) { return 0; }
 };

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 TEST(GeometryTest, RoundHalvesUp) {
     const struct {
@@ -223,5 +224,30 @@ TEST(GeometryTest, InterceptPoint) {
     for (const auto& in : inputs) {
         GetInterceptPoint(0, 0, in[0], 0, -100, in[1], in[2], ax, ay, 1);
         EXPECT_TRUE(std::isfinite(ax) && std::isfinite(ay));
+    }
+}
+
+TEST(GeometryTest, HeadingMeanTakesTheShortWayRound) {
+    struct Case {
+        std::vector<float> headings;
+        float mean;
+    };
+    const std::vector<Case> cases = {
+        {{}, 0},
+        {{90}, 90},
+        {{10, 30}, 20},
+        {{350, 10}, 0},
+        {{10, 350}, 0},
+        {{170, 190}, 180},
+        {{340, 350, 30}, 0},
+        {{0, 180}, 90},
+        {{359.5f, 0.5f, 1.5f}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        HeadingMean mean;
+        for (float h : c.headings)
+            mean.Add(h);
+        EXPECT_EQ(mean.Count(), static_cast<int32_t>(c.headings.size()));
+        EXPECT_NEAR(mean.Mean(), c.mean, 1e-3) << testing::PrintToString(c.headings);
     }
 }

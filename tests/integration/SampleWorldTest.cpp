@@ -3,6 +3,7 @@
 // frames on a scripted clock.
 #include "app/GameStateHandlers.h"
 #include "core/GameState.h"
+#include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -843,6 +844,81 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
+}
+
+// The two Vanta raiders drifting near the Kestrel's course, on the map without
+// its Random blocks (a fighter they draw may be a raider too): the camera's
+// threat level climbs at its first judgement (both within 2,500) and stays 0
+// in a copy of the map without them; B puts the limping raider in the
+// scanner; with the guns selected and the nose on it the Kestrel stands in
+// its attackers.
+TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
+    // The map copy without its Random blocks and, with raiders false, without the raiders.
+    const auto rewriteMap = [](bool raiders) {
+        const std::string map = "Scenarios/first-light/first-light.ini";
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextFileLines(map, lines));
+        std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
+        bool left = false, random = false;
+        for (const std::string& line : lines) {
+            if (!raiders && line.rfind("Ship=fighter,raider", 0) == 0) left = true;
+            if (line.rfind("Random=", 0) == 0 && line != "Random=End") random = true;
+            if (!left && !random) out << line << "\n";
+            if (left && line == "Ship=End") left = false;
+            if (random && line == "Random=End") random = false;
+        }
+    };
+    rewriteMap(true);
+    NewGame();
+    // The Vanta ships, the most damaged first (map IDs are gone once linked).
+    const auto raiders = [] {
+        std::vector<std::shared_ptr<Ship>> found;
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship->Fraction == Fraction::GetTypeIndex("Vanta")) found.push_back(ship);
+        std::sort(found.begin(), found.end(),
+                  [](const auto& a, const auto& b) { return a->Armor < b->Armor; });
+        return found;
+    };
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    // The threat is judged every DIDelay (about a hundred frames).
+    int frame = 0;
+    for (; frame < 300 && cam->ThreatLevel == 0; ++frame)
+        WorldFrame();
+    EXPECT_GT(cam->ThreatLevel, 0) << "no threat by frame " << frame;
+
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_EQ(raiders().size(), 2u);
+    const std::shared_ptr<Ship> limping = raiders()[0], other = raiders()[1];
+    ASSERT_TRUE(kestrel);
+    std::vector<int> held;
+    HoldOnly(held, {66}); // B
+    UpdateKeyHits();
+    WorldFrame();
+    HoldOnly(held, {});
+    UpdateKeyHits();
+    EXPECT_EQ(kestrel->ScannerSelect, limping);
+
+    HoldOnly(held, {87}); // W: the guns
+    UpdateKeyHits();
+    WorldFrame();
+    HoldOnly(held, {});
+    UpdateKeyHits();
+    ASSERT_NE(kestrel->WeaponSelect, 0);
+    kestrel->Angle = GetAngle(kestrel->XPos, kestrel->YPos, limping->XPos, limping->YPos);
+    kestrel->TurnSpeed = 0;
+    WorldFrame();
+    EXPECT_EQ(kestrel->GetCurrentTarget(), limping);
+    EXPECT_NE(limping->Attackers.IndexOf(kestrel), -1);
+    EXPECT_EQ(other->Attackers.IndexOf(kestrel), -1);
+
+    // The same start without the raiders.
+    rewriteMap(false);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    ASSERT_TRUE(raiders().empty());
+    for (frame = 0; frame < 300; ++frame) {
+        WorldFrame();
+        ASSERT_EQ(Camera::CameraList.Items[0]->ThreatLevel, 0) << "frame " << frame;
+    }
 }
 
 // Half a minute into a new game the Kestrel, braked in the exchange's landing

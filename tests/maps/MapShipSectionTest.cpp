@@ -7,6 +7,7 @@
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
+#include "world/WayPoint.h"
 
 #include <climits>
 #include <cmath>
@@ -275,6 +276,44 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
              }
          }},
     });
+}
+
+// A route read from the map: a point relative to another ship keeps its
+// offset and finds that ship, a locked point keeps its lock, and the route
+// operations work on the points as read.
+TEST_F(MapShipSectionTest, WayPointLinesGiveARouteRelativeToTheirObjects) {
+    RunCases({{"a locked point beside the lead and a fixed point",
+               {"[MAP=case]", "Ship=Hauler,lead", "Ship=End", "Ship=Hauler,wing", "WayPoint=New", "XPos=40",
+                "YPos=-60", "RelativeTo=lead", "Locked=2", "WayPoint=End", "WayPoint=New", "XPos=500",
+                "YPos=700", "WayPoint=End", "Ship=End", "[/MAP]"},
+               {"    Loading Ship: Hauler, lead", "    Loading Ship: Hauler, wing", "     Loading WayPoint",
+                "     Loading WayPoint"},
+               [] {
+                   ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+                   Ship& lead = ShipAt(0);
+                   Ship& wing = ShipAt(1);
+                   ASSERT_EQ(wing.WayPoints.size(), 2u);
+                   const WayPoint& beside = *wing.WayPoints[0];
+                   EXPECT_EQ(beside.XPos, 40);
+                   EXPECT_EQ(beside.YPos, -60);
+                   EXPECT_EQ(beside.RelativeTo.get(), &lead);
+                   EXPECT_EQ(beside.Locked, 2);
+                   const WayPoint& fixed = *wing.WayPoints[1];
+                   EXPECT_EQ(fixed.XPos, 500);
+                   EXPECT_EQ(fixed.YPos, 700);
+                   EXPECT_FALSE(fixed.RelativeTo);
+                   EXPECT_EQ(fixed.Locked, 0);
+                   EXPECT_TRUE(lead.WayPoints.empty());
+
+                   EXPECT_EQ(wing.FindWayPoint(2), 0);
+                   EXPECT_EQ(wing.AddWayPoint(0, 0, nullptr, 0, 0), 2) << "appended after the map's points";
+                   wing.ClearWayPoints(-1);
+                   ASSERT_EQ(wing.WayPoints.size(), 1u) << "only the locked point stays";
+                   EXPECT_EQ(wing.WayPoints[0]->RelativeTo.get(), &lead);
+                   wing.UnlockWayPoints(2);
+                   EXPECT_EQ(wing.RemoveWayPoint(0, 0), 1);
+                   EXPECT_TRUE(wing.WayPoints.empty());
+               }}});
 }
 
 } // namespace
