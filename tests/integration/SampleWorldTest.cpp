@@ -841,6 +841,10 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             return h;
         };
         for (int frame = 0; frame < 20000; ++frame) {
+            // The pilots sit still: no landing sells to the stations or pays
+            // a fee in kind, so the stock moves by production alone.
+            for (const auto& ship : Ship::ShipList.ToArray())
+                ship->HasAI = 0;
             WorldFrame();
             for (const std::shared_ptr<Station>& s : {exchange, rig}) {
                 mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
