@@ -911,6 +911,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 // while one is; the rig's book counts every landing on it, the Kestrel's too.
 TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAndFolded) {
     NewGame();
+    CloseShipyards();
     FrameNumber = 0;
     SeedRnd(20261222);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -959,6 +960,9 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
             ASSERT_TRUE(kestrel->Land(rig, 0)) << frame;
         }
         if (frame == 300 || frame == 500) ASSERT_TRUE(kestrel->TakeOff(nullptr, 0)) << frame;
+        // The pilots sit still: the rig's book is to count the Kestrel's landings.
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship != kestrel) ship->HasAI = 0;
         WorldFrame();
         if (frame == 0) ASSERT_EQ(exchange->ParentSector.lock(), home);
         const float dt = kTimerStep * fTimeMult;
