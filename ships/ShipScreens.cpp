@@ -433,8 +433,8 @@ uint8_t Ship::DrawEquipSlot(int32_t slot, int32_t cx, int32_t cy, float sx, floa
             lines.push_back(category);
         }
     }
-    const int64_t x0 = cx + 1 - Nearest(static_cast<double>(W / 2) * sx);
-    const int64_t y0 = cy + 1 - Nearest(static_cast<double>(H / 2) * sy);
+    const int64_t x0 = int64_t{cx} + 1 - Nearest(static_cast<double>(W / 2) * sx);
+    const int64_t y0 = int64_t{cy} + 1 - Nearest(static_cast<double>(H / 2) * sy);
     if (lines.empty()) lines.emplace_back();
     DrawText(name + lines[0], static_cast<float>(x0), static_cast<float>(y0));
     const int64_t indent = name.empty() ? 0 : TextWidth(name + separator);
