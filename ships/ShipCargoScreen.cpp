@@ -31,18 +31,6 @@ const CommodityRow* ComRowOf(int32_t type) {
     return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
 }
 
-int32_t Amount(const std::vector<int32_t>& amounts, int32_t type) {
-    return type >= 0 && static_cast<size_t>(type) < amounts.size() ? amounts[static_cast<size_t>(type)] : 0;
-}
-
-std::vector<int32_t> CategorySums(const std::vector<int32_t>& amounts) {
-    const std::vector<int64_t> loads = Commodity::GetAmmoCategoryLoads(amounts);
-    std::vector<int32_t> sums(loads.size());
-    for (size_t g = 0; g < loads.size(); ++g)
-        sums[g] = SaturateToInt(loads[g]);
-    return sums;
-}
-
 } // namespace
 
 // The grid's place and cell size in one frame, and the cell under the mouse.

@@ -54,4 +54,10 @@ bool IsBlank(const std::string& text);
 // The interface text of a slot; empty outside the table.
 const std::string& Text(int slot);
 
+// The amount of one type in a per-type amount list; 0 outside it.
+int32_t Amount(const std::vector<int32_t>& amounts, int32_t type);
+// Per item category the room the amounts take (amount x AmmoSize summed), as
+// the bar queries take it.
+std::vector<int32_t> CategorySums(const std::vector<int32_t>& amounts);
+
 } // namespace screens

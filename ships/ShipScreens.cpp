@@ -62,19 +62,6 @@ int64_t ImgH(const ImageRef& image) {
     return image ? image->Height() : 0;
 }
 
-int32_t Amount(const std::vector<int32_t>& amounts, int32_t type) {
-    return type >= 0 && static_cast<size_t>(type) < amounts.size() ? amounts[static_cast<size_t>(type)] : 0;
-}
-
-// Per item category the room the amounts take (amount x AmmoSize summed), as
-// the bar queries take it.
-std::vector<int32_t> CategorySums(const std::vector<int32_t>& amounts) {
-    const std::vector<int64_t> loads = Commodity::GetAmmoCategoryLoads(amounts);
-    std::vector<int32_t> sums(loads.size());
-    for (size_t g = 0; g < loads.size(); ++g)
-        sums[g] = SaturateToInt(loads[g]);
-    return sums;
-}
 
 void AddLine(std::vector<std::string>& lines, const std::string& text) {
     if (!IsBlank(text)) lines.push_back(text);
@@ -813,6 +800,16 @@ int32_t I32(int64_t v) {
     return SaturateToInt(v);
 }
 
+// Narrows the drawing to the panel's rectangle within the current viewport
+// (the caller's SavedViewport puts the old one back).
+void ClipViewportTo(int64_t x, int64_t y, int64_t w, int64_t h) {
+    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
+    GetVirtualViewport(vx, vy, vw, vh);
+    int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+    IntersectRects(vx, vy, vw, vh, I32(x), I32(y), I32(w), I32(h), cx, cy, cw, ch);
+    SetVirtualViewport(cx, cy, std::max(cw, 0), std::max(ch, 0));
+}
+
 } // namespace
 
 uint8_t Ship::DrawSlotPanel(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel) {
@@ -825,11 +822,7 @@ uint8_t Ship::DrawSlotPanel(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Comm
         l.Height > 0 ? std::max(1.0, static_cast<double>(l.EH) / static_cast<double>(l.Height)) : 1.0;
 
     SavedViewport saved;
-    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
-    GetVirtualViewport(vx, vy, vw, vh);
-    int32_t cx = 0, cy = 0, cw = 0, ch = 0;
-    IntersectRects(vx, vy, vw, vh, I32(l.X), I32(l.Y), I32(l.Width), I32(l.Height), cx, cy, cw, ch);
-    SetVirtualViewport(cx, cy, std::max(cw, 0), std::max(ch, 0));
+    ClipViewportTo(l.X, l.Y, l.Width, l.Height);
 
     if (panel && panel->Tinted == 1) UseTint(*panel);
     SetBlend(BlendMode::Alpha);
@@ -907,11 +900,7 @@ uint8_t Ship::SlotPanelInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
 uint8_t Ship::DrawPassiveSlotPanel(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel) {
     const SlotListLayout l = LayOutSlots(true, x, y, w, h);
     SavedViewport saved;
-    int32_t vx = 0, vy = 0, vw = 0, vh = 0;
-    GetVirtualViewport(vx, vy, vw, vh);
-    int32_t cx = 0, cy = 0, cw = 0, ch = 0;
-    IntersectRects(vx, vy, vw, vh, I32(l.X), I32(l.Y), I32(l.Width), I32(l.Height), cx, cy, cw, ch);
-    SetVirtualViewport(cx, cy, std::max(cw, 0), std::max(ch, 0));
+    ClipViewportTo(l.X, l.Y, l.Width, l.Height);
     SetScale(1, static_cast<float>(l.SY));
     const int64_t halfW = Nearest(static_cast<double>(l.W / 2) * l.SX);
     for (size_t i = 0; i < l.Slots.size(); ++i) {
