@@ -140,8 +140,12 @@ TEST_F(StationEventsTest, RandomReplaysItsDraws) {
             EXPECT_EQ(seen[static_cast<size_t>(i)], expect) << m << "/" << d << " draw " << i;
             held += expect;
         }
-        if (m == 1) EXPECT_THAT(held, ::testing::AllOf(::testing::Gt(2), ::testing::Lt(25)));
-        if (m == 0) EXPECT_THAT(held, ::testing::AllOf(::testing::Gt(5), ::testing::Lt(35))) << "Rand (1, 0) is 0 or 1";
+        if (m == 1) {
+            EXPECT_THAT(held, ::testing::AllOf(::testing::Gt(2), ::testing::Lt(25)));
+        }
+        if (m == 0) {
+            EXPECT_THAT(held, ::testing::AllOf(::testing::Gt(5), ::testing::Lt(35))) << "Rand (1, 0) is 0 or 1";
+        }
     }
 }
 

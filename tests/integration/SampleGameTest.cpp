@@ -596,7 +596,7 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     }
     const StationRow& post =
         StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
-    EXPECT_EQ(post.DockType, 9) << "trade and repair";
+    EXPECT_EQ(post.DockType, 11) << "trade, outfitting and repair";
     EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
     // The landing fee first: when a ship has landed (a ShipLanded token, type
     // 1), the landing is booked. Then the ore restock and the rations spike
@@ -718,8 +718,9 @@ TEST_F(SampleGameTest, TheLandedScreensFitTheirWindowsAndSayWhatTheyAre) {
             EXPECT_LE(widget->GetScreenY() + widget->GetPixelHeight(), top + height + 1) << i;
             // The repair buttons say what a repair costs: their logic writes them.
             const auto button = std::dynamic_pointer_cast<GUI_Button>(widget);
-            if (button && !button->Image && widgets != &view->RepairMenuWidgets)
+            if (button && !button->Image && widgets != &view->RepairMenuWidgets) {
                 EXPECT_FALSE(button->Caption.empty()) << i;
+            }
         }
     }
     view->CloseLandingMenu();

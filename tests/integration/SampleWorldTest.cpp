@@ -959,12 +959,16 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
             kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
             ASSERT_TRUE(kestrel->Land(rig, 0)) << frame;
         }
-        if (frame == 300 || frame == 500) ASSERT_TRUE(kestrel->TakeOff(nullptr, 0)) << frame;
+        if (frame == 300 || frame == 500) {
+            ASSERT_TRUE(kestrel->TakeOff(nullptr, 0)) << frame;
+        }
         // The pilots sit still: the rig's book is to count the Kestrel's landings.
         for (const auto& ship : Ship::ShipList.ToArray())
             if (ship != kestrel) ship->HasAI = 0;
         WorldFrame();
-        if (frame == 0) ASSERT_EQ(exchange->ParentSector.lock(), home);
+        if (frame == 0) {
+            ASSERT_EQ(exchange->ParentSector.lock(), home);
+        }
         const float dt = kTimerStep * fTimeMult;
         if (Round(since) != -1) since += dt;
         checkTime += dt;
@@ -998,8 +1002,9 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         const std::shared_ptr<StationSEEvent> book = rig->FindFirstEvent(kBook);
         ASSERT_TRUE(book) << "the book is opened at the first update";
         ASSERT_EQ(book->GetParam(1), landings) << "frame " << frame;
-        if (rig->UpdateState == 1 && rig->CheckTime[0] == 0)
+        if (rig->UpdateState == 1 && rig->CheckTime[0] == 0) {
             ASSERT_EQ(rig->TradeMode[ore] & 1, rig->Count[ore] > 60 ? 1 : 0) << "frame " << frame;
+        }
     }
     EXPECT_GE(expected, 2);
     EXPECT_EQ(restocks, expected);
@@ -1429,7 +1434,9 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
                 EXPECT_GT(kestrel->Angle, 180.0f) << "turned left";
                 EXPECT_GT(kestrel->SollSpeed, 4.0f) << "a second of Up";
             }
-            if (frame == 2010) EXPECT_EQ(kestrel->SollSpeed, 0) << "the double tap stops the wish for speed";
+            if (frame == 2010) {
+                EXPECT_EQ(kestrel->SollSpeed, 0) << "the double tap stops the wish for speed";
+            }
         }
         for (int key : held)
             InjectKeyUp(key);
