@@ -264,7 +264,7 @@ void Ship::AutoFire() {
     const int32_t all = groups + 1;
     if (WeaponSelect == 0 || WeaponSelect == all) SelectNextWeaponGroup();
     const int32_t start = WeaponSelect;
-    const double reach = std::max(type.AttackTargetGetRadius, type.DefendTargetGetRadius) * double{GetSensorFactor()};
+    const double reach = std::max(type.AttackTargetGetRadius, type.DefendTargetGetRadius) * static_cast<double>(GetSensorFactor());
     const int32_t r = TruncToInt(std::min<double>(GetMaxWeaponRange(), reach));
     const std::shared_ptr<TListArray<GameObject>> around = ObjectsAround(1, XPos, YPos, std::max(r, 0));
     // A start group that became unusable never comes round again: one full

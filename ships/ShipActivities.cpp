@@ -224,8 +224,8 @@ uint8_t Ship::AIReturnToSpawnParent() {
     }
     const EquipmentSlotRecord& slot = type.EquipmentSlots[static_cast<size_t>(SpawnEquipSlotNum)];
     const int32_t r = TruncToInt(std::ceil(GetSize() / 2.0));
-    const int32_t d = InterceptObject(*parent, r, TruncToInt(double{slot.XPos} - type.XHandle),
-                                      TruncToInt(double{slot.YPos} - type.YHandle));
+    const int32_t d = InterceptObject(*parent, r, TruncToInt(static_cast<double>(slot.XPos) - type.XHandle),
+                                      TruncToInt(static_cast<double>(slot.YPos) - type.YHandle));
     if (d <= r) DockIntoSpawnParent();
     return 1;
 }
@@ -262,7 +262,7 @@ uint8_t Ship::DockIntoSpawnParent() {
                 fa = delay / Delay(step->AmmoDecDelay);
                 fe = delay / Delay(step->EnergyDecDelay);
             }
-            const double fn = (double{step->EmitProjectileNumMin} + step->EmitProjectileNumMax) / 2;
+            const double fn = (static_cast<double>(step->EmitProjectileNumMin) + step->EmitProjectileNumMax) / 2;
             // Ships launched by none: nothing to share the cost between.
             if (fn > 0) {
                 std::vector<int32_t> all;

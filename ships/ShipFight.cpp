@@ -157,7 +157,7 @@ uint8_t Ship::AIFight() {
             const int32_t sign = Round((Rand(0, 1) - 0.5) * 2);
             const int32_t offsetX = Round(static_cast<double>(type.AttackInnerDist) * sign * Rnd(0.75f, 1.5f));
             const int32_t h = GetHeight();
-            const int32_t offsetY = TruncToInt(static_cast<double>(TruncToInt(double{h} * Rnd(-2, 2))) - h);
+            const int32_t offsetY = TruncToInt(static_cast<double>(TruncToInt(static_cast<double>(h) * Rnd(-2, 2))) - h);
             SetRndState(saved);
             InterceptObject(target, TruncToInt(2.0 * h), offsetX, offsetY);
         }
@@ -214,7 +214,7 @@ uint8_t Ship::AIEvadeCollision() {
         NoTurn();
         return 1;
     }
-    const double extents = double{ColShape::GetExtent(own.ColShape)} + ColShape::GetExtent(theirs.ColShape);
+    const double extents = static_cast<double>(ColShape::GetExtent(own.ColShape)) + ColShape::GetExtent(theirs.ColShape);
     if (DangerLevel <= 150 &&
         GetAngleDifference(m, GetAngleInt(o.GetX(), o.GetY(), GetX(), GetY())) <= 45) {
         SollSpeed = std::min(otherSpeed, own.MaxSpeed);

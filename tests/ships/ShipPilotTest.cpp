@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8;
+constexpr int32_t kLeft = 1, kRight = 2, kDown = 8; // steering bits (4 is thrust)
 
 uint8_t Code(AIActivity a) {
     return static_cast<uint8_t>(a);
@@ -119,10 +119,10 @@ TEST_F(ShipPilotTest, ChooseActivityTakesTheFirstRowThatHolds) {
          },
          AIActivity::Collect, 0, false},
         {"row 10: the list held a point, the switch removed it, none is added", 1 << ShipAI::FollowWayPoints,
-         [this](ShipPilotTest&, Ship& own) { own.AddWayPoint(10, 10, nullptr, 0, 0); }, AIActivity::FollowWayPoints, 0,
+         [](ShipPilotTest&, Ship& own) { own.AddWayPoint(10, 10, nullptr, 0, 0); }, AIActivity::FollowWayPoints, 0,
          false},
         {"row 10 keeps a locked point", 1 << ShipAI::FollowWayPoints,
-         [this](ShipPilotTest&, Ship& own) { own.AddWayPoint(10, 10, nullptr, 3, 0); }, AIActivity::FollowWayPoints, 1,
+         [](ShipPilotTest&, Ship& own) { own.AddWayPoint(10, 10, nullptr, 3, 0); }, AIActivity::FollowWayPoints, 1,
          true},
         {"row 12: an empty list gets one random point", 1 << ShipAI::FollowWayPoints, nullptr,
          AIActivity::FollowWayPoints, 1, false},
@@ -130,7 +130,7 @@ TEST_F(ShipPilotTest, ChooseActivityTakesTheFirstRowThatHolds) {
          [this](ShipPilotTest&, Ship&) { this->keep.push_back(MakeStation(AddStationType(), 5000, 0)); },
          AIActivity::Trade, 0, false},
         {"no row: unlocked points go, locked ones stay", 1 << ShipAI::ReturnToParent,
-         [this](ShipPilotTest&, Ship& own) {
+         [](ShipPilotTest&, Ship& own) {
              own.AddWayPoint(10, 10, nullptr, 0, 0);
              own.AddWayPoint(20, 20, nullptr, 2, 0);
          },
@@ -185,11 +185,11 @@ TEST_F(ShipPilotTest, MayReturnToParentFollowsTheShotsRules) {
     };
     const std::vector<Case> cases = {
         {"no rule", 0, nullptr, 0},
-        {"armour below the buy level", 1 << 0, [this](ShipPilotTest&, Ship& own, Ship&) {
+        {"armour below the buy level", 1 << 0, [](ShipPilotTest&, Ship& own, Ship&) {
              Hull(own.TypeIndex).AIBuyArmorPercent = 60;
              own.Armor = 50;
          }, 1},
-        {"armour rule, armour fine", 1 << 0, [this](ShipPilotTest&, Ship&, Ship&) {}, 0},
+        {"armour rule, armour fine", 1 << 0, [](ShipPilotTest&, Ship&, Ship&) {}, 0},
         {"life time reached", 1 << 4, [this](ShipPilotTest&, Ship& own, Ship&) {
              Projectile::Types[static_cast<size_t>(this->bolt)].LifeTime = 1500;
              own.LifeTime = 1500;
@@ -198,13 +198,13 @@ TEST_F(ShipPilotTest, MayReturnToParentFollowsTheShotsRules) {
              Projectile::Types[static_cast<size_t>(this->bolt)].LifeTime = 5000;
              own.LifeTime = 1500;
          }, 0},
-        {"own danger", 1 << 5, [this](ShipPilotTest&, Ship& own, Ship&) { own.DangerLevel = 0.5f; }, 1},
-        {"the parent's danger", 1 << 5, [this](ShipPilotTest&, Ship&, Ship& parent) { parent.DangerLevel = 3; }, 1},
+        {"own danger", 1 << 5, [](ShipPilotTest&, Ship& own, Ship&) { own.DangerLevel = 0.5f; }, 1},
+        {"the parent's danger", 1 << 5, [](ShipPilotTest&, Ship&, Ship& parent) { parent.DangerLevel = 3; }, 1},
         {"a hostile near the parent", 1 << 5, [this](ShipPilotTest&, Ship&, Ship&) {
              this->keep.push_back(this->Make(kBlue, 3100, 3000, 1 << ShipAI::Attack, {kGun}));
          }, 1},
         {"no danger", 1 << 5, nullptr, 0},
-        {"not yet due: life time 1,000", 1 << 5, [this](ShipPilotTest&, Ship& own, Ship&) {
+        {"not yet due: life time 1,000", 1 << 5, [](ShipPilotTest&, Ship& own, Ship&) {
              own.DangerLevel = 5;
              own.LifeTime = 1000;
          }, 0},
