@@ -316,7 +316,15 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
             if (GetShipCount(-1, -1) > 0) SimulateFight();
         }
     }
-    // The demand updates join here.
+    if (!(ISTTimer < General.SectorISTSimDelay)) {
+        ISTTimer = 0;
+        UpdateCommodityDemand(255);
+    }
+    if (!(SDTimer < General.SectorSDSimDelay)) {
+        // The more crowded the sector, the sooner it looks again.
+        const float headStart = UpdateShipDemand(255);
+        SDTimer = static_cast<float>(General.SectorSDSimDelay) * General.SectorSDSimDelayDecMax * headStart;
+    }
     return departed;
 }
 
@@ -331,14 +339,15 @@ bool Sector::SetActive(uint8_t state, uint8_t mode) {
         return false;
     if ((mode & 3) == 0) {
         if (UpdateState == 1) {
-            // The demand update on the abstract figures joins here.
+            if (!(ISTTimer < ExecuteISTTimer)) UpdateCommodityDemand(0);
             TListArray<Ship> ships(std::clamp(GetShipCount(-1, -1), 1, kMaxListStep));
             if (GetShipCount(-1, -1) > 0) UnfoldShips(ships);
-            // Pending transfers join here.
+            if (SendComScheduleList.ItemCount > 0 && ships.ItemCount > 0) HandPendingTransfers(ships);
             UnfoldStationStock();
             if (ships.ItemCount > 0) UnfoldCargo(ships);
             UnfoldContainers();
-            // The ship demand and the pending ship transfers join here.
+            if (!(SDTimer < ExecuteSDTimer)) UpdateShipDemand(0);
+            ExecuteSendShipSchedules();
         }
         // What the unfolding did not hand out goes with the figures, but for
         // the ships the engine's caps did not let it make: they wait on as the
@@ -403,6 +412,34 @@ void Sector::UnfoldShips(TListArray<Ship>& ships) {
                 }
                 AddShipCount(ship->Fraction, t, -1);
             }
+        }
+    }
+}
+
+void Sector::HandPendingTransfers(const TListArray<Ship>& ships) {
+    const std::vector<std::shared_ptr<Ship>> newShips = ships.ToArray();
+    for (int32_t i = SendComScheduleList.ItemCount - 1; i >= 0; --i) {
+        if (i >= SendComScheduleList.ItemCount) continue;
+        const std::shared_ptr<SendComSchedule> schedule = SendComScheduleList.Items[static_cast<size_t>(i)];
+        if (!schedule) continue;
+        for (const auto& entry : GetShipsForComSchedule(*schedule, newShips)) {
+            const std::shared_ptr<Ship>& ship = entry.second;
+            if (ship->SetIntersectorTarget(schedule) == 0) continue;
+            // The goods go aboard from the stock; what does not fit stays.
+            const int32_t com = schedule->ComType;
+            const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
+            float& stock = CellOf(Count, com);
+            StoreCount(stock, static_cast<double>(stock) - schedule->Amount);
+            const int32_t left = ship->AddCargo(com, schedule->Amount, 0, &row.StartAmmo, -1);
+            StoreCount(stock, static_cast<double>(stock) + left);
+            const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
+            if (target) {
+                const int32_t half = SectorGridSize / 2;
+                HeadFor(*ship, static_cast<float>(int64_t{SectorGrid::SectorToWorldX(target->Column)} + half),
+                        static_cast<float>(int64_t{SectorGrid::SectorToWorldY(target->Row)} + half));
+            }
+            SendComScheduleList.RemoveAt(i);
+            break;
         }
     }
 }

@@ -196,6 +196,68 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // the stations' world-wide ones) is computed again at every ask.
     static inline bool RecomputeCachesAtEveryAsk = false;
 
+    // ---- Trade between sectors (SectorDemands.cpp) ----
+
+    // mode 1 treats the sector as live, 0 as abstract, 255 as it is.
+    // Withdraws the last carrier request, then per sector good sets or
+    // removes this sector's demand by how its stock stands against the
+    // stations' average, and plans an export of a surplus to the demanding
+    // sector that weighs most (urgency against distance). Always true.
+    bool UpdateCommodityDemand(uint8_t mode);
+    // Asks for ships when underpopulated; when crowded, plans ships for the
+    // best other demand; spreads ships to diagonal neighbours by chance.
+    // Answers the head start of the next period, 0 to 1.
+    float UpdateShipDemand(uint8_t mode);
+    // The transfer of a surplus of com to target, carried by a ship type of
+    // a fraction present here; without any carrier the sector asks for one
+    // (any fraction, bit 1). None when there is nothing to send.
+    std::shared_ptr<SendComSchedule> CreateSendComSchedule(int32_t com, const std::shared_ptr<Sector>& target,
+                                                           uint8_t mode);
+    // One ship for the purpose bits (fraction -1 any), of the type that serves
+    // them best; none when the sector has no such ship.
+    struct ShipCandidate {
+        int32_t Key = 0;
+        int32_t ShipType = 0;
+        std::vector<int32_t> Fractions;
+    };
+    std::shared_ptr<SendShipSchedule> SendShipToSector(int32_t purpose, int32_t fraction,
+                                                       const std::shared_ptr<Sector>& target);
+    // Adds the ship types that serve purpose bit kind; false when the purpose
+    // lacks the bit. fractionRow is the fraction + 1 (0 any).
+    bool AddShipCandidates(int32_t purpose, const std::vector<std::vector<int32_t>>& counts, int32_t kind,
+                           int32_t fractionRow, std::vector<ShipCandidate>& list, const Sector& target);
+    std::shared_ptr<SendShipSchedule> SendShipToSector2(int32_t shipType, int32_t fraction,
+                                                        const std::shared_ptr<Sector>& target);
+    // One step of a planned transfer toward its target: counts between
+    // abstract sectors, an order to a real ship of a live sector, a real
+    // carrier at the border when the next sector is live. False when nothing
+    // moved.
+    bool ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& schedule);
+    bool ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& schedule);
+    // Every pending schedule once, the last first; then none is pending.
+    bool ExecuteSendComSchedules();
+    bool ExecuteSendShipSchedules();
+    // The ships that may carry the schedule, the best fitting hold first
+    // (equal keys in the ships' order); empty when none.
+    using RankedShips = std::vector<std::pair<int32_t, std::shared_ptr<Ship>>>;
+    static RankedShips GetShipsForComSchedule(const SendComSchedule& schedule,
+                                              const std::vector<std::shared_ptr<Ship>>& ships);
+    // The idle ships of the schedule's type and fraction, in order.
+    static RankedShips GetShipsForShipSchedule(const SendShipSchedule& schedule,
+                                               const std::vector<std::shared_ptr<Ship>>& ships);
+    // Whole units of com a hold of that size carries: each side over the
+    // good's footprint (a side below 1 counting 1), a negative or NaN hold
+    // holding nothing; saturates.
+    static int32_t HoldCapacity(double width, double height, int32_t com);
+    // A carrier's score for an amount: 150 for a hold that fits it, less for
+    // room to spare and twice that for room lacking; 50 more for a fraction
+    // this sector's masters attack (enmity 1), 50 less for one the target's
+    // attack (-1); faster types score higher.
+    static int32_t CarrierScore(int32_t cap, int32_t amount, int32_t enmity, float maxSpeed);
+    // How much sooner the next ship demand comes for a population ratio r:
+    // nothing up to 1.2, all of the period from about 4.36 on.
+    static float ShipDemandHeadStart(double r);
+
     // ---- Debugging (SectorDebugDraw.cpp) ----
 
     // The sector's square, its objects, stock, production, ships, demands in
@@ -240,9 +302,29 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // Unfolding: the abstract ships become ships, the stock goes to the
     // stations, into the new ships' holds and into floating containers.
     void UnfoldShips(TListArray<Ship>& ships);
+    // Pending goods transfers go to the first new ship that takes each.
+    void HandPendingTransfers(const TListArray<Ship>& ships);
     void UnfoldStationStock();
     void UnfoldCargo(TListArray<Ship>& ships);
     void UnfoldContainers();
+    // The trade bits and production of com: the stations' types' when live,
+    // the folded figures when abstract.
+    void TradeFigures(int32_t com, bool live, uint8_t& trade, float& production) const;
+    // Plans ships for the other sector's demand this sector serves best.
+    void ServeShipDemands(const std::vector<std::vector<int32_t>>& counts);
+    // The neighbour on the straight way to target; none when the way is
+    // shorter than two sectors.
+    std::shared_ptr<Sector> NextSectorToward(const Sector& target) const;
+    // A real ship of the type and fraction just inside next at the border
+    // with this sector, heading for target at full speed; none when the
+    // engine makes no ship.
+    std::shared_ptr<Ship> CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
+                                                int32_t fraction);
+    // Heading for (x, y) give or take ten degrees, at the type's top speed.
+    static void HeadFor(Ship& ship, float x, float y);
+    // The stock leaves with a carrier (per sector good), and joins next's
+    // when there is one.
+    void MoveLoad(Sector* next, const std::vector<double>& load);
     // Folding one object of each kind.
     void FoldStation(Station& station);
     void FoldStationFigures(const Station& station, int32_t com);

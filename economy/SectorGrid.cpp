@@ -232,9 +232,17 @@ bool SectorGrid::Update() {
     // passes its period starts again from 0.
     const float step = kTimerStep * fTimeMult;
     ExecuteISTTimer += step;
-    if (!(ExecuteISTTimer < General.SectorISTSimDelay)) ExecuteISTTimer = 0;
+    if (!(ExecuteISTTimer < General.SectorISTSimDelay)) {
+        ExecuteISTTimer = 0;
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+            if (sector) sector->ExecuteSendComSchedules();
+    }
     ExecuteSDTimer += step;
-    if (!(ExecuteSDTimer < General.SectorSDSimDelay)) ExecuteSDTimer = 0;
+    if (!(ExecuteSDTimer < General.SectorSDSimDelay)) {
+        ExecuteSDTimer = 0;
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+            if (sector) sector->ExecuteSendShipSchedules();
+    }
     return true;
 }
 

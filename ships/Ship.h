@@ -30,6 +30,7 @@ class GUI_Common;
 class GUIObject;
 struct CommodityRow;
 class TImage;
+class Sector;
 class Station;
 class Turret;
 
@@ -802,6 +803,10 @@ class Ship : public GameObject, public ShipTypes {
 
     // The delivery order the ship carries out; none without one.
     const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
+    // Takes a delivery order, or sets out for another sector; the ship side
+    // of deliveries is not flown yet, so every ship refuses (0).
+    uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule);
+    uint8_t SendToSector(const std::shared_ptr<Sector>& target, const std::shared_ptr<Sector>& from);
 
     // ---- Class-level ----
 

@@ -224,6 +224,14 @@ uint8_t Ship::CanTradeIntersector() const {
                : 0;
 }
 
+uint8_t Ship::SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& /*schedule*/) {
+    return 0;
+}
+
+uint8_t Ship::SendToSector(const std::shared_ptr<Sector>& /*target*/, const std::shared_ptr<Sector>& /*from*/) {
+    return 0;
+}
+
 uint8_t Ship::MayDeliver() const {
     return IntersectorTarget && CanTradeIntersector() == 1 ? 1 : 0;
 }

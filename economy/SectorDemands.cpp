@@ -1,0 +1,574 @@
+// Trade between sectors: what a sector lacks (goods, ships), the transfers it
+// plans to the sectors that ask, and the steps those transfers take on the
+// grid's clocks.
+#include "core/Geometry.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "economy/Sector.h"
+#include "economy/SectorDemand.h"
+#include "economy/SectorFigures.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "ships/Ship.h"
+#include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
+#include "world/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Bit 1 of a type's default additional behaviour: its ships may be sent
+// among the fraction's enemies.
+constexpr int32_t kGoesAmongEnemies = 1;
+
+bool Bit(int32_t bits, int32_t bit) {
+    return (bits >> bit & 1) != 0;
+}
+
+bool Attacks(int32_t a, int32_t b) {
+    return FractionTypes::AttacksFraction(a, b) != 0;
+}
+
+int32_t DefaultAI(int32_t shipType, int32_t fraction) {
+    return ListEntryOrDefault(ShipTypes::RowOrEmpty(shipType).DefaultAI, fraction);
+}
+
+int32_t DefaultBehaviour(int32_t shipType, int32_t fraction) {
+    return ListEntryOrDefault(ShipTypes::RowOrEmpty(shipType).DefaultAdditionalBehaviour, fraction);
+}
+
+bool IsLive(const Sector& sector, uint8_t mode) {
+    return mode == 255 ? sector.UpdateState == 1 : mode == 1;
+}
+
+// The sector's average stock over the average of every trading station. With
+// no stock anywhere the two stand level; stock here and none elsewhere is a
+// surplus beyond every threshold.
+double StockRatio(const Sector& sector, int32_t com) {
+    const double here = sector.GetAverageCommodityCount(com);
+    const double all = Station::GetAverageCommodityCount(com);
+    if (all == 0) return here == 0 ? 1.0 : std::numeric_limits<double>::infinity();
+    return here / all;
+}
+
+// The score of a hold for an amount: 150 for a perfect fit, less for room to
+// spare and twice as much less for room lacking.
+int32_t FitScore(int32_t cap, int32_t amount) {
+    const double a = amount;
+    const double over = std::abs(static_cast<double>(std::max(cap, amount)) - a);
+    const double under = std::abs(static_cast<double>(std::min(cap, amount)) - a);
+    return 150 - Round(50 * over / a) - Round(100 * under / a);
+}
+
+template <class T> void SortByKeyDescending(std::vector<T>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.first > b.first; });
+}
+
+std::vector<std::shared_ptr<Ship>> ShipsOf(const Sector& sector) {
+    std::vector<std::shared_ptr<Ship>> ships;
+    ships.reserve(static_cast<size_t>(std::max(sector.AllObjects.ItemCount / 2, 2)));
+    for (int32_t i = 0; i < sector.AllObjects.ItemCount; ++i) {
+        const std::shared_ptr<GameObject>& obj = sector.AllObjects.Items[static_cast<size_t>(i)];
+        if (obj && obj->Removed == 0 && obj->GetObjectKind() == ObjectKind::Ship)
+            ships.push_back(std::static_pointer_cast<Ship>(obj));
+    }
+    return ships;
+}
+
+// What an abstract carrier stands for per sector good: its equipment, and the
+// goods of the transfer.
+std::vector<double> Load(int32_t shipType, int32_t com, int32_t amount) {
+    const ShipRow& row = ShipTypes::RowOrEmpty(shipType);
+    std::vector<double> load;
+    for (int32_t k : SectorGoods()) {
+        if (static_cast<size_t>(k) >= load.size()) load.resize(static_cast<size_t>(k) + 1, 0);
+        load[static_cast<size_t>(k)] = FiniteOrZero(ListEntryOrDefault(row.SectorSimTotalEquip, k)) +
+                                       (k == com ? static_cast<double>(amount) : 0.0);
+    }
+    return load;
+}
+
+void LowerTransit(Sector& sector, int32_t fraction, int32_t shipType) {
+    if (fraction < 0 || shipType < 0) return;
+    if (sector.GetTransitShipCount(fraction, shipType) > 0)
+        --MatrixCell(sector.TransitShipCount, static_cast<size_t>(fraction), static_cast<size_t>(shipType));
+}
+
+} // namespace
+
+// ---- Demands ----
+
+bool Sector::UpdateCommodityDemand(uint8_t mode) {
+    const bool live = IsLive(*this, mode);
+    const std::shared_ptr<Sector> self = shared_from_this();
+    ShipDemand::Remove(-1, 1, this);
+    for (int32_t g : SectorGoods()) {
+        uint8_t trade = 0;
+        float production = 0;
+        TradeFigures(g, live, trade, production);
+        const double r = StockRatio(*this, g);
+        if (r <= 0.8 && (trade & 2) != 0 && production <= 0) {
+            const int32_t level = r <= 0.2 ? 3 : r <= 0.4 ? 2 : r <= 0.6 ? 1 : 0;
+            CommodityDemand::Set(g, self, level);
+            continue;
+        }
+        CommodityDemand::Remove(g, this);
+        const bool exports = r >= 1.2 || (!live && ListEntryOrDefault(Count, g) > 0 && (trade & 3) == 0);
+        if (!exports) continue;
+        std::vector<std::pair<int32_t, std::shared_ptr<Sector>>> candidates;
+        for (const std::shared_ptr<CommodityDemand>& demand : AllCommodityDemandList.ToArray()) {
+            if (!demand || demand->ComType != g) continue;
+            std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
+            if (!owner || owner->Destroyed != 0) continue;
+            const double distance = SectorGrid::SectorDistance(Column, Row, owner->Column, owner->Row);
+            candidates.emplace_back(TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance), std::move(owner));
+        }
+        if (candidates.empty()) continue;
+        SortByKeyDescending(candidates);
+        CreateSendComSchedule(g, candidates.front().second, mode);
+    }
+    return true;
+}
+
+void Sector::TradeFigures(int32_t com, bool live, uint8_t& trade, float& production) const {
+    trade = 0;
+    production = 0;
+    if (!live) {
+        trade = ListEntryOrDefault(TradeMode, com);
+        production = ListEntryOrDefault(Production, com);
+        return;
+    }
+    for (int32_t i = 0; i < Stations.ItemCount; ++i) {
+        const std::shared_ptr<Station>& station = Stations.Items[static_cast<size_t>(i)];
+        if (!station) continue;
+        const uint8_t mode = TypeTradeMode(*station, com);
+        if ((mode & 3) == 0) continue;
+        production += StationProductionRate(station->TypeIndex, com);
+        trade |= mode;
+    }
+}
+
+std::shared_ptr<SendComSchedule> Sector::CreateSendComSchedule(int32_t com, const std::shared_ptr<Sector>& target,
+                                                               uint8_t mode) {
+    if (!target || !CommodityTypes::HasRow(com)) return nullptr;
+    const bool live = IsLive(*this, mode);
+    uint8_t trade = 0;
+    float production = 0;
+    TradeFigures(com, live, trade, production);
+    int32_t amount = 0;
+    if ((trade & 1) != 0)
+        amount = Round((static_cast<double>(GetAverageCommodityCount(com)) -
+                        static_cast<double>(Station::GetAverageCommodityCount(com))) /
+                       2);
+    else if ((trade & 2) == 0 && !live)
+        amount = TruncToInt(ListEntryOrDefault(Count, com));
+    if (amount <= 0) return nullptr;
+
+    const std::vector<std::vector<int32_t>>& counts = GetShipTypeCounts();
+    const int32_t there = target->GetDominatingFraction(), here = GetDominatingFraction();
+    struct Carrier {
+        int32_t score, fraction, type, cap;
+    };
+    std::vector<std::pair<int32_t, Carrier>> carriers;
+    for (int32_t f = 0; f < FractionTypes::TypeCount(); ++f) {
+        if (MatrixValue(counts, int64_t{f} + 1, 0) == 0) continue;
+        int32_t e = 0;
+        if (there != -1 && Attacks(there, f)) {
+            // Both ends hostile: nobody of that fraction goes.
+            if (here != -1 && Attacks(here, f)) continue;
+            e = -1;
+        } else if (here != -1 && Attacks(here, f)) {
+            e = 1;
+        }
+        for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
+            if (MatrixValue(counts, int64_t{f} + 1, int64_t{t} + 1) == 0) continue;
+            if (!Bit(DefaultAI(t, f), ShipAI::Trade) ||
+                !Bit(DefaultBehaviour(t, f), ShipBehaviour::IntersectorDelivery))
+                continue;
+            const ShipRow& row = ShipTypes::Types[static_cast<size_t>(t)];
+            const int32_t cap = HoldCapacity(row.SectorSimCargoWidth, row.SectorSimCargoHeight, com);
+            const int32_t score = CarrierScore(cap, amount, e, row.MaxSpeed);
+            carriers.push_back({score, {score, f, t, cap}});
+        }
+    }
+    if (carriers.empty()) {
+        ShipDemand::Add(-1, 1, shared_from_this());
+        return nullptr;
+    }
+    SortByKeyDescending(carriers);
+    const Carrier& best = carriers.front().second;
+    const int32_t n = std::min(amount, best.cap);
+    if (n <= 0) return nullptr;
+    auto schedule = std::make_shared<SendComSchedule>();
+    schedule->TargetSector = target;
+    schedule->ComType = com;
+    schedule->Amount = n;
+    schedule->ShipType = best.type;
+    schedule->Fraction = best.fraction;
+    SendComScheduleList.AddLast(schedule);
+    return schedule;
+}
+
+int32_t Sector::CarrierScore(int32_t cap, int32_t amount, int32_t enmity, float maxSpeed) {
+    const int32_t fit = FitScore(cap, amount) + 50 * enmity;
+    return TruncToInt(fit + static_cast<double>(General.SectorISTSpeedValue) * maxSpeed);
+}
+
+float Sector::ShipDemandHeadStart(double r) {
+    const double ahead = std::pow(std::max(0.0, r - 1.2) * 100, static_cast<double>(General.SectorSDSimDelayDec));
+    return static_cast<float>(std::min(ahead, 100.0) / 100);
+}
+
+int32_t Sector::HoldCapacity(double width, double height, int32_t com) {
+    const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
+    const auto side = [](double hold, int32_t footprint) {
+        if (!(hold > 0)) return 0.0;
+        return std::floor(hold / std::max(footprint, 1));
+    };
+    const double w = side(width, row.CargoWidth), h = side(height, row.CargoHeight);
+    if (w == 0 || h == 0) return 0;
+    return TruncToInt(w * h);
+}
+
+float Sector::UpdateShipDemand(uint8_t /*mode*/) {
+    const std::shared_ptr<Sector> self = shared_from_this();
+    double r = 1.0;
+    const int32_t stations = Stations.ItemCount;
+    if (stations == 0) {
+        r = Rand(0, 3) == 0 ? 1.0 : 1.2;
+    } else {
+        const double populated = PopulatedSectorCount, population = Ship::GetPopulation();
+        const double allStations = Station::AllStationList.ItemCount;
+        // Without any population (or any populated sector) this sector stands
+        // at the average.
+        if (populated > 0 && population > 0 && allStations > 0) {
+            const double here = ListEntryOrDefault(GetPopulationTable(), 0);
+            r = here / (stations / (allStations / populated)) / (population / populated);
+        }
+    }
+
+    const std::vector<std::vector<int32_t>> counts = GetShipTypeCounts();
+    if (r <= 0.7) {
+        ShipDemand::Add(-1, 0, self);
+    } else {
+        ShipDemand::Remove(-1, 0, this);
+        if (r >= 1.2 && MatrixValue(counts, 0, 0) > 0) ServeShipDemands(counts);
+    }
+
+    // Now and then a ship goes to a diagonal neighbour; the more ships beyond
+    // half the ideal number, the likelier.
+    const int32_t half = Round(std::max(General.IdealShipNumPerSector, 0) * 0.5);
+    for (int32_t n = 0;;) {
+        const int32_t m = MatrixValue(counts, 0, 0) - n;
+        if (m <= 0 || !(Rand(0, m) > half)) break;
+        const int32_t dr = Round((Rand(0, 1) - 0.5) * 2);
+        const int32_t dc = Round((Rand(0, 1) - 0.5) * 2);
+        const std::shared_ptr<Sector> neighbour = SectorGrid::GetSector(Column + dc, Row + dr);
+        if (!neighbour) continue;
+        SendShipToSector(8, -1, neighbour);
+        ++n;
+    }
+    return ShipDemandHeadStart(r);
+}
+
+void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
+    struct Served {
+        int32_t bits, fraction;
+        std::shared_ptr<Sector> sector;
+    };
+    std::vector<std::pair<int32_t, Served>> candidates;
+    const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
+    for (const std::shared_ptr<ShipDemand>& demand : AllShipDemandList.ToArray()) {
+        if (!demand) continue;
+        const std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
+        if (!owner || owner.get() == this || owner->Destroyed != 0 || demand->Fraction < -1) continue;
+        const int32_t row = demand->Fraction + 1;
+        if (MatrixValue(counts, row, 0) <= 0) continue;
+        const int32_t dom = owner->GetDominatingFraction();
+        int32_t key = TruncToInt(-100.0 * SectorGrid::SectorDistance(Column, Row, owner->Column, owner->Row));
+        int32_t bits = 0;
+        const auto welcome = [&](int32_t t, int32_t f) {
+            return Bit(DefaultBehaviour(t, f), kGoesAmongEnemies) || dom == -1 || !Attacks(dom, f);
+        };
+        // Whether some type here serves kind: of the demand's fraction, or of
+        // any fraction with ships of the type.
+        const auto served = [&](int32_t kind) {
+            for (int32_t t = 0; t < types; ++t) {
+                if (MatrixValue(counts, row, int64_t{t} + 1) <= 0) continue;
+                if (row >= 1) {
+                    const int32_t f = row - 1;
+                    if (kind == 0 && !welcome(t, f)) return false;
+                    if (ShipTypes::TypeHasSendFlag(t, f, kind)) return true;
+                    continue;
+                }
+                for (int32_t k = 0; k < fractions; ++k)
+                    if (MatrixValue(counts, int64_t{k} + 1, int64_t{t} + 1) > 0 && (kind != 0 || welcome(t, k)) &&
+                        ShipTypes::TypeHasSendFlag(t, k, kind))
+                        return true;
+            }
+            return false;
+        };
+        if (Bit(demand->Purpose, 0) && served(0)) bits |= 1;
+        if (Bit(demand->Purpose, 1) && served(1)) {
+            bits |= 2;
+            key += 25;
+        }
+        if (Bit(demand->Purpose, 2) && served(2)) {
+            bits |= 4;
+            key += 25;
+        }
+        if (bits != 0) candidates.push_back({key, {bits, demand->Fraction, owner}});
+    }
+    if (candidates.empty()) return;
+    SortByKeyDescending(candidates);
+    const Served& best = candidates.front().second;
+    SendShipToSector(best.bits, best.fraction, best.sector);
+}
+
+// ---- Ship schedules ----
+
+std::shared_ptr<SendShipSchedule> Sector::SendShipToSector(int32_t purpose, int32_t fraction,
+                                                           const std::shared_ptr<Sector>& target) {
+    if (!target || fraction < -1) return nullptr;
+    const std::vector<std::vector<int32_t>> counts = GetShipTypeCounts();
+    if (MatrixValue(counts, int64_t{fraction} + 1, 0) <= 0) return nullptr;
+    std::vector<ShipCandidate> list;
+    for (int32_t kind = 0; kind < 4; ++kind)
+        AddShipCandidates(purpose, counts, kind, fraction + 1, list, *target);
+    if (list.empty()) return nullptr;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ShipCandidate& a, const ShipCandidate& b) { return a.Key > b.Key; });
+    const ShipCandidate& best = list.front();
+    const int32_t pick = Rand(0, static_cast<int32_t>(best.Fractions.size()) - 1);
+    return SendShipToSector2(best.ShipType, best.Fractions[static_cast<size_t>(pick)], target);
+}
+
+bool Sector::AddShipCandidates(int32_t purpose, const std::vector<std::vector<int32_t>>& counts, int32_t kind,
+                               int32_t fractionRow, std::vector<ShipCandidate>& list, const Sector& target) {
+    if (!Bit(purpose, kind)) return false;
+    const int32_t dom = target.GetDominatingFraction();
+    const auto usable = [&](int32_t t, int32_t f) {
+        return ShipTypes::TypeHasSendFlag(t, f, kind) &&
+               (kind != 0 || dom == -1 || Bit(DefaultBehaviour(t, f), kGoesAmongEnemies) || !Attacks(dom, f));
+    };
+    for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
+        if (MatrixValue(counts, fractionRow, int64_t{t} + 1) <= 0) continue;
+        std::vector<int32_t> usableFractions;
+        if (fractionRow >= 1) {
+            if (usable(t, fractionRow - 1)) usableFractions.push_back(fractionRow - 1);
+        } else {
+            for (int32_t k = 0; k < FractionTypes::TypeCount(); ++k)
+                if (MatrixValue(counts, int64_t{k} + 1, int64_t{t} + 1) > 0 && usable(t, k))
+                    usableFractions.push_back(k);
+        }
+        if (usableFractions.empty()) continue;
+        auto entry = std::find_if(list.begin(), list.end(), [&](const ShipCandidate& c) { return c.ShipType == t; });
+        if (entry == list.end()) {
+            list.push_back({0, t, {}});
+            entry = list.end() - 1;
+        }
+        if (dom != -1 && kind != 2) {
+            if (fractionRow >= 1) {
+                if (Attacks(dom, fractionRow - 1)) entry->Key -= 3;
+            } else {
+                entry->Key -= static_cast<int32_t>(usableFractions.size());
+                for (size_t i = 0; i + 1 < usableFractions.size(); ++i)
+                    if (!Attacks(dom, usableFractions[i])) entry->Key += 2;
+            }
+        }
+        entry->Key += Rand(-2, 2);
+        entry->Key += 10;
+        for (int32_t f : usableFractions)
+            if (std::find(entry->Fractions.begin(), entry->Fractions.end(), f) == entry->Fractions.end())
+                entry->Fractions.push_back(f);
+    }
+    return true;
+}
+
+std::shared_ptr<SendShipSchedule> Sector::SendShipToSector2(int32_t shipType, int32_t fraction,
+                                                            const std::shared_ptr<Sector>& target) {
+    auto schedule = std::make_shared<SendShipSchedule>();
+    schedule->TargetSector = target;
+    schedule->ShipType = shipType;
+    schedule->Fraction = fraction;
+    SendShipScheduleList.AddLast(schedule);
+    return schedule;
+}
+
+// ---- Carrying the schedules out ----
+
+std::shared_ptr<Sector> Sector::NextSectorToward(const Sector& target) const {
+    const std::shared_ptr<TListArray<Sector>> path =
+        SectorGrid::SectorPath(SectorGrid::SectorToWorldX(Column), SectorGrid::SectorToWorldY(Row),
+                               SectorGrid::SectorToWorldX(target.Column), SectorGrid::SectorToWorldY(target.Row), 2);
+    if (!path || path->ItemCount < 2) return nullptr;
+    return path->Items[1];
+}
+
+std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
+                                                    int32_t fraction) {
+    const int64_t size = SectorGridSize;
+    int64_t x = (int64_t{SectorGrid::SectorToWorldX(Column)} + SectorGrid::SectorToWorldX(next.Column) + size) / 2;
+    int64_t y = (int64_t{SectorGrid::SectorToWorldY(Row)} + SectorGrid::SectorToWorldY(next.Row) + size) / 2;
+    const int32_t along = SaturateToInt(size / 2 - 10);
+    // Ten units inside the next sector, anywhere along the common border.
+    if (Column < next.Column)
+        x += 10;
+    else if (Column > next.Column)
+        x -= 10;
+    else
+        x += Rand(-along, along);
+    if (Row < next.Row)
+        y += 10;
+    else if (Row > next.Row)
+        y -= 10;
+    else
+        y += Rand(-along, along);
+    const std::shared_ptr<Ship> ship = Ship::Create(shipType, SaturateToInt(x), SaturateToInt(y));
+    if (!ship) return nullptr;
+    ship->SetFraction(fraction, 0);
+    const int32_t half = SectorGridSize / 2;
+    const float tx = static_cast<float>(int64_t{SectorGrid::SectorToWorldX(target.Column)} + half);
+    const float ty = static_cast<float>(int64_t{SectorGrid::SectorToWorldY(target.Row)} + half);
+    HeadFor(*ship, tx, ty);
+    return ship;
+}
+
+void Sector::HeadFor(Ship& ship, float x, float y) {
+    ship.Angle = GetAngle(ship.XPos, ship.YPos, x, y) + Rnd(-10, 10);
+    const float speed = ShipTypes::RowOrEmpty(ship.TypeIndex).MaxSpeed;
+    ship.SollSpeed = speed;
+    ship.SpeedTemp = speed;
+    const double a = Radians(ship.Angle);
+    ship.XSpeed = static_cast<float>(std::sin(a) * speed);
+    ship.YSpeed = static_cast<float>(-std::cos(a) * speed);
+}
+
+void Sector::MoveLoad(Sector* next, const std::vector<double>& load) {
+    for (int32_t k : SectorGoods()) {
+        const double v = ListEntryOrDefault(load, k);
+        float& here = CellOf(Count, k);
+        StoreCount(here, static_cast<double>(here) - v);
+        if (next) {
+            float& there = CellOf(next->Count, k);
+            StoreCount(there, static_cast<double>(there) + v);
+        }
+    }
+}
+
+bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& schedule) {
+    if (!schedule) return false;
+    const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
+    if (!target || target->Destroyed != 0) return false;
+    const int32_t f = schedule->Fraction, t = schedule->ShipType;
+    if (UpdateState == 0 && GetShipCount(f, t) <= 0) return false;
+    const std::shared_ptr<Sector> next = NextSectorToward(*target);
+    if (!next) return false;
+    if (UpdateState == 0 && next->UpdateState == 0) {
+        MoveLoad(next.get(), Load(t, schedule->ComType, schedule->Amount));
+        AddShipCount(f, t, -1);
+        next->AddShipCount(f, t, 1);
+        LowerTransit(*this, f, t);
+        if (next != target && f >= 0 && t >= 0)
+            AddSaturating(MatrixCell(next->TransitShipCount, static_cast<size_t>(f), static_cast<size_t>(t)), 1);
+        return true;
+    }
+    if (UpdateState == 1) {
+        const RankedShips ranked = GetShipsForComSchedule(*schedule, ShipsOf(*this));
+        if (ranked.empty()) return false;
+        for (const auto& entry : ranked)
+            if (entry.second->SetIntersectorTarget(schedule)) break;
+        return true;
+    }
+    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*next, *target, t, f);
+    if (!ship) return false;
+    const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule->ComType);
+    const int32_t left = ship->AddCargo(schedule->ComType, schedule->Amount, 0, &com.StartAmmo, -1);
+    schedule->Amount -= std::clamp(left, 0, schedule->Amount);
+    ship->SetIntersectorTarget(schedule);
+    MoveLoad(nullptr, Load(t, schedule->ComType, schedule->Amount));
+    AddShipCount(f, t, -1);
+    LowerTransit(*this, f, t);
+    return true;
+}
+
+bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& schedule) {
+    if (!schedule) return false;
+    const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
+    if (!target || target->Destroyed != 0) return false;
+    const int32_t f = schedule->Fraction, t = schedule->ShipType;
+    if (UpdateState == 0 && GetShipCount(f, t) <= 0) return false;
+    const std::shared_ptr<Sector> next = NextSectorToward(*target);
+    if (!next) return false;
+    if (UpdateState == 0 && next->UpdateState == 0) {
+        MoveLoad(next.get(), Load(t, -1, 0));
+        AddShipCount(f, t, -1);
+        next->AddShipCount(f, t, 1);
+        return true;
+    }
+    if (UpdateState == 1) {
+        const RankedShips ranked = GetShipsForShipSchedule(*schedule, ShipsOf(*this));
+        if (ranked.empty()) return false;
+        for (const auto& entry : ranked)
+            if (entry.second->SendToSector(target, nullptr)) break;
+        return true;
+    }
+    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*next, *target, t, f);
+    if (!ship) return false;
+    // A ship made inside the target is there already and is not sent.
+    ship->ParentSector = next;
+    ship->SendToSector(target, shared_from_this());
+    ship->ParentSector.reset();
+    MoveLoad(nullptr, Load(t, -1, 0));
+    AddShipCount(f, t, -1);
+    return true;
+}
+
+bool Sector::ExecuteSendComSchedules() {
+    const std::vector<std::shared_ptr<SendComSchedule>> schedules = SendComScheduleList.ToArray();
+    for (auto it = schedules.rbegin(); it != schedules.rend(); ++it)
+        ExecuteSendComSchedule(*it);
+    SendComScheduleList.Clear();
+    return true;
+}
+
+bool Sector::ExecuteSendShipSchedules() {
+    const std::vector<std::shared_ptr<SendShipSchedule>> schedules = SendShipScheduleList.ToArray();
+    for (auto it = schedules.rbegin(); it != schedules.rend(); ++it)
+        ExecuteSendShipSchedule(*it);
+    SendShipScheduleList.Clear();
+    return true;
+}
+
+Sector::RankedShips Sector::GetShipsForComSchedule(const SendComSchedule& schedule,
+                                                   const std::vector<std::shared_ptr<Ship>>& ships) {
+    RankedShips ranked;
+    const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule.ComType);
+    for (const std::shared_ptr<Ship>& ship : ships) {
+        if (!ship || ship->CanTradeIntersector() == 0 || ship->GetIntersectorTarget() ||
+            ship->TypeIndex != schedule.ShipType || ship->Fraction != schedule.Fraction)
+            continue;
+        const int32_t cells = ship->GetCargoCellCount();
+        const double free = cells > 0 ? static_cast<double>(ship->GetFreeCargoCells()) / cells : 0.0;
+        const int32_t cap = Round(std::floor(ship->CargoWidth() / std::max(com.CargoWidth, 1)) * free *
+                                  std::floor(ship->CargoHeight() / std::max(com.CargoHeight, 1)));
+        ranked.emplace_back(schedule.Amount > 0 ? FitScore(cap, schedule.Amount) : 0, ship);
+    }
+    SortByKeyDescending(ranked);
+    return ranked;
+}
+
+Sector::RankedShips Sector::GetShipsForShipSchedule(const SendShipSchedule& schedule,
+                                                    const std::vector<std::shared_ptr<Ship>>& ships) {
+    RankedShips ranked;
+    for (const std::shared_ptr<Ship>& ship : ships)
+        if (ship && ship->HasWayPointBehaviour() != 0 && !ship->GetIntersectorTarget() &&
+            ship->HasLockedWayPoints() == 0 && ship->TypeIndex == schedule.ShipType &&
+            ship->Fraction == schedule.Fraction)
+            ranked.emplace_back(0, ship);
+    return ranked;
+}

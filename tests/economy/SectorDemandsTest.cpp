@@ -1,0 +1,611 @@
+// Trade between sectors: demands worked out from the stock and the
+// population, transfers planned to the sector that weighs most, and their
+// steps on the grid's clocks, between abstract sectors and into live ones.
+#include "SectorTestSupport.h"
+
+#include "core/Geometry.h"
+#include "core/Random.h"
+
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+class SectorDemandsTest : public SectorFixture {
+  protected:
+    void SetUp() override {
+        SectorFixture::SetUp();
+        Sector::RecomputeCachesAtEveryAsk = true;
+        General.SectorFightSimDelay = INT_MAX;
+        General.SectorISTSpeedValue = 10;
+        // No ship wanders to a neighbour unless a test asks.
+        General.IdealShipNumPerSector = 100000;
+    }
+    void TearDown() override {
+        Sector::RecomputeCachesAtEveryAsk = false;
+        SectorFixture::TearDown();
+    }
+
+    // A grid of columns x rows 10,000-wide abstract sectors from the origin,
+    // their own clocks held back so only the test runs demands.
+    static void Grid(int32_t columns, int32_t rows, int32_t minX = 0, int32_t minY = 0, int32_t size = 10000) {
+        ASSERT_TRUE(SectorGrid::Init(minX, minY, columns, rows, size, 20));
+        for (const auto& s : AllSectorList.ToArray()) {
+            s->SetActive(0, 1);
+            s->ISTTimer = s->SDTimer = -1e30f;
+        }
+    }
+    static Sector& At(int32_t c, int32_t r) { return *SectorGrid::GetSector(c, r); }
+
+    template <class T> static void Put(std::vector<T>& values, int32_t com, T value) {
+        if (values.size() <= static_cast<size_t>(com)) values.resize(static_cast<size_t>(com) + 1, T{});
+        values[static_cast<size_t>(com)] = value;
+    }
+    // The folded figures of ore in an abstract sector.
+    static void Ore(Sector& s, uint8_t mode, int32_t stations, float stock, float production = 0) {
+        Put(s.TradeMode, kOre, mode);
+        Put(s.TradeStationNum, kOre, stations);
+        Put(s.Count, kOre, stock);
+        Put(s.Production, kOre, production);
+    }
+    static float Stock(const Sector& s, int32_t com = kOre) { return ListEntryOrDefault(s.Count, com); }
+
+    // A carrier type for fraction f: trades and delivers there, a hold of
+    // w x h for the abstract economy and a real one of the same size.
+    static int32_t Carrier(int32_t f, float w, float h, float speed = 0) {
+        const int32_t t = AddHull(std::max(TruncToInt(w), 1), std::max(TruncToInt(h), 1), 0);
+        Hull(t).DefaultAI.resize(3, 0);
+        Hull(t).DefaultAdditionalBehaviour.resize(3, 0);
+        Hull(t).DefaultAI[static_cast<size_t>(f)] = 2;
+        Hull(t).DefaultAdditionalBehaviour[static_cast<size_t>(f)] = 1;
+        Hull(t).SectorSimCargoWidth = w;
+        Hull(t).SectorSimCargoHeight = h;
+        Hull(t).MaxSpeed = speed;
+        Hull(t).PopulationCount = 1;
+        return t;
+    }
+    // A ship type sent where ships are asked for.
+    static int32_t Settler() {
+        const int32_t t = AddHull(2, 2, 0);
+        Hull(t).PopulationCount = 1;
+        Hull(t).SectorSDSendFlags = 1 | 8;
+        return t;
+    }
+    static void Hostile(int32_t a, int32_t b) {
+        Fraction::Types[static_cast<size_t>(a)].Attacks[static_cast<size_t>(b)] = 1;
+    }
+    // A station of a type that trades ore in that mode, given to the sector
+    // under (x, y).
+    static std::shared_ptr<Station> Dock(float x, float y, uint8_t mode = 1, int32_t ore = 0) {
+        const int32_t type = AddStationType();
+        Info(type, kOre).TradeMode = mode;
+        const std::shared_ptr<Station> s = MakeStation(type, x, y);
+        Put(s->TradeMode, kOre, mode);
+        Put(s->Count, kOre, ore);
+        SectorGrid::AssignObject(s);
+        return s;
+    }
+    static int32_t ComSchedules(const Sector& s) { return s.SendComScheduleList.ItemCount; }
+    static std::shared_ptr<SendComSchedule> ComSchedule(const Sector& s, int32_t i = 0) {
+        return s.SendComScheduleList.Items[static_cast<size_t>(i)];
+    }
+    static void RunComSchedules() {
+        ExecuteISTTimer = static_cast<float>(General.SectorISTSimDelay);
+        ExecuteSDTimer = 0;
+        SectorGrid::Update();
+    }
+    static void RunShipSchedules() {
+        ExecuteSDTimer = static_cast<float>(General.SectorSDSimDelay);
+        ExecuteISTTimer = 0;
+        SectorGrid::Update();
+    }
+};
+
+// A row of five: the tested sector at (0, 0), demanders at (1, 0) and
+// (2, 0), the reference stock at (4, 0) setting the stations' average to 100.
+TEST_F(SectorDemandsTest, StockAgainstTheAverageGivesTheDemandLevelOrAnExport) {
+    struct Case {
+        const char* what;
+        uint8_t mode;
+        float stock, production;
+        int32_t level; // -1 none
+        bool exports;
+    };
+    const Case cases[] = {
+        {"r 0.2", 2, 20, 0, 3, false},           {"r 0.3", 2, 30, 0, 2, false},
+        {"r 0.5", 2, 50, 0, 1, false},           {"r 0.8", 2, 80, 0, 0, false},
+        {"r 0.81", 2, 81, 0, -1, false},         {"a producer never asks", 2, 20, 0.5f, -1, false},
+        {"nobody here buys", 1, 20, 0, -1, false}, {"r 1.0", 3, 100, 0, -1, false},
+        {"r 1.2 sells", 1, 120, 0, -1, true},    {"r 1.19", 1, 119, 0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        Grid(5, 1);
+        Sector& here = At(0, 0);
+        Ore(here, c.mode, 1, c.stock, c.production);
+        Ore(At(4, 0), 1, 1, 200 - c.stock);
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        here.AddShipCount(kRed, carrier, 1);
+        CommodityDemand::Set(kOre, SectorGrid::GetSector(1, 0), 0);
+        CommodityDemand::Set(kOre, SectorGrid::GetSector(2, 0), 3);
+        // Last period's carrier request goes first.
+        ShipDemand::Add(-1, 1, SectorGrid::GetSector(0, 0));
+        CommodityDemand::Set(kOre, SectorGrid::GetSector(0, 0), 2);
+
+        EXPECT_TRUE(here.UpdateCommodityDemand(255));
+        const std::shared_ptr<CommodityDemand> demand = CommodityDemand::Get(kOre, &here);
+        EXPECT_EQ(demand ? demand->DemandUrge : -1, c.level);
+        EXPECT_FALSE(ShipDemand::Has(-1, &here));
+        ASSERT_EQ(ComSchedules(here), c.exports ? 1 : 0);
+        if (!c.exports) continue;
+        // Urge 3 half the way off outweighs urge 0 a quarter of it off
+        // (keys -20 and -25); the surplus half of 20 goes.
+        EXPECT_EQ(ComSchedule(here)->TargetSector.lock(), SectorGrid::GetSector(2, 0));
+        EXPECT_EQ(ComSchedule(here)->Amount, 10);
+        EXPECT_EQ(ComSchedule(here)->ShipType, carrier);
+        EXPECT_EQ(ComSchedule(here)->Fraction, kRed);
+    }
+}
+
+TEST_F(SectorDemandsTest, CarrierScoresFitTheHoldToTheAmount) {
+    General.SectorISTSpeedValue = 10;
+    struct Case {
+        int32_t cap, enmity;
+        float speed;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {15, 0, 0, 125}, {5, 0, 0, 100},  {10, 0, 0, 150},  {10, 1, 0, 200},
+        {10, -1, 0, 100}, {15, 0, 2.5f, 150}, {0, 0, 0, 50}, {10, 0, kNaN, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sector::CarrierScore(c.cap, 10, c.enmity, c.speed), c.score)
+            << c.cap << " " << c.enmity << " " << c.speed;
+
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Hold {
+        float w, h;
+        int32_t footprint, cap;
+    };
+    const Hold holds[] = {{10, 6, 1, 60}, {10.9f, 6.5f, 1, 60}, {10, 6, 2, 15}, {10, 6, 0, 60}, {10, 6, -3, 60},
+                          {0, 6, 1, 0},   {-10, -6, 1, 0},      {kNaN, 6, 1, 0}, {inf, 6, 1, INT_MAX}, {inf, 0, 1, 0}};
+    for (const Hold& h : holds) {
+        Com(kOre).CargoWidth = Com(kOre).CargoHeight = h.footprint;
+        EXPECT_EQ(Sector::HoldCapacity(h.w, h.h, kOre), h.cap) << h.w << " x " << h.h << " over " << h.footprint;
+    }
+}
+
+// The best carrier among the fractions present: the fitting hold, the
+// fraction the target's masters do not attack; a fraction both ends attack
+// is passed over, and with no carrier the sector asks for one.
+TEST_F(SectorDemandsTest, TheBestCarrierTakesThePlanOrTheSectorAsksForOne) {
+    struct Case {
+        const char* what;
+        bool greenHostileToTarget, greenHostileHere;
+        int32_t expectedFraction; // -1: the carrier request
+    };
+    const Case cases[] = {
+        {"the fitting green hold wins", false, false, kGreen},
+        {"the target's masters attack green", true, false, kRed},
+        {"green is attacked at both ends, red stays", true, true, kRed},
+        {"only green, attacked at both ends", true, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        Grid(3, 1);
+        Sector& here = At(0, 0);
+        Sector& target = At(2, 0);
+        Ore(here, 1, 1, 120);
+        Ore(At(1, 0), 1, 1, 80);
+        // Blue rules the target, red here.
+        const int32_t settler = Settler();
+        target.AddShipCount(kBlue, settler, 5);
+        here.AddShipCount(kRed, settler, 5);
+        const int32_t red = Carrier(kRed, 15, 1), green = Carrier(kGreen, 10, 1);
+        here.AddShipCount(kRed, red, c.expectedFraction == -1 ? 0 : 1);
+        here.AddShipCount(kGreen, green, 1);
+        if (c.greenHostileToTarget) Hostile(kBlue, kGreen);
+        if (c.greenHostileHere) Hostile(kRed, kGreen);
+        const std::shared_ptr<SendComSchedule> s =
+            here.CreateSendComSchedule(kOre, SectorGrid::GetSector(2, 0), 255);
+        if (c.expectedFraction == -1) {
+            EXPECT_EQ(s, nullptr);
+            ASSERT_TRUE(ShipDemand::Has(-1, &here));
+            EXPECT_EQ(ShipDemand::Get(-1, &here)->Purpose, 2);
+            continue;
+        }
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Fraction, c.expectedFraction);
+        EXPECT_EQ(s->Amount, 10);
+        EXPECT_FALSE(ShipDemand::Has(-1, &here));
+    }
+}
+
+// Two sectors with a station each: r = 2 x here / (here + there).
+TEST_F(SectorDemandsTest, ShipDemandFollowsThePopulationAndStationlessSectorsDraw) {
+    const int32_t settler = Settler();
+    struct Case {
+        const char* what;
+        int32_t here, there;
+        bool demands;
+    };
+    for (const Case& c : {Case{"r 0.7", 7, 13, true}, Case{"r 0.71", 71, 129, false},
+                          Case{"no population anywhere", 0, 0, false}}) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        Grid(2, 1);
+        Dock(100, 100);
+        Dock(10100, 100);
+        ASSERT_EQ(PopulatedSectorCount, 2);
+        At(0, 0).AddShipCount(kRed, settler, c.here);
+        At(1, 0).AddShipCount(kRed, settler, c.there);
+        ShipDemand::Add(-1, 1, SectorGrid::GetSector(0, 0));
+        Ship::ResetPopulationTimers();
+        EXPECT_FLOAT_EQ(At(0, 0).UpdateShipDemand(255), 0);
+        EXPECT_EQ(ShipDemand::Has(-1, &At(0, 0)), true) << "the carrier request stays";
+        EXPECT_EQ(ShipDemand::Get(-1, &At(0, 0))->Purpose, c.demands ? 3 : 2);
+    }
+
+    // Without stations: a draw of 0 stands at the average, any other draw
+    // crowded, so the sector serves the other's demand.
+    for (int32_t draw : {0, 3}) {
+        SCOPED_TRACE(draw);
+        ResetWorld();
+        Grid(2, 1);
+        int32_t seed = 1;
+        for (;; ++seed) {
+            SeedRnd(seed);
+            if (Rand(0, 3) == draw) break;
+        }
+        At(0, 0).AddShipCount(kGreen, settler, 4);
+        ShipDemand::Add(-1, 0, SectorGrid::GetSector(1, 0));
+        SeedRnd(seed);
+        EXPECT_FLOAT_EQ(At(0, 0).UpdateShipDemand(255), 0);
+        ASSERT_EQ(At(0, 0).SendShipScheduleList.ItemCount, draw == 0 ? 0 : 1);
+        if (draw == 0) continue;
+        const auto& s = At(0, 0).SendShipScheduleList.Items[0];
+        EXPECT_EQ(s->TargetSector.lock(), SectorGrid::GetSector(1, 0));
+        EXPECT_EQ(s->ShipType, settler);
+        EXPECT_EQ(s->Fraction, kGreen);
+    }
+}
+
+TEST_F(SectorDemandsTest, HeadStartGrowsWithTheCrowd) {
+    General.SectorSDSimDelayDec = 0.8f;
+    struct Case {
+        double r;
+        float start;
+    };
+    for (const Case& c : {Case{0.5, 0}, Case{1.2, 0}, Case{2.2, 0.398f}, Case{4.36, 1}, Case{50, 1}})
+        EXPECT_NEAR(Sector::ShipDemandHeadStart(c.r), c.start, 0.001) << c.r;
+}
+
+// The candidate keys: 10 and a draw of -2 to 2 per kind served, 3 less for a
+// fraction the target's masters attack (not for kind 2), and for any
+// fraction one less per fraction and two more for each friendly one but the
+// last.
+TEST_F(SectorDemandsTest, ShipCandidatesAreKeyedAsTheirKindsAndFractionsServe) {
+    Grid(2, 1);
+    Sector& here = At(0, 0);
+    const int32_t a = Settler(), b = Settler();
+    Hull(b).SectorSDSendFlags = 1 | 4 | 8;
+    here.AddShipCount(kRed, a, 2);
+    here.AddShipCount(kGreen, a, 1);
+    here.AddShipCount(kGreen, b, 1);
+    At(1, 0).AddShipCount(kBlue, a, 9);
+    Hostile(kBlue, kGreen);
+    const auto& counts = here.GetShipTypeCounts();
+    struct Case {
+        const char* what;
+        int32_t purpose, kind, row;
+        std::vector<int32_t> keys;
+        std::vector<std::vector<int32_t>> fractions;
+    };
+    // The draws in the order the types are met.
+    const Case cases[] = {
+        {"red, more ships", 1, 0, kRed + 1, {10}, {{kRed}}},
+        {"green, attacked there: the welcome fails", 1, 0, kGreen + 1, {}, {}},
+        {"green to spread: 3 less", 8, 3, kGreen + 1, {7, 7}, {{kGreen}, {kGreen}}},
+        {"green, kind 2 keeps its key", 4, 2, kGreen + 1, {10}, {{kGreen}}},
+        {"any fraction to spread", 8, 3, 0, {10 - 2 + 2, 10 - 1}, {{kRed, kGreen}, {kGreen}}},
+        {"the purpose lacks the kind", 2, 3, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Sector::ShipCandidate> list;
+        SeedRnd(77);
+        std::vector<int32_t> draws;
+        for (size_t i = 0; i < c.keys.size(); ++i)
+            draws.push_back(Rand(-2, 2));
+        SeedRnd(77);
+        EXPECT_EQ(here.AddShipCandidates(c.purpose, counts, c.kind, c.row, list, At(1, 0)),
+                  (c.purpose >> c.kind & 1) != 0);
+        ASSERT_EQ(list.size(), c.keys.size());
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].Key, c.keys[i] + draws[i]) << i;
+            EXPECT_EQ(list[i].Fractions, c.fractions[i]) << i;
+        }
+    }
+}
+
+// From the Part's grid: corner -45,000, sectors 30,000 wide.
+TEST_F(SectorDemandsTest, ACarrierAppearsTenUnitsInsideTheLiveSectorAlongTheBorder) {
+    struct Case {
+        int32_t fromC, fromR, toC, toR;
+        int32_t x, y; // INT_MIN: drawn along the border
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, -14990, INT_MIN}, {1, 0, 0, 0, -15010, INT_MIN},
+        {0, 0, 0, 1, INT_MIN, -14990}, {0, 1, 0, 0, INT_MIN, -15010},
+        {0, 0, 1, 1, -14990, -14990},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromC << "," << c.fromR << " to " << c.toC << "," << c.toR);
+        ResetWorld();
+        Grid(3, 3, -45000, -45000, 30000);
+        Sector& from = At(c.fromC, c.fromR);
+        Sector& into = At(c.toC, c.toR);
+        into.SetActive(1, 1);
+        const int32_t carrier = Carrier(kRed, 3, 2, 4);
+        Put(Hull(carrier).SectorSimTotalEquip, kGun, 2.0f);
+        from.AddShipCount(kRed, carrier, 1);
+        Put(from.Count, kOre, 50.0f);
+        Put(from.Count, kGun, 5.0f);
+        const auto schedule = std::make_shared<SendComSchedule>();
+        schedule->TargetSector = SectorGrid::GetSector(c.toC, c.toR);
+        schedule->ComType = kOre;
+        schedule->Amount = 10;
+        schedule->ShipType = carrier;
+        schedule->Fraction = kRed;
+        SeedRnd(5);
+        const int32_t along = Rand(-14990, 14990);
+        SeedRnd(5);
+        ASSERT_TRUE(from.ExecuteSendComSchedule(schedule));
+        ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+        const Ship& ship = *Ship::ShipList.Items[0];
+        const int32_t centreX = -45000 + 30000 * c.toC + 15000, centreY = -45000 + 30000 * c.toR + 15000;
+        const int32_t fromCentreX = -45000 + 30000 * c.fromC + 15000, fromCentreY = -45000 + 30000 * c.fromR + 15000;
+        EXPECT_EQ(ship.XPos, static_cast<float>(c.x != INT_MIN ? c.x : fromCentreX + along));
+        EXPECT_EQ(ship.YPos, static_cast<float>(c.y != INT_MIN ? c.y : fromCentreY + along));
+        EXPECT_EQ(ship.Fraction, kRed);
+        // Heading for the target's centre, give or take ten degrees.
+        const float bearing = GetAngle(ship.XPos, ship.YPos, static_cast<float>(centreX), static_cast<float>(centreY));
+        EXPECT_LE(std::abs(GetAngleDifference(ship.Angle, bearing)), 10.0f);
+        EXPECT_FLOAT_EQ(ship.SollSpeed, 4);
+        EXPECT_FLOAT_EQ(ship.SpeedTemp, 4);
+        EXPECT_NEAR(ship.XSpeed, std::sin(Radians(ship.Angle)) * 4, 1e-4);
+        EXPECT_NEAR(ship.YSpeed, -std::cos(Radians(ship.Angle)) * 4, 1e-4);
+        // Six units fit the 3 x 2 hold; the order shrinks to them and the
+        // stock pays them and the carrier's gear.
+        EXPECT_EQ(ship.CountInCargo(kOre), 6);
+        EXPECT_EQ(schedule->Amount, 6);
+        EXPECT_FLOAT_EQ(Stock(from), 44);
+        EXPECT_FLOAT_EQ(Stock(from, kGun), 3);
+        EXPECT_EQ(from.GetShipCount(kRed, carrier), 0);
+        EXPECT_EQ(ship.GetIntersectorTarget(), nullptr) << "no ship takes orders yet";
+    }
+}
+
+// A live sector ranks its idle carriers of the type and fraction by how well
+// their free holds fit, and with every ship refusing hands out nothing.
+TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndNoneTakesTheOrderYet) {
+    Grid(2, 1);
+    Sector& here = At(0, 0);
+    here.SetActive(1, 1);
+    const int32_t fifteen = Carrier(kRed, 5, 3), five = Carrier(kRed, 5, 1), ten = Carrier(kRed, 5, 2);
+    const int32_t green = Carrier(kGreen, 5, 2);
+    struct Made {
+        int32_t type, fraction;
+        bool trades;
+    };
+    std::vector<std::shared_ptr<Ship>> ships;
+    for (const Made& m : {Made{fifteen, kRed, true}, Made{five, kRed, true}, Made{ten, kRed, true},
+                          Made{ten, kRed, false}, Made{green, kGreen, true}, Made{ten, kRed, true}}) {
+        const std::shared_ptr<Ship> ship = Ship::Create(m.type, 100, 100);
+        ship->SetFraction(m.fraction, 1);
+        if (!m.trades) ship->HasAI = 0;
+        SectorGrid::AssignObject(ship);
+        ships.push_back(ship);
+    }
+    // The last already carries an order.
+    ships[5]->IntersectorTarget = std::make_shared<SendComSchedule>();
+    here.Update();
+    SendComSchedule s;
+    s.TargetSector = SectorGrid::GetSector(1, 0);
+    s.ComType = kOre;
+    s.Amount = 10;
+    struct Case {
+        int32_t type;
+        std::vector<std::pair<int32_t, size_t>> ranked;
+    };
+    for (const Case& c : {Case{fifteen, {{125, 0}}}, Case{ten, {{150, 2}}}}) {
+        s.ShipType = c.type;
+        s.Fraction = kRed;
+        const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, ships);
+        ASSERT_EQ(ranked.size(), c.ranked.size());
+        for (size_t i = 0; i < ranked.size(); ++i) {
+            EXPECT_EQ(ranked[i].first, c.ranked[i].first);
+            EXPECT_EQ(ranked[i].second, ships[c.ranked[i].second]);
+        }
+    }
+    // Several of one type: the best fitting free hold first.
+    std::vector<std::shared_ptr<Ship>> same;
+    for (int32_t i = 0; i < 3; ++i) {
+        same.push_back(Ship::Create(fifteen, 200, 200));
+        same.back()->SetFraction(kRed, 1);
+        same.back()->HasAI = 2;
+        same.back()->AdditionalBehaviour = 1;
+    }
+    ASSERT_EQ(same[1]->AddCargo(kCrate, 2, 0, nullptr, -1), 0); // 7 of 15 cells free
+    ASSERT_EQ(same[2]->AddCargo(kGun, 5, 0, nullptr, -1), 0);   // 10 free
+    s.ShipType = fifteen;
+    const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, same);
+    ASSERT_EQ(ranked.size(), 3u);
+    EXPECT_EQ(ranked[0].second, same[2]);
+    EXPECT_EQ(ranked[0].first, 150);
+    EXPECT_EQ(ranked[1].second, same[0]);
+    EXPECT_EQ(ranked[1].first, 125);
+    EXPECT_EQ(ranked[2].second, same[1]);
+    EXPECT_EQ(ranked[2].first, 120);
+
+    auto schedule = std::make_shared<SendComSchedule>(s);
+    here.SendComScheduleList.AddLast(schedule);
+    EXPECT_TRUE(here.ExecuteSendComSchedules());
+    EXPECT_EQ(here.SendComScheduleList.ItemCount, 0) << "a schedule runs once";
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(ships[i]->GetIntersectorTarget(), nullptr) << i;
+
+    // The ship schedules take the idle waypoint followers of the type and
+    // fraction, in order.
+    ships[2]->HasAI = 1;
+    ships[3]->HasAI = 1;
+    SendShipSchedule send;
+    send.ShipType = ten;
+    send.Fraction = kRed;
+    const Sector::RankedShips followers = Sector::GetShipsForShipSchedule(send, ships);
+    ASSERT_EQ(followers.size(), 2u);
+    EXPECT_EQ(followers[0].second, ships[2]);
+    EXPECT_EQ(followers[1].second, ships[3]);
+}
+
+// Unfolding hands a pending transfer to the new ships; every one refuses, so
+// it stays pending.
+TEST_F(SectorDemandsTest, UnfoldingKeepsATransferNoNewShipTakes) {
+    Grid(2, 1);
+    Sector& here = At(0, 0);
+    const int32_t carrier = Carrier(kRed, 10, 1);
+    here.AddShipCount(kRed, carrier, 2);
+    auto schedule = std::make_shared<SendComSchedule>();
+    schedule->TargetSector = SectorGrid::GetSector(1, 0);
+    schedule->ComType = kOre;
+    schedule->Amount = 5;
+    schedule->ShipType = carrier;
+    schedule->Fraction = kRed;
+    here.SendComScheduleList.AddLast(schedule);
+    ASSERT_TRUE(here.SetActive(1, 0));
+    EXPECT_EQ(here.SendComScheduleList.ItemCount, 1);
+    int32_t ore = 0;
+    for (const auto& ship : Ship::ShipList.ToArray())
+        ore += ship->CountInCargo(kOre);
+    EXPECT_EQ(ore, 0);
+}
+
+// A row of three abstract sectors: ore nobody trades at (0, 0), a buyer at
+// (2, 0) with none, a station elsewhere holding 90. Each commodity run moves
+// the carrier one sector; the middle sector plans the next leg with a
+// carrier of its own, as the one passing through is in transit.
+TEST_F(SectorDemandsTest, GoodsCrossARowOfAbstractSectorsOneSectorPerRun) {
+    Grid(3, 1);
+    General.SectorISTSimDelay = 1000;
+    General.SectorSDSimDelay = INT_MAX;
+    Sector& a = At(0, 0);
+    Sector& b = At(1, 0);
+    Sector& c = At(2, 0);
+    Dock(-500, -500, 1, 90);
+    const int32_t carrier = Carrier(kRed, 10, 1);
+    Put(Hull(carrier).SectorSimTotalEquip, kGun, 1.0f);
+    Ore(a, 0, 0, 10);
+    Put(a.Count, kGun, 3.0f);
+    Ore(c, 2, 1, 0, 0);
+    a.AddShipCount(kRed, carrier, 1);
+    b.AddShipCount(kRed, carrier, 1);
+
+    c.UpdateCommodityDemand(255);
+    ASSERT_TRUE(CommodityDemand::Has(kOre, &c));
+    EXPECT_EQ(CommodityDemand::Get(kOre, &c)->DemandUrge, 3);
+    a.UpdateCommodityDemand(255);
+    ASSERT_EQ(ComSchedules(a), 1);
+    EXPECT_EQ(ComSchedule(a)->Amount, 10);
+
+    RunComSchedules();
+    EXPECT_EQ(ComSchedules(a), 0);
+    EXPECT_FLOAT_EQ(Stock(a), 0);
+    EXPECT_FLOAT_EQ(Stock(a, kGun), 2);
+    EXPECT_FLOAT_EQ(Stock(b), 10);
+    EXPECT_FLOAT_EQ(Stock(b, kGun), 1);
+    EXPECT_EQ(a.GetShipCount(kRed, carrier), 0);
+    EXPECT_EQ(b.GetShipCount(kRed, carrier), 2);
+    EXPECT_EQ(b.GetTransitShipCount(kRed, carrier), 1);
+    EXPECT_EQ(b.GetShipTypeCounts()[kRed + 1][carrier + 1], 1) << "the one passing through is not offered";
+
+    b.UpdateCommodityDemand(255);
+    ASSERT_EQ(ComSchedules(b), 1);
+    RunComSchedules();
+    EXPECT_FLOAT_EQ(Stock(b), 0);
+    EXPECT_FLOAT_EQ(Stock(c), 10);
+    EXPECT_FLOAT_EQ(Stock(c, kGun), 1);
+    EXPECT_EQ(b.GetShipCount(kRed, carrier), 1);
+    EXPECT_EQ(b.GetTransitShipCount(kRed, carrier), 0);
+    EXPECT_EQ(c.GetShipCount(kRed, carrier), 1);
+    EXPECT_EQ(c.GetTransitShipCount(kRed, carrier), 0) << "arrived";
+    // 10 against the stations' average of 50: still wanted, less urgently.
+    c.UpdateCommodityDemand(255);
+    EXPECT_EQ(CommodityDemand::Get(kOre, &c)->DemandUrge, 3);
+    for (Sector* s : {&a, &b, &c})
+        ExpectCountsAgree(*s);
+
+    // A ship schedule moves the ship and its gear, no transit.
+    const int32_t settler = Settler();
+    Put(Hull(settler).SectorSimTotalEquip, kGun, 1.0f);
+    a.AddShipCount(kGreen, settler, 1);
+    ASSERT_NE(a.SendShipToSector2(settler, kGreen, SectorGrid::GetSector(2, 0)), nullptr);
+    RunShipSchedules();
+    EXPECT_EQ(a.SendShipScheduleList.ItemCount, 0);
+    EXPECT_EQ(a.GetShipCount(kGreen, settler), 0);
+    EXPECT_EQ(b.GetShipCount(kGreen, settler), 1);
+    EXPECT_EQ(b.GetTransitShipCount(kGreen, settler), 0);
+    EXPECT_FLOAT_EQ(Stock(a, kGun), 1);
+    EXPECT_FLOAT_EQ(Stock(b, kGun), 1);
+}
+
+// Bad data runs without a crash, a hang or a read outside a table.
+TEST_F(SectorDemandsTest, BadDataRunsThroughEveryStep) {
+    struct Case {
+        const char* what;
+        float w, h;
+        int32_t footprint, columns, rows, ideal;
+    };
+    const Case cases[] = {
+        {"holds of size 0", 0, 0, 1, 3, 3, 30},      {"negative holds", -5, -5, 1, 3, 3, 30},
+        {"holds that are not numbers", kNaN, kNaN, 1, 3, 3, 30}, {"footprint 0", 4, 4, 0, 3, 3, 30},
+        {"one row, no ideal number", 4, 4, 1, 4, 1, -5},       {"a negative ideal number", 4, 4, 1, 3, 3, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        Grid(c.columns, c.rows);
+        General.IdealShipNumPerSector = c.ideal;
+        Com(kOre).CargoWidth = Com(kOre).CargoHeight = c.footprint;
+        const int32_t carrier = Carrier(kRed, c.w, c.h, kNaN), settler = Settler();
+        Hull(carrier).SectorSDSendFlags = 15;
+        Hull(carrier).PopulationCount = 1;
+        for (const auto& s : AllSectorList.ToArray()) {
+            Ore(*s, 0, 0, 40);
+            s->AddShipCount(kRed, carrier, 3);
+            s->AddShipCount(kGreen, settler, 60);
+        }
+        Ore(At(1, 0), 2, 1, 0, -1);
+        // Records a map left in a sector without stations, one of a fraction
+        // outside the table.
+        ShipDemand::Add(-1, 2, SectorGrid::GetSector(0, 0));
+        ShipDemand::Add(7, 1, SectorGrid::GetSector(1, 0));
+        CommodityDemand::Set(kOre, SectorGrid::GetSector(0, 0), 9);
+        for (int32_t round = 0; round < 3; ++round) {
+            for (const auto& s : AllSectorList.ToArray()) {
+                s->UpdateCommodityDemand(255);
+                s->UpdateShipDemand(255);
+            }
+            RunComSchedules();
+            RunShipSchedules();
+        }
+        for (const auto& s : AllSectorList.ToArray())
+            ExpectCountsAgree(*s);
+    }
+}
+
+} // namespace
