@@ -11,6 +11,7 @@
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
+#include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "gui/GUI_Common.h"
@@ -218,6 +219,22 @@ class SampleWorldTest : public ::testing::Test {
         return raiders;
     }
 
+    // A run of one seed starts at frame 0 with the grid's transfer clocks at
+    // 0: reloading a scenario keeps them, as clearing the grid does.
+    static void StartRun() {
+        FrameNumber = 0;
+        ExecuteISTTimer = ExecuteSDTimer = 0;
+    }
+    // Ships flying and ships the sectors count.
+    static int64_t ShipsEverywhere() {
+        int64_t n = 0;
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship->Removed == 0) ++n;
+        for (const auto& sector : AllSectorList.ToArray())
+            n += sector->GetShipCount(-1, -1);
+        return n;
+    }
+
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
             std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
@@ -325,10 +342,11 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     }
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
-    // of objects of the map, the emitters and particles they carry.
+    // of objects of the map and of ships the far sectors send, the emitters
+    // and particles they carry.
     EXPECT_LT(most.AllObjects, 200);
     EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 2000);
+    EXPECT_LT(most.LiveParticles, 2500);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -401,7 +419,7 @@ TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
     std::vector<uint64_t> hashes;
     for (int run = 0; run < 2; ++run) {
         // As a fresh program: the frame count from 0, the same seed.
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261214);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         for (int frame = 0; frame < 1000; ++frame)
@@ -538,7 +556,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         // As a fresh program: the frame count and the decay clock from 0.
-        FrameNumber = 0;
+        StartRun();
         Commodity::CommodityArmorDecTimer = 0;
         SeedRnd(20261215);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -639,7 +657,7 @@ TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
     std::vector<uint64_t> hashes;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        FrameNumber = 0;
+        StartRun();
         fTimeMult = 1;
         MillisecondsPerFrame = 17;
         SeedRnd(20261216);
@@ -735,7 +753,7 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
     const int32_t type = ShipTypes::GetTypeIndex("freighter");
     ASSERT_GE(std::min({pod, kit, laser, beamType, type}), 0);
     const size_t logged = LogLines().size();
-    FrameNumber = 0;
+    StartRun();
     fTimeMult = 1;
     MillisecondsPerFrame = 17;
     SeedRnd(20261217);
@@ -804,12 +822,13 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         ClearWorld();
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261215);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         // The map's three (the third, far to the east, sleeps in its sector
         // with all it has), then the belt's two drawn by chance.
         ASSERT_EQ(Station::AllStationList.ItemCount, 5);
+        const int64_t mapShips = ShipsEverywhere();
         const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
         const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
         const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
@@ -867,7 +886,8 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_LE(Ship::ShipList.ItemCount, 10) << "the map's ships, less those lost in fights; the shipyards are closed here";
+        EXPECT_LE(ShipsEverywhere(), mapShips)
+            << "the map's ships, flying or counted, less those lost in fights; the shipyards are closed here";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -912,7 +932,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAndFolded) {
     NewGame();
     CloseShipyards();
-    FrameNumber = 0;
+    StartRun();
     SeedRnd(20261222);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
     const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
@@ -1089,7 +1109,7 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
 // berths at once and parked the rest on the pad, where nobody flew them away.)
 TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
     NewGame();
-    FrameNumber = 0;
+    StartRun();
     SeedRnd(20261220);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
     const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
@@ -1123,7 +1143,7 @@ TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSS
     // The raiders drift as the map sets them moving: a raid would end the story.
     RewriteMap(false, {}, Raiders());
     NewGame();
-    FrameNumber = 0;
+    StartRun();
     SeedRnd(20261221);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
     const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
@@ -1198,7 +1218,7 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261221);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         const std::shared_ptr<Ship> kestrel = Kestrel();
@@ -1412,7 +1432,7 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
     bool flameBurned = false;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261218);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         std::vector<int> held;
@@ -1492,7 +1512,7 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261219);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         std::shared_ptr<Ship> rock, raider;
@@ -1633,7 +1653,7 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        FrameNumber = 0;
+        StartRun();
         SeedRnd(20261216);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         // The map's Random block makes the ships after its own five; the
@@ -1735,4 +1755,26 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     ExpectKeptDump("SectorCrossing", dumps[0]);
+}
+
+// Out of sight the Kessel Deep's rig eats rations nothing there makes: its
+// sector asks for them. The Cinder Drift's rations are a surplus nobody
+// there trades, but no ship type of the reach carries goods between sectors
+// yet, so it asks for a carrier instead of planning.
+TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheCinderDriftForACarrier) {
+    NewGame();
+    const int32_t rations = Commodity::GetTypeIndex("rations");
+    const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
+    ASSERT_TRUE(deep && cinder);
+    bool asked = false, carrierWanted = false;
+    for (int frame = 0; frame < 10000 && !(asked && carrierWanted); ++frame) {
+        WorldFrame();
+        asked = asked || CommodityDemand::Has(rations, deep.get());
+        const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
+        carrierWanted = carrierWanted || (asked && wish && (wish->Purpose & 2) != 0);
+        ASSERT_EQ(cinder->SendComScheduleList.ItemCount, 0) << frame;
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(carrierWanted);
+    EXPECT_EQ(deep->UpdateState, 0);
 }
