@@ -665,7 +665,12 @@ TEST_F(SampleGameTest, GameDataHoldTheShipsAndTheirOffer) {
     EXPECT_NE(fighter.EngineSound, nullptr);
     EXPECT_EQ(fighter.EquipImage, fighter.ScannerImage);
     EXPECT_EQ(fighter.DeathSequenceCount(), 2);
-    EXPECT_EQ(fighter.DefaultConfigurations.at(1).Items.size(), 4u) << "sized to the four slots";
+    EXPECT_EQ(fighter.DefaultConfigurations.at(1).Items.size(), 5u) << "sized to the five slots";
+    // The aft bay: in the outfitter's list, set apart from the weapons.
+    ASSERT_EQ(fighter.EquipmentSlotCount(), 5);
+    EXPECT_EQ(fighter.EquipmentSlots[2].Seperate, 12);
+    EXPECT_EQ(fighter.EquipmentSlots[4].Passive, 0);
+    EXPECT_EQ(fighter.EquipmentSlots[4].Type, fighter.EquipmentSlots[3].Type) << "a second utility bay";
 
     ASSERT_EQ(ShipTradeOfferTypes::TypeExists("fighter offer"), 1);
     const ShipTradeOfferRow& offer =
