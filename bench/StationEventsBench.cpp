@@ -1,6 +1,6 @@
 // Scripted stations in the world update: 1,000 active stations of one type
 // among 500 ships (the most the engine lets live at once), each checking three events at every update (CheckDelay
-// 0): more than two ships within 300 units add a unit of stock; a counter
+// 0): more than two ships within 1,500 units add a unit of stock; a counter
 // token below a million counts up through SetEventParam; a tenth of a second
 // since any event fired adds stock again. Reported: the average and the worst
 // frame of the stations' updates as a share of a 60 Hz frame (16.7 ms); then
@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +33,10 @@ namespace {
 constexpr int kStations = 1000;
 constexpr int kShips = 500; // CreationCaps' live cap of ships
 constexpr int32_t kCustom0 = 4;
+// Stations 500 units apart on a 40 x 25 grid, the ships anywhere in it: each
+// station counts the few ships within 1,500 units, a ship grid cell's side.
+constexpr int32_t kSpacing = 500;
+constexpr int32_t kRadius = 1500;
 
 SpecialEventRecord Event(StationTrigger trigger, StationAction action) {
     SpecialEventRecord e;
@@ -57,9 +62,9 @@ void MakeScene() {
     Station::AddType("OUTPOST");
     ResizeAllCrossTables();
     // Trigger parameters as the records store them: ShipCount (all types,
-    // Bigger, the number 2, radius 300); EventParam (Custom 0's parameter 1,
+    // Bigger, the number 2, radius 1,500); EventParam (Custom 0's parameter 1,
     // Smaller, the number 1,000,000); Time (since any event, Bigger, 100).
-    const StationTrigger crowded{5, {-1, 0, 0, 2, 300, 0, 0, 0}};
+    const StationTrigger crowded{5, {-1, 0, 0, 2, kRadius, 0, 0, 0}};
     const StationTrigger counting{9, {kCustom0, 1, 1, 1000000, 0, 0, 0, 0}};
     const StationTrigger quiet{3, {0, 0, 0, 0, 100, 0, 0, 0}};
     // AddCommodity of one unit of ORE; SetEventParam Add 1 to parameter 1.
@@ -68,13 +73,17 @@ void MakeScene() {
     Station::Types[0].SpecialEvents = {Event(crowded, restock), Event(counting, count), Event(quiet, restock)};
     for (int i = 0; i < kStations; ++i) {
         const std::shared_ptr<Station> s =
-            Station::Create(0, static_cast<float>((i % 40) * 50), static_cast<float>((i / 40) * 50));
+            Station::Create(0, static_cast<float>((i % 40) * kSpacing), static_cast<float>((i / 40) * kSpacing));
         s->CreateEvent(kCustom0, -1)->AddParam(0);
     }
     for (int i = 0; i < kShips; ++i)
-        Ship::Create(0, Rand(0, 2000), Rand(0, 1250));
-    // One world update makes everything active and bins the ships.
-    GameObject::UpdateAll();
+        Ship::Create(0, Rand(0, 40 * kSpacing), Rand(0, 25 * kSpacing));
+    // World updates make everything active (an activation pass looks at a
+    // share of the world per frame) and bin the ships.
+    for (int i = 0; i < 20 && (Station::ActiveStationList.ItemCount < kStations ||
+                               Ship::ActiveShipList.ItemCount < kShips);
+         ++i)
+        GameObject::UpdateAll();
     Ship::ShipGrid->Update();
 }
 
@@ -88,14 +97,16 @@ void StationFrame() {
 std::vector<std::vector<int32_t>> AllCounts() {
     std::vector<std::vector<int32_t>> counts;
     for (int32_t i = 0; i < Station::ActiveStationList.ItemCount; ++i)
-        counts.push_back(Station::ActiveStationList.Items[static_cast<size_t>(i)]->CountShipsInRadius(300, 0));
+        counts.push_back(Station::ActiveStationList.Items[static_cast<size_t>(i)]->CountShipsInRadius(kRadius, 0));
     return counts;
 }
 
 void BM_StationEvents(benchmark::State& state) {
     MakeScene();
     if (Station::ActiveStationList.ItemCount != kStations || Ship::ActiveShipList.ItemCount != kShips) {
-        state.SkipWithError("the scene is not all active");
+        state.SkipWithError(("the scene is not all active: " + std::to_string(Station::ActiveStationList.ItemCount) +
+                             " stations, " + std::to_string(Ship::ActiveShipList.ItemCount) + " ships")
+                                .c_str());
         return;
     }
     const std::vector<std::vector<int32_t>> byGrid = AllCounts();
