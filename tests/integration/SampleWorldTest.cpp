@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -226,6 +227,13 @@ class SampleWorldTest : public ::testing::Test {
     static void StartRun() {
         FrameNumber = 0;
         ExecuteISTTimer = ExecuteSDTimer = 0;
+    }
+    // No demand period and no transfer run in the far sectors: a story that
+    // scripts the pilot's keys keeps the ships the sectors would send away
+    // from its loot.
+    static void QuietSectorTrade() {
+        General.SectorISTSimDelay = INT_MAX;
+        General.SectorSDSimDelay = INT_MAX;
     }
     // Ships flying and ships the sectors count.
     static int64_t ShipsEverywhere() {
@@ -1291,6 +1299,7 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
     RewriteMap(true, {}, {"Ship=fighter,raider", "Ship=freighter,mule"});
     NewGame();
     CloseShipyards();
+    QuietSectorTrade();
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighterType = ShipTypes::GetTypeIndex("freighter");
     ASSERT_GE(std::min(vanta, freighterType), 0);
