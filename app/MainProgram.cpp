@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/Sonomix.h"
 #include "ships/Ship.h"
+#include "ships/ShipContactPass.h"
 #include "world/World.h"
 
 namespace {
@@ -61,6 +62,7 @@ void RegisterGameHooks() {
     RegisterCurrentModFolders();
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
+    ShipContactPass::Register();
     SectorGrid::RegisterDebugMap();
     Radar::Register();
 }

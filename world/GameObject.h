@@ -253,9 +253,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // the draw order. Always 1.
     static uint8_t UpdateAll();
     // UpdateAll's contact passes over the active ships: ship against ship
-    // (answers how many pairs touched) and ship against floating goods.
+    // (answers how many pairs touched) and ship against floating goods. The
+    // first is the ships' own (ships/ShipContactPass): it runs the step they
+    // register at start-up, and none (0 contacts) before.
     static int32_t ShipShipPass();
     static void ShipCommodityPass();
+    using ContactStep = int32_t (*)();
+    static void SetShipShipStep(ContactStep step);
     // One ship's walk over the ships around it resolves at most this many
     // contacts in a pass, far more than can touch one hull at once: ships the
     // data heap on one point would otherwise each meet every other, every
@@ -267,6 +271,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // move goods in sum before the index is made again.
     static constexpr int32_t CommodityTileSize = 32;
     static constexpr int32_t CommodityDriftMargin = 64;
+    // Up to this many objects in the cells a grid query touches, walking
+    // them all is cheaper than asking the near index.
+    static constexpr int64_t kWholeCellsUpTo = 32;
+    // Walks list from the last entry to the first, visiting each object at
+    // most once: entries that leave behind the walk shift the rest down, and
+    // the walk never reads past the list's current end.
+    template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
     // Draws every active object but the background ones, in draw order.
     // Always 1.
     static uint8_t DrawAll(const std::shared_ptr<Camera>& camera);
@@ -329,12 +340,27 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     static uint64_t NextCreateSerial;
     static uint32_t LastVisitMark;
 
-    // Walks list from the last entry to the first, visiting each object at
-    // most once: entries that leave behind the walk shift the rest down, and
-    // the walk never reads past the list's current end.
-    template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
     static void ActivationPass();
     static void UpdatePass();
     // The emitter step of CopyTo.
     void CopyEmittersTo(GameObject& target);
 };
+
+template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
+    const uint32_t mark = ++LastVisitMark;
+    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        if (i >= list.ItemCount) {
+            // Entries before this one left: go on from the new end, where the
+            // marks skip whatever was visited already.
+            i = list.ItemCount;
+            continue;
+        }
+        // Held for the visit: the object may leave the world during it.
+        const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        GameObject& base = *obj;
+        if (base.VisitMark == mark) continue;
+        base.VisitMark = mark;
+        visit(*obj);
+    }
+}

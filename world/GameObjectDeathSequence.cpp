@@ -7,8 +7,8 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
-#include "economy/Commodity.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
 #include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
 #include "world/Camera.h"
@@ -139,7 +139,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
             ship->SpillLoad();
             return 1;
         }
-        return batch(Commodity::TypeExists, Commodity::GetTypeIndex, Commodity::HasRow,
+        return batch(CommodityTypes::TypeExists, CommodityTypes::GetTypeIndex, CommodityTypes::HasRow,
                      ") - Error in DeathSequence: Invalid CommodityType in Command 'EmitCommodities': '",
                      &Ship::EmitDeathCommodities);
     case kCreateProjectile:
