@@ -36,10 +36,6 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return r;
 }
 
-int32_t ClampToInt(int64_t v) {
-    return SaturateToInt(v);
-}
-
 // The end of every computed price: the multiplier stretches it from MinPrice,
 // it stays within the range, the sell factor applies when the station buys,
 // and it is rounded to the price step (whole units for a step of 0).
@@ -50,7 +46,7 @@ int32_t FinishPrice(const CommodityRow& row, double p, double mult, bool sellMul
     v = std::clamp(v, lo, hi);
     if (sellMult) v *= row.SellPriceMult;
     if (row.PriceStep == 1 || row.PriceStep == 0) return Round(v);
-    return ClampToInt(int64_t{Round(v / row.PriceStep)} * row.PriceStep);
+    return SaturateToInt(int64_t{Round(v / row.PriceStep)} * row.PriceStep);
 }
 
 bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
@@ -241,7 +237,7 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
         total = count > 0 ? sum(0, int64_t{count} - 1) : -sum(int64_t{count} + 1, 0);
     }
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
-    return ClampToInt(total);
+    return SaturateToInt(total);
 }
 
 uint8_t Station::InitPrices() {

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "types/CommodityTypes.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ int32_t ComTypeCount() {
 
 const CommodityRow* ComRow(int32_t type) {
     return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
-int32_t ClampInt(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Contents with one entry per commodity type: a copy of the given entries,
@@ -129,8 +125,8 @@ bool Ship::ComputeCargoGrowth(int32_t n, int32_t& dWidth, int32_t& dHeight) cons
             }
         }
     }
-    dWidth = ClampInt(dW);
-    dHeight = ClampInt(dH);
+    dWidth = SaturateToInt(dW);
+    dHeight = SaturateToInt(dH);
     return true;
 }
 
@@ -138,8 +134,8 @@ bool Ship::GrowCargo(int32_t n) {
     if (n == 0) return false;
     int32_t dw = 0, dh = 0;
     ComputeCargoGrowth(n, dw, dh);
-    CargoWidthGrowth = ClampInt(int64_t{CargoWidthGrowth} + dw);
-    CargoHeightGrowth = ClampInt(int64_t{CargoHeightGrowth} + dh);
+    CargoWidthGrowth = SaturateToInt(int64_t{CargoWidthGrowth} + dw);
+    CargoHeightGrowth = SaturateToInt(int64_t{CargoHeightGrowth} + dh);
     ResizeCargoGrid(false);
     return true;
 }
@@ -201,7 +197,7 @@ bool Ship::ResizeCargoGrid(bool clear) {
 }
 
 int32_t Ship::GetCargoCellCount() const {
-    return ClampInt(int64_t{std::max(CargoWidth(), 0)} * std::max(CargoHeight(), 0));
+    return SaturateToInt(int64_t{std::max(CargoWidth(), 0)} * std::max(CargoHeight(), 0));
 }
 
 int32_t Ship::GetCargoCellsUsed(int32_t type) const {
@@ -209,19 +205,19 @@ int32_t Ship::GetCargoCellsUsed(int32_t type) const {
         int64_t sum = 0;
         for (int32_t t = 0; t < ComTypeCount(); ++t)
             sum += GetCargoCellsUsed(t);
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
     if (!ComRow(type)) return 0;
     int32_t w = 1, h = 1;
     FootprintOf(type, w, h);
-    return ClampInt(int64_t{CountInCargo(type)} * w * h);
+    return SaturateToInt(int64_t{CountInCargo(type)} * w * h);
 }
 
 int32_t Ship::GetFreeCargoCells() const {
     int64_t free = GetCargoCellCount();
     for (int32_t t = 0; t < ComTypeCount(); ++t)
         free -= GetCargoCellsUsed(t);
-    return ClampInt(free);
+    return SaturateToInt(free);
 }
 
 int32_t Ship::GetBulkiestCargo(const std::vector<uint8_t>& mask) const {
@@ -604,7 +600,7 @@ int32_t Ship::CountInCargo(int32_t type) const {
         int64_t sum = 0;
         for (const int32_t n : CargoCount)
             sum += n;
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
     return type >= 0 && static_cast<size_t>(type) < CargoCount.size() ? CargoCount[static_cast<size_t>(type)]
                                                                       : 0;
@@ -615,7 +611,7 @@ int32_t Ship::CountEquipped(int32_t type) const {
         int64_t sum = 0;
         for (const int32_t n : EquippedCount)
             sum += n;
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
     return type >= 0 && static_cast<size_t>(type) < EquippedCount.size()
                ? EquippedCount[static_cast<size_t>(type)]
@@ -672,7 +668,7 @@ int32_t SumValue(const std::function<int32_t(int32_t)>& count) {
         const float averageSellPrice = Station::GetAverageCommoditySellPrice(t);
         value = std::trunc(value + static_cast<float>(n) * averageSellPrice);
     }
-    return ClampInt(static_cast<int64_t>(value));
+    return SaturateToInt(static_cast<int64_t>(value));
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Commodity.h"
 #include "types/CommodityTypes.h"
 #include "weapons/Projectile.h"
@@ -29,11 +30,6 @@ constexpr int32_t kMaxStepChangesPerCall = 65536;
 
 const CommodityRow* ComRow(int32_t type) {
     return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
-int32_t ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
 
 float FrameLength() {
@@ -220,15 +216,15 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
         const EquipmentSlotRecord& place = Row().EquipmentSlots[s];
         const auto self = std::static_pointer_cast<Ship>(shared_from_this());
         std::shared_ptr<Turret> turret = Turret::Create(
-            mode->IsTurret - 1, self, ClampInt(static_cast<double>(place.XPos) - Row().XHandle),
-            ClampInt(static_cast<double>(place.YPos) - Row().YHandle));
+            mode->IsTurret - 1, self, TruncToInt(static_cast<double>(place.XPos) - Row().XHandle),
+            TruncToInt(static_cast<double>(place.YPos) - Row().YHandle));
         if (turret) {
             turret->MinAngle = mode->TurretMinAngle == -1
                                    ? -1
-                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMinAngle);
+                                   : TruncToInt(static_cast<double>(place.Angle) + mode->TurretMinAngle);
             turret->MaxAngle = mode->TurretMaxAngle == -1
                                    ? -1
-                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMaxAngle);
+                                   : TruncToInt(static_cast<double>(place.Angle) + mode->TurretMaxAngle);
         }
         TurretID[s] = turret;
     }
@@ -543,8 +539,8 @@ namespace {
 int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
     const double a = step.ActionDelay[0], b = step.ActionDelay[1];
     const double frame = FrameLength();
-    if (a == b || b <= 0) return ClampInt(cost ? std::ceil(frame) : std::trunc(frame));
-    return ClampInt(std::ceil(a / b * frame));
+    if (a == b || b <= 0) return TruncToInt(cost ? std::ceil(frame) : std::trunc(frame));
+    return TruncToInt(std::ceil(a / b * frame));
 }
 } // namespace
 
@@ -739,13 +735,13 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
     if (!LandedOn && (step.ActiveSoundMode & 1) == 0) {
         const EquipmentSlotRecord* place =
             static_cast<int32_t>(s) < Row().EquipmentSlotCount() ? &Row().EquipmentSlots[s] : nullptr;
-        int32_t dx = place ? ClampInt(static_cast<double>(place->XPos) - Row().XHandle) : 0;
-        int32_t dy = place ? ClampInt(static_cast<double>(place->YPos) - Row().YHandle) : 0;
+        int32_t dx = place ? TruncToInt(static_cast<double>(place->XPos) - Row().XHandle) : 0;
+        int32_t dy = place ? TruncToInt(static_cast<double>(place->YPos) - Row().YHandle) : 0;
         if (!place || place->Passive == 1 || (dx == 0 && dy == 0)) {
             dx = 0;
             dy = 0;
         } else {
-            RotatePointAroundInt(dx, dy, ClampInt(Angle), 0, 0, 1.0f);
+            RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
         }
         if (!SlotSound[s] && AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange,
                                                  step.ActiveSoundVol, 0, self) == 1) {
@@ -794,7 +790,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
         const float spin = Rnd(type.StartSpinMin, type.StartSpinMax);
         std::shared_ptr<Projectile> shot;
         if (!ray) {
-            shot = Projectile::Create(p, ClampInt(X), ClampInt(Y));
+            shot = Projectile::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!shot) continue;
             const double rad = Radians(angle);
             shot->Angle = angle + type.StartAngleDelta + slotAngleDelta;
@@ -805,7 +801,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             if (System.AngleStep != 0 && type.IgnoreAngleStep == 0)
                 angle = SnapAngle(angle, System.AngleStep);
             const auto length = static_cast<float>(Projectile::DrawLifeTime(type));
-            std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
+            std::shared_ptr<Ray> beam = Ray::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!beam) continue;
             const double rad = Radians(angle);
             beam->Angle = angle;
@@ -814,8 +810,8 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             beam->LifeTimeTimer = 2.0f;
             shot = beam;
         }
-        shot->SetZOrder(ClampInt(static_cast<double>(ZOrder) - 1 +
-                                 Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
+        shot->SetZOrder(TruncToInt(static_cast<double>(ZOrder) - 1 +
+                                   Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
         shot->ParentObject = self;
         shot->TargetObject = ScannerSelect;
         shot->GameObject::SetFraction(Fraction, 0);
@@ -834,10 +830,10 @@ uint8_t Ship::AdvanceStepTimer(int32_t slot) {
         ActionStep[s] = 0;
         break;
     case 2:
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
         break;
     case 3:
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) - MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) - MillisecondsPerFrame);
         break;
     default:
         break;
@@ -866,7 +862,7 @@ uint8_t Ship::UpdateSlotAction(int32_t slot) {
     const UseModeRecord* mode = CurrentModeRecord(slot);
     const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
     if (step && ((step->ActionDelayType == 0 && ready == 1) || (step->ActionDelayType != 0 && readyNow == 1)))
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
     if (readyNow == 0 && SlotSound[s]) {
         SlotSound[s]->Kill();
         SlotSound[s].reset();
@@ -935,7 +931,7 @@ uint8_t Ship::StepActionSequence(int32_t slot) {
         ActionStep[s] = next - 1;
         ++changes;
     }
-    ASTimer[s] = ClampInt(static_cast<double>(timer));
+    ASTimer[s] = TruncToInt(static_cast<double>(timer));
     return 1;
 }
 
@@ -964,7 +960,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
             }
         }
     }
-    return ClampInt(result);
+    return TruncToInt(result);
 }
 
 float Ship::GetReloadFraction(int32_t slot) {

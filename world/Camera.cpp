@@ -46,11 +46,6 @@ constexpr int kMaxShakeSteps = 1000;
 // The largest shake AddShake accepts, in pixels.
 constexpr float kMaxShake = 15.0f;
 
-// A coordinate computed wide and brought back into int range.
-int32_t Narrowed(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The rectangle a float text covers when texts are stacked: its size centred
 // on its position, the corner truncated and the half sizes whole.
 struct TextRect {
@@ -424,8 +419,8 @@ uint8_t Camera::EnterSector(const std::shared_ptr<Sector>& newSector,
     const bool show = !oldSector || EntryTextType(*oldSector, 0) != EntryTextType(*newSector, 0) ||
                       !EqualsNoCase(Trim(oldSector->Name), name);
     if (!show) return 1;
-    const int32_t x = Narrowed((int64_t{RenderX} + RenderX + RenderWidth) / 2);
-    const int32_t y = Narrowed(int64_t{RenderY} + Round(RenderHeight * 0.3));
+    const int32_t x = SaturateToInt((int64_t{RenderX} + RenderX + RenderWidth) / 2);
+    const int32_t y = SaturateToInt(int64_t{RenderY} + Round(RenderHeight * 0.3));
     const std::string& message = Language::Text[kSectorEnterMessageText];
     if (General.SectorEnterFTType > 0 && !message.empty())
         AddFloatText(General.SectorEnterFTType - 1, x, y, 1, message);
