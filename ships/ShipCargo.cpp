@@ -20,10 +20,6 @@ int32_t ComTypeCount() {
     return std::max(CommodityTypes::TypeCount(), 0);
 }
 
-const CommodityRow* ComRow(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
 // Contents with one entry per commodity type: a copy of the given entries,
 // zeros where the array is short or missing.
 std::vector<int32_t> FullContents(const std::vector<int32_t>* contents) {
@@ -38,7 +34,7 @@ void MarkChangedUnloadTypes(const std::vector<int32_t>& before, const std::vecto
     for (size_t i = 0; i < after.size(); ++i) {
         const int32_t old = i < before.size() ? before[i] : 0;
         if (old == after[i]) continue;
-        const CommodityRow* row = ComRow(static_cast<int32_t>(i));
+        const CommodityRow* row = CommodityTypes::RowOrNull(static_cast<int32_t>(i));
         if (row && row->UnloadType >= 0 && static_cast<size_t>(row->UnloadType) < marked.size())
             marked[static_cast<size_t>(row->UnloadType)] = 1;
     }
@@ -50,7 +46,7 @@ size_t Ship::Cell(int32_t x, int32_t y) const {
 }
 
 void Ship::FootprintOf(int32_t type, int32_t& w, int32_t& h) const {
-    const CommodityRow* row = ComRow(type);
+    const CommodityRow* row = CommodityTypes::RowOrNull(type);
     // A footprint side below 1 counts as 1: every item covers its origin.
     w = row ? std::max(row->CargoWidth, 1) : 1;
     h = row ? std::max(row->CargoHeight, 1) : 1;
@@ -207,7 +203,7 @@ int32_t Ship::GetCargoCellsUsed(int32_t type) const {
             sum += GetCargoCellsUsed(t);
         return SaturateToInt(sum);
     }
-    if (!ComRow(type)) return 0;
+    if (!CommodityTypes::RowOrNull(type)) return 0;
     int32_t w = 1, h = 1;
     FootprintOf(type, w, h);
     return SaturateToInt(int64_t{CountInCargo(type)} * w * h);
@@ -337,8 +333,8 @@ bool Ship::IsCargoAmmoBarShown(int32_t x, int32_t y, int32_t a, const std::vecto
     if (x < 0 || y < 0 || x >= GridWidth || y >= GridHeight) return false;
     const size_t c = Cell(x, y);
     const int32_t item = CargoContent[c] - 1;
-    const CommodityRow* itemRow = ComRow(item);
-    const CommodityRow* ammoRow = ComRow(a);
+    const CommodityRow* itemRow = CommodityTypes::RowOrNull(item);
+    const CommodityRow* ammoRow = CommodityTypes::RowOrNull(a);
     if (!itemRow || !ammoRow) return false;
     const int64_t capacity = GetAmmoTypeCapacity(TypeIndex, item, a);
     if (capacity <= 0) return false;
@@ -405,7 +401,8 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
     // Refused: outside the grid, a present item that does not fit, a type the
     // table lacks, or a new item over another one (a savegame or caller
     // could otherwise break the grid's invariants).
-    bool valid = x >= 0 && y >= 0 && x < GridWidth && y < GridHeight && (type == -1 || ComRow(type));
+    bool valid = x >= 0 && y >= 0 && x < GridWidth && y < GridHeight &&
+                 (type == -1 || CommodityTypes::RowOrNull(type));
     if (valid) {
         const int32_t present = CargoContent[Cell(x, y)];
         int32_t fw = 1, fh = 1;
@@ -433,7 +430,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
         MarkFootprint(x, y, false);
     }
     const std::vector<int32_t> contents = FullContents(ammo);
-    if (useMode == -1) useMode = type == -1 ? 0 : ComRow(type)->DefaultUseMode;
+    if (useMode == -1) useMode = type == -1 ? 0 : CommodityTypes::RowOrNull(type)->DefaultUseMode;
     if (CargoContent[c] != type + 1) CargoContent[c] = type + 1;
     CargoHilight[c] = hilight;
     std::vector<uint8_t> marked(static_cast<size_t>(ComTypeCount()), 0);
@@ -461,7 +458,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
 
 bool Ship::AddCargoItem(int32_t type, uint8_t hilight, const std::vector<int32_t>* contents, int32_t useMode,
                         uint8_t noRecount) {
-    if (!ComRow(type)) return false;
+    if (!CommodityTypes::RowOrNull(type)) return false;
     int32_t fw = 1, fh = 1, x = -1, y = -1;
     FootprintOf(type, fw, fh);
     if (!FindCargoRoom(fw, fh, x, y)) return false;
@@ -555,13 +552,14 @@ bool Ship::RecountCargoItems() {
 
 bool Ship::SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
                                const std::vector<int32_t>* contents, int32_t useMode) {
-    if (slot < 0 || slot >= SlotCount() || (type != -1 && !ComRow(type))) return false;
+    if (slot < 0 || slot >= SlotCount() || (type != -1 && !CommodityTypes::RowOrNull(type))) return false;
     const auto s = static_cast<size_t>(slot);
     const int32_t old = EquipSlotContent[s] - 1;
     if (countMode == 0 && old >= 0 && static_cast<size_t>(old) < EquippedCount.size())
         --EquippedCount[static_cast<size_t>(old)];
     const std::vector<int32_t> full = FullContents(contents);
-    const int32_t newMode = useMode != -1 ? useMode : (type == -1 ? 0 : ComRow(type)->DefaultUseMode);
+    const int32_t newMode =
+        useMode != -1 ? useMode : (type == -1 ? 0 : CommodityTypes::RowOrNull(type)->DefaultUseMode);
     const bool itemChanges = type != old;
     // The asked mode, not the one it stands for: -1 (the item's default)
     // always counts as a change, as it does for a new item.
@@ -629,7 +627,7 @@ bool Ship::RecountAmmo(int32_t type) {
             RecountAmmo(CommodityTypes::GetSysTypeComType(CommodityTypes::SysItem, i));
         return true;
     }
-    const CommodityRow* row = ComRow(type);
+    const CommodityRow* row = CommodityTypes::RowOrNull(type);
     if (!row || static_cast<size_t>(type) >= AmmoCount.size()) return true;
     const int32_t ammoTypes = CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo);
     int64_t divSum = 0;
@@ -642,7 +640,7 @@ bool Ship::RecountAmmo(int32_t type) {
     float total = 0;
     for (int32_t i = 0; i < ammoTypes; ++i) {
         const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
-        const CommodityRow* ammoRow = ComRow(a);
+        const CommodityRow* ammoRow = CommodityTypes::RowOrNull(a);
         if (!ammoRow || ammoRow->UnloadType != type) continue;
         const auto ai = static_cast<size_t>(a);
         int64_t slotSum = 0, cellSum = 0;

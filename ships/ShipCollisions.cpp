@@ -2,6 +2,7 @@
 // contacts; floating goods collected into the cargo (what does not fit floats
 // on beside the ship) or bumped away.
 #include "ships/Ship.h"
+#include "ships/ShipRules.h"
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr int kFullCargoText = 146; // "CC:FullCargo"
 // Amounts at which the cargo is recounted once at the end instead of per item.
 constexpr int64_t kBulkAmount = 35;
-
-// A mass of 0 or less (or not a number) counts as 1, so the parting and the
-// impulses stay finite.
-float CollisionMass(const Ship& ship) {
-    return ship.CurrentMass > 0 ? ship.CurrentMass : 1.0f;
-}
 
 float Length(float x, float y) {
     return std::sqrt(x * x + y * y);
@@ -110,7 +105,7 @@ uint8_t Ship::CollideShips(Ship& b) {
 
     // Keeps both alive through the damage below, which may remove them.
     const std::shared_ptr<GameObject> keepA = a.shared_from_this(), keepB = b.shared_from_this();
-    const float massA = CollisionMass(a), massB = CollisionMass(b);
+    const float massA = MassOrOne(a.CurrentMass), massB = MassOrOne(b.CurrentMass);
     const float k = massA / (massA + massB);
     a.XPos += (1 - k) * px;
     a.YPos += (1 - k) * py;

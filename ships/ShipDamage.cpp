@@ -172,7 +172,7 @@ uint8_t Ship::Kill(int32_t sequence) {
         DeathSequenceCurrentLine = 0;
         return 1;
     }
-    DeathSequenceTimer += kTimerStep * fTimeMult;
+    DeathSequenceTimer += FrameTimerStep();
     // A savegame made with other data may name a sequence or line the type no
     // longer has: the first sequence, or the first line, plays instead.
     if (CurrentDeathSequence < 1 || CurrentDeathSequence > Row().DeathSequenceCount()) {

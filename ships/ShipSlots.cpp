@@ -28,14 +28,6 @@ constexpr float kOwnEnergy = Ship::kOwnEnergy;
 // next frame instead of holding the game up.
 constexpr int32_t kMaxStepChangesPerCall = 65536;
 
-const CommodityRow* ComRow(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
-float FrameLength() {
-    return kTimerStep * fTimeMult;
-}
-
 // The whole count of a per-frame amount x: Floor(x), and one more in every
 // Round(1 / fraction)-th frame number.
 int32_t WholeCount(double x) {
@@ -61,7 +53,7 @@ bool IsNoAmmo(const std::vector<int32_t>* d) {
 
 bool Ship::SlotHasModes(int32_t slot) const {
     if (slot < 0 || slot >= SlotCount()) return false;
-    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[static_cast<size_t>(slot)] - 1);
     return row && row->UseModeCount() > 0;
 }
 
@@ -74,7 +66,7 @@ int32_t WithdrawnCargo(int32_t cargoAdd) {
 
 // The use mode record of an item, none outside its table.
 const UseModeRecord* ModeRecord(int32_t item, int32_t mode) {
-    const CommodityRow* row = ComRow(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row || mode < 0 || mode >= row->UseModeCount()) return nullptr;
     return &row->UseModes[static_cast<size_t>(mode)];
 }
@@ -196,7 +188,7 @@ uint8_t Ship::IsSlotActive(int32_t slot) {
 
 int32_t Ship::GetSlotUseMode(int32_t slot, uint8_t resolveAuto) {
     if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
-    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[static_cast<size_t>(slot)] - 1);
     if (!row || row->UseModeCount() < 2) return 0;
     const int32_t useMode = UseMode[static_cast<size_t>(slot)];
     if (useMode == 0 && resolveAuto != 0) return GetAutoUseMode(slot);
@@ -326,8 +318,8 @@ uint8_t Ship::IsAmmoBarShown(int32_t slot, int32_t ammo, const std::vector<int32
     if (slot < 0 || slot >= SlotCount()) return 0;
     const auto s = static_cast<size_t>(slot);
     const int32_t item = EquipSlotContent[s] - 1;
-    const CommodityRow* itemRow = ComRow(item);
-    const CommodityRow* ammoRow = ComRow(ammo);
+    const CommodityRow* itemRow = CommodityTypes::RowOrNull(item);
+    const CommodityRow* ammoRow = CommodityTypes::RowOrNull(ammo);
     if (!itemRow || !ammoRow) return 0;
     const int64_t cap = GetAmmoTypeCapacity(TypeIndex, item, ammo);
     if (cap <= 0) return 0;
@@ -441,7 +433,7 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
     }
     if (EquipSlotContent[s] == 0) return 1;
     if (IsSlotReady(slot, 1) == 1) {
-        const float step = FrameLength();
+        const float step = FrameTimerStep();
         ActionTimer[s] += step;
         EnergyDecTimer[s] += step;
         AmmoDecTimer[s] += step;
@@ -464,7 +456,7 @@ int32_t Ship::GetAutoUseMode(int32_t slot) {
     if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
     const auto s = static_cast<size_t>(slot);
     if (AutoUseModeFrame[s] != FrameNumber || RecomputeAutoUseModeEveryAsk) {
-        const CommodityRow* row = ComRow(EquipSlotContent[s] - 1);
+        const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
         const int32_t modes = row ? row->UseModeCount() : 0;
         int32_t chosen = std::max(modes - 1, 0);
         for (int32_t m = 0; m < modes; ++m) {
@@ -538,7 +530,7 @@ namespace {
 // cost) when a = b or b is not positive, else Int(Ceil(a / b x frame)).
 int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
     const double a = step.ActionDelay[0], b = step.ActionDelay[1];
-    const double frame = FrameLength();
+    const double frame = FrameTimerStep();
     if (a == b || b <= 0) return TruncToInt(cost ? std::ceil(frame) : std::trunc(frame));
     return TruncToInt(std::ceil(a / b * frame));
 }
@@ -611,7 +603,7 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
         changed.push_back(t);
     }
     if (CommodityTypes::IsAmmoEmpty(copy) == 0) Commodity::TransferAmmo(TypeIndex, item, loaded, copy);
-    if (ComRow(item)->IsAmmo == 1 && CommodityTypes::IsAmmoEmpty(loaded) == 1) {
+    if (CommodityTypes::RowOrNull(item)->IsAmmo == 1 && CommodityTypes::IsAmmoEmpty(loaded) == 1) {
         // A used-up ammunition pack leaves its slot.
         SetEquipSlotContent(slot, -1, 0, nullptr, -1);
     } else {
@@ -640,7 +632,7 @@ uint8_t Ship::FireSlot(int32_t slot) {
     const UseModeRecord* mode = refs.mode;
     const ActionStepRecord* step = refs.step;
     if (!step) return 1;
-    const float frame = FrameLength();
+    const float frame = FrameTimerStep();
     if (elapsed == 1) {
         if (step->ActiveSound) PlaySlotSound(slot, *step);
         double shots = 1.0;
