@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Station.h"
@@ -53,9 +54,7 @@ void NoMainLoop() {}
 class MapBenchData {
   public:
     MapBenchData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-mapbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-mapbench");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "map.ini", std::ios::binary);
         out << "[PARTICLETYPE=dot]\r\nLifeTime=1000,1000\r\n[/PARTICLETYPE]\r\n"
@@ -171,9 +170,7 @@ const char* const kWorldTypes =
 class BenchFolder {
   public:
     BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-mapbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-mapbench");
         std::filesystem::create_directories(Root / "Gamedata" / "Savegames");
     }
     ~BenchFolder() { std::filesystem::remove_all(Root); }
