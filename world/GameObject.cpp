@@ -185,12 +185,7 @@ uint8_t GameObject::CopyTo(GameObject& target) {
 }
 
 void GameObject::CopyEmittersTo(GameObject& target) {
-    for (TListArray<ParticleEmitter>& layer : target.EmitterLayers)
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    target.EndEmitters();
     const std::shared_ptr<GameObject> holder = target.shared_from_this();
     for (size_t k = 0; k < EmitterLayers.size(); ++k)
         target.EmitterLayers[k] = TListArray<ParticleEmitter>(EmitterLayers[k].GrowStep);
@@ -273,15 +268,18 @@ uint8_t GameObject::UpdateEmitters() {
     return 1;
 }
 
+void GameObject::EndEmitters() {
+    // Over copies of the layers: an ended emitter may still be dropped from
+    // its layer by whatever its removal sets off.
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
+        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray())
+            if (e) e->EndNow();
+}
+
 void GameObject::ClearEmitterLayers() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    EndEmitters();
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
         layer.Clear();
-    }
 }
 
 uint8_t GameObject::HandOverEmitters() {

@@ -193,6 +193,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Ends every emitter riding on the object at once (no particle outlives
     // it) and empties both layers: a type change builds its emitters anew.
     void ClearEmitterLayers();
+    // The same, the ended emitters left in the layers for the next update of
+    // the layers to drop.
+    void EndEmitters();
     // Per-frame key handling of an object a player controls.
     virtual uint8_t HandleInput(Player& /*player*/) { return 1; }
     // A force at a point: speed changes by force / 10 (ships also turn).

@@ -24,12 +24,6 @@ int32_t CountArg(const std::string& text) {
     if (bar == std::string::npos) return StrToInt(text);
     return Rand(StrToInt(text.substr(0, bar)), StrToInt(text.substr(bar + 1)));
 }
-
-// Removes an emitter with its particles at once.
-void EndEmitter(ParticleEmitter& emitter) {
-    emitter.KillParticles();
-    emitter.Remove();
-}
 } // namespace
 
 uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
@@ -106,11 +100,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         return 0;
     case kKillParticles: {
         if (arg(1).empty()) {
-            for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-                for (const std::shared_ptr<ParticleEmitter>& emitter : layer.ToArray())
-                    if (emitter) EndEmitter(*emitter);
-                layer.Clear();
-            }
+            ClearEmitterLayers();
             return 1;
         }
         for (int32_t n = 1;; ++n) {
@@ -127,7 +117,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
                 for (int32_t k = layer.ItemCount - 1; k >= 0; --k) {
                     const std::shared_ptr<ParticleEmitter> emitter = layer.Items[static_cast<size_t>(k)];
                     if (!emitter || emitter->TypeIndex != type) continue;
-                    EndEmitter(*emitter);
+                    emitter->EndNow();
                     layer.RemoveAt(k);
                 }
             }

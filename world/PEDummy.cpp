@@ -28,14 +28,7 @@ void PEDummy::SetScale(float s) {
 }
 
 void PEDummy::EndEffects() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
-        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
-            if (i >= layer.ItemCount) continue;
-            const std::shared_ptr<ParticleEmitter> e = layer.Items[static_cast<size_t>(i)];
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    EndEmitters();
 }
 
 uint8_t PEDummy::Draw(const std::shared_ptr<Camera>& camera) {
