@@ -142,12 +142,9 @@ uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {
     const std::shared_ptr<TImage> image = GetImage();
     if (!image) return 0;
     DrawEmitters(0, camera);
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
     const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
-    const double size = GetSize();
-    if (sx >= left - size && sx <= left + width + size && sy >= top - size && sy <= top + height + size) {
+    if (Camera::SquareInView(camera, sx, sy, GetSize())) {
         float x = 0, y = 0;
         DrawTurnedImage(image, sx, sy, 0, &x, &y);
         if (System.DebugText == 1) DrawText(std::to_string(ZOrder), x, y);

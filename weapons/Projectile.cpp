@@ -228,13 +228,11 @@ uint8_t Projectile::Draw(const std::shared_ptr<Camera>& camera) {
     const ProjectileRow* type = Row();
     const std::shared_ptr<TImage> image = GetImage();
     if (!type || !image) return 0;
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
     const double size = GetSize();
     DrawEmitters(0, camera);
     const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
-    if (left < sx + size && top < sy + size && sx - size < left + width && sy - size < top + height) {
+    if (Camera::SquareInView(camera, sx, sy, size)) {
         if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
         if (type->ImageGlow == 1) SetBlend(BlendMode::Light);
         SetRotation(type->IgnoreAngleStep == 1 ? Angle : SnapAngle(Angle, System.AngleStep));

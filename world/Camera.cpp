@@ -629,10 +629,31 @@ std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, 
     return best;
 }
 
+bool Camera::AnyWithin(double x, double y, double radius) {
+    for (int32_t i = 0; i < CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& cam = CameraList.Items[static_cast<size_t>(i)];
+        if (!cam) continue;
+        if (std::fabs(x - cam->XPos) <= radius && std::fabs(y - cam->YPos) <= radius) return true;
+    }
+    return false;
+}
+
+Camera::ViewRect Camera::ViewRectOf(const std::shared_ptr<Camera>& camera) {
+    if (!camera) return {0, 0, System.GfxVirtualWidth, System.GfxVirtualHeight};
+    return {camera->RenderX, camera->RenderY, camera->RenderWidth, camera->RenderHeight};
+}
+
 void Camera::GetViewRect(const std::shared_ptr<Camera>& camera, double& left, double& top, double& width,
                          double& height) {
-    left = camera ? camera->RenderX : 0;
-    top = camera ? camera->RenderY : 0;
-    width = camera ? camera->RenderWidth : System.GfxVirtualWidth;
-    height = camera ? camera->RenderHeight : System.GfxVirtualHeight;
+    const ViewRect view = ViewRectOf(camera);
+    left = view.Left;
+    top = view.Top;
+    width = view.Width;
+    height = view.Height;
+}
+
+bool Camera::SquareInView(const std::shared_ptr<Camera>& camera, double x, double y, double half) {
+    double left = 0, top = 0, width = 0, height = 0;
+    GetViewRect(camera, left, top, width, height);
+    return left < x + half && top < y + half && x - half < left + width && y - half < top + height;
 }

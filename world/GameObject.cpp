@@ -63,15 +63,7 @@ template <class Work> void Timed(int section, Work&& work) {
 
 // Whether some camera is within UpdateRadius of the object on both axes.
 bool NearSomeCamera(const GameObject& obj) {
-    const double radius = General.UpdateRadius;
-    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-        if (!cam) continue;
-        if (std::fabs(static_cast<double>(obj.XPos) - cam->XPos) <= radius &&
-            std::fabs(static_cast<double>(obj.YPos) - cam->YPos) <= radius)
-            return true;
-    }
-    return false;
+    return Camera::AnyWithin(obj.XPos, obj.YPos, General.UpdateRadius);
 }
 
 // A grid answers whole cells, and a removal that did not find its object
@@ -214,21 +206,13 @@ uint8_t GameObject::DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& c
         sx = (sx - cx) * p + cx;
         sy = (sy - cy) * p + cy;
     }
-    double left = 0, top = 0, right = System.GfxVirtualWidth, bottom = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        right = left + camera->RenderWidth;
-        bottom = top + camera->RenderHeight;
-    }
     uint8_t drawn = 0;
     TListArray<ParticleEmitter>& emitters = EmitterLayers[layer];
     for (int32_t i = emitters.ItemCount - 1; i >= 0; --i) {
         if (i >= emitters.ItemCount) continue;
         const std::shared_ptr<ParticleEmitter> e = emitters.Items[static_cast<size_t>(i)];
         if (!e) continue;
-        const double reach = half + e->Extent;
-        if (sx + reach > left && sy + reach > top && sx - reach < right && sy - reach < bottom) {
+        if (Camera::SquareInView(camera, sx, sy, half + e->Extent)) {
             e->Draw(camera);
             drawn = 1;
         }

@@ -13,20 +13,6 @@ std::shared_ptr<PEDummy> PEDummy::Create(int32_t size) {
     return d;
 }
 
-float PEDummy::GetParallaxLevel() {
-    return static_cast<float>(std::log10(static_cast<double>(Parallax)) / std::log10(2.0));
-}
-
-uint8_t PEDummy::SetParallaxLevel(float level) {
-    Parallax = static_cast<float>(std::pow(2.0, static_cast<double>(level)));
-    SetZOrder(TruncToInt(static_cast<double>(level) * 1000));
-    return 1;
-}
-
-void PEDummy::SetScale(float s) {
-    Scale = s == 0 ? 0.000001f : s;
-}
-
 void PEDummy::EndEffects() {
     EndEmitters();
 }
