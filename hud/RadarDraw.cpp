@@ -37,8 +37,8 @@ constexpr FlickerTest kEnergyFlicker{6, 1.0f, 4, 50, 2.0f, 45};
 constexpr FlickerTest kTurretEnergyFlicker{5, 1.0f, 4, 60, 2.0f, 45};
 constexpr FlickerTest kLinesFlicker{5, 1.0f, 4, 60, 2.0f, 45};
 
-// Contact kinds as the phantom codes number them.
-constexpr int32_t kShip = 0, kStation = 1, kCommodity = 2, kProjectile = 3;
+// Contact kinds as the phantom codes number them (shots, 3, are never asked for by name).
+constexpr int32_t kShip = 0, kStation = 1, kCommodity = 2;
 
 const std::string& Text(size_t slot) {
     return Language::Text[slot];

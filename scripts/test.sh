@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test (the benchmark smoke run included).
+# UndefinedBehaviorSanitizer, and runs every test (the benchmark smoke run
+# included), with the two fuzz targets (clang, libFuzzer) running a minute
+# each beside the suite. Any compiler warning in our code fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=build/asan
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON
 cmake --build "$BUILD"
-cd "$BUILD"
-ctest --output-on-failure -j "$(nproc)" "$@"
+bash scripts/fuzz.sh build
+bash scripts/fuzz.sh run 60 &
+fuzzing=$!
+suite=0
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" "$@") || suite=$?
+fuzzed=0
+wait "$fuzzing" || fuzzed=$?
+[ "$suite" -eq 0 ] && [ "$fuzzed" -eq 0 ]

@@ -92,7 +92,7 @@ uint8_t Ship::CollideShips(Ship& b) {
     if (!a.Shape || !b.Shape) return 0;
     if (a.SpawnParent.get() == &b && a.CollidesWithSpawnParent() == 0) return 0;
     if (b.SpawnParent.get() == &a && b.CollidesWithSpawnParent() == 0) return 0;
-    const double reach = double{a.GetSize()} + b.GetSize();
+    const double reach = static_cast<double>(a.GetSize()) + b.GetSize();
     if (!(std::abs(double{a.XPos} - b.XPos) < reach && std::abs(double{a.YPos} - b.YPos) < reach)) return 0;
 
     a.Shape->Update(a.XPos, a.YPos, a.Angle, 0, 0);
@@ -195,7 +195,7 @@ uint8_t Ship::CollectNearbyCommodities() {
 
 uint8_t Ship::CollideCommodity(Commodity& com) {
     if (!Shape || !com.Shape) return 0;
-    const double reach = double{GetSize()} + com.GetSize();
+    const double reach = static_cast<double>(GetSize()) + com.GetSize();
     if (!(std::abs(double{com.XPos} - XPos) < reach && std::abs(double{com.YPos} - YPos) < reach)) return 0;
     com.Shape->Update(com.XPos, com.YPos, com.Angle, 0, 0);
     Shape->Update(XPos, YPos, Angle, 0, 0);

@@ -22,8 +22,6 @@
 #include <limits>
 
 namespace {
-constexpr int32_t kCurrentMode = Ship::kCurrentMode;
-constexpr float kOwnEnergy = Ship::kOwnEnergy;
 // Far more step changes than any frame needs; a longer run waits for the
 // next frame instead of holding the game up.
 constexpr int32_t kMaxStepChangesPerCall = 65536;

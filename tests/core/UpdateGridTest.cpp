@@ -259,9 +259,10 @@ TEST_F(UpdateGridTest, NearAnswersTheObjectsInTheRectangleInTheWholeCellOrder) {
         if (!whole) return;
         for (int32_t i = 0; i < whole->ItemCount; ++i) {
             const UpdateObject& obj = *whole->Items[static_cast<size_t>(i)];
-            if (obj.GetX() >= l && obj.GetX() <= r && obj.GetY() >= t && obj.GetY() <= b)
+            if (obj.GetX() >= l && obj.GetX() <= r && obj.GetY() >= t && obj.GetY() <= b) {
                 EXPECT_TRUE(answered.count(&obj))
                     << obj.GetX() << "," << obj.GetY() << " in " << l << "," << t;
+            }
         }
     };
     for (int i = 0; i < 200; ++i) {

@@ -490,7 +490,7 @@ TEST_F(CommodityObjectTest, ExtremeTypesAndMotionLiveSanitizerClean) {
         float slowDown, flyDir, speed, spin;
     };
     const std::vector<Case> cases = {
-        {INT_MAX, -5, 999, 99, NAN, 1e30f, 1e39f, NAN},
+        {INT_MAX, -5, 999, 99, NAN, 1e30f, INFINITY, NAN},
         {INT_MIN, INT_MAX, -3, -1, -1e30f, NAN, -INFINITY, 1e38f},
         {0, 0, 0, INT_MAX, 0, -1, 0, 0},
     };

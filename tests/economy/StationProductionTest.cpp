@@ -156,7 +156,9 @@ TEST_F(StationProductionTest, ThreeThousandFramesOfTwoStationsMatchTheHandWorked
         const std::vector<int32_t>& history = works->PriceHistory[kOre];
         ASSERT_EQ(history.size(), 30u);
         EXPECT_EQ(history.back(), want.NewestOreSample);
-        if (want.OreSampleBefore != 0) EXPECT_EQ(history[history.size() - 2], want.OreSampleBefore);
+        if (want.OreSampleBefore != 0) {
+            EXPECT_EQ(history[history.size() - 2], want.OreSampleBefore);
+        }
         EXPECT_EQ(works->PriceHistory[kRations].back(), want.NewestRationsSample);
     }
     EXPECT_EQ(next, table.size());

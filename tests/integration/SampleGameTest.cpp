@@ -709,8 +709,9 @@ TEST_F(SampleGameTest, TheLandedScreensFitTheirWindowsAndSayWhatTheyAre) {
             EXPECT_LE(widget->GetScreenY() + widget->GetPixelHeight(), top + height + 1) << i;
             // The repair buttons say what a repair costs: their logic writes them.
             const auto button = std::dynamic_pointer_cast<GUI_Button>(widget);
-            if (button && !button->Image && widgets != &view->RepairMenuWidgets)
+            if (button && !button->Image && widgets != &view->RepairMenuWidgets) {
                 EXPECT_FALSE(button->Caption.empty()) << i;
+            }
         }
     }
     view->CloseLandingMenu();

@@ -1256,7 +1256,9 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
                 EXPECT_GT(kestrel->Angle, 180.0f) << "turned left";
                 EXPECT_GT(kestrel->SollSpeed, 4.0f) << "a second of Up";
             }
-            if (frame == 2010) EXPECT_EQ(kestrel->SollSpeed, 0) << "the double tap stops the wish for speed";
+            if (frame == 2010) {
+                EXPECT_EQ(kestrel->SollSpeed, 0) << "the double tap stops the wish for speed";
+            }
         }
         for (int key : held)
             InjectKeyUp(key);

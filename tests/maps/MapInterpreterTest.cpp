@@ -33,7 +33,8 @@ TEST_F(MapInterpreterTest, TopLevelCommandsResetAndEveryOtherWordIsWarnedAbout) 
           "SectorGrid=Clear", "SectorGrid=Maybe,1,2", "Bogus = 1", "[/MAP]"},
          {"....WARNING: LoadOnly-Type 'Sometimes' not found. LoadOnly ignored.",
           "....WARNING: Random-Type 'Planets' not found. Random ignored.",
-          "....WARNING: Can't understand Line 'Bogus = 1'. Maybe it's broken?"}},
+          "....WARNING: Can't understand Line 'Bogus = 1'. Maybe it's broken?"},
+         {}},
     });
 }
 
@@ -71,7 +72,8 @@ TEST_F(MapInterpreterTest, CameraSections) {
          }},
         {"[/MAP] inside a section is one of its unknown lines",
          {"[MAP=case]", "Camera=c,cam", "[/MAP]"},
-         {"    Loading Camera: cam", ".....WARNING: Can't understand Line '[/MAP]'. Maybe it's broken?"}},
+         {"    Loading Camera: cam", ".....WARNING: Can't understand Line '[/MAP]'. Maybe it's broken?"},
+         {}},
         {"sections do not nest",
          {"[MAP=case]", "Camera=c,one", "Camera=c,two", "Player=p,pl", "Camera=End", "[/MAP]"},
          {"    Loading Camera: one", ".....WARNING: Can't understand Line 'Player=p,pl'. Maybe it's broken?"},
@@ -135,7 +137,8 @@ TEST_F(MapInterpreterTest, PlayerSections) {
         {"a list's end line is its own key with End; the section's end line inside it is an entry",
          {"[MAP=case]", "Player=x,p", "KeyList=New", "Player=End", "KeyList=End", "Player=End", "[/MAP]"},
          {"    Loading Player: p", "     Loading KeyList",
-          "......WARNING: Can't set Key: 'Player'. Functionname not found."}},
+          "......WARNING: Can't set Key: 'Player'. Functionname not found."},
+         {}},
     });
 }
 

@@ -81,7 +81,9 @@ TEST_F(ShipAimingTest, LeadAimingOnlyForPredictedShotsAtMovingTargets) {
         if (c.led) GetInterceptPoint(0, 0, 20, 0, -1000, c.targetSpeed, 90, ax, ay, 1);
         const int32_t group = c.item == kGun ? kGuns : kLasers;
         EXPECT_NEAR(own->GetAimAngle(*mover, group, 0), GetAngle(0, 0, ax, ay), 1e-3);
-        if (c.led) EXPECT_GT(own->GetAimAngle(*mover, group, 0), 10);
+        if (c.led) {
+            EXPECT_GT(own->GetAimAngle(*mover, group, 0), 10);
+        }
         ResetWorld();
     }
 }

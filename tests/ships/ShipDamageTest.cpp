@@ -56,7 +56,7 @@ class ShipDamageTest : public ShipFixture {
         Com(item).UseModes[0].ArmorTypeOverride = override;
         ship.EquipSlotContent[static_cast<size_t>(slot)] = item + 1;
     }
-    static int32_t AddHit(std::vector<uint8_t> sequenceFlags) {
+    static int32_t AddHit() {
         const int32_t h = HitTypes::TypeCount();
         HitTypes::AddType("HIT" + std::to_string(h));
         ResizeAllCrossTables();
@@ -171,8 +171,8 @@ TEST_F(ShipDamageTest, TheHitSoundFactorFollowsItsModeAndIsCapped) {
 
 TEST_F(ShipDamageTest, TheKillingHitChoosesAmongTheFirstFlaggedHitTypesSequencesByAReplayedDraw) {
     Sequences(3);
-    const int32_t plain = AddHit({});
-    const int32_t flagged = AddHit({});
+    const int32_t plain = AddHit();
+    const int32_t flagged = AddHit();
     for (DeathSequenceRecord& s : Hull(type).DeathSequences)
         s.HitTypeList.resize(2, 0);
     Hull(type).DeathSequences[1].HitTypeList[static_cast<size_t>(flagged)] = 1;

@@ -322,7 +322,9 @@ TEST_F(ShipLandingTest, TheLandedFrameServesAnAIShipByItsBitsThenItTakesOff) {
         EXPECT_EQ(ship->CountInCargo(kShells), c.TakesShells ? 2 : 0);
         EXPECT_EQ(s->Count[kShells], c.TakesShells ? 3 : 5);
         EXPECT_EQ(ship->EquipSlotContent[0], c.Equips ? kGun + 1 : 0);
-        if (c.TakesShells) EXPECT_EQ(ship->HMECache[Ship::kHMEHasMinimumEquipment], 1);
+        if (c.TakesShells) {
+            EXPECT_EQ(ship->HMECache[Ship::kHMEHasMinimumEquipment], 1);
+        }
         ClearWorld();
     }
 }

@@ -10,7 +10,7 @@
 
 #include <climits>
 #include <cmath>
-#include <ranges>
+#include <vector>
 
 namespace {
 
@@ -38,9 +38,10 @@ class ProjectileHitsTest : public WeaponFixture {
         return t;
     }
     static void Pass() {
-        for (const std::shared_ptr<Projectile>& p :
-             Projectile::ActiveProjectiles.ToArray() | std::views::reverse)
-            if (p->Removed == 0) p->CheckShipCollisions();
+        // Last to first, as the world's pass walks them.
+        const std::vector<std::shared_ptr<Projectile>> shots = Projectile::ActiveProjectiles.ToArray();
+        for (auto p = shots.rbegin(); p != shots.rend(); ++p)
+            if ((*p)->Removed == 0) (*p)->CheckShipCollisions();
     }
 };
 

@@ -56,8 +56,12 @@ TEST_F(ProjectileTest, GuidanceWaitsForTheTargetDelayAndSearchesOnlyHostileShips
         if (c.hadTarget) p->TargetObject = old;
         p->UpdateHoming();
         EXPECT_EQ(p->TargetObject == ship, c.expectShip);
-        if (c.hadTarget) EXPECT_EQ(p->TargetObject, old);
-        if (!c.hadTarget && !c.expectShip) EXPECT_EQ(p->TargetObject, nullptr);
+        if (c.hadTarget) {
+            EXPECT_EQ(p->TargetObject, old);
+        }
+        if (!c.hadTarget && !c.expectShip) {
+            EXPECT_EQ(p->TargetObject, nullptr);
+        }
         EXPECT_EQ(p->SteeringInput, c.steering);
     }
 }

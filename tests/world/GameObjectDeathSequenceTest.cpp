@@ -80,7 +80,9 @@ TEST_F(DeathSequenceTest, TheStartRunsNothingAndTwoWaitsHoldAboutAThousandUnits)
     while (ship->Removed == 0 && frames < 1000) {
         ship->Kill(0);
         ++frames;
-        if (frames == 1) EXPECT_EQ(ship->NoControl, 1);
+        if (frames == 1) {
+            EXPECT_EQ(ship->NoControl, 1);
+        }
     }
     // Each wait completes in the 35th frame after the line before it (35 x 14.43 >= 500).
     EXPECT_EQ(frames, 71);
