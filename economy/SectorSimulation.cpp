@@ -72,6 +72,8 @@ void Sector::UpdateAbstractStations() {
         Station* station = it->get();
         if (!station) continue;
         station->UpdateSpecialEvents(this);
+        // Its events removed it: it builds nothing any more.
+        if (station->Removed == 1) continue;
         station->UpdateShipProduction();
     }
 }

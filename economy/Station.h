@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/TListArray.h"
@@ -50,6 +51,14 @@ class Station : public GameObject, public StationTypes {
     float TypeChangeTimer = 0;
     // Event tokens, oldest first.
     TListArray<StationSEEvent> SEEvent{15};
+    // Engine limits on what one station's events can make: offers on sale,
+    // tokens held, and the parameter number an action writes. Data past them
+    // (an offer Amount of two billion, a token raised every frame for ever, a
+    // parameter number of two billion) would take all memory; no sane script
+    // comes near them.
+    static constexpr int32_t kMaxEventOffers = 1000;
+    static constexpr int32_t kMaxEventTokens = 10000;
+    static constexpr int32_t kMaxEventParamNum = 1000;
     float PriceHistoryTimer = 0;
     std::vector<float> ProductionTimer;
     float ShipTradeOfferTimer = 0;
@@ -194,9 +203,21 @@ class Station : public GameObject, public StationTypes {
 
     // ---- Event tokens and state (StationEvents.cpp) ----
 
-    // Steps of the event engine that need no triggers: the timers and the
-    // tokens' lifetimes. sector is null in the live form.
-    uint8_t UpdateSpecialEvents(const Sector* sector);
+    // The event engine: the timers, every event of the type checked in this
+    // form at its own interval and fired when all its triggers hold, then the
+    // tokens' lifetimes. sector is null in the live form and the station's
+    // abstract sector in the abstract form, whose counts the events then read
+    // and change. An action may remove the station: the update then ends at
+    // once, and the caller sees Removed. Always 1.
+    uint8_t UpdateSpecialEvents(Sector* sector);
+    // Whether one trigger holds: its type, its record's values, the event and
+    // trigger numbers (from 0) for the error lines and the time triggers. A
+    // type outside the table never holds.
+    bool CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& values, int32_t event, int32_t trigger,
+                      Sector* sector);
+    // Runs one action; false after an error (nothing changed), true otherwise
+    // (also for a type outside the table, which does nothing).
+    bool ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& values, int32_t event, Sector* sector);
     uint8_t InitSpecialEventState();
     std::shared_ptr<StationSEEvent> CreateEvent(int32_t eventType, int32_t lifeTime);
     std::shared_ptr<StationSEEvent> GetEvent(int32_t index) const;
@@ -242,4 +263,40 @@ class Station : public GameObject, public StationTypes {
     void ProductionStep(int32_t com, float dt);
     // A system token with the ship's type, fraction and (when withPlayer) whether a player flies it.
     void RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer);
+    // The active ships within radius, in search order (none for a negative
+    // radius), and the landed ones when asked.
+    std::vector<std::shared_ptr<Ship>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;
+
+    // ---- The event engine's helpers (StationTriggers.cpp, StationActions.cpp) ----
+
+    // A script line that fails at check after check writes its two lines
+    // once for the run of failures, again after a check where it did not
+    // fail. Keyed by event, record kind (0 trigger, 1 action) and record.
+    struct EventErrorRun {
+        int32_t Event = 0, Kind = 0, Record = 0;
+        std::string Text;
+        bool Seen = false;
+    };
+    std::vector<EventErrorRun> EventErrorRuns;
+    // While the engine checks an event: its number and the action running.
+    int32_t CheckingEvent = -1;
+    int32_t RunningAction = -1;
+    // Counts the resets of the event state: a reset during an event's
+    // actions (a type change) ends the walk over the events.
+    uint32_t EventStateResets = 0;
+    void LogEventError(int32_t event, int32_t kind, int32_t record, const std::string& first,
+                       const std::string& second);
+    void TriggerError(int32_t event, int32_t trigger, const char* phrase, const std::string& second);
+    void ActionError(int32_t actionType, int32_t event, const std::string& second);
+    // The oldest token's parameter, or the value given when there is none.
+    int32_t EventParamOr(int32_t eventType, int32_t param, int32_t none) const;
+    // The distance from the station's whole position to the nearest camera, 0 without one.
+    int32_t NearestCameraDistance() const;
+    // The measures of the counting triggers, in this form.
+    double CommodityMeasure(int32_t com, const Sector* sector) const;
+    double ShipMeasure(int32_t shipType, const std::vector<int32_t>& live, uint8_t simMode,
+                       const Sector* sector) const;
+    double PopulationMeasure(int32_t fraction, const std::vector<int32_t>& live, uint8_t simMode,
+                             const Sector* sector) const;
+    bool KillShipsAction(int32_t shipType, const std::array<int32_t, 6>& values, int32_t event, Sector* sector);
 };

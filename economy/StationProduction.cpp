@@ -51,6 +51,8 @@ uint8_t Station::Update() {
         }
     }
     UpdateSpecialEvents(nullptr);
+    // An event removed the station: nothing of it is updated any more.
+    if (Removed == 1) return 1;
     for (int32_t i = AttachedBGObjects.ItemCount - 1; i >= 0; --i) {
         if (i >= AttachedBGObjects.ItemCount) continue;
         const std::shared_ptr<BGObject>& bg = AttachedBGObjects.Items[static_cast<size_t>(i)];
@@ -243,6 +245,13 @@ std::vector<int32_t> Station::CountShipsInRadius(int32_t radius, uint8_t include
         if (Ship::HasRow(ship.TypeIndex)) AddTo(counts, static_cast<size_t>(ship.TypeIndex) + 1, 1);
     });
     return counts;
+}
+
+std::vector<std::shared_ptr<Ship>> Station::CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const {
+    std::vector<std::shared_ptr<Ship>> ships;
+    VisitShipsInRadius(*this, radius, includeLanded,
+                       [&](Ship& ship) { ships.push_back(std::static_pointer_cast<Ship>(ship.shared_from_this())); });
+    return ships;
 }
 
 std::vector<int32_t> Station::CountPopulationInRadius(int32_t radius, uint8_t includeLanded) {
