@@ -598,8 +598,15 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
         StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
     EXPECT_EQ(post.DockType, 9) << "trade and repair";
     EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
-    // The landing fee: when a ship has landed (a ShipLanded token, type 1), the landing is booked.
-    ASSERT_EQ(post.SpecialEventCount(), 1);
+    // The landing fee first: when a ship has landed (a ShipLanded token, type
+    // 1), the landing is booked. Then the ore restock and the rations spike
+    // with the event that ends it.
+    ASSERT_EQ(post.SpecialEventCount(), 4);
+    std::vector<std::string> names;
+    for (const SpecialEventRecord& e : post.SpecialEvents)
+        names.push_back(e.Name);
+    EXPECT_THAT(names, ::testing::ElementsAre("Landing fee in kind", "Ore restock", "Rations price spike",
+                                              "Rations price back to normal"));
     const SpecialEventRecord& fee = post.SpecialEvents[0];
     EXPECT_EQ(fee.CheckMode, 3);
     ASSERT_EQ(fee.TriggerCount(), 1);
@@ -614,6 +621,8 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     EXPECT_EQ(rig.CommodityInfo.at(static_cast<size_t>(CommodityTypes::GetTypeIndex("ore"))).ProdDelay, 4000);
     EXPECT_EQ(rig.PENodeCount(), 1);
     EXPECT_EQ(rig.BGONodes.size(), 1u);
+    // Ore for sale above the reserve, the reserve kept, and the landing book.
+    EXPECT_EQ(rig.SpecialEventCount(), 4);
 }
 
 // A new game's data bring the fighter, the freighter and the fighter's offer,

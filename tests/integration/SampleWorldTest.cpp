@@ -802,8 +802,10 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             if (frame >= 15000) {
                 EXPECT_GE(rig->Count[static_cast<size_t>(ore)], 300);
                 EXPECT_LT(rig->Count[static_cast<size_t>(ore)], 305);
+                // The smelter eats down to its reserve of 10; the barge's 15
+                // every minute and a half lift it for a while.
                 EXPECT_GE(exchange->Count[static_cast<size_t>(ore)], 9);
-                EXPECT_LE(exchange->Count[static_cast<size_t>(ore)], 10);
+                EXPECT_LE(exchange->Count[static_cast<size_t>(ore)], 10 + 15);
                 EXPECT_GE(exchange->Count[static_cast<size_t>(rations)], 29);
                 EXPECT_LE(exchange->Count[static_cast<size_t>(rations)], 31);
             }
@@ -844,6 +846,116 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     ExpectKeptDump("StationEconomy", dumps[0]);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
+}
+
+// The exchange's and the rig's events over a long watch while the view leaves
+// the reach (its sector folds) and comes back. The ore restock keeps one clock
+// in both forms, so it fires as often as its arithmetic says, each time a
+// little over a minute and a half after the last; the rations cost their base
+// whenever no spike token is held and half as much again to twice as much
+// while one is; the rig's book counts every landing on it, the Kestrel's too.
+TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAndFolded) {
+    NewGame();
+    FrameNumber = 0;
+    SeedRnd(20261222);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    const std::shared_ptr<Station> rig = Station::AllStationList.Items[1];
+    ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+    ASSERT_EQ(rig->Name, "Kessel Rig");
+    // The middle sector of the reach, which the exchange joins at its first frame.
+    const std::shared_ptr<Sector> home = SectorGrid::GetSector(3, 3);
+    ASSERT_TRUE(home);
+    const auto rations = static_cast<size_t>(Commodity::GetTypeIndex("rations"));
+    const auto ore = static_cast<size_t>(Commodity::GetTypeIndex("ore"));
+    constexpr int32_t kSpike = 6, kBook = 5; // Custom 2 and Custom 1
+    constexpr size_t kRestock = 2;          // LastActivation entry of the second event
+    const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    const float x0 = cam->XPos, y0 = cam->YPos;
+    cam->SetFollowObject(nullptr);
+    // After the Kestrel's landings, out to the far corner with the Kestrel
+    // (a pilot's ship keeps its sector live), a while there, and home again.
+    const auto viewAt = [&](int frame) {
+        const float t = frame < 600     ? 0.0f
+                        : frame < 3600  ? static_cast<float>(frame - 600) / 3000
+                        : frame < 7000  ? 1.0f
+                        : frame < 10000 ? static_cast<float>(10000 - frame) / 3000
+                                        : 0.0f;
+        cam->XPos = x0 + 28000 * t;
+        cam->YPos = y0 + 28000 * t;
+        if (frame < 600) return;
+        kestrel->XPos = cam->XPos;
+        kestrel->YPos = cam->YPos;
+        kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+    };
+    // The restock's clock by hand: checked every 1,000 units, firing at its
+    // first check and then at the first check over 90,000 units after.
+    float checkTime = 0, since = -1;
+    int expected = 0, restocks = 0, foldedRestocks = 0, spikeFrames = 0, landings = 0;
+    std::vector<const Ship*> landedBefore;
+    for (int frame = 0; frame < 12000; ++frame) {
+        viewAt(frame);
+        if (frame == 200 || frame == 400) {
+            // The Kestrel puts down on the rig twice by hand, and leaves.
+            kestrel->XPos = rig->XPos + static_cast<float>(rig->LandingZoneOffsetX);
+            kestrel->YPos = rig->YPos + static_cast<float>(rig->LandingZoneOffsetY);
+            kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+            ASSERT_TRUE(kestrel->Land(rig, 0)) << frame;
+        }
+        if (frame == 300 || frame == 500) {
+            ASSERT_TRUE(kestrel->TakeOff(nullptr, 0)) << frame;
+        }
+        WorldFrame();
+        if (frame == 0) {
+            ASSERT_EQ(exchange->ParentSector.lock(), home);
+        }
+        const float dt = kTimerStep * fTimeMult;
+        if (Round(since) != -1) since += dt;
+        checkTime += dt;
+        if (checkTime >= 1000) {
+            checkTime = 0;
+            if (Round(since) == -1 || since > 90000) {
+                since = 0;
+                ++expected;
+            }
+        }
+        if (exchange->LastActivation[kRestock] == 0) {
+            ++restocks;
+            if (home->UpdateState == 0) ++foldedRestocks;
+        }
+        const bool spiked = exchange->FindFirstEvent(kSpike) != nullptr;
+        spikeFrames += spiked;
+        if (spiked) {
+            ASSERT_GE(exchange->PriceMult[rations], 1.5f) << "frame " << frame;
+            ASSERT_LE(exchange->PriceMult[rations], 2.0f) << "frame " << frame;
+        } else {
+            ASSERT_EQ(exchange->PriceMult[rations], 1.0f) << "frame " << frame;
+        }
+        // Landings on the rig: ships new in its landed list.
+        std::vector<const Ship*> landed;
+        if (rig->LandedShips)
+            for (const auto& ship : rig->LandedShips->ToArray())
+                if (ship) landed.push_back(ship.get());
+        for (const Ship* ship : landed)
+            landings += std::find(landedBefore.begin(), landedBefore.end(), ship) == landedBefore.end();
+        landedBefore = landed;
+        const std::shared_ptr<StationSEEvent> book = rig->FindFirstEvent(kBook);
+        ASSERT_TRUE(book) << "the book is opened at the first update";
+        ASSERT_EQ(book->GetParam(1), landings) << "frame " << frame;
+        if (rig->UpdateState == 1 && rig->CheckTime[0] == 0) {
+            ASSERT_EQ(rig->TradeMode[ore] & 1, rig->Count[ore] > 60 ? 1 : 0) << "frame " << frame;
+        }
+    }
+    EXPECT_GE(expected, 2);
+    EXPECT_EQ(restocks, expected);
+    EXPECT_GT(foldedRestocks, 0) << "the folded exchange restocked its sector";
+    EXPECT_GT(spikeFrames, 0) << "this seed spikes the rations";
+    EXPECT_GE(landings, 2);
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
+    }
 }
 
 // The two Vanta raiders drifting near the Kestrel's course, on the map without
