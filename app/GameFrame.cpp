@@ -14,6 +14,7 @@
 #include "economy/Station.h"
 #include "gui/GUIObject.h"
 #include "gui/GUIOverlay.h"
+#include "hud/DragState.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -248,6 +249,9 @@ int GameStateHandlers::GameFrame() {
     Cls();
     if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
         SetKeyHit(kKeyEscape, 0);
+        // A thing held in a landed ship's window goes back first: the menu
+        // takes no click while the mouse holds something.
+        EndDrag();
         SetState(IngameMenu);
         return 1;
     }

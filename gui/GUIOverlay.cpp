@@ -55,7 +55,7 @@ void DrawHeldItem(int64_t mx, int64_t my, float hue, float saturation, float bri
                    : 0;
     };
 
-    if (t.DrawIcon) t.DrawIcon(item, SaturateToInt(mx + DragOffsetX), SaturateToInt(my + DragOffsetY));
+    if (t.DrawIcon) t.DrawIcon(item, SaturateToInt(mx + DragPixelOffsetX), SaturateToInt(my + DragPixelOffsetY));
     SetBlend(BlendMode::Alpha);
 
     const int32_t categories = std::max(0, Ask(t.ItemCategoryCount));
@@ -83,9 +83,9 @@ void DrawHeldItem(int64_t mx, int64_t my, float hue, float saturation, float bri
         const std::shared_ptr<TImage> ammoImage = Ask(t.AmmoCargoImage, c);
         const int32_t aw = ammoImage ? ammoImage->Width() : 0, ah = ammoImage ? ammoImage->Height() : 0;
         const int64_t cell = Style.CargoCellSize;
-        const int64_t barX = mx + DragOffsetX + Ask(t.CargoWidth, item) * cell - 1 - offset;
+        const int64_t barX = mx + DragPixelOffsetX + Ask(t.CargoWidth, item) * cell - 1 - offset;
         int64_t barH = Ask(t.CargoHeight, item) * cell - ah;
-        int64_t bottom = my + DragOffsetY + barH;
+        int64_t bottom = my + DragPixelOffsetY + barH;
         if (!ammoImage) {
             bottom -= 1;
             barH -= 1;

@@ -11,6 +11,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "gui/GUIOverlay.h"
+#include "gui/GUIObject.h"
 #include "hud/DragState.h"
 #include "platform/Image.h"
 #include "types/CommodityTypes.h"
@@ -149,9 +150,11 @@ uint8_t Ship::Remove() {
         ShipList.Remove(this, false, 0);
     }
     GameObject::Remove();
+    // What the mouse holds from this ship leaves with it, and the mouse is free again.
     if (DragShip.get() == this) {
         DragShip.reset();
         DragItem = 0;
+        GUIObject::GUIMouseDragging = 0;
     }
     if (ZOrder > 0 && ZOrder < ShipZOrderNext) ShipZOrderNext = ZOrder;
     UpdateListAggregates();

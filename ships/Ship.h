@@ -27,6 +27,9 @@ class ParticleEmitter;
 class Projectile;
 class SendComSchedule;
 class GUI_Common;
+class GUIObject;
+struct CommodityRow;
+class TImage;
 class Station;
 class Turret;
 
@@ -286,6 +289,65 @@ class Ship : public GameObject, public ShipTypes {
     // The take-off button takes off (its result); otherwise the GUI overlay
     // shows this frame and 1.
     uint8_t LandingMenu(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
+
+    // ---- The equipment window and the cargo hold (ShipScreens.cpp,
+    // ShipCargoScreen.cpp): what the window's panels draw and do each frame ----
+    // Whether the slot would take what is held, or else the cargo item under
+    // the mouse: ammunition its item can load and its use mode takes, or an
+    // item CanEquipItem allows. 1 with neither.
+    uint8_t CanDropOnSlot(int32_t slot);
+    // One slot box centred on (cx, cy), scaled by (sx, sy); panel may be null.
+    uint8_t DrawEquipSlot(int32_t slot, int32_t cx, int32_t cy, float sx, float sy, uint8_t canDrop,
+                          uint8_t hovered, GUI_Common* panel);
+    // One frame of a slot box: clicks on its use-mode icon and activation
+    // mark, pick-up while the button is down, and with the button up the
+    // drop, the load, or the return of a refused thing two frames after the
+    // release; then its tooltip. Always 1.
+    uint8_t EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, float sy, uint8_t hovered);
+    // The slot list (the ship's picture with a marker and line per slot, the
+    // box column) and the passive row; (x, y) is the panel's centre, a size
+    // of 0 the natural one. Always 1.
+    uint8_t DrawSlotPanel(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    uint8_t SlotPanelInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    uint8_t DrawPassiveSlotPanel(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    uint8_t PassiveSlotPanelInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // The window's frame: the hovered cargo item's tooltip, the close button.
+    // 1, or the result of closing the window.
+    uint8_t EquipWindow(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // The cargo grid of the equipment and trade windows. Always 1.
+    uint8_t DrawCargoHold(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    uint8_t CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // The cell under the mouse of a grid drawn from (left, top) in cells of
+    // cellWidth x cellHeight: false unless the widget's window took the mouse
+    // this frame; x and y are written then, also outside the grid; true
+    // inside it.
+    bool GetCargoCellUnderMouse(double left, double top, double cellWidth, double cellHeight, int32_t& x,
+                                int32_t& y, const GUIObject* widget) const;
+    // Puts the held thing back into this ship (its source) by DragSource.
+    void ReturnDraggedThing();
+    // Tooltip lines: an item (slot -1 for a cargo item: every ammunition type
+    // counts as used), ammunition, a slot's use mode and its activation.
+    std::vector<std::string> ItemTooltip(int32_t item, const std::vector<int32_t>& contents, int32_t slot);
+    static std::vector<std::string> AmmoTooltip(int32_t ammo, int32_t amount);
+    std::vector<std::string> UseModeTooltip(int32_t slot);
+    std::vector<std::string> ActivationTooltip(int32_t slot);
+    // The widgets' callbacks; they do nothing for an object that is no ship.
+    static uint8_t EquipWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, GUI_Common& panel);
+    static void DrawSlotPanelCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                      const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
+    static void SlotPanelInputCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
+    static void DrawPassiveSlotPanelCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                             const std::shared_ptr<GameObject>& object, int32_t data,
+                                             GUI_Common& panel);
+    static void PassiveSlotPanelInputCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                              const std::shared_ptr<GameObject>& object, int32_t data,
+                                              GUI_Common& panel);
+    static void DrawCargoHoldCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                      const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
+    static void CargoHoldInputCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
 
     int32_t GetWidth() override;
     int32_t GetHeight() override;
@@ -811,6 +873,52 @@ class Ship : public GameObject, public ShipTypes {
     void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
     // FollowObject and InterceptObject.
     int32_t SteerAlong(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY, bool intercept);
+    // The slot screens' layout: the part of a slot box under the mouse (0
+    // body, 1 an ammunition bar of Ammo, 2 the use-mode icon, 3 the mark),
+    // the use-mode icon, and the boxes of the slot list or passive row.
+    struct SlotPart {
+        int Part = 0;
+        int32_t Ammo = -1;
+    };
+    struct SlotIcon {
+        const UseModeRecord* Mode = nullptr;
+        bool Auto = false;
+        std::shared_ptr<TImage> Image; // none: a cross
+        bool Cross = false;
+        int64_t W = 0, H = 0;
+    };
+    struct SlotBox {
+        int64_t Left = 0, CX = 0, CY = 0;
+        bool Hovered = false;
+    };
+    struct SlotListLayout {
+        int64_t W = 0, H = 0, EW = 0, EH = 0;
+        int64_t X = 0, Y = 0, Width = 0, Height = 0, Total = 0, RowX = 0;
+        double SX = 1, SY = 1;
+        std::vector<int32_t> Slots;
+        std::vector<int64_t> Cum;
+        std::vector<SlotBox> Boxes;
+    };
+    SlotPart SlotPartUnderMouse(int32_t slot, int32_t cx, int32_t cy, float sx, float sy, uint8_t hovered);
+    SlotIcon SlotIconOf(int32_t slot, const CommodityRow& item, float sx, float sy);
+    SlotListLayout LayOutSlots(bool passive, int32_t x, int32_t y, int32_t w, int32_t h);
+    struct CargoGeometry;
+    struct CargoBar;
+    CargoGeometry CargoGeometryOf(int32_t cx, int32_t cy, int32_t w, int32_t h, const GUIObject* panel) const;
+    // Per item type the ammunition types its bars can show (capacity > 0),
+    // highest first; worked out once per pass of the hold.
+    const std::vector<int32_t>& CargoBarTypes(int32_t item);
+    std::vector<std::vector<int32_t>> CargoBarTypeCache;
+    std::vector<uint8_t> CargoBarTypeKnown;
+    std::vector<CargoBar> LayOutCargoBars(int32_t ox, int32_t oy, const CargoGeometry& g,
+                                          const std::vector<int32_t>& categoryUse);
+    // The index of the bar under the mouse (the last that holds it), -1 none.
+    int32_t CargoBarUnderMouse(const std::vector<CargoBar>& bars, int32_t item) const;
+    // The bars of the item at (ox, oy); litBar (or all) in the hover colour.
+    void DrawCargoBars(int32_t ox, int32_t oy, const std::vector<CargoBar>& bars, int32_t litBar, bool allLit,
+                       const GUI_Common* panel);
+    // Whether the slot's current use mode uses the ammunition type.
+    bool SlotModeUsesAmmo(int32_t slot, int32_t ammo);
     // The use-mode change after its refusal tests, to the stored value.
     uint8_t ChangeSlotUseMode(int32_t slot, int32_t storedMode);
 };

@@ -18,6 +18,7 @@
 #include "core/Text.h"
 #include "economy/Station.h"
 #include "gui/GUIObject.h"
+#include "hud/DragState.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_TextArea.h"
@@ -263,7 +264,8 @@ ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& s
         static_cast<float>(WindowPercent(kind.Height, System.GfxVirtualHeight, camera->RenderHeight)),
         Text(kind.Headline) + " " + station.Name, camera);
     ScreenBuilder builder(camera, window);
-    // The windows' own logic comes with the ship screens; until then they only show.
+    // The repair, trade and ship trade windows' own logic comes with their
+    // screens; until then they only show.
     widgets[kind.BackgroundIndex] = builder.Background(row.*kind.Background, nullptr, ship);
     widgets[kind.CloseIndex] = window->CloseButton;
     return builder;
@@ -331,8 +333,15 @@ uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
                                   &StationRow::EquipMenuBGImage});
     std::vector<GUIObjectPtr>& w = EquipMenuWidgets;
 
-    const auto hold = [&](const Box& box) {
+    static_cast<GUI_Common&>(*w[0]).UpdateCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
+                                                         const std::shared_ptr<GameObject>& object, int32_t,
+                                                         GUI_Common& panel) {
+        Ship::EquipWindowCallback(x, y, width, height, object, panel);
+    };
+    const auto hold = [&](const Box& box, GUICommonCallback draw, GUICommonCallback update) {
         auto panel = b.TintedPanel(box, nullptr, Style.GUITintLM, Style.ClrEquipImageTint);
+        panel->DrawCallback = std::move(draw);
+        panel->UpdateCallback = std::move(update);
         panel->DrawCallbackObject = ship;
         panel->UpdateCallbackObject = ship;
         return panel;
@@ -340,7 +349,7 @@ uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
     const double cellSize = Style.CargoCellSize;
     Box cargo{22.5, 42.5, std::min(ship->CargoWidth() * cellSize * b.PxW(), 40.0),
               std::min(ship->CargoHeight() * cellSize * b.PxH(), 75.0)};
-    w[2] = hold(cargo);
+    w[2] = hold(cargo, &Ship::DrawCargoHoldCallback, &Ship::CargoHoldInputCallback);
 
     const ImagePtr& slotBG = Style.EMEquipSlotBG;
     const double slots = static_cast<double>(type.EquipmentSlots.size());
@@ -350,13 +359,14 @@ uint8_t Camera::OpenEquipMenu(const std::shared_ptr<Ship>& ship) {
     active.H = std::min(std::max(ImageH(type.EquipImage), (ImageH(slotBG) + 1) * slots) * b.PxH(), 75.0);
     active.X = 97.5 - active.W / 2;
     active.Y = 42.5;
-    w[3] = hold(active);
+    w[3] = hold(active, &Ship::DrawSlotPanelCallback, &Ship::SlotPanelInputCallback);
 
     const double passive =
         static_cast<double>(std::count_if(type.EquipmentSlots.begin(), type.EquipmentSlots.end(),
                                           [](const EquipmentSlotRecord& s) { return s.Passive == 1; }));
     w[4] = hold({50, 88.75, std::min((ImageW(slotBG) + 1) * passive * b.PxW(), 95.0),
-                 std::min(ImageH(slotBG) * b.PxH(), 14.5)});
+                 std::min(ImageH(slotBG) * b.PxH(), 14.5)},
+                &Ship::DrawPassiveSlotPanelCallback, &Ship::PassiveSlotPanelInputCallback);
     GUIObject::SetDefaultColorShift(0, 0, 0, 0);
     return 1;
 }
@@ -484,6 +494,8 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
     Box c{77.5, 50, std::min(ship->CargoWidth() * static_cast<double>(Style.CargoCellSize) * pxW, 40.0),
           std::min(ship->CargoHeight() * static_cast<double>(Style.CargoCellSize) * pxH, 90.0)};
     auto hold = b.Panel(c, nullptr);
+    hold->DrawCallback = &Ship::DrawCargoHoldCallback;
+    hold->UpdateCallback = &Ship::CargoHoldInputCallback;
     hold->DrawCallbackObject = ship;
     hold->UpdateCallbackObject = ship;
     w[0] = hold;
@@ -621,6 +633,8 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
 }
 
 uint8_t Camera::CloseTradeMenu() {
+    // A thing held over the hold goes back before the window goes.
+    EndDrag();
     // The pending trades belong to the ship the window was opened for, even
     // when the player has passed control on since.
     const std::shared_ptr<Ship> ship = TradeMenuShip.lock();
@@ -650,6 +664,7 @@ uint8_t Camera::CloseTradeMenu() {
 }
 
 uint8_t Camera::CloseEquipMenu() {
+    EndDrag();
     return CloseWindow(EquipMenuWindow, EquipMenuWidgets);
 }
 uint8_t Camera::CloseRepairMenu() {

@@ -10,6 +10,8 @@
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
+#include "gui/GUIObject.h"
+#include "hud/DragState.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/DrawRecorder.h"
@@ -103,6 +105,37 @@ TEST_F(GameFrameTest, EscapeOpensTheMenuBeforeAnythingIsDrawn) {
     EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
     EXPECT_FALSE(Drew("FPS: "));
     EXPECT_EQ(GetKeyHit(27), 0);
+}
+
+TEST_F(GameFrameTest, EscapeGivesBackWhatTheMouseHoldsBeforeTheMenuOpens) {
+    Commodity::AddType("CRATE");
+    Fraction::AddType("FREE");
+    Ship::AddType("HAULER");
+    ResizeAllCrossTables();
+    Commodity::Types[0].CargoWidth = Commodity::Types[0].CargoHeight = 1;
+    Ship::Types[0].TypeCargoWidth = 2;
+    Ship::Types[0].TypeCargoHeight = 1;
+    const std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
+    ASSERT_NE(ship, nullptr);
+    ship->ResizeCargoGrid(false);
+    ASSERT_TRUE(ship->SetCargo(1, 0, 0, 0, nullptr, -1, 0));
+    // Picked up from its cell, as the cargo hold does.
+    DragItem = 1;
+    DragItemContents = ship->CargoAmmo[1];
+    DragSource = DragFrom::CargoItem;
+    DragShip = ship;
+    DragStartX = 1;
+    DragStartY = 0;
+    GUIObject::GUIMouseDragging = 1;
+    ASSERT_TRUE(ship->SetCargo(1, 0, -1, 0, nullptr, -1, 0));
+
+    CurrentGameState = GameState::Game;
+    FrameWithKey(27);
+    EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+    EXPECT_EQ(ship->CargoContent[1], 1) << "back in its cell";
+    EXPECT_EQ(DragItem, 0);
+    EXPECT_EQ(DragShip, nullptr);
+    EXPECT_EQ(GUIObject::GUIMouseDragging, 0) << "the menu takes clicks";
 }
 
 TEST_F(GameFrameTest, FpsAloneOrTheWholeOverlay) {

@@ -37,7 +37,7 @@ class GUIOverlayTest : public GUIFontTest {
         DragItem = 0;
         DragItemContents.clear();
         DragShip.reset();
-        DragOffsetX = DragOffsetY = 0;
+        DragPixelOffsetX = DragPixelOffsetY = 0;
         fTimeMult = savedTimeMult;
         GUIFontTest::TearDown();
     }
@@ -202,7 +202,7 @@ class HeldItemTest : public GUIOverlayTest {
         DragShip = Ship::Create(ShipTypes::GetTypeIndex("Carrier"), 0, 0);
         DragItem = 1;
         DragItemContents = {0, 4, 0, 0};
-        DragOffsetX = -10, DragOffsetY = -20;
+        DragPixelOffsetX = -10, DragPixelOffsetY = -20;
         Mouse(200, 200);
     }
     void TearDown() override {

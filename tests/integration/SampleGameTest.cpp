@@ -596,7 +596,7 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     }
     const StationRow& post =
         StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
-    EXPECT_EQ(post.DockType, 9) << "trade and repair";
+    EXPECT_EQ(post.DockType, 11) << "trade, outfitting and repair";
     EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
     // The landing fee first: when a ship has landed (a ShipLanded token, type
     // 1), the landing is booked. Then the ore restock and the rations spike

@@ -323,6 +323,7 @@ int main(int argc, char** argv) {
     Panel(gfx / "stm-ship-bg.png", 200, 150, kRim);
     Panel(gfx / "em-slot-bg.png", 48, 48, kRim);
     Panel(gfx / "em-slot-bg-hl.png", 48, 48, Rgb8(170, 250, 255));
+    Panel(gfx / "em-slot-bg-hl2.png", 48, 48, Rgb8(240, 110, 90));
     Panel(gfx / "hud-radar-bg.png", 200, 200, kRim, true);
     Panel(gfx / "hud-weapons-bg.png", 160, 96, kRim);
     Panel(gfx / "hud-scanner-bg.png", 180, 120, kRim);
@@ -350,6 +351,9 @@ int main(int argc, char** argv) {
     WriteBytes(sfx / "launch.wav", EncodeWav(MakeBlip(0.22, 300, 1400, 12, 0.5, 0.15)));
     WriteBytes(sfx / "deal.wav", EncodeWav(MakeBlip(0.07, 2000, 2600, 60, 0.4, 0.05)));
     WriteBytes(sfx / "repair.wav", EncodeWav(MakeBlip(0.3, 90, 110, 6, 0.35, 0.8)));
+    // Cargo lifted rises, cargo set down falls.
+    WriteBytes(sfx / "cargo-lift.wav", EncodeWav(MakeBlip(0.08, 400, 900, 30, 0.35, 0.05)));
+    WriteBytes(sfx / "cargo-set.wav", EncodeWav(MakeBlip(0.1, 700, 250, 30, 0.4, 0.06)));
     const std::string theme = EncodeOggVorbis(MakeMenuTheme(), 0.4f);
     if (theme.empty()) {
         std::fprintf(stderr, "kv_assetgen: the Vorbis encoder refused the menu theme\n");
