@@ -17,6 +17,10 @@ enum ProfileSection : int {
     kProfileStationUpdates = 12,
     kProfileEquipSlotUpdates = 13,
     kProfileProcessAI = 14,
+    kProfileAIMain = 15,
+    kProfileAIFight = 16,
+    kProfileAIReEquip = 17,
+    kProfileAITrade = 18,
     kProfileShipCommodityCollision = 19,
     kProfileTurretsAndPE = 20,
 };

@@ -747,6 +747,46 @@ class Ship : public GameObject, public ShipTypes {
     // active; 0 and nothing changed otherwise.
     uint8_t ClearLockedWayPoints();
 
+    // ---- The AI pilot (ShipAI.cpp, ShipActivities.cpp, ShipFight.cpp) ----
+
+    // One AI frame: danger, the activity choice, the activity's handler,
+    // automatic fire and item usage. 0 at once for a ship without AI.
+    uint8_t ProcessAI();
+    // Once ActivityCheckTimer reaches ActivityCheckDelay: the first activity
+    // whose predicate holds, by a fixed priority (1); else 0, nothing changed.
+    uint8_t ChooseActivity();
+    // Ends the activity: unlocked waypoints, target, code and phase. Always 1.
+    uint8_t ClearActivity();
+    // Whether an activity may start now.
+    uint8_t MayEvadeCollision();
+    uint8_t IsSpawnReturnDue() const;
+    uint8_t MayReturnToParent();
+    uint8_t MayFight();
+    uint8_t MayEscortParent() const;
+    uint8_t MayReEquip();
+    uint8_t MaySell();
+    uint8_t MayCollect();
+    uint8_t MayDeliver() const;
+    uint8_t MayMine();
+    uint8_t MayFollowWayPoints(uint8_t needWayPoints) const;
+    uint8_t MayTrade() const;
+    uint8_t MayReturnWhenIdle() const;
+    // Sectors are on and the ship may trade and deliver between them.
+    uint8_t CanTradeIntersector() const;
+    // The activities' frames. Each 1.
+    uint8_t AIFollowWayPoints();
+    uint8_t AIReEquip();
+    uint8_t AISell(const std::vector<uint8_t>& exclusionMask);
+    uint8_t AICollect();
+    uint8_t AIMine();
+    uint8_t AIReturnToSpawnParent();
+    uint8_t AIFight();
+    uint8_t AIEvadeCollision();
+    // Into the launching ship: its gear and cargo handed over, the launch
+    // refunded, as the launching shot's type says; then removed. 0 without
+    // a parent.
+    uint8_t DockIntoSpawnParent();
+
     // ---- Spawned ships (shots that turn into ships at launch) ----
 
     // The ship at the root of the spawn-parent chain: this ship when it has
@@ -873,6 +913,16 @@ class Ship : public GameObject, public ShipTypes {
     void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
     // FollowObject and InterceptObject.
     int32_t SteerAlong(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY, bool intercept);
+    // The AI frame's passes.
+    void AutoFire();
+    void UseItems();
+    // Works an equipped item in the chosen use mode (found) or switches it
+    // off (not found); withPause counts down and redraws its pause timer.
+    void WorkItem(int32_t item, bool found, int32_t chosen, bool withPause);
+    // Whether the item's use mode is wanted now (the AI bits of item usage).
+    bool IsUseModeWanted(int32_t item, int32_t mode);
+    // Fires the selected group at the target through the trigger.
+    void FireSelectedGroup(int32_t trigger);
     // The slot screens' layout: the part of a slot box under the mouse (0
     // body, 1 an ammunition bar of Ammo, 2 the use-mode icon, 3 the mark),
     // the use-mode icon, and the boxes of the slot list or passive row.

@@ -160,7 +160,8 @@ uint8_t Ship::Update() {
     SpeedAccel = type.SpeedAcc / mass * General.SpeedAccMult * fTimeMult;
     UpdateEnergy();
     TimedSection(kProfileEquipSlotUpdates, [this] { UpdateEquipSlots(); });
-    // The AI frame joins here with the computer pilot.
+    TimedSection(kProfileProcessAI, [this] { ProcessAI(); });
+    if (Removed == 1) return 1;
     const bool engineOn = EngineWorks(40, 1, 6, 20) == 1;
     SwitchHullEmitters(engineOn);
     Fly(engineOn);

@@ -41,7 +41,13 @@ std::shared_ptr<Ship> SpawnShip(Projectile& shot, const ProjectileRow& type, int
             break;
         }
     if ((type.ShipSettings & 1) != 0) ship->SetFraction(shot.Fraction, 0);
-    // Attacking the shot's target (bit 1) waits for the ships' activities.
+    // A forced fight: it lasts while the pilot may fight, with no search for a target.
+    if ((type.ShipSettings & 2) != 0 && (ship->HasAI & (1 << ShipAI::Attack)) != 0 && shot.TargetObject) {
+        ship->ClearActivity();
+        ship->CurrentActivity = static_cast<uint8_t>(AIActivity::Fight);
+        ship->ActivityTarget = shot.TargetObject;
+        ship->ChooseActivity();
+    }
     auto* parent = dynamic_cast<Ship*>(shooter.get());
     if (!parent) return ship;
     const int32_t parentSlots = Ship::HasRow(parent->TypeIndex)

@@ -29,6 +29,7 @@
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/ShipTypes.h"
+#include "types/StationTypes.h"
 #include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
@@ -178,6 +179,45 @@ class SampleWorldTest : public ::testing::Test {
         held = keys;
     }
 
+    // Rewrites the game folder's copy of the map: the Ship blocks whose first
+    // line starts with one of drop are left out, those of still get HasAI=0
+    // (they drift as the map sets them moving), and with dropRandom the
+    // Random blocks go too.
+    static void RewriteMap(bool dropRandom, const std::vector<std::string>& drop,
+                           const std::vector<std::string>& still) {
+        const std::string map = "Scenarios/first-light/first-light.ini";
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextFileLines(map, lines));
+        std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
+        const auto starts = [](const std::string& line, const std::vector<std::string>& prefixes) {
+            return std::any_of(prefixes.begin(), prefixes.end(),
+                               [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+        };
+        bool left = false, random = false, stilled = false;
+        for (const std::string& line : lines) {
+            if (starts(line, drop)) left = true;
+            if (starts(line, still)) stilled = true;
+            if (dropRandom && line.rfind("Random=", 0) == 0 && line != "Random=End") random = true;
+            if (stilled && line == "Ship=End") {
+                out << "HasAI=0\n";
+                stilled = false;
+            }
+            if (!left && !random) out << line << "\n";
+            if (left && line == "Ship=End") left = false;
+            if (random && line == "Random=End") random = false;
+        }
+    }
+    // Every station type builds no ship: the stories that count ships or
+    // watch a quiet reach keep the shipyards closed.
+    static void CloseShipyards() {
+        for (StationRow& row : StationTypes::Types)
+            row.ShipCreationDelayMin = row.ShipCreationDelayMax = 0;
+    }
+    static const std::vector<std::string>& Raiders() {
+        static const std::vector<std::string> raiders{"Ship=fighter,raider"};
+        return raiders;
+    }
+
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
             std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
@@ -231,7 +271,10 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
 }
 
 TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
+    // The raiders drift as the map sets them moving: a raid would end the story.
+    RewriteMap(false, {}, Raiders());
     NewGame();
+    CloseShipyards();
     Frame();
     Frame();
     // The start message stands at the view's centre.
@@ -485,7 +528,10 @@ TEST_F(SampleWorldTest, ASavegameLoadsWholeAndIsRefusedCut) {
 // runs out and leaves its puff behind; lists and grid hold exactly the live
 // containers; one seed gives the same cargo twice.
 TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
+    // The raiders drift as the map sets them moving: a raid would end the story.
+    RewriteMap(false, {}, Raiders());
     NewGame();
+    CloseShipyards();
     const int32_t ice = Commodity::GetTypeIndex("ice");
     const int32_t puff = ParticleEmitter::GetTypeIndex("dustburst");
     std::vector<uint64_t> hashes;
@@ -507,6 +553,10 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
             for (const auto& com : cargo)
                 active.push_back(com->UpdateState);
             const float before = Commodity::CommodityArmorDecTimer;
+            // The pilots sit still: the containers are to age alone, neither
+            // taken aboard nor joined by ore, loot or wreckage.
+            for (const auto& ship : Ship::ShipList.ToArray())
+                ship->HasAI = 0;
             WorldFrame();
             // The clock starts again after a frame in which it reached its mark.
             const bool decayed = Commodity::CommodityArmorDecTimer < before;
@@ -749,6 +799,7 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     NewGame();
+    CloseShipyards();
     std::vector<uint64_t> hashes;
     std::vector<std::string> dumps;
     for (int run = 0; run < 2; ++run) {
@@ -790,6 +841,10 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             return h;
         };
         for (int frame = 0; frame < 20000; ++frame) {
+            // The pilots sit still: no landing sells to the stations or pays
+            // a fee in kind, so the stock moves by production alone.
+            for (const auto& ship : Ship::ShipList.ToArray())
+                ship->HasAI = 0;
             WorldFrame();
             for (const std::shared_ptr<Station>& s : {exchange, rig}) {
                 mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
@@ -812,7 +867,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         }
         EXPECT_GT(samples, 100u);
         EXPECT_LE(mostTokens, 64u);
-        EXPECT_EQ(Ship::ShipList.ItemCount, 10) << "the map's ships; the shipyards build none yet";
+        EXPECT_LE(Ship::ShipList.ItemCount, 10) << "the map's ships, less those lost in fights; the shipyards are closed here";
         hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
@@ -856,6 +911,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
 // while one is; the rig's book counts every landing on it, the Kestrel's too.
 TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAndFolded) {
     NewGame();
+    CloseShipyards();
     FrameNumber = 0;
     SeedRnd(20261222);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -906,6 +962,9 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         if (frame == 300 || frame == 500) {
             ASSERT_TRUE(kestrel->TakeOff(nullptr, 0)) << frame;
         }
+        // The pilots sit still: the rig's book is to count the Kestrel's landings.
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship != kestrel) ship->HasAI = 0;
         WorldFrame();
         if (frame == 0) {
             ASSERT_EQ(exchange->ParentSector.lock(), home);
@@ -965,20 +1024,11 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
 // scanner; with the guns selected and the nose on it the Kestrel stands in
 // its attackers.
 TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
-    // The map copy without its Random blocks and, with raiders false, without the raiders.
+    // The map copy without its Random blocks and, with raiders false, without
+    // the raiders. The rock leaves the Kestrel's line of fire: the raiders
+    // now fly at it, and the rock would come between.
     const auto rewriteMap = [](bool raiders) {
-        const std::string map = "Scenarios/first-light/first-light.ini";
-        std::vector<std::string> lines;
-        ASSERT_TRUE(ReadTextFileLines(map, lines));
-        std::ofstream out(std::filesystem::path(GetGameFolder()) / map, std::ios::binary | std::ios::trunc);
-        bool left = false, random = false;
-        for (const std::string& line : lines) {
-            if (!raiders && line.rfind("Ship=fighter,raider", 0) == 0) left = true;
-            if (line.rfind("Random=", 0) == 0 && line != "Random=End") random = true;
-            if (!left && !random) out << line << "\n";
-            if (left && line == "Ship=End") left = false;
-            if (random && line == "Random=End") random = false;
-        }
+        RewriteMap(true, raiders ? std::vector<std::string>{"Ship=rock,orerock"} : Raiders(), {});
     };
     rewriteMap(true);
     NewGame();
@@ -1070,6 +1120,8 @@ TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
 // Space and Up make no shot and no wish for speed, and the Kestrel leaves at
 // rest. In space S switches its shield module on and off.
 TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSSwitchesTheShield) {
+    // The raiders drift as the map sets them moving: a raid would end the story.
+    RewriteMap(false, {}, Raiders());
     NewGame();
     FrameNumber = 0;
     SeedRnd(20261221);
@@ -1081,7 +1133,14 @@ TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSS
     kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
     ++FrameNumber;
     ASSERT_TRUE(kestrel->Land(exchange, 0));
-    const int32_t shots = Projectile::ActiveProjectiles.ItemCount;
+    // The Kestrel's own shots: the pilots outside fire as they please.
+    const auto kestrelShots = [&kestrel] {
+        int32_t n = 0;
+        for (const auto& shot : Projectile::ActiveProjectiles.ToArray())
+            if (shot->ParentObject == kestrel) ++n;
+        return n;
+    };
+    const int32_t shots = kestrelShots();
     std::vector<int> held;
     for (int frame = 0; frame < 70; ++frame) {
         HoldOnly(held, frame < 5 ? std::vector<int>{87} : std::vector<int>{32, 38});
@@ -1090,7 +1149,7 @@ TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSS
     }
     HoldOnly(held, {});
     EXPECT_EQ(kestrel->LandedOn, exchange);
-    EXPECT_EQ(Projectile::ActiveProjectiles.ItemCount, shots) << "no shot from the hangar";
+    EXPECT_EQ(kestrelShots(), shots) << "no shot from the hangar";
     EXPECT_EQ(kestrel->SollSpeed, 0);
     ASSERT_TRUE(kestrel->TakeOff(nullptr, 0));
     for (int frame = 0; frame < 60; ++frame)
@@ -1125,7 +1184,12 @@ TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSS
 // to the dump kept beside this test (a changed dump is named in its commit
 // message with the reason).
 TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameWayForOneSeed) {
+    // The raiders and the Mule drift as the map sets them moving: the story
+    // shoots one, rams the other.
+    // No fighter drawn by chance and no new ship takes the loot first.
+    RewriteMap(true, {}, {"Ship=fighter,raider", "Ship=freighter,mule"});
     NewGame();
+    CloseShipyards();
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighterType = ShipTypes::GetTypeIndex("freighter");
     ASSERT_GE(std::min(vanta, freighterType), 0);
@@ -1332,6 +1396,8 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
 // ship and the generator, equal to the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
+    // The raiders drift as the map sets them moving: a raid would end the story.
+    RewriteMap(false, {}, Raiders());
     NewGame();
     const auto pressed = [](int frame) {
         std::vector<int> keys;
@@ -1400,6 +1466,9 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
 // to the dump kept beside this test (a changed dump is named in its commit
 // message with the reason).
 TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
+    // The raiders drift as the map sets them moving and no fighter is drawn by
+    // chance: a raid would end the story.
+    RewriteMap(true, {}, Raiders());
     NewGame();
     const int32_t bolt = ProjectileTypes::GetTypeIndex("bolt");
     const int32_t missile = ProjectileTypes::GetTypeIndex("missile");
@@ -1506,6 +1575,7 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
 // sectors and stations, equal to the dump kept beside this test.
 TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheSameWayForOneSeed) {
     NewGame();
+    CloseShipyards();
     const int32_t vanta = Fraction::GetTypeIndex("Vanta"), concord = Fraction::GetTypeIndex("Concord");
     const int32_t fighter = ShipTypes::GetTypeIndex("fighter"),
                   freighter = ShipTypes::GetTypeIndex("freighter");

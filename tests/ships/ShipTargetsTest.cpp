@@ -507,15 +507,18 @@ TEST_F(ShipTargetsTest, FriendlyStationRanking) {
 }
 
 TEST_F(ShipTargetsTest, AnAttackerRegistersWithItsTargetInTheFrame) {
-    std::shared_ptr<Ship> own = Make(kRed, 0, 0);
+    // The pilot aims its gun at the target it fights.
+    std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun});
     std::shared_ptr<Ship> target = Make(kBlue, 0, -500);
     own->WeaponSelect = kGuns;
-    own->AITarget = target;
+    own->CurrentActivity = static_cast<uint8_t>(AIActivity::Fight);
+    own->ActivityTarget = target;
     own->Update();
     own->Update();
     ASSERT_EQ(target->Attackers.ItemCount, 1) << "registered once however many frames";
     EXPECT_EQ(target->Attackers.Items[0], own);
     EXPECT_EQ(target->IsAttackedByShip(), 1);
+    own->HasAI = 0;
     own->AITarget.reset();
     target->AttackedByShipTimer = General.IABSDelay;
     EXPECT_EQ(target->IsAttackedByShip(), 0);
