@@ -281,9 +281,7 @@ uint8_t Ship::DockIntoSpawnParent() {
         }
     }
     if (shot && shot->SpawnReturnSound) {
-        const std::shared_ptr<AltSound> sound = AltSound::Create(shot->SpawnReturnSound, 0);
-        sound->Positional = 1;
-        sound->FollowObject = shared_from_this();
+        AltSound::CreateFollowing(shot->SpawnReturnSound, shared_from_this());
     }
     Remove();
     return 1;

@@ -395,10 +395,7 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
 
     if (bulk == 1) RecountCargo();
     if (General.ComCollectSound) {
-        const std::shared_ptr<AltSound> sound = AltSound::Create(General.ComCollectSound, 0);
-        sound->Positional = 1;
-        sound->SetRange(General.ComCollectSoundRange);
-        sound->FollowObject = self;
+        AltSound::CreateFollowing(General.ComCollectSound, self)->SetRange(General.ComCollectSoundRange);
     }
     com.Collected(*this);
     return 1;

@@ -119,12 +119,8 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
                     : d * General.HitSoundVolAddCoeff;
         }
         v = std::min(v, General.HitSoundVolMax);
-        const std::shared_ptr<AltSound> sound = AltSound::Create(hitSound, 0);
-        sound->Positional = 1;
+        const std::shared_ptr<AltSound> sound = AltSound::CreateFollowing(hitSound, self);
         sound->Volume = hitSoundVolume * v;
-        sound->FollowObject = self;
-        sound->X = 0;
-        sound->Y = 0;
         sound->CameraFilter = 1; // heard only through the views that follow the ship
     }
 

@@ -208,13 +208,8 @@ void Ship::AttractCommodities() {
         SaturateToInt(side), SaturateToInt(side));
     if (!near || near->ItemCount == 0) return silence();
     if (General.ComAttractSound && !AttractSoundInstance) {
-        std::shared_ptr<AltSound> sound = AltSound::Create(General.ComAttractSound, 0);
-        sound->Positional = 1;
-        sound->SetRange(-1);
-        sound->FollowObject = shared_from_this();
-        sound->X = 0;
-        sound->Y = 0;
-        AttractSoundInstance = sound;
+        AttractSoundInstance = AltSound::CreateFollowing(General.ComAttractSound, shared_from_this());
+        AttractSoundInstance->SetRange(-1);
     }
     // Commodities that cannot come still take up one of the places.
     const int32_t places = std::min(near->ItemCount, std::max(General.ComAttractMaxNum, 0));
@@ -365,14 +360,9 @@ void Ship::UpdateEngineSound(bool engineOn) {
             if (AltSound::IsAudible(TruncToInt(static_cast<double>(GetX()) + dx),
                                     TruncToInt(static_cast<double>(GetY()) + dy), type.EngineRange, volume, 0,
                                     self) == 1) {
-                std::shared_ptr<AltSound> sound = AltSound::Create(type.EngineSound, 0);
-                sound->Positional = 1;
-                sound->SetRange(type.EngineRange);
-                sound->Pitch = type.EnginePitch;
-                sound->FollowObject = self;
-                sound->X = dx;
-                sound->Y = dy;
-                EngineSoundInstance = sound;
+                EngineSoundInstance = AltSound::CreateFollowing(type.EngineSound, self, dx, dy);
+                EngineSoundInstance->SetRange(type.EngineRange);
+                EngineSoundInstance->Pitch = type.EnginePitch;
             }
         }
         if (EngineSoundInstance) EngineSoundInstance->Volume = volume;

@@ -735,14 +735,10 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
         }
         if (!SlotSound[s] && AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange,
                                                  step.ActiveSoundVol, 0, self) == 1) {
-            std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
-            sound->Positional = 1;
+            std::shared_ptr<AltSound> sound = AltSound::CreateFollowing(step.ActiveSound, self, dx, dy);
             sound->SetRange(step.ActiveSoundRange);
             sound->Pitch = step.ActiveSoundPitch;
-            sound->FollowObject = self;
             sound->Volume = step.ActiveSoundVol;
-            sound->X = dx;
-            sound->Y = dy;
             SlotSound[s] = sound;
         }
     } else if (GetCamera() && !SlotSound[s] &&

@@ -148,12 +148,8 @@ uint8_t Projectile::Update() {
     if (Removed == 0) {
         AltSound::FreeIfStopped(TravelSoundInstance);
         if (type && type->TravelSound && !TravelSoundInstance) {
-            TravelSoundInstance = AltSound::Create(type->TravelSound, 0);
+            TravelSoundInstance = AltSound::CreateFollowing(type->TravelSound, shared_from_this());
             if (TravelSoundInstance) {
-                TravelSoundInstance->Positional = 1;
-                TravelSoundInstance->X = 0;
-                TravelSoundInstance->Y = 0;
-                TravelSoundInstance->FollowObject = shared_from_this();
                 TravelSoundInstance->Volume = type->TravelSoundVol;
                 TravelSoundInstance->SetRange(type->TravelSoundRange);
             }
