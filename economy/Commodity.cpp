@@ -391,8 +391,7 @@ uint8_t Commodity::TransferAmmo(int32_t shipType, int32_t item, std::vector<int3
                                 std::vector<int32_t>& src) {
     if (!HasRow(item)) return 1;
     std::vector<int64_t> loads = GetAmmoCategoryLoads(dest);
-    for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
-        const int32_t a = GetSysTypeComType(SysAmmo, i);
+    for (const int32_t a : AmmoTypes()) {
         if (!HasRow(a)) continue;
         const CommodityRow& ammo = Types[static_cast<size_t>(a)];
         const int64_t before = AmountOf(dest, a);
@@ -442,8 +441,7 @@ const std::vector<int32_t>& Commodity::GetAmmoDec(int32_t type, int32_t useMode,
     for (size_t s = 0; s < count; ++s) {
         const std::vector<int32_t>& dec = steps[s].AmmoDec;
         if (dec.empty()) continue;
-        for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
-            const int32_t a = GetSysTypeComType(SysAmmo, i);
+        for (const int32_t a : AmmoTypes()) {
             if (a < 0 || static_cast<size_t>(a) >= all.size()) continue;
             int32_t& entry = all[static_cast<size_t>(a)];
             entry = std::max(entry, AmountOf(dec, a));

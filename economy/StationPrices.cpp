@@ -347,10 +347,9 @@ bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipTy
                                       : 0;
         suits = suits && limitAllows(typeLimit) && limitAllows(row->MaxEquipped);
         if (!suits && row->IsAmmo != 0 && ship != nullptr) {
-            const int32_t ammoTypes = Commodity::GetSysTypeCount(Commodity::SysAmmo);
             const int32_t itemTypes = Commodity::GetSysTypeCount(Commodity::SysItem);
-            for (int32_t ai = 0; ai < ammoTypes && !suits; ++ai) {
-                const int32_t a = Commodity::GetSysTypeComType(Commodity::SysAmmo, ai);
+            for (const int32_t a : Commodity::AmmoTypes()) {
+                if (suits) break;
                 if (a < 0 || static_cast<size_t>(a) >= row->AmmoList.size() ||
                     row->AmmoList[static_cast<size_t>(a)] <= 0)
                     continue;

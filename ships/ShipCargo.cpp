@@ -629,17 +629,14 @@ bool Ship::RecountAmmo(int32_t type) {
     }
     const CommodityRow* row = CommodityTypes::RowOrNull(type);
     if (!row || static_cast<size_t>(type) >= AmmoCount.size()) return true;
-    const int32_t ammoTypes = CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo);
     int64_t divSum = 0;
-    for (int32_t i = 0; i < ammoTypes; ++i) {
-        const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t a : CommodityTypes::AmmoTypes()) {
         if (a >= 0 && static_cast<size_t>(a) < row->StartAmmo.size())
             divSum += row->StartAmmo[static_cast<size_t>(a)];
     }
     const float div = divSum == 0 ? 1.0f : static_cast<float>(divSum);
     float total = 0;
-    for (int32_t i = 0; i < ammoTypes; ++i) {
-        const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t a : CommodityTypes::AmmoTypes()) {
         const CommodityRow* ammoRow = CommodityTypes::RowOrNull(a);
         if (!ammoRow || ammoRow->UnloadType != type) continue;
         const auto ai = static_cast<size_t>(a);

@@ -292,19 +292,14 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
     com.AmmoMap.resize(static_cast<size_t>(types), 0);
     const bool typed = Commodity::HasRow(com.TypeIndex);
     const int32_t collectType = typed ? Commodity::Types[static_cast<size_t>(com.TypeIndex)].CollectType : -1;
-    const int32_t ammoTypes = Commodity::GetSysTypeCount(Commodity::SysAmmo);
     const auto unloadOf = [](int32_t t) { return Commodity::Types[static_cast<size_t>(t)].UnloadType; };
     // Only ammunition types inside the table count.
-    const auto ammoType = [types](int32_t n) {
-        const int32_t t = Commodity::GetSysTypeComType(Commodity::SysAmmo, n);
-        return t >= 0 && t < types ? t : -1;
-    };
+    const auto inTable = [types](int32_t t) { return t >= 0 && t < types; };
 
     int64_t bulkCount = com.RealComCount;
     if (bulkCount < kBulkAmount) {
-        for (int32_t n = 0; n < ammoTypes; ++n) {
-            const int32_t t = ammoType(n);
-            if (t < 0 || com.AmmoMap[static_cast<size_t>(t)] == 0) continue;
+        for (const int32_t t : Commodity::AmmoTypes()) {
+            if (!inTable(t) || com.AmmoMap[static_cast<size_t>(t)] == 0) continue;
             const int32_t cap = std::max(1, GetAmmoTypeCapacity(TypeIndex, unloadOf(t), t));
             bulkCount += Round(static_cast<double>(com.AmmoMap[static_cast<size_t>(t)]) / cap);
         }
@@ -351,9 +346,8 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
     // Loose ammunition goes into items of its unload type; what finds no
     // room is thrown out in containers of that type.
     while (Commodity::IsAmmoEmpty(com.AmmoMap) == 0) {
-        for (int32_t n = 0; n < ammoTypes; ++n) {
-            const int32_t t = ammoType(n);
-            if (t < 0) continue;
+        for (const int32_t t : Commodity::AmmoTypes()) {
+            if (!inTable(t)) continue;
             int32_t& amount = com.AmmoMap[static_cast<size_t>(t)];
             // A negative amount can never be moved out: it counts as none.
             if (amount < 0) amount = 0;

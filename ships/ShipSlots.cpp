@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 // Far more step changes than any frame needs; a longer run waits for the
@@ -59,7 +58,7 @@ namespace {
 // The growth that takes an item's cargo addition back; the most negative
 // addition has no negation and takes back as much as can be.
 int32_t WithdrawnCargo(int32_t cargoAdd) {
-    return cargoAdd == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -cargoAdd;
+    return SaturateToInt(-int64_t{cargoAdd});
 }
 
 // The use mode record of an item, none outside its table.
@@ -484,16 +483,14 @@ uint8_t Ship::HasSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec, int
     }
     if (IsNoAmmo(ammoDec)) return 1;
     std::vector<int32_t> copy = *ammoDec;
-    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t t : CommodityTypes::AmmoTypes()) {
         if (t < 0 || static_cast<size_t>(t) >= copy.size()) continue;
         int32_t& entry = copy[static_cast<size_t>(t)];
         if (entry > 0) {
             if (SlotAmmo[s][static_cast<size_t>(t)] < entry) return 0;
             entry = 0;
         } else if (entry < 0) {
-            entry =
-                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+            entry = SaturateToInt(-int64_t{entry});
         }
     }
     if (CommodityTypes::IsAmmoEmpty(copy) == 0)
@@ -584,8 +581,7 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
     std::vector<int32_t> copy = *ammoDec;
     std::vector<int32_t> changed;
     std::vector<int32_t>& loaded = SlotAmmo[s];
-    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t t : CommodityTypes::AmmoTypes()) {
         if (t < 0 || static_cast<size_t>(t) >= copy.size() || static_cast<size_t>(t) >= loaded.size())
             continue;
         int32_t& entry = copy[static_cast<size_t>(t)];
@@ -593,8 +589,7 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
             loaded[static_cast<size_t>(t)] = std::max(0, loaded[static_cast<size_t>(t)] - entry);
             entry = 0;
         } else if (entry < 0) {
-            entry =
-                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+            entry = SaturateToInt(-int64_t{entry});
         } else {
             continue;
         }
@@ -936,8 +931,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
         std::vector<int32_t> all;
         const std::vector<int32_t>& d = Commodity::GetAmmoDec(item, refs.modeIndex, refs.stepIndex, all);
         if (!IsNoAmmo(&d)) {
-            for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-                const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+            for (const int32_t t : CommodityTypes::AmmoTypes()) {
                 if (t < 0 || static_cast<size_t>(t) >= d.size() || d[static_cast<size_t>(t)] <= 0) continue;
                 result = std::max(
                     0.0,
