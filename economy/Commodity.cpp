@@ -79,7 +79,7 @@ uint8_t Commodity::SetActive(uint8_t flag) {
 
 uint8_t Commodity::Update() {
     const float f = fTimeMult;
-    const CommodityRow* row = HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    const CommodityRow* row = RowOrNull(TypeIndex);
     if (row) {
         if (row->TurnSlowDownMult != 1.0f) TurnSpeed *= FrameSlowDown(row->TurnSlowDownMult, f);
         if (row->SlowDownMult != 1.0f) {
@@ -126,16 +126,6 @@ uint8_t Commodity::Damage(float, int32_t, const std::shared_ptr<GameObject>&, fl
 
 std::shared_ptr<TImage> Commodity::GetImage() {
     return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage : nullptr;
-}
-
-int32_t Commodity::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Commodity::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
 }
 
 uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {

@@ -322,16 +322,6 @@ std::shared_ptr<TImage> Station::GetImage() {
     return HasRow(TypeIndex) ? Row().Image : nullptr;
 }
 
-int32_t Station::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Station::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
-}
-
 uint8_t Station::SetFraction(int32_t fraction, uint8_t /*refresh*/) {
     if (fraction == Fraction) return 1;
     Fraction = fraction;

@@ -232,8 +232,7 @@ uint8_t Ship::AIReturnToSpawnParent() {
 uint8_t Ship::DockIntoSpawnParent() {
     if (!SpawnParent) return 0;
     const std::shared_ptr<Ship> parent = SpawnParent;
-    const ProjectileRow* shot =
-        ProjectileTypes::HasRow(SpawnProjType) ? &ProjectileTypes::Types[static_cast<size_t>(SpawnProjType)] : nullptr;
+    const ProjectileRow* shot = ProjectileTypes::RowOrNull(SpawnProjType);
     const int32_t settings = shot ? shot->ShipSettings : 0;
     if (Bit(settings, 3)) {
         const uint8_t bulk = CountInCargo(-1) + int64_t{CountEquipped(-1)} > 35 ? 1 : 0;

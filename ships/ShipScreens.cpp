@@ -253,8 +253,7 @@ uint8_t Ship::DrawEquipSlot(int32_t slot, int32_t cx, int32_t cy, float sx, floa
     if (panel && panel->Tinted >= 2) UseTint(*panel);
 
     // 2. The background, or the station's own.
-    const StationRow* station =
-        LandedOn && StationTypes::HasRow(LandedOn->TypeIndex) ? &StationTypes::Types[static_cast<size_t>(LandedOn->TypeIndex)] : nullptr;
+    const StationRow* station = LandedOn ? StationTypes::RowOrNull(LandedOn->TypeIndex) : nullptr;
     ImageRef background;
     if (ok && !onBody)
         background = station && station->CustomEquipSlotBG ? station->CustomEquipSlotBG : Style.EMEquipSlotBG;

@@ -43,7 +43,7 @@ float Approach(float value, float goal, float step) {
 } // namespace
 
 const ProjectileRow* Projectile::Row() const {
-    return HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    return RowOrNull(TypeIndex);
 }
 
 void Projectile::Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, int32_t x, int32_t y) {
@@ -286,16 +286,6 @@ uint8_t Projectile::CopyTo(GameObject& target) {
         other->SearchTimer = SearchTimer;
     }
     return 1;
-}
-
-int32_t Projectile::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Projectile::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
 }
 
 std::shared_ptr<TImage> Projectile::GetImage() {

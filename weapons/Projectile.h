@@ -67,8 +67,6 @@ class Projectile : public GameObject, public ProjectileTypes {
     // GameObject::CopyTo, then the references, lifetime, steering and search
     // time (not the initial lifetime nor the guidance switch). Always 1.
     uint8_t CopyTo(GameObject& target) override;
-    int32_t GetWidth() override;
-    int32_t GetHeight() override;
     std::shared_ptr<TImage> GetImage() override;
     uint8_t NoTurn();
     uint8_t TurnLeft();

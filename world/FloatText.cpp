@@ -28,7 +28,7 @@ int Scaled(uint8_t component, double factor) {
 } // namespace
 
 const FloatTextRow* FloatText::Row() const {
-    return HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    return RowOrNull(TypeIndex);
 }
 
 uint8_t FloatText::Update() {

@@ -11,6 +11,7 @@
 #include "economy/Station.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
+#include "platform/Image.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
@@ -278,6 +279,16 @@ uint8_t GameObject::HandOverEmitters() {
             if (std::shared_ptr<PEDummy> d = e->HandOverToDummy(carrier)) carrier = d;
         }
     return 1;
+}
+
+int32_t GameObject::GetWidth() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Width() : 1;
+}
+
+int32_t GameObject::GetHeight() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Height() : 1;
 }
 
 int32_t GameObject::GetSize() {

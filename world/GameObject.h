@@ -156,8 +156,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual uint8_t DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     // Max(width, height).
     int32_t GetSize();
-    virtual int32_t GetWidth() { return 1; }
-    virtual int32_t GetHeight() { return 1; }
+    // The image's size, 1 without an image; kinds drawn otherwise say their own.
+    virtual int32_t GetWidth();
+    virtual int32_t GetHeight();
     virtual std::shared_ptr<TImage> GetImage() { return nullptr; }
     // Draws the object in the camera being rendered (none: the whole screen).
     virtual uint8_t Draw(const std::shared_ptr<Camera>& /*camera*/) { return 1; }
