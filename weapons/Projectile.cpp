@@ -84,18 +84,21 @@ std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int
     return p;
 }
 
+void Projectile::DropFarTarget(const ProjectileRow* type) {
+    if (!TargetObject || !type || (type->Follows & 4) == 0) return;
+    const double dx = static_cast<double>(TargetObject->XPos) - XPos;
+    const double dy = static_cast<double>(TargetObject->YPos) - YPos;
+    const double range = type->TargetRange;
+    if (dx * dx + dy * dy > range * range) TargetObject.reset();
+}
+
 uint8_t Projectile::Update() {
     // The lists may hold the last reference: the shot may end in this update.
     const std::shared_ptr<GameObject> keep = shared_from_this();
     const ProjectileRow* type = Row();
     // 1, 2: targets that landed or flew out of range are given up.
     if (auto* ship = dynamic_cast<Ship*>(TargetObject.get()); ship && ship->LandedOn) TargetObject.reset();
-    if (TargetObject && type && (type->Follows & 4) != 0) {
-        const double dx = static_cast<double>(TargetObject->XPos) - XPos;
-        const double dy = static_cast<double>(TargetObject->YPos) - YPos;
-        const double range = type->TargetRange;
-        if (dx * dx + dy * dy > range * range) TargetObject.reset();
-    }
+    DropFarTarget(type);
     // 3, 4: guidance, then the steering it (or a player) asked for.
     UpdateHoming();
     const float engineTurn = type ? type->OwnEngineTurnSpeed : 0.0f;
