@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchFolder.h"
+#include "core/GameState.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Station.h"
@@ -354,8 +356,13 @@ LinkRun InterpretAndLink(const std::vector<std::string>& lines, bool linear) {
     return run;
 }
 
+// A load here is reading and linking only: the program's state handlers (which
+// prepare the world, background layers and all, on entering the game) are
+// taken out meanwhile, so the loaded world is the one the block makes.
 struct QuietLoads {
     QuietLoads(const std::filesystem::path& root) : strictIni(System.StrictIni) {
+        for (uint8_t state : {GameState::Loading, GameState::Game})
+            handlers[state] = GameState::SetHandlers(state, {});
         SetGameFolder(root.string());
         System.StrictIni = 0;
         CurrentMod = std::make_shared<ModInfo>();
@@ -370,8 +377,11 @@ struct QuietLoads {
         SetGamedataLineHook(nullptr);
         CurrentMod.reset();
         System.StrictIni = strictIni;
+        for (uint8_t state : {GameState::Loading, GameState::Game})
+            GameState::SetHandlers(state, handlers[state]);
     }
     uint8_t strictIni;
+    std::array<GameState::Handlers, GameState::StateCount> handlers;
 };
 
 void BM_MapSavegameLoadGame(benchmark::State& state) {
