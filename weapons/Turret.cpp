@@ -101,7 +101,19 @@ uint8_t Turret::Remove() {
             ship->TurretList.Remove(std::static_pointer_cast<Turret>(shared_from_this()), false, 0);
         OwnerShip.reset();
     }
-    return GameObject::Remove();
+    GameObject::Remove();
+    // A sound that follows the turret holds it, and the turret holds the
+    // sound; its targets may hold it through their own turrets' targets.
+    if (TurnSoundChannel) TurnSoundChannel->Kill();
+    TurnSoundChannel.reset();
+    for (std::shared_ptr<AltSound>& sound : ActiveSoundChannel) {
+        if (sound) sound->Kill();
+        sound.reset();
+    }
+    ScannerSelect.reset();
+    FireTarget.reset();
+    AttackTargetCache.reset();
+    return 1;
 }
 
 uint8_t Turret::DeactivateAI() {

@@ -89,7 +89,8 @@ class Turret : public GameObject, public TurretTypes {
     // become the copies the base copy made. Owner, targets, AI timers and
     // sounds stay the other's. Always 1.
     uint8_t CopyTo(GameObject& other) override;
-    // Once: leaves its ship's turret list, then the base removal.
+    // Once: leaves its ship's turret list, then the base removal; lets go
+    // of its sounds and targets. Always 1.
     uint8_t Remove() override;
     // Armor 0, the death mark, then Remove. Always 1.
     uint8_t Kill(int32_t sequence) override;

@@ -25,6 +25,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "weapons/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
@@ -218,6 +219,14 @@ class SampleWorldTest : public ::testing::Test {
         return raiders;
     }
 
+    // A pilot who sits still, gunners included: no AI of the ship or of its
+    // turrets acts.
+    static void SitStill(Ship& ship) {
+        ship.HasAI = 0;
+        for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
+            if (turret) turret->DeactivateAI();
+    }
+
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
             std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
@@ -325,10 +334,11 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     }
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
-    // of objects of the map, the emitters and particles they carry.
+    // of objects of the map, the emitters and particles they carry (the
+    // Mule's turret fighting the raiders adds its hits' bursts).
     EXPECT_LT(most.AllObjects, 200);
     EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 2000);
+    EXPECT_LT(most.LiveParticles, 3000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -556,7 +566,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
             // The pilots sit still: the containers are to age alone, neither
             // taken aboard nor joined by ore, loot or wreckage.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             // The clock starts again after a frame in which it reached its mark.
             const bool decayed = Commodity::CommodityArmorDecTimer < before;
@@ -844,7 +854,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             // The pilots sit still: no landing sells to the stations or pays
             // a fee in kind, so the stock moves by production alone.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             for (const std::shared_ptr<Station>& s : {exchange, rig}) {
                 mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
@@ -964,7 +974,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         }
         // The pilots sit still: the rig's book is to count the Kestrel's landings.
         for (const auto& ship : Ship::ShipList.ToArray())
-            if (ship != kestrel) ship->HasAI = 0;
+            if (ship != kestrel) SitStill(*ship);
         WorldFrame();
         if (frame == 0) {
             ASSERT_EQ(exchange->ParentSector.lock(), home);
