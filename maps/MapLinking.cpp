@@ -254,9 +254,7 @@ void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
                 if (e->IniNum > 0) {
                     for (const TListArray<ParticleEmitter>& layer : parent->EmitterLayers)
                         for (const std::shared_ptr<ParticleEmitter>& old : layer.ToArray()) {
-                            if (!old || old == e || old->IniNum != e->IniNum) continue;
-                            old->KillParticles();
-                            old->Remove();
+                            if (old && old != e && old->IniNum == e->IniNum) old->EndNow();
                         }
                 }
                 e->Attach(parent);
@@ -306,10 +304,7 @@ void TurretsJoinObjects() {
 // A node's or slot's active emitter found in the block: one it had before
 // ends first.
 void TakeEmitter(std::shared_ptr<ParticleEmitter>& held, const std::shared_ptr<ParticleEmitter>& e) {
-    if (e && held && held != e) {
-        held->KillParticles();
-        held->Remove();
-    }
+    if (e && held && held != e) held->EndNow();
     held = e;
 }
 
@@ -429,8 +424,7 @@ void EndOrphanEmitters(MapReadState& st) {
     for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
         if (!e || e->Dead == 1 || e->ParentObject.lock() || ParticleEmitter::AllEmitterList.IndexOf(e) >= 0)
             continue;
-        e->KillParticles();
-        e->Remove();
+        e->EndNow();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "weapons/ItemActions.h"
 
 #include "core/Log.h"
+#include "core/Text.h"
 #include "types/CommodityTypes.h"
 
 #include <algorithm>
@@ -11,11 +12,6 @@ namespace {
 // Far more step changes than any frame needs; a longer run waits for the
 // next frame instead of holding the game up.
 constexpr int32_t kMaxStepChangesPerCall = 65536;
-
-int32_t ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 } // namespace
 
 namespace ItemActions {
@@ -36,9 +32,9 @@ int32_t ShotCount(double x) {
 
 int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
     const double a = step.ActionDelay[0], b = step.ActionDelay[1];
-    const double frame = static_cast<double>(kTimerStep) * fTimeMult;
-    if (a == b || b <= 0) return ClampInt(cost ? std::ceil(frame) : std::trunc(frame));
-    return ClampInt(std::ceil(a / b * frame));
+    const double frame = FrameTimerStep();
+    if (a == b || b <= 0) return TruncToInt(cost ? std::ceil(frame) : std::trunc(frame));
+    return TruncToInt(std::ceil(a / b * frame));
 }
 
 bool WalkActionSteps(const UseModeRecord& mode, int32_t& actionStep, int32_t& asTimer) {
@@ -85,7 +81,7 @@ bool WalkActionSteps(const UseModeRecord& mode, int32_t& actionStep, int32_t& as
         actionStep = next - 1;
         ++changes;
     }
-    asTimer = ClampInt(static_cast<double>(timer));
+    asTimer = TruncToInt(static_cast<double>(timer));
     return true;
 }
 

@@ -38,11 +38,6 @@ template <class T> int32_t Entry(const std::vector<T>& list, int32_t i) {
 // would make the next ask work it out again.
 constexpr float kNoTolerance = 0.000000001f;
 
-int32_t ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
 // The key code the player binds to a key action; 0 (no key) outside the list.
 uint8_t KeyOf(const Player& player, int32_t action) {
     if (action < 0 || static_cast<size_t>(action) >= player.KeyList.size()) return 0;
@@ -111,7 +106,7 @@ std::shared_ptr<Ship> Turret::GetNewAttackTarget(uint8_t forced, int32_t radius)
     if (!owner) return nullptr;
     const double g = forced == 1 ? static_cast<double>(radius) : static_cast<double>(EngageRadius());
     const std::shared_ptr<TListArray<GameObject>> near =
-        GetObjectsInRect(1, ClampInt(XPos - g), ClampInt(YPos - g), ClampInt(2 * g), ClampInt(2 * g));
+        GetObjectsInRect(1, TruncToInt(XPos - g), TruncToInt(YPos - g), TruncToInt(2 * g), TruncToInt(2 * g));
     std::vector<Candidate> candidates;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
@@ -184,7 +179,7 @@ int32_t Turret::SelectBestWeaponGroup(Ship& ship, uint8_t strict) {
         }
     }
     WeaponSelect = choice;
-    return ClampInt(static_cast<double>(best));
+    return TruncToInt(static_cast<double>(best));
 }
 
 bool Turret::NodeInSelection(int32_t node, int32_t group, uint8_t byItem) {
@@ -383,7 +378,7 @@ uint8_t Turret::ShouldEngage() {
     if (owner->CurrentActivity == static_cast<uint8_t>(AIActivity::Fight) && owner->ActivityTarget) return 1;
     const int64_t radius = 2 * int64_t{Row().TargetRadius};
     return owner->IsEnemyNear() == 1 &&
-                   owner->CountHostilesInRadius(ClampInt(static_cast<double>(radius)), 1, 1) > 0
+                   owner->CountHostilesInRadius(TruncToInt(static_cast<double>(radius)), 1, 1) > 0
                ? 1
                : 0;
 }
@@ -395,7 +390,7 @@ uint8_t Turret::UpdateAI() {
     int32_t r = 0;
     const float d = kTimerStep * fTimeMult;
     if (CurrentAIMode == 1) {
-        r = ClampInt(EngageRadius());
+        r = TruncToInt(EngageRadius());
         if (ScannerSelect &&
             (std::fabs(static_cast<double>(ScannerSelect->XPos) - XPos) > r ||
              std::fabs(static_cast<double>(ScannerSelect->YPos) - YPos) > r || IsValidTarget(*ScannerSelect, 0) == 0))
@@ -431,7 +426,7 @@ uint8_t Turret::UpdateAI() {
                     AdvanceFireSequence(nullptr, t);
                     if (t >= 0 && static_cast<size_t>(t) < CurrentWeaponSequence.size())
                         ActivateGroupSequence(WeaponSelect,
-                                              ClampInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
+                                              TruncToInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
                 }
             }
         }
@@ -444,7 +439,7 @@ uint8_t Turret::UpdateAI() {
         const int32_t start = WeaponSelect;
         const double D = std::min(GetMaxWeaponRange(), r);
         const std::shared_ptr<TListArray<GameObject>> near =
-            GetObjectsInRect(1, ClampInt(XPos - D), ClampInt(YPos - D), ClampInt(2 * D), ClampInt(2 * D));
+            GetObjectsInRect(1, TruncToInt(XPos - D), TruncToInt(YPos - D), TruncToInt(2 * D), TruncToInt(2 * D));
         // Every group comes round within n + 2 steps, even when the one it
         // started from is no longer usable.
         for (int32_t step = 0; step <= n + 1; ++step) {
@@ -459,7 +454,7 @@ uint8_t Turret::UpdateAI() {
                         const int32_t t = GroupTrigger(g);
                         AdvanceFireSequence(nullptr, t);
                         if (t >= 0 && static_cast<size_t>(t) < CurrentWeaponSequence.size())
-                            ActivateGroupSequence(g, ClampInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
+                            ActivateGroupSequence(g, TruncToInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
                     }
                 }
             }
@@ -618,7 +613,7 @@ uint8_t Turret::HandleInput(Player& player) {
     }
     if (KeyDown(KeyOf(player, KeyIndexTurnLeft))) TurnLeft();
     if (KeyDown(KeyOf(player, KeyIndexTurnRight))) TurnRight();
-    const int32_t scanRange = ClampInt(General.ScannerRangeDefault * sensor);
+    const int32_t scanRange = TruncToInt(General.ScannerRangeDefault * sensor);
     if (KeyDownRepeat(KeyOf(player, KeyIndexSwitchScanTargetEnemy))) {
         for (;;) {
             ScannerSelect = FindByKind(1, GetX(), GetY(), scanRange, ScannerSelect.get());
@@ -645,7 +640,7 @@ uint8_t Turret::HandleInput(Player& player) {
         if (((keyMode == 0 && KeyDown(fire)) || (keyMode == 1 && GetKeyHit(fire) == 1)) && t >= 0 &&
             static_cast<size_t>(t) < CurrentWeaponSequence.size()) {
             AdvanceFireSequence(nullptr, t);
-            ActivateGroupSequence(g, ClampInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
+            ActivateGroupSequence(g, TruncToInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
         }
     }
     const int32_t items = CommodityTypes::GetSysTypeCount(CommodityTypes::SysItem);
@@ -661,7 +656,7 @@ uint8_t Turret::HandleInput(Player& player) {
         std::vector<uint8_t> mask(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
         mask[static_cast<size_t>(c)] = 1;
         AdvanceFireSequence(&mask, k);
-        ActivateSequenceNodes(c, ClampInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(k)]) + 1));
+        ActivateSequenceNodes(c, TruncToInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(k)]) + 1));
     }
     for (int32_t i = 0; i < items; ++i) {
         const int32_t c = CommodityTypes::GetSysTypeComType(CommodityTypes::SysItem, i);

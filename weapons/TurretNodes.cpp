@@ -28,19 +28,6 @@
 namespace {
 const std::vector<uint8_t> kUnion; // an empty list: the union of all groups
 
-const CommodityRow* ItemRow(int32_t item) {
-    return CommodityTypes::HasRow(item) ? &CommodityTypes::Types[static_cast<size_t>(item)] : nullptr;
-}
-
-int32_t ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-float FrameLength() {
-    return kTimerStep * fTimeMult;
-}
-
 bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList, const std::vector<uint8_t>*& esList) {
     const int32_t n = SelectionGroup::TypeCount();
     if (group >= 1 && group <= n) {
@@ -68,7 +55,7 @@ int32_t Turret::NodeItem(int32_t node) const {
 }
 
 const UseModeRecord* Turret::NodeMode(int32_t node) {
-    const CommodityRow* item = ItemRow(NodeItem(node));
+    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
     if (!item || item->UseModeCount() == 0) return nullptr;
     const int32_t m = GetNodeUseMode(node, 1);
     if (m < 0 || m >= item->UseModeCount()) return nullptr;
@@ -95,7 +82,7 @@ bool Turret::NodeInGroup(int32_t node, int32_t group) {
 }
 
 int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
-    const CommodityRow* item = ItemRow(NodeItem(node));
+    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
     if (!item || item->UseModeCount() < 2) return 0;
     const int32_t u = UseMode[static_cast<size_t>(node)];
     // A stored mode beyond the item's is the automatic one.
@@ -104,7 +91,7 @@ int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
 }
 
 int32_t Turret::GetAutoUseMode(int32_t node) {
-    const CommodityRow* item = ItemRow(NodeItem(node));
+    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
     if (!item) return 0;
     const auto n = static_cast<size_t>(node);
     if (AutoUseModeFrame[n] != FrameNumber) {
@@ -264,8 +251,8 @@ uint8_t Turret::UpdateNode(int32_t node, uint8_t silent) {
         }
     }
     if (IsNodeReady(node, 1) == 1) {
-        ActionTimer[n] += FrameLength();
-        EnergyDecTimer[n] += FrameLength();
+        ActionTimer[n] += FrameTimerStep();
+        EnergyDecTimer[n] += FrameTimerStep();
     }
     if (FiredFlag[n] == 1) {
         UpdateNodeAction(node);
@@ -285,7 +272,7 @@ int32_t Turret::GetRemainingUses(int32_t node, uint8_t unlimited) {
     const float e =
         Commodity::GetEnergyDec(NodeItem(node), GetNodeUseMode(node, 1), NodeStepIndex(node));
     if (e <= 0) return INT_MAX;
-    return ClampInt(std::max(0.0, std::min(2147483647.0, std::floor(static_cast<double>(Energy) / e))));
+    return TruncToInt(std::max(0.0, std::min(2147483647.0, std::floor(static_cast<double>(Energy) / e))));
 }
 
 float Turret::GetReloadFraction(int32_t node) {
@@ -297,7 +284,7 @@ float Turret::GetReloadFraction(int32_t node) {
 }
 
 int32_t Turret::NextUseMode(int32_t node) {
-    const CommodityRow* item = ItemRow(NodeItem(node));
+    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
     const int32_t modes = item ? item->UseModeCount() : 0;
     if (modes < 2) return 1;
     const int64_t u = UseMode[static_cast<size_t>(node)];
@@ -312,13 +299,13 @@ void ChangeNodeUseMode(Turret& turret, int32_t node, int32_t stored) {
     const auto n = static_cast<size_t>(node);
     const int32_t item = turret.Types[static_cast<size_t>(turret.TypeIndex)].WeaponNodes[n].WeaponType;
     if (turret.IsNodeActive(node) == 1 && turret.GetNodeUseMode(node, 1) >= 0) {
-        const CommodityRow* row = ItemRow(item);
+        const CommodityRow* row = CommodityTypes::RowOrNull(item);
         const int32_t m = turret.GetNodeUseMode(node, 1);
         if (row && m < row->UseModeCount() && row->UseModes[static_cast<size_t>(m)].ActivateType == 0)
             turret.PlayDeactivationSound(node, 0);
     }
     turret.UseMode[n] = stored;
-    const CommodityRow* row = ItemRow(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (row && row->SwitchUseModeSound && turret.GetOwnCamera()) AltSound::Create(row->SwitchUseModeSound, 0);
     turret.Active[n] = 0;
     turret.AutoReactivation[n] = 0;
@@ -332,7 +319,7 @@ void ChangeNodeUseMode(Turret& turret, int32_t node, int32_t stored) {
 } // namespace
 
 uint8_t Turret::CycleNodeUseMode(int32_t node) {
-    const CommodityRow* item = ItemRow(NodeItem(node));
+    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
     if (!item || item->UseModeCount() < 2) return 0;
     ChangeNodeUseMode(*this, node, NextUseMode(node));
     return 1;
@@ -432,7 +419,7 @@ uint8_t Turret::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t
     };
     if (timer == 0.0f) {
         for (int64_t tries = 0; tries <= c && tries < kMaxSequenceVisits; ++tries) {
-            if (IsGroupSequenceReady(*com, *es, 1, ClampInt(static_cast<double>(current) + 1)) == 1) break;
+            if (IsGroupSequenceReady(*com, *es, 1, TruncToInt(static_cast<double>(current) + 1)) == 1) break;
             timer = 0;
             advance();
         }
@@ -442,7 +429,7 @@ uint8_t Turret::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t
         timer = 0;
         advance();
     }
-    timer += FrameLength();
+    timer += FrameTimerStep();
     return 1;
 }
 
@@ -469,7 +456,7 @@ int32_t Turret::CountItemNodes(int32_t item) {
         const int32_t c = CommodityTypes::GetSysTypeComType(CommodityTypes::SysItem, i);
         if (c >= 0 && static_cast<size_t>(c) < counts.size()) sum += counts[static_cast<size_t>(c)];
     }
-    return ClampInt(static_cast<double>(sum));
+    return TruncToInt(static_cast<double>(sum));
 }
 
 uint8_t Turret::IsWeaponGroupUsable(int32_t group) {
@@ -527,10 +514,10 @@ uint8_t Turret::AdvanceStepTimer(int32_t node) {
         ActionStep[n] = 0;
         break;
     case 2:
-        ASTimer[n] = ClampInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
+        ASTimer[n] = TruncToInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
         break;
     case 3:
-        ASTimer[n] = ClampInt(static_cast<double>(ASTimer[n]) - MillisecondsPerFrame);
+        ASTimer[n] = TruncToInt(static_cast<double>(ASTimer[n]) - MillisecondsPerFrame);
         break;
     default:
         break;
@@ -569,7 +556,7 @@ uint8_t Turret::UpdateNodeAction(int32_t node) {
     const UseModeRecord* mode = NodeMode(node);
     const ActionStepRecord* step = NodeStep(node);
     if (step && ((step->ActionDelayType == 0 && r1 == 1) || (step->ActionDelayType != 0 && r0 == 1)))
-        ASTimer[n] = ClampInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
+        ASTimer[n] = TruncToInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
     if (r0 == 0 && ActiveSoundChannel[n]) {
         ActiveSoundChannel[n]->Kill();
         ActiveSoundChannel[n].reset();
@@ -606,8 +593,8 @@ void Turret::PlayNodeSound(int32_t node, const ActionStepRecord& step) {
         AltSound::FreeIfStopped(ActiveSoundChannel[n]);
         if (!ActiveSoundChannel[n]) {
             const WeaponNodeRecord& place = Row().WeaponNodes[n];
-            int32_t dx = ClampInt(static_cast<double>(place.XPos) - Row().XHandle);
-            int32_t dy = ClampInt(static_cast<double>(place.YPos) - Row().YHandle);
+            int32_t dx = TruncToInt(static_cast<double>(place.XPos) - Row().XHandle);
+            int32_t dy = TruncToInt(static_cast<double>(place.YPos) - Row().YHandle);
             if (dx != 0 || dy != 0) RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
             if (AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange, step.ActiveSoundVol, 0,
                                     self) == 1) {
@@ -653,7 +640,7 @@ void Turret::EmitFromNode(int32_t node, const ActionStepRecord& step, double f) 
         const float z = Rnd(type.StartSpinMin, type.StartSpinMax);
         std::shared_ptr<Projectile> shot;
         if (!ray) {
-            shot = Projectile::Create(p, ClampInt(X), ClampInt(Y));
+            shot = Projectile::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!shot) continue;
             const double rad = Radians(a);
             shot->Angle = static_cast<float>(place.AngleDelta) + a + type.StartAngleDelta;
@@ -663,7 +650,7 @@ void Turret::EmitFromNode(int32_t node, const ActionStepRecord& step, double f) 
         } else {
             if (System.AngleStep != 0 && type.IgnoreAngleStep == 0) a = SnapAngle(a, System.AngleStep);
             const auto length = static_cast<float>(Projectile::DrawLifeTime(type));
-            std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
+            std::shared_ptr<Ray> beam = Ray::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!beam) continue;
             const double rad = Radians(a);
             beam->Angle = a;
@@ -673,7 +660,7 @@ void Turret::EmitFromNode(int32_t node, const ActionStepRecord& step, double f) 
             shot = beam;
         }
         const int32_t ownerZ = owner ? owner->ZOrder : ZOrder;
-        shot->SetZOrder(ClampInt(static_cast<double>(ownerZ) + 1 +
+        shot->SetZOrder(TruncToInt(static_cast<double>(ownerZ) + 1 +
                                  Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
         shot->ParentObject = owner;
         shot->TargetObject = ScannerSelect;
@@ -689,7 +676,7 @@ uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
     const ActionStepRecord* step = NodeStep(node);
     if (!mode || !step) return 1;
     const auto n = static_cast<size_t>(node);
-    const float frame = FrameLength();
+    const float frame = FrameTimerStep();
     double f = 1.0;
     if (e == 1) {
         if (step->ActiveSound) PlayNodeSound(node, *step);
