@@ -106,7 +106,7 @@ std::shared_ptr<Ship> Turret::GetNewAttackTarget(uint8_t forced, int32_t radius)
     if (!owner) return nullptr;
     const double g = forced == 1 ? static_cast<double>(radius) : static_cast<double>(EngageRadius());
     const std::shared_ptr<TListArray<GameObject>> near =
-        GetObjectsInRect(1, TruncToInt(XPos - g), TruncToInt(YPos - g), TruncToInt(2 * g), TruncToInt(2 * g));
+        Ship::ObjectsAround(1, XPos, YPos, g);
     std::vector<Candidate> candidates;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
@@ -439,7 +439,7 @@ uint8_t Turret::UpdateAI() {
         const int32_t start = WeaponSelect;
         const double D = std::min(GetMaxWeaponRange(), r);
         const std::shared_ptr<TListArray<GameObject>> near =
-            GetObjectsInRect(1, TruncToInt(XPos - D), TruncToInt(YPos - D), TruncToInt(2 * D), TruncToInt(2 * D));
+            Ship::ObjectsAround(1, XPos, YPos, D);
         // Every group comes round within n + 2 steps, even when the one it
         // started from is no longer usable.
         for (int32_t step = 0; step <= n + 1; ++step) {
