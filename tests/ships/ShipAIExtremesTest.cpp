@@ -26,6 +26,13 @@ class ShipAIExtremesTest : public ShipAIFixture {
         Dock(dock).IsDock = 1;
         rock = CopyHull();
         Hull(rock).AIMineable = 1;
+        // Hulls that meet: the pilots see collision threats.
+        const int32_t shape = AddCircleShape(20);
+        for (int32_t t : {hull, rock}) {
+            Hull(t).ColShape = shape + 1;
+            Hull(t).ShipCollision = 1;
+        }
+        General.EvadeShipColRadius = 5000;
         ShipRow& h = Hull(hull);
         h.CanCollectCommodities = 1;
         h.MaxSpeed = 6;
@@ -56,7 +63,8 @@ class ShipAIExtremesTest : public ShipAIFixture {
     }
 
     // A small reach: a dock, two fighters of each side on a collision
-    // course, a launched fighter on its way home, a rock and loose ore.
+    // course, a launched fighter on its way home, a rock with a miner, and
+    // loose ore.
     void Reach() {
         MakeStation(dock, 0, -900);
         const std::vector<int32_t> fit{kGun, kLaser, kPod};
@@ -76,8 +84,10 @@ class ShipAIExtremesTest : public ShipAIFixture {
         child->SpawnComType = kGun;
         child->LifeTime = 5000;
         Make(kGreen, 0, 300, 0, {}, rock);
+        Make(kGreen, 0, 500, 1 << ShipAI::Mine, {kLaser});
         for (int i = 0; i < 4; ++i)
             Commodity::Create(kOre, 100 * i - 150, 150);
+        Ship::UpdateListAggregates();
     }
 
     int32_t dock = 0, rock = 0;
@@ -176,6 +186,7 @@ TEST_F(ShipAIExtremesTest, ThePilotFliesThroughEveryNumberOfItsDataAtItsExtremes
         {"HMIEDelay", [](int32_t, float f) { General.HMIEDelay = f; }},
         {"AICCSCDelay", [](int32_t, float f) { General.AICCSCDelay = f; }},
         {"EvadeShipColDelay", [](int32_t, float f) { General.EvadeShipColDelay = f; }},
+        {"EvadeShipColRadius", [](int32_t, float f) { General.EvadeShipColRadius = f; }},
         {"AISwitchWeaponTimer", [](int32_t i, float) { General.AISwitchWeaponTimer = i; }},
         {"AISTAgilityTolerance", [](int32_t i, float) { General.AISTAgilityTolerance = i; }},
         {"AIGlobalTargettingAccMult", [](int32_t, float f) { General.AIGlobalTargettingAccMult = f; }},
@@ -188,6 +199,9 @@ TEST_F(ShipAIExtremesTest, ThePilotFliesThroughEveryNumberOfItsDataAtItsExtremes
     const ProjectileRow shotAsSet = shot;
     const std::vector<UseModeRecord> modesAsSet{Mode(kGun), Mode(kLaser), Mode(kPod)};
     const GeneralSettings generalAsSet = General;
+    // The activities the reach gave its pilots over the whole table: the
+    // extremes ran through every handler, not past an idle reach.
+    std::vector<bool> seen(static_cast<size_t>(AIActivity::Mine) + 1, false);
     for (const Knob& knob : knobs) {
         for (const Value& v : values) {
             SCOPED_TRACE(::testing::Message() << knob.Name << " " << v.i << " / " << v.f);
@@ -206,6 +220,7 @@ TEST_F(ShipAIExtremesTest, ThePilotFliesThroughEveryNumberOfItsDataAtItsExtremes
                     ASSERT_GE(ship->DangerLevel, 0.0f) << "frame " << frame;
                     ASSERT_LE(ship->DangerLevel, 250.0f) << "frame " << frame;
                     ASSERT_LE(ship->CurrentActivity, static_cast<uint8_t>(AIActivity::Mine));
+                    seen[ship->CurrentActivity] = true;
                 }
                 Ship::ShipGrid->Update();
                 ++FrameNumber;
@@ -218,6 +233,9 @@ TEST_F(ShipAIExtremesTest, ThePilotFliesThroughEveryNumberOfItsDataAtItsExtremes
             General = generalAsSet;
         }
     }
+    for (AIActivity a : {AIActivity::FollowWayPoints, AIActivity::Fight, AIActivity::Collect,
+                         AIActivity::ReturnToParent, AIActivity::EvadeCollision, AIActivity::Mine})
+        EXPECT_TRUE(seen[static_cast<size_t>(a)]) << "activity " << static_cast<int>(a);
 }
 
 } // namespace
