@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "economy/RadiusCounts.h"
 #include "economy/Commodity.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
@@ -203,6 +204,14 @@ uint8_t Station::ResetPopulationTimer() {
 }
 
 namespace {
+bool gRadiusCountsWalkWholeList = false;
+} // namespace
+
+void SetRadiusCountsWalkWholeList(bool whole) {
+    gRadiusCountsWalkWholeList = whole;
+}
+
+namespace {
 // The ships within radius of (x, y), plus the landed ones when asked.
 template <class Visit>
 void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded, Visit&& visit) {
@@ -212,8 +221,9 @@ void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded
                      dy = static_cast<double>(ship.YPos) - st.YPos;
         return dx * dx + dy * dy <= static_cast<double>(r) * static_cast<double>(r);
     };
-    if (r > (int64_t{1} << 29)) {
-        // A square that wide leaves the integer plane: every active ship is a candidate.
+    if (r > (int64_t{1} << 29) || (gRadiusCountsWalkWholeList && r >= 0)) {
+        // A square that wide leaves the integer plane (or the benchmark asks
+        // for the whole list): every active ship is a candidate.
         const TListArray<Ship>& ships = Ship::ActiveShipList;
         for (int32_t i = 0; i < ships.ItemCount; ++i)
             if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)];

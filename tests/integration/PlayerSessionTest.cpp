@@ -23,7 +23,9 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
@@ -442,9 +444,10 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
 
 // Landing in the real executable: the Kestrel, started a little south of the
 // exchange's pad, flies onto it on a burst of Up, brakes with Down and lands
-// with L; F12 shows the landing menu. A click on its take-off button puts it
-// back in space, and F12 shows the world and HUD. The game ends cleanly and its
-// log holds no complaint.
+// with L; F12 shows the exchange's welcome card, and after Escape the landing
+// menu. A click on its take-off button puts it back in space, and F12 shows
+// the world and HUD; landing again shows the hangar without a card. The game
+// ends cleanly and its log holds no complaint.
 TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -478,17 +481,41 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     RemoveAllPlayersAndCameras();
 
     ASSERT_NO_FATAL_FAILURE(RunSession("LandingSessionTest.sh", {"landing"}, targets.str()));
-    CleanLog(root_ / "landing");
+    const std::vector<std::string> lines = CleanLog(root_ / "landing");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "################## Cutscene: welcome ##################"), 1);
     const TPixmap braked = Shot("landing/Screenshot1.png");
-    const TPixmap landed = Shot("landing/Screenshot2.png");
-    const TPixmap away = Shot("landing/Screenshot3.png");
+    const TPixmap card = Shot("landing/Screenshot2.png");
+    const TPixmap landed = Shot("landing/Screenshot3.png");
+    const TPixmap away = Shot("landing/Screenshot4.png");
+    const TPixmap again = Shot("landing/Screenshot6.png");
+    ASSERT_EQ(card.Width, DisplayWidth());
     ASSERT_EQ(landed.Width, DisplayWidth());
+    ASSERT_EQ(again.Width, DisplayWidth());
+    // The welcome card: the station's name, white as ice, where the card (600
+    // by 230, its middle 20 above the screen's) sets it right of its emblem,
+    // over the card's dark ground; none of it in the hangar after Escape.
+    const auto ice = [](Rgb p) { return p.R > 150 && p.G > 190 && p.B > 200; };
+    const double midX = System.GfxVirtualWidth / 2.0, midY = System.GfxVirtualHeight / 2.0 - 20;
+    const int titleLeft = PixelX(midX - 40), titleRight = PixelX(midX + 185);
+    const int titleTop = PixelY(midY - 60), titleBottom = PixelY(midY + 45);
+    const int titleArea = (titleRight - titleLeft) * (titleBottom - titleTop);
+    EXPECT_GT(CountPixels(card, titleLeft, titleTop, titleRight, titleBottom, ice), titleArea / 20)
+        << "the station's name on the card";
+    const auto ground = [](Rgb p) { return p.R < 40 && p.G < 50 && p.B < 80; };
+    EXPECT_GT(CountPixels(card, 0, 0, card.Width, PixelY(midY - 130), ground), card.Width * PixelY(midY - 130) * 9 / 10)
+        << "the card's backdrop above it";
+    // The hangar's lit walls cover the screen after the card, and after the
+    // second landing, which shows no card.
+    const int w = landed.Width, h = landed.Height;
+    const auto darkPixel = [](Rgb p) { return p.R + p.G + p.B < 80; };
+    EXPECT_LT(CountPixels(again, 0, 0, w, h, darkPixel), w * h * 3 / 5) << "the hangar of the second landing";
+    EXPECT_LT(CountPixels(again, titleLeft, titleTop, titleRight, titleBottom, ice), titleArea / 20)
+        << "no card at the second landing";
     ASSERT_EQ(away.Width, DisplayWidth());
     EXPECT_TRUE(KestrelAtTheCentre(braked)) << "braked on the pad";
     EXPECT_TRUE(KestrelAtTheCentre(away)) << "back in space on the pad";
     // The hangar and its buttons cover the whole view; space around the pad is
     // mostly dark, the lit hangar mostly not.
-    const int w = landed.Width, h = landed.Height;
     int changed = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -503,7 +530,7 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     // round it cannot tell: traders bound for the same pad fly through it and
     // the belt drifts behind, on a fast machine by more than a still ship's
     // margin. That the keys fire nothing is checked in-process, frame by frame.
-    const TPixmap later = Shot("landing/Screenshot4.png");
+    const TPixmap later = Shot("landing/Screenshot5.png");
     ASSERT_EQ(later.Width, w);
     const RGBAColour font = Style.ClrFontDefault;
     const auto inFont = [&font](Rgb p) {
@@ -518,6 +545,138 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
             if (inFont(PixelAt(away, x, y)) != inFont(PixelAt(later, x, y))) ++rewritten;
     EXPECT_LT(rewritten, 8) << "the Kestrel left at rest";
     EXPECT_TRUE(KestrelAtTheCentre(later));
+}
+
+// Outfitting in the real executable, on the landing copy: the Kestrel lands,
+// Escape skips the welcome card, the equipment button opens the outfitter,
+// and the repair kit is dragged from the first cell of the hold into the
+// empty aft bay by a press, a few moves and a release. The screenshots show
+// the kit gone from its cell and the bay changed while the rest stays; the
+// button closes the window and take-off gives space back. The drag's points
+// are worked out here from the window as this display lays it out, and
+// proved by the same drag in this process first.
+TEST_F(PlayerSessionTest, TheRepairKitIsDraggedFromTheHoldIntoTheEmptyAftBay) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+    const int padX = static_cast<int>(exchange->XPos) + exchange->LandingZoneOffsetX;
+    const int padY = static_cast<int>(exchange->YPos) + exchange->LandingZoneOffsetY;
+    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY + 50 << "\n";
+    const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
+    const auto kestrel = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+    ASSERT_TRUE(kestrel);
+    const int32_t kit = CommodityTypes::GetTypeIndex("repair kit");
+    constexpr int32_t kAftBay = 4;
+    ASSERT_EQ(kestrel->SlotCount(), 5);
+    EXPECT_EQ(kestrel->EquipSlotContent[kAftBay], 0) << "the aft bay starts empty";
+    ASSERT_EQ(kestrel->CargoContent.at(0), kit + 1) << "the kit in the first cell";
+    kestrel->XPos = static_cast<float>(padX);
+    kestrel->YPos = static_cast<float>(padY);
+    kestrel->XSpeed = kestrel->YSpeed = 0;
+    // The welcome's marker: no card here, where the frames run on the real clock.
+    exchange->CreateEvent(7, -1);
+    ASSERT_TRUE(kestrel->Land(exchange, 0));
+    const std::shared_ptr<Camera> camera = pilot->PlayerCamera;
+    ASSERT_TRUE(camera->LandingMenuWidgets[2] && camera->LandingMenuWidgets[3]);
+    targets << "TAKE_OFF=\"" << CentreOf(camera->LandingMenuWidgets[2]) << "\"\n";
+    targets << "EQUIP=\"" << CentreOf(camera->LandingMenuWidgets[3]) << "\"\n";
+    ClickInProcess(camera->LandingMenuWidgets[3]);
+    ASSERT_GE(camera->EquipMenuWidgets.size(), 4u);
+    const std::shared_ptr<GUIObject> hold = camera->EquipMenuWidgets[2], list = camera->EquipMenuWidgets[3];
+    ASSERT_TRUE(hold && list) << "the outfitter opened";
+    // A panel's centre and size as its callbacks get them.
+    struct PanelBox {
+        int64_t CX, CY, W, H;
+    };
+    const auto boxOf = [](const std::shared_ptr<GUIObject>& panel) {
+        return PanelBox{static_cast<int64_t>(panel->GetScreenX() + panel->GetPixelWidth() / 2),
+                        static_cast<int64_t>(panel->GetScreenY() + panel->GetPixelHeight() / 2),
+                        static_cast<int64_t>(panel->GetPixelWidth()),
+                        static_cast<int64_t>(panel->GetPixelHeight())};
+    };
+    // Cell (col, row) of the hold: its centre in virtual pixels.
+    const PanelBox h = boxOf(hold);
+    const double cellW = static_cast<double>(h.W) / kestrel->CargoWidth(),
+                 cellH = static_cast<double>(h.H) / kestrel->CargoHeight();
+    const auto cell = [&](int col, int row) {
+        return std::make_pair(static_cast<double>(h.CX - h.W / 2) + (col + 0.5) * cellW,
+                              static_cast<double>(h.CY - h.H / 2) + (row + 0.5) * cellH);
+    };
+    // The slot list: the hull's picture, the spacing, then the column of
+    // boxes, each a box's height and a pixel apart plus the gap after it.
+    const PanelBox l = boxOf(list);
+    const ShipRow& type = ShipTypes::Types[static_cast<size_t>(kestrel->TypeIndex)];
+    ASSERT_TRUE(type.EquipImage && Style.EMEquipSlotBG);
+    const int64_t boxW = Style.EMEquipSlotBG->Width(), boxH = Style.EMEquipSlotBG->Height();
+    const double sx = static_cast<double>(l.W) / static_cast<double>(type.EquipImage->Width() + boxW + Style.EquipSpacing);
+    const double rowX = static_cast<double>(l.CX - l.W / 2) + std::round(type.EquipImage->Width() * sx) +
+                        Style.EquipSpacing * sx;
+    const auto slotCentre = [&](int listed) {
+        int64_t cum = 0;
+        int seen = 0;
+        for (const EquipmentSlotRecord& record : type.EquipmentSlots) {
+            if (record.Passive == 1 || record.Hide == 1) continue;
+            if (seen++ == listed) break;
+            cum += boxH + 1 + record.Seperate;
+        }
+        return std::make_pair(rowX + std::round(static_cast<double>(boxW / 2) * sx),
+                              static_cast<double>(l.CY - l.H / 2 + boxH / 2 + cum));
+    };
+    const auto [kitX, kitY] = cell(0, 0);
+    const auto [bayX, bayY] = slotCentre(3); // port gun, starboard gun, rack, aft bay
+    targets << "KIT=\"" << PixelX(kitX) << " " << PixelY(kitY) << "\"\nBAY=\"" << PixelX(bayX) << " "
+            << PixelY(bayY) << "\"\n";
+    // The same drag here, frame by frame.
+    InjectMouseMove(PixelX(kitX), PixelY(kitY));
+    GameState::Run();
+    InjectMouseDown(1);
+    GameState::Run();
+    for (int step = 1; step <= 5; ++step) {
+        InjectMouseMove(PixelX(kitX + (bayX - kitX) * step / 5), PixelY(kitY + (bayY - kitY) * step / 5));
+        GameState::Run();
+    }
+    InjectMouseUp(1);
+    for (int frame = 0; frame < 4; ++frame)
+        GameState::Run();
+    ASSERT_EQ(kestrel->EquipSlotContent[kAftBay], kit + 1) << "the points of the drag hold in this layout";
+    ASSERT_EQ(kestrel->CargoContent.at(0), 0);
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("EquipmentSessionTest.sh", {"outfit"}, targets.str()));
+    CleanLog(root_ / "outfit");
+    const TPixmap open = Shot("outfit/Screenshot1.png");
+    const TPixmap fitted = Shot("outfit/Screenshot2.png");
+    const TPixmap away = Shot("outfit/Screenshot3.png");
+    ASSERT_EQ(open.Width, DisplayWidth());
+    ASSERT_EQ(fitted.Width, DisplayWidth());
+    // The pixels of a square of side 2r around a virtual point that differ
+    // between two screenshots, in percent.
+    const auto changed = [this](const TPixmap& a, const TPixmap& b, double x, double y, double r) {
+        const int x0 = PixelX(x - r), x1 = PixelX(x + r), y0 = PixelY(y - r), y1 = PixelY(y + r);
+        int n = 0, all = 0;
+        for (int py = std::max(0, y0); py < std::min(a.Height, y1); ++py)
+            for (int px = std::max(0, x0); px < std::min(a.Width, x1); ++px, ++all) {
+                const Rgb p = PixelAt(a, px, py), q = PixelAt(b, px, py);
+                if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++n;
+            }
+        return all > 0 ? 100 * n / all : 0;
+    };
+    const double inner = std::min(cellW, cellH) * 0.3;
+    EXPECT_GT(changed(open, fitted, kitX, kitY, inner), 20) << "the kit left its cell";
+    EXPECT_GT(changed(open, fitted, bayX, bayY, boxH * 0.3), 20) << "the kit in the bay";
+    const auto [emptyX, emptyY] = cell(kestrel->CargoWidth() - 1, kestrel->CargoHeight() - 1);
+    EXPECT_LT(changed(open, fitted, emptyX, emptyY, inner), 5) << "an empty cell stays as it was";
+    const auto [gunX, gunY] = slotCentre(0);
+    EXPECT_LT(changed(open, fitted, gunX, gunY, boxH * 0.3), 5) << "the port gun's box stays as it was";
+    EXPECT_GT(changed(fitted, away, bayX, bayY, boxH * 0.3), 20) << "the window closed";
+    const auto dark = [](Rgb p) { return p.R + p.G + p.B < 80; };
+    EXPECT_GT(CountPixels(away, 0, 0, away.Width, away.Height, dark), away.Width * away.Height * 4 / 5)
+        << "space after the take-off";
+    EXPECT_TRUE(KestrelAtTheCentre(away));
 }
 
 // Which of the texts the screenshot shows at (10, y) of the overlay: each is

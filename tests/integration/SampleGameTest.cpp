@@ -538,6 +538,7 @@ TEST_F(SampleGameTest, GeneratedSoundsDecodeAndTheMenuSongIsNotSilent) {
     for (const Case& c : {Case{"Sfx/click.wav", 0.02, 1}, Case{"Sfx/hover.wav", 0.02, 1},
                           Case{"Sfx/drift-signal.ogg", 20.0, 2}, Case{"Sfx/hangar-hum.ogg", 4.0, 1},
                           Case{"Sfx/mine-rumble.ogg", 4.0, 1}, Case{"Sfx/intro-chime.wav", 1.0, 1},
+                          Case{"Sfx/welcome-chime.wav", 1.5, 1},
                           Case{"Sfx/switch.wav", 0.05, 1}, Case{"Sfx/reload.wav", 0.1, 1}}) {
         SCOPED_TRACE(c.Path);
         PcmSound pcm;
@@ -598,16 +599,33 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
         StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
     EXPECT_EQ(post.DockType, 11) << "trade, outfitting and repair";
     EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
-    // The landing fee first: when a ship has landed (a ShipLanded token, type
-    // 1), the landing is booked. Then the ore restock and the rations spike
-    // with the event that ends it.
-    ASSERT_EQ(post.SpecialEventCount(), 4);
+    // The welcome first, then the landing fee: a player's landing (parameter 3
+    // of the oldest ShipLanded token, type 1) without the Custom 3 marker
+    // queues the welcome card and raises the marker for good; any landing is
+    // booked. Then the ore restock and the rations spike with the event that
+    // ends it.
+    ASSERT_EQ(post.SpecialEventCount(), 5);
     std::vector<std::string> names;
     for (const SpecialEventRecord& e : post.SpecialEvents)
         names.push_back(e.Name);
-    EXPECT_THAT(names, ::testing::ElementsAre("Landing fee in kind", "Ore restock", "Rations price spike",
-                                              "Rations price back to normal"));
-    const SpecialEventRecord& fee = post.SpecialEvents[0];
+    EXPECT_THAT(names, ::testing::ElementsAre("Welcome a pilot", "Landing fee in kind", "Ore restock",
+                                              "Rations price spike", "Rations price back to normal"));
+    const SpecialEventRecord& welcome = post.SpecialEvents[0];
+    EXPECT_EQ(welcome.CheckDelay, 0);
+    EXPECT_EQ(welcome.CheckMode, 1) << "live only: nobody lands in a folded sector";
+    ASSERT_EQ(welcome.TriggerCount(), 2);
+    EXPECT_EQ(welcome.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventParam"));
+    EXPECT_EQ(std::vector<int32_t>(welcome.Triggers[0].Params.begin(), welcome.Triggers[0].Params.begin() + 5),
+              (std::vector<int32_t>{1, 3, 2, 1, 0}));
+    EXPECT_EQ(welcome.Triggers[1].Type, StationTypes::TriggerTypeFromName("EventDoesntExist"));
+    EXPECT_EQ(welcome.Triggers[1].Params[0], 7);
+    ASSERT_EQ(welcome.ActionCount(), 2);
+    EXPECT_EQ(welcome.Actions[0].Type, StationTypes::ActionTypeFromName("StartCutscene"));
+    EXPECT_EQ(welcome.Actions[0].Params[0], Cutscene::GetTypeIndex("welcome"));
+    EXPECT_EQ(welcome.Actions[1].Type, StationTypes::ActionTypeFromName("CreateEvent"));
+    EXPECT_EQ(welcome.Actions[1].Params[0], 7);
+    EXPECT_EQ(welcome.Actions[1].Params[1], -1);
+    const SpecialEventRecord& fee = post.SpecialEvents[1];
     EXPECT_EQ(fee.CheckMode, 3);
     ASSERT_EQ(fee.TriggerCount(), 1);
     EXPECT_EQ(fee.Triggers[0].Type, StationTypes::TriggerTypeFromName("EventExists"));
@@ -647,7 +665,12 @@ TEST_F(SampleGameTest, GameDataHoldTheShipsAndTheirOffer) {
     EXPECT_NE(fighter.EngineSound, nullptr);
     EXPECT_EQ(fighter.EquipImage, fighter.ScannerImage);
     EXPECT_EQ(fighter.DeathSequenceCount(), 2);
-    EXPECT_EQ(fighter.DefaultConfigurations.at(1).Items.size(), 4u) << "sized to the four slots";
+    EXPECT_EQ(fighter.DefaultConfigurations.at(1).Items.size(), 5u) << "sized to the five slots";
+    // The aft bay: in the outfitter's list, set apart from the weapons.
+    ASSERT_EQ(fighter.EquipmentSlotCount(), 5);
+    EXPECT_EQ(fighter.EquipmentSlots[2].Seperate, 12);
+    EXPECT_EQ(fighter.EquipmentSlots[4].Passive, 0);
+    EXPECT_EQ(fighter.EquipmentSlots[4].Type, fighter.EquipmentSlots[3].Type) << "a second utility bay";
 
     ASSERT_EQ(ShipTradeOfferTypes::TypeExists("fighter offer"), 1);
     const ShipTradeOfferRow& offer =

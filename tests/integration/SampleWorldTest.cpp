@@ -13,7 +13,9 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "economy/StationSEEvent.h"
 #include "gui/GUI_Common.h"
+#include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
@@ -926,7 +928,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
     const auto rations = static_cast<size_t>(Commodity::GetTypeIndex("rations"));
     const auto ore = static_cast<size_t>(Commodity::GetTypeIndex("ore"));
     constexpr int32_t kSpike = 6, kBook = 5; // Custom 2 and Custom 1
-    constexpr size_t kRestock = 2;          // LastActivation entry of the second event
+    constexpr size_t kRestock = 3;          // LastActivation entry of the third event
     const std::shared_ptr<Camera> cam = Camera::CameraList.Items[0];
     const std::shared_ptr<Ship> kestrel = Kestrel();
     const float x0 = cam->XPos, y0 = cam->YPos;
@@ -1089,6 +1091,9 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
 // (The exchange once built ships into the empty reach every frame, filled its
 // berths at once and parked the rest on the pad, where nobody flew them away.)
 TEST_F(SampleWorldTest, HalfAMinuteInTheKestrelLandsOnTheExchangesPad) {
+    // The raiders drift as the map sets them moving, and no fighter is drawn
+    // by chance: a raid would end the story.
+    RewriteMap(true, {}, Raiders());
     NewGame();
     FrameNumber = 0;
     SeedRnd(20261220);
@@ -1175,6 +1180,82 @@ TEST_F(SampleWorldTest, InTheHangarTheKeysFireNothingTheKestrelLeavesAtRestAndSS
     HoldOnly(held, {});
 }
 
+// A pilot's first landing on the exchange, in whole game frames: the welcome
+// card plays within a few frames, the station keeps its marker, and Escape
+// gives back the hangar with the landing menu. The Mule's landing before it
+// and the Kestrel's second landing show no card.
+TEST_F(SampleWorldTest, TheFirstLandingOnTheExchangeShowsTheWelcomeCardOnceAndEscapeSkipsIt) {
+    RewriteMap(true, {}, Raiders());
+    NewGame();
+    CloseShipyards();
+    FrameNumber = 0;
+    SeedRnd(20261223);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    const std::shared_ptr<Camera> camera = Player::PlayerList.Items[0]->PlayerCamera;
+    const int32_t welcome = Cutscene::GetTypeIndex("welcome");
+    ASSERT_EQ(Cutscene::TypeExists("welcome"), 1);
+    constexpr int32_t kMarker = 7; // Custom 3
+    const auto onThePad = [&exchange](const std::shared_ptr<Ship>& ship) {
+        ship->XPos = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+        ship->YPos = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+        ship->XSpeed = ship->YSpeed = ship->SollSpeed = 0;
+    };
+    // Whole frames until the state is the one wished, at most n.
+    const auto framesUntil = [this](uint8_t state, int n) {
+        for (int i = 0; i < n && CurrentGameState != state; ++i)
+            Frame();
+        return CurrentGameState == state;
+    };
+    // The Mule puts down first: its landing is no pilot's.
+    std::shared_ptr<Ship> mule;
+    for (const auto& ship : Ship::ShipList.ToArray())
+        if (ship->TypeIndex == ShipTypes::GetTypeIndex("freighter") && !ship->GetControllingPlayer()) mule = ship;
+    ASSERT_TRUE(mule);
+    mule->HasAI = 0;
+    onThePad(mule);
+    ASSERT_TRUE(mule->Land(exchange, 0));
+    // Until the fee has booked the Mule's landing away (the world's updates
+    // alone: a queued card would wait in the queue).
+    int booked = 0;
+    while (exchange->FindFirstEvent(1) && booked < 1000) {
+        WorldFrame();
+        ++booked;
+        ASSERT_EQ(Cutscene::GetQueued(), -1) << "no card for another pilot's landing, frame " << booked;
+    }
+    ASSERT_EQ(exchange->FindFirstEvent(1), nullptr) << "the landing was booked";
+    EXPECT_FALSE(framesUntil(GameState::CutsceneState, 3));
+    ASSERT_TRUE(mule->TakeOff(nullptr, 0));
+    mule->XPos += 400;
+    EXPECT_EQ(exchange->FindFirstEvent(kMarker), nullptr);
+
+    onThePad(kestrel);
+    ASSERT_TRUE(kestrel->Land(exchange, 0));
+    ASSERT_TRUE(framesUntil(GameState::CutsceneState, 5)) << "the welcome card";
+    EXPECT_EQ(Cutscene::Current, welcome);
+    ASSERT_NE(exchange->FindFirstEvent(kMarker), nullptr);
+    EXPECT_EQ(exchange->FindFirstEvent(kMarker)->LifeTime, -1);
+    Frame();
+    InjectKeyDown(27);
+    Frame();
+    InjectKeyUp(27);
+    ASSERT_TRUE(framesUntil(GameState::Game, 3)) << "Escape skips the card";
+    Frame();
+    EXPECT_EQ(Cutscene::Current, -1);
+    EXPECT_EQ(kestrel->LandedOn, exchange);
+    EXPECT_EQ(camera->ViewMode, 1);
+    EXPECT_NE(camera->LandingMenuWidgets[2], nullptr) << "the hangar's take-off button";
+
+    ASSERT_TRUE(kestrel->TakeOff(nullptr, 0));
+    Frame();
+    onThePad(kestrel);
+    ASSERT_TRUE(kestrel->Land(exchange, 0));
+    EXPECT_FALSE(framesUntil(GameState::CutsceneState, 10)) << "the card greets the first landing only";
+    EXPECT_NE(exchange->FindFirstEvent(kMarker), nullptr);
+    EXPECT_EQ(camera->ViewMode, 1);
+}
+
 // The whole first flight in whole game frames on a scripted clock, flown by
 // keys and the mouse as a player would: the pilot's hands (below) choose the
 // keys of each frame from what the screen shows, so one seed gives one flight.
@@ -1228,7 +1309,7 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
 
         Leg leg = Shoot;
         std::vector<std::pair<int, Leg>> legs;
-        bool raiderSpilled = false, menuShown = false;
+        bool raiderSpilled = false, menuShown = false, cardSkipped = false;
         std::shared_ptr<Station> landedOn;
         int legFrame = 0;
         std::vector<int> held;
@@ -1350,6 +1431,15 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
                 UpdateMouseHits();
                 WorldFrame();
             }
+            // The exchange greets the first landing with its card: Escape
+            // skips it, as a player in a hurry would.
+            if (CurrentGameState == GameState::CutsceneState && !cardSkipped) {
+                cardSkipped = true;
+                InjectKeyDown(27);
+                Frame();
+                InjectKeyUp(27);
+                Frame();
+            }
             ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
         }
         HoldOnly(held, {});
@@ -1362,6 +1452,7 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
         EXPECT_LT(mule->Armor, muleArmor) << "the Kestrel rammed the Mule";
         EXPECT_EQ(landedOn, exchange) << "landed on the exchange";
         EXPECT_TRUE(menuShown) << "the landing menu showed";
+        EXPECT_TRUE(cardSkipped) << "the welcome card greets the first landing on the exchange";
         EXPECT_EQ(leg, Done) << "taken off again";
         EXPECT_EQ(kestrel->LandedOn, nullptr);
         EXPECT_EQ(camera->ViewMode, 0);

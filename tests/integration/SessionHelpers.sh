@@ -144,6 +144,65 @@ skip_intro() {
     wait_hashes 43
     wait_count "################## Game ##################" 2
 }
+# The landing sessions' copy of the sample, before the game runs: the
+# Kestrel's own block of the map, and nothing else, moves to KESTREL_X,
+# KESTREL_Y (just south of the exchange's pad), nose north, and the game runs
+# at a seventh of its usual speed. A frame moves the ship by its speed times
+# the frame's length, and the engine's pull towards the wished speed grows
+# with it too: a sanitized build on a busy machine, drawing a frame a second,
+# would throw the ship far past the pad at the usual speed. Slowed down, a
+# second's frame is a short step and the flight ends on the pad however the
+# frames fall.
+landing_copy() {
+    sed -i "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$KESTREL_X/;s/^YPos=.*/YPos=$KESTREL_Y/;s/^Angle=.*/Angle=0/}" \
+        "$GAME/Scenarios/first-light/first-light.ini"
+    grep -q "^XPos=$KESTREL_X\$" "$GAME/Scenarios/first-light/first-light.ini" || {
+        echo "FAIL: the Kestrel was not moved in the map"
+        exit 1
+    }
+    sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.01/" "$GAME/Data/gamedata.ini"
+    grep -q "^GameSpeed=0.01\$" "$GAME/Data/gamedata.ini" || {
+        echo "FAIL: the game speed was not set"
+        exit 1
+    }
+}
+# In the game on a landing copy: held keys, since the game reads Up and Down
+# as held and a tap could fall between frames. Two seconds of Up carry the
+# Kestrel about thirty pixels at this game speed, into the zone, and braking
+# takes a few seconds more.
+fly_onto_pad_and_land() {
+    xdotool keydown --window "$WIN" Up
+    sleep 2
+    xdotool keyup --window "$WIN" Up
+    xdotool keydown --window "$WIN" Down
+    sleep 2.5
+    xdotool keyup --window "$WIN" Down
+    sleep 2
+}
+# L pressed n times, as a pilot would until the ship is slow enough to land;
+# with "welcome", no more once the exchange's welcome card has begun.
+press_land() {
+    for _ in $(seq 1 "$1"); do
+        xdotool keydown --window "$WIN" l
+        sleep 0.2
+        xdotool keyup --window "$WIN" l
+        sleep 1.5
+        if [ "${2:-}" = welcome ] && [ "$(count_log "################## Cutscene: welcome ##################")" -ge 1 ]; then
+            return 0
+        fi
+    done
+}
+# The exchange's welcome card at the first landing: once its banner is
+# logged, Escape skips it; then waits for the game state after it (the
+# third: after the intro's and the card's).
+skip_welcome() {
+    wait_log "################## Cutscene: welcome ##################"
+    sleep 1
+    [ -z "${1:-}" ] || screenshot "$1"
+    key Escape
+    wait_count "################## Game ##################" 3
+    sleep 1
+}
 # Fails without the tools; then the environment of the game under a real X
 # server (exported by the session scripts).
 session_environment() {

@@ -230,6 +230,41 @@ TEST_F(ShipScreensTest, TheSlotListDrawsTheHullItsMarkersLinesAndBoxes) {
     EXPECT_FLOAT_EQ(stretchedLines[0].Y, 60);
 }
 
+// The passive row: boxes side by side from the panel's left edge, the gap of
+// "Seperate" after the first, stretched upright to the panel's height (60
+// of 30: scale 2), moved left by the row's scroll; a box wholly left of the
+// panel is not drawn, and the row draws no hull, marker or line.
+TEST_F(ShipScreensTest, ThePassiveRowDrawsItsBoxesSideBySideScaledAndScrolled) {
+    Hull(hull).EquipmentSlots[1].Passive = 1;
+    Hull(hull).EquipmentSlots[1].Seperate = 4;
+    const std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
+    struct Case {
+        float Scroll;
+        std::vector<float> BoxX;
+    };
+    // Corner (270, 170); centres 270 + 20 + cum (0, then 30 + 1 + 4).
+    const Case cases[] = {{0, {290, 325}}, {10, {280, 315}}, {50, {275}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Scroll);
+        ship->PassiveSlotPanelScroll = c.Scroll;
+        DrawRecorder::Start();
+        ship->DrawPassiveSlotPanel(300, 200, 60, 60, nullptr);
+        DrawRecorder::Stop();
+        std::vector<float> xs;
+        for (const DrawCall& call : Calls(DrawOp::Image)) {
+            EXPECT_NE(call.Image, Hull(hull).EquipImage) << "no hull in the row";
+            if (call.Image != slotBG) continue;
+            xs.push_back(call.X);
+            EXPECT_FLOAT_EQ(call.Y, 200);
+            EXPECT_FLOAT_EQ(call.ScaleY, 2);
+            EXPECT_FLOAT_EQ(call.ScaleX, 1);
+        }
+        EXPECT_EQ(xs, c.BoxX);
+        EXPECT_TRUE(Calls(DrawOp::Line).empty()) << "no lines to markers";
+        DrawRecorder::Clear();
+    }
+}
+
 TEST_F(ShipScreensTest, ASlotBoxDrawsItsBarsBlockedPartsAndACrossAtBothScales) {
     const std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
     Com(kGun).AmmoCategoryList[1] = 13; // 12 units of munition in all

@@ -364,5 +364,7 @@ int main(int argc, char** argv) {
         if (file.Bytes.empty() || !WriteBytes(game / file.Path, file.Bytes)) failed = true;
     for (const auto& [file, bytes] : IntroAssets(*titleFont, *taglineFont))
         WriteBytes(game / file, bytes);
+    for (const auto& [file, bytes] : WelcomeAssets(*headingFont, *taglineFont))
+        WriteBytes(game / file, bytes);
     return failed ? 1 : 0;
 }

@@ -1,5 +1,6 @@
-// The pictures and the sound of the sample game's intro cutscene: a star
-// field that tiles seamlessly, the title card, and a two-tone chime.
+// The pictures and sounds of the sample game's cutscenes: the intro's star
+// field that tiles seamlessly, its title card and two-tone chime; the
+// exchange's welcome card and its three-note chime.
 #pragma once
 
 #include "platform/Font.h"
@@ -12,3 +13,8 @@
 // bytes; the title is set in titleFont, its subtitle in subtitleFont.
 std::vector<std::pair<std::string, std::string>> IntroAssets(const TImageFont& titleFont,
                                                              const TImageFont& subtitleFont);
+
+// The welcome card ("Gfx/welcome-card.png": the station's name set in
+// headingFont, the rest in smallFont) and its chime ("Sfx/welcome-chime.wav").
+std::vector<std::pair<std::string, std::string>> WelcomeAssets(const TImageFont& headingFont,
+                                                               const TImageFont& smallFont);
