@@ -7,6 +7,7 @@
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "gamedata/GamedataLog.h"
+#include "hud/DragState.h"
 #include "hud/Radar.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
@@ -18,6 +19,8 @@
 #include "platform/Process.h"
 #include "platform/Sonomix.h"
 #include "ships/Ship.h"
+#include "ships/ShipContactPass.h"
+#include "world/HeldThing.h"
 #include "world/World.h"
 
 namespace {
@@ -61,8 +64,10 @@ void RegisterGameHooks() {
     RegisterCurrentModFolders();
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
+    ShipContactPass::Register();
     SectorGrid::RegisterDebugMap();
     Radar::Register();
+    SetEndHeldThingStep(&EndDrag);
 }
 
 int MainProgram(const std::vector<std::string>& args) {

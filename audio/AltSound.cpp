@@ -360,6 +360,17 @@ std::shared_ptr<AltSound> AltSound::Create(const std::shared_ptr<CustomSound>& s
     return instance;
 }
 
+std::shared_ptr<AltSound> AltSound::CreateFollowing(const std::shared_ptr<CustomSound>& sound,
+                                                    const std::shared_ptr<GameObject>& object, int32_t x,
+                                                    int32_t y) {
+    std::shared_ptr<AltSound> instance = Create(sound, 0);
+    instance->Positional = 1;
+    instance->FollowObject = object;
+    instance->X = x;
+    instance->Y = y;
+    return instance;
+}
+
 uint8_t AltSound::StopAllSfx() {
     for (int32_t i = AltSoundList.ItemCount - 1; i >= 0; --i) {
         if (i >= AltSoundList.ItemCount) continue;

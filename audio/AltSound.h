@@ -79,6 +79,11 @@ class AltSound {
     // A new instance of the sound (null is accepted: killed at its first update).
     // In FMOD mode the kind comes from the sound's class, not from kind.
     static std::shared_ptr<AltSound> Create(const std::shared_ptr<CustomSound>& sound, uint8_t kind);
+    // A new positional effect that moves with object, (x, y) from its place.
+    // Range, pitch and volume keep their start values for the caller to set.
+    static std::shared_ptr<AltSound> CreateFollowing(const std::shared_ptr<CustomSound>& sound,
+                                                     const std::shared_ptr<GameObject>& object, int32_t x = 0,
+                                                     int32_t y = 0);
     // Kills and removes every effect (kind 0) at once; songs play on. Always 1.
     static uint8_t StopAllSfx();
     // Every instance from last to first, then the back end's frame. Always 1.

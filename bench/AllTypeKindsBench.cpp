@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/ReaderBenchRun.h"
 #include "platform/Files.h"
 
@@ -69,9 +70,7 @@ std::string Round(int n) {
 class AllKindsData {
   public:
     AllKindsData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-kinds-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-kinds");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "kinds.ini", std::ios::binary);
         for (int n = 0; Lines < kLines; ++n) {

@@ -5,6 +5,7 @@
 // scan of the active list. Reported: the average and the worst frame as a
 // share of a 60 Hz frame (16.7 ms), and the scan's time over the grid's.
 // Beside them, Commodity::GetNearest over the 5,000.
+#include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -36,14 +37,8 @@ int64_t Found = 0;
 class Scene {
   public:
     Scene() {
-        SetDefaultSettings();
-        ResetData();
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        fTimeMult = 1;
-        FrameNumber = 0;
+        ResetBenchScene(1234);
         Commodity::CommodityArmorDecTimer = 0;
-        SeedRnd(1234);
         Camera::Create(0, 0, 0, 0, 0, 0, 0);
         Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
         ParticleTypes::AddType("SPECK");

@@ -8,6 +8,7 @@
 // 100 ms in an optimised build. An argument other than 0 stops at that many
 // objects (1: the sample as it starts).
 #include "app/MainProgram.h"
+#include "bench/BenchFolder.h"
 #include "bench/FrameTiming.h"
 #include "core/GameState.h"
 #include "core/Log.h"
@@ -62,9 +63,7 @@ constexpr int kFrames = 120;
 class SampleGame {
   public:
     SampleGame() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-capsbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-capsbench");
         std::filesystem::copy(KV_GAME_DIR, Root, std::filesystem::copy_options::recursive);
         SetGameFolder(Root.string());
         RegisterGameHooks();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
@@ -24,9 +25,7 @@ void NoMainLoop() {}
 class IncludeChains {
   public:
     IncludeChains() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-bench");
         const std::filesystem::path data = Root / "Gamedata";
         std::filesystem::create_directories(data);
         for (int i = 1; i < 25; ++i) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/ReaderBenchRun.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
@@ -35,9 +36,7 @@ constexpr int kDistinctIds = 500;
 class BenchData {
   public:
     BenchData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-bench");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "bench.ini", std::ios::binary);
         for (int i = 0; i < kLines / kLinesPerBlockPair; ++i) {

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
+#include "core/GameState.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Station.h"
@@ -53,9 +56,7 @@ void NoMainLoop() {}
 class MapBenchData {
   public:
     MapBenchData() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-mapbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-mapbench");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "map.ini", std::ios::binary);
         out << "[PARTICLETYPE=dot]\r\nLifeTime=1000,1000\r\n[/PARTICLETYPE]\r\n"
@@ -171,9 +172,7 @@ const char* const kWorldTypes =
 class BenchFolder {
   public:
     BenchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-mapbench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        Root = pattern;
+        Root = MakeBenchFolder("kv-mapbench");
         std::filesystem::create_directories(Root / "Gamedata" / "Savegames");
     }
     ~BenchFolder() { std::filesystem::remove_all(Root); }
@@ -357,8 +356,13 @@ LinkRun InterpretAndLink(const std::vector<std::string>& lines, bool linear) {
     return run;
 }
 
+// A load here is reading and linking only: the program's state handlers (which
+// prepare the world, background layers and all, on entering the game) are
+// taken out meanwhile, so the loaded world is the one the block makes.
 struct QuietLoads {
     QuietLoads(const std::filesystem::path& root) : strictIni(System.StrictIni) {
+        for (uint8_t state : {GameState::Loading, GameState::Game})
+            handlers[state] = GameState::SetHandlers(state, {});
         SetGameFolder(root.string());
         System.StrictIni = 0;
         CurrentMod = std::make_shared<ModInfo>();
@@ -373,8 +377,11 @@ struct QuietLoads {
         SetGamedataLineHook(nullptr);
         CurrentMod.reset();
         System.StrictIni = strictIni;
+        for (uint8_t state : {GameState::Loading, GameState::Game})
+            GameState::SetHandlers(state, handlers[state]);
     }
     uint8_t strictIni;
+    std::array<GameState::Handlers, GameState::StateCount> handlers;
 };
 
 void BM_MapSavegameLoadGame(benchmark::State& state) {

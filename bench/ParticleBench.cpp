@@ -4,6 +4,7 @@
 // effects' frame update (FxObject::UpdateAll), the other one camera render of
 // them into the offscreen display; each reports the particles per frame and
 // the nanoseconds per particle updated or drawn.
+#include "bench/BenchScene.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -39,12 +40,7 @@ bool OpenBenchDisplay() {
 class EffectScene {
   public:
     EffectScene() {
-        SetDefaultSettings();
-        ResetData();
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        SeedRnd(4711);
-        fTimeMult = 1;
+        ResetBenchScene(4711);
         System.GfxVirtualWidth = 800;
         System.GfxVirtualHeight = 600;
         VirtualScaleX = VirtualScaleY = 1.0;

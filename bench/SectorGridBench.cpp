@@ -14,6 +14,7 @@
 // - every frame, 1,000 station prices of dynamic goods and every sector's
 //   dominating fraction and population table, cached and with every cache
 //   recomputed at each ask, and the ratio of the two.
+#include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -50,13 +51,7 @@ constexpr int kFractions = 4;
 class SectorScene {
   public:
     explicit SectorScene(bool sectors) {
-        SetDefaultSettings();
-        ResetData();
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        fTimeMult = 1;
-        FrameNumber = 0;
-        SeedRnd(2024);
+        ResetBenchScene(2024);
         General.SectorsActive = sectors ? 1 : 0;
         // Live within one sector of the camera's: the 3 x 3 around it.
         // Without sectors everything is live: the radius covers the grid.

@@ -5,6 +5,7 @@
 // frame: every station prices every commodity) as a share of a 60 Hz frame
 // (16.7 ms). The naive run sets the average delays to 0, so every price asks
 // all active stations for the average stock again.
+#include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -31,13 +32,7 @@ constexpr int kGoods = 30;
 class StationScene {
   public:
     explicit StationScene(bool naive) {
-        SetDefaultSettings();
-        ResetData();
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        fTimeMult = 1;
-        FrameNumber = 0;
-        SeedRnd(4321);
+        ResetBenchScene(4321);
         General.PriceHistoryDelay = 3000;
         if (naive) {
             General.AverageCommodityCountDelay = 0;

@@ -20,6 +20,10 @@ constexpr float kTimerStep = 14.428572f;
 
 // Frame timing, measured once per main-loop iteration.
 extern float fTimeMult;
+// What this frame adds to the game's timers.
+inline float FrameTimerStep() {
+    return kTimerStep * fTimeMult;
+}
 extern int32_t LastFrameTime;
 extern int32_t PreviousFrameTime;
 extern int32_t MillisecondsPerFrame;

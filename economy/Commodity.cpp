@@ -79,7 +79,7 @@ uint8_t Commodity::SetActive(uint8_t flag) {
 
 uint8_t Commodity::Update() {
     const float f = fTimeMult;
-    const CommodityRow* row = HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    const CommodityRow* row = RowOrNull(TypeIndex);
     if (row) {
         if (row->TurnSlowDownMult != 1.0f) TurnSpeed *= FrameSlowDown(row->TurnSlowDownMult, f);
         if (row->SlowDownMult != 1.0f) {
@@ -128,26 +128,13 @@ std::shared_ptr<TImage> Commodity::GetImage() {
     return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage : nullptr;
 }
 
-int32_t Commodity::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Commodity::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
-}
-
 uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {
     const std::shared_ptr<TImage> image = GetImage();
     if (!image) return 0;
     DrawEmitters(0, camera);
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
     const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
-    const double size = GetSize();
-    if (sx >= left - size && sx <= left + width + size && sy >= top - size && sy <= top + height + size) {
+    if (Camera::SquareInView(camera, sx, sy, GetSize())) {
         float x = 0, y = 0;
         DrawTurnedImage(image, sx, sy, 0, &x, &y);
         if (System.DebugText == 1) DrawText(std::to_string(ZOrder), x, y);
@@ -394,8 +381,7 @@ uint8_t Commodity::TransferAmmo(int32_t shipType, int32_t item, std::vector<int3
                                 std::vector<int32_t>& src) {
     if (!HasRow(item)) return 1;
     std::vector<int64_t> loads = GetAmmoCategoryLoads(dest);
-    for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
-        const int32_t a = GetSysTypeComType(SysAmmo, i);
+    for (const int32_t a : AmmoTypes()) {
         if (!HasRow(a)) continue;
         const CommodityRow& ammo = Types[static_cast<size_t>(a)];
         const int64_t before = AmountOf(dest, a);
@@ -445,8 +431,7 @@ const std::vector<int32_t>& Commodity::GetAmmoDec(int32_t type, int32_t useMode,
     for (size_t s = 0; s < count; ++s) {
         const std::vector<int32_t>& dec = steps[s].AmmoDec;
         if (dec.empty()) continue;
-        for (int32_t i = 0; i < GetSysTypeCount(SysAmmo); ++i) {
-            const int32_t a = GetSysTypeComType(SysAmmo, i);
+        for (const int32_t a : AmmoTypes()) {
             if (a < 0 || static_cast<size_t>(a) >= all.size()) continue;
             int32_t& entry = all[static_cast<size_t>(a)];
             entry = std::max(entry, AmountOf(dec, a));

@@ -50,8 +50,6 @@ class Commodity : public GameObject, public CommodityTypes {
                    float hitOffsetX, float hitOffsetY, float hitAngle,
                    const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
     // The FloatingImage's size; 1 without one.
-    int32_t GetWidth() override;
-    int32_t GetHeight() override;
     std::shared_ptr<TImage> GetImage() override;
     // The emitters under it, the image when it is near the view, the emitters
     // over it. 0, and nothing drawn at all, for a type without FloatingImage.

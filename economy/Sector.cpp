@@ -34,10 +34,6 @@ int32_t ListStep(int32_t objects, double divisor) {
     return std::clamp(TruncToInt(std::ceil(objects / divisor)), 1, kMaxListStep);
 }
 
-const std::vector<int32_t>& AmmoTypes() {
-    return CommodityTypes::SysTypeMembers[CommodityTypes::SysAmmo];
-}
-
 // The stock below which nothing is left to hand out (Round of the stock is 0
 // or less; a stock that is not a number has nothing).
 bool HasStock(float count) {
@@ -564,7 +560,7 @@ void Sector::UnfoldContainers() {
             }
             box->RealComCount = units;
             box->AmmoMap.assign(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
-            for (int32_t a : AmmoTypes())
+            for (int32_t a : CommodityTypes::AmmoTypes())
                 box->AmmoMap[static_cast<size_t>(a)] =
                     SaturateToInt(int64_t{ListEntryOrDefault(row.StartAmmo, a)} * units);
             box->SetRandomPosition(0, cx, cy, half);
@@ -658,12 +654,12 @@ void Sector::FoldCommodity(GameObject& obj) {
     if (CommodityTypes::HasRow(into)) CellOf(Count, into) += static_cast<float>(box.RealComCount);
     if (CommodityTypes::IsAmmoEmpty(box.AmmoMap) == 0) {
         // Loose ammunition goes back into the goods it is packed in.
-        for (int32_t a : AmmoTypes()) {
+        for (int32_t a : CommodityTypes::AmmoTypes()) {
             const int32_t u = CommodityTypes::Types[static_cast<size_t>(a)].UnloadType;
             if (!IsSysType(u, CommodityTypes::SysSectorSim)) continue;
             const std::vector<int32_t>& start = CommodityTypes::Types[static_cast<size_t>(u)].StartAmmo;
             int64_t perUnit = 0;
-            for (int32_t b : AmmoTypes())
+            for (int32_t b : CommodityTypes::AmmoTypes())
                 perUnit += ListEntryOrDefault(start, b);
             if (perUnit == 0) perUnit = 1;
             CellOf(Count, u) += static_cast<float>(static_cast<double>(ListEntryOrDefault(box.AmmoMap, a)) /

@@ -56,13 +56,8 @@ void Text(const std::string& text, int64_t x, int64_t y) {
 } // namespace
 
 bool Sector::DrawDebugInfo(const std::shared_ptr<Camera>& camera) {
-    double viewX = 0, viewY = 0, viewW = System.GfxVirtualWidth, viewH = System.GfxVirtualHeight;
-    if (camera) {
-        viewX = camera->RenderX;
-        viewY = camera->RenderY;
-        viewW = camera->RenderWidth;
-        viewH = camera->RenderHeight;
-    }
+    const Camera::ViewRect view = Camera::ViewRectOf(camera);
+    const double viewX = view.Left, viewY = view.Top, viewW = view.Width, viewH = view.Height;
     const double size = SectorGridSize;
     const double x0 = SectorGridMinX + Column * size + Camera::CameraOffsetX;
     const double y0 = SectorGridMinY + Row * size + Camera::CameraOffsetY;

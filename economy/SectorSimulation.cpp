@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/SectorFigures.h"
 #include "economy/Station.h"
 #include "types/CommodityTypes.h"
@@ -36,10 +37,6 @@ double Side(double side) {
 }
 
 // A 64-bit amount as an argument of Rand.
-int32_t Bound(int64_t v) {
-    return SaturateToInt(v);
-}
-
 } // namespace
 
 void Sector::Produce() {
@@ -93,9 +90,9 @@ void Sector::SimulateFight() {
     // then kills nothing; Rand takes its bounds in either order).
     const auto battle = [&](int32_t loser, int32_t winner, int64_t margin) {
         const int64_t d = std::max<int64_t>(margin / 2, 1);
-        KillShips(loser, Rand(Bound(std::max<int64_t>(1, d / 4)), Bound(d)), true);
+        KillShips(loser, Rand(SaturateToInt(std::max<int64_t>(1, d / 4)), SaturateToInt(d)), true);
         const int64_t e = std::min<int64_t>(margin / 4, int64_t{GetPopulation(loser)} - margin / 2);
-        KillShips(winner, Rand(Bound(std::max<int64_t>(1, e / 4)), Bound(e)), true);
+        KillShips(winner, Rand(SaturateToInt(std::max<int64_t>(1, e / 4)), SaturateToInt(e)), true);
     };
     for (int32_t a = 0; a < fractions; ++a)
         for (int32_t b = 0; b < fractions; ++b) {

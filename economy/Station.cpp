@@ -322,16 +322,6 @@ std::shared_ptr<TImage> Station::GetImage() {
     return HasRow(TypeIndex) ? Row().Image : nullptr;
 }
 
-int32_t Station::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Station::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
-}
-
 uint8_t Station::SetFraction(int32_t fraction, uint8_t /*refresh*/) {
     if (fraction == Fraction) return 1;
     Fraction = fraction;
@@ -379,13 +369,11 @@ std::shared_ptr<Station> Station::GetNearest(int32_t x, int32_t y, int32_t& dist
 uint8_t Station::Draw(const std::shared_ptr<Camera>& camera) {
     const std::shared_ptr<TImage> image = GetImage();
     if (!image) return 0;
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
     const double size = GetSize();
     const double px = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double py = static_cast<double>(YPos) + Camera::CameraOffsetY;
     DrawEmitters(0, camera);
-    if (left < px + size && top < py + size && px - size < left + width && py - size < top + height) {
+    if (Camera::SquareInView(camera, px, py, size)) {
         if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
         ::SetRotation(SnapAngle(Angle, System.AngleStep));
         const float x =

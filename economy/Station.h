@@ -109,8 +109,6 @@ class Station : public GameObject, public StationTypes {
     uint8_t Damage(float amount, int32_t warheadType, const std::shared_ptr<GameObject>& source,
                    float hitOffsetX, float hitOffsetY, float hitAngle,
                    const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
-    int32_t GetWidth() override;
-    int32_t GetHeight() override;
     std::shared_ptr<TImage> GetImage() override;
     uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
     float GetSpeed() override { return 0; }

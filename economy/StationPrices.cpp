@@ -26,18 +26,10 @@
 
 namespace {
 
-const CommodityRow* ComRowOf(int32_t com) {
-    return Commodity::HasRow(com) ? &Commodity::Types[static_cast<size_t>(com)] : nullptr;
-}
-
 int64_t SaturatingAdd(int64_t a, int64_t b) {
     int64_t r = 0;
     if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
     return r;
-}
-
-int32_t ClampToInt(int64_t v) {
-    return SaturateToInt(v);
 }
 
 // The end of every computed price: the multiplier stretches it from MinPrice,
@@ -50,7 +42,7 @@ int32_t FinishPrice(const CommodityRow& row, double p, double mult, bool sellMul
     v = std::clamp(v, lo, hi);
     if (sellMult) v *= row.SellPriceMult;
     if (row.PriceStep == 1 || row.PriceStep == 0) return Round(v);
-    return ClampToInt(int64_t{Round(v / row.PriceStep)} * row.PriceStep);
+    return SaturateToInt(int64_t{Round(v / row.PriceStep)} * row.PriceStep);
 }
 
 bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
@@ -137,7 +129,7 @@ uint8_t TradeBits(const Station& s, int32_t com) {
 } // namespace
 
 float Station::GetBasePrice(int32_t com) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row || !HasCom(com)) return 0;
     switch (row->DynamicPrice) {
     case 0:
@@ -153,7 +145,7 @@ float Station::GetBasePrice(int32_t com) {
 
 int32_t Station::CalcDynamicPrice(int32_t com, int32_t stock, int32_t u, uint8_t noSellMult,
                                   uint8_t stationBuys, float mult) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row) return 0;
     if (u > stock) u = SaturateToInt(int64_t{stock} - 1);
     // Negative stock elsewhere must not make a price infinite.
@@ -192,7 +184,7 @@ int32_t Station::CalcDynamicPrice(int32_t com, int32_t stock, int32_t u, uint8_t
 }
 
 int32_t Station::GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t stationBuys, uint8_t exact) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row || !HasCom(com)) return 0;
     const auto c = static_cast<size_t>(com);
     if (u > Count[c]) u = Count[c] - 1;
@@ -220,7 +212,7 @@ int32_t Station::GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t st
 }
 
 int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, uint8_t exact) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (count == 0 || !row || !HasCom(com)) return 0;
     int64_t total = 0;
     if (row->DynamicPrice == 0 || row->DynamicPrice == 1 || General.PriceMode == 1) {
@@ -241,7 +233,7 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
         total = count > 0 ? sum(0, int64_t{count} - 1) : -sum(int64_t{count} + 1, 0);
     }
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
-    return ClampToInt(total);
+    return SaturateToInt(total);
 }
 
 uint8_t Station::InitPrices() {
@@ -317,7 +309,7 @@ uint8_t Station::SetCommodityCount(int32_t com, int32_t count) {
 }
 
 bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const Ship* ship) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row || !HasCom(com)) return false;
     if (row->IncompatibilityHideMode == 3) return false;
     if (row->IncompatibilityHideMode == 2 && ship != nullptr && shipType == -1) shipType = ship->TypeIndex;
@@ -351,10 +343,9 @@ bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipTy
                                       : 0;
         suits = suits && limitAllows(typeLimit) && limitAllows(row->MaxEquipped);
         if (!suits && row->IsAmmo != 0 && ship != nullptr) {
-            const int32_t ammoTypes = Commodity::GetSysTypeCount(Commodity::SysAmmo);
             const int32_t itemTypes = Commodity::GetSysTypeCount(Commodity::SysItem);
-            for (int32_t ai = 0; ai < ammoTypes && !suits; ++ai) {
-                const int32_t a = Commodity::GetSysTypeComType(Commodity::SysAmmo, ai);
+            for (const int32_t a : Commodity::AmmoTypes()) {
+                if (suits) break;
                 if (a < 0 || static_cast<size_t>(a) >= row->AmmoList.size() ||
                     row->AmmoList[static_cast<size_t>(a)] <= 0)
                     continue;
@@ -477,9 +468,10 @@ float Station::GetAverageCommodityCount(int32_t com) {
 float Station::GetAverageCommodityPrice(int32_t com) {
     return CachedAverage(
         com, AverageCommodityPriceCache, AverageCommodityPriceTimer, General.AverageCommodityPriceDelay,
-        [com](const Station& s, int64_t& sum, int64_t& k) {
+        // Asking a price brings the station's price up to date: the walk may change it.
+        [com](Station& s, int64_t& sum, int64_t& k) {
             if ((TradeBits(s, com) & 3) == 0) return;
-            sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 1, 0, 1));
+            sum = SaturatingAdd(sum, s.GetPrice(com, 0, 1, 0, 1));
             ++k;
         },
         [com](const Sector& sector, int32_t stations, int64_t& sum) {
@@ -491,9 +483,9 @@ float Station::GetAverageCommoditySellPrice(int32_t com) {
     return CachedAverage(
         com, AverageCommoditySellPriceCache, AverageCommoditySellPriceTimer,
         General.AverageCommoditySellPriceDelay,
-        [com](const Station& s, int64_t& sum, int64_t& k) {
+        [com](Station& s, int64_t& sum, int64_t& k) {
             if ((TradeBits(s, com) & 2) == 0) return;
-            sum = SaturatingAdd(sum, const_cast<Station&>(s).GetPrice(com, 0, 0, 1, 1));
+            sum = SaturatingAdd(sum, s.GetPrice(com, 0, 0, 1, 1));
             ++k;
         },
         [com](const Sector& sector, int32_t stations, int64_t& sum) {
@@ -503,7 +495,7 @@ float Station::GetAverageCommoditySellPrice(int32_t com) {
 
 uint8_t Station::DrawPriceHistory(int32_t x, int32_t y, int32_t w, int32_t h, int32_t com,
                                   const GUI_Common* colourSource) {
-    const CommodityRow* row = ComRowOf(com);
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row || static_cast<size_t>(com) >= PriceHistory.size()) return 1;
     const std::vector<int32_t>& history = PriceHistory[static_cast<size_t>(com)];
     const auto colour = [&](const RGBAColour& c, float alpha) {

@@ -155,13 +155,8 @@ bool GUI_Window::Update() {
 
     if (GUIGrabbedWindow.get() == this && (MouseDown(1) || MouseDown(2))) {
         const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
-        int64_t refL = 0, refT = 0, refW = System.GfxVirtualWidth, refH = System.GfxVirtualHeight;
-        if (Owner) {
-            refL = Owner->RenderX;
-            refT = Owner->RenderY;
-            refW = Owner->RenderWidth;
-            refH = Owner->RenderHeight;
-        }
+        const Camera::ViewRect ref = Camera::ViewRectOf(Owner);
+        const int64_t refL = ref.Left, refT = ref.Top, refW = ref.Width, refH = ref.Height;
         if (refW != 0) X = static_cast<float>(static_cast<double>((mx + GUIGrabOffsetX - refL) * 100) / refW);
         if (refH != 0) Y = static_cast<float>(static_cast<double>((my + GUIGrabOffsetY - refT) * 100) / refH);
         bool clamped = false;

@@ -122,13 +122,7 @@ bool ReadCommonObjectKey(const MapLine& line, MapReadState& st, int32_t depth, u
         else
             obj->SetActive(ValueToByte(line.Value));
     } else if (takes("killparticleemitters", kPlaced)) {
-        // A copy of each layer: the update drops the dead emitters later.
-        for (const TListArray<ParticleEmitter>& layer : obj->EmitterLayers)
-            for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-                if (!e) continue;
-                e->KillParticles();
-                e->Remove();
-            }
+        obj->EndEmitters();
     } else if (takes("parentsector", kAll)) {
         obj->ParentSectorText = line.Value;
     } else {

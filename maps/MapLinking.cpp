@@ -252,9 +252,7 @@ void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
                 if (e->IniNum > 0) {
                     for (const TListArray<ParticleEmitter>& layer : parent->EmitterLayers)
                         for (const std::shared_ptr<ParticleEmitter>& old : layer.ToArray()) {
-                            if (!old || old == e || old->IniNum != e->IniNum) continue;
-                            old->KillParticles();
-                            old->Remove();
+                            if (old && old != e && old->IniNum == e->IniNum) old->EndNow();
                         }
                 }
                 e->Attach(parent);
@@ -327,10 +325,7 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
                 s.LoadedParEmID[n], [&](const std::string& id) { return lookups.Emitters.Find(id); },
                 [&](const std::shared_ptr<ParticleEmitter>& e) {
                     std::shared_ptr<ParticleEmitter>& slot = s.ActiveParEm[n];
-                    if (e && slot && slot != e) {
-                        slot->KillParticles();
-                        slot->Remove();
-                    }
+                    if (e && slot && slot != e) slot->EndNow();
                     slot = e;
                 },
                 depth, "WARNING: Can't set ActiveParEm '",
@@ -371,8 +366,7 @@ void EndOrphanEmitters(MapReadState& st) {
     for (const std::shared_ptr<ParticleEmitter>& e : st.BlockEmitterList.ToArray()) {
         if (!e || e->Dead == 1 || e->ParentObject.lock() || ParticleEmitter::AllEmitterList.IndexOf(e) >= 0)
             continue;
-        e->KillParticles();
-        e->Remove();
+        e->EndNow();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
@@ -48,12 +49,6 @@ void ResizeDragItemContents() {
 
 size_t CountOf(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
-}
-
-// a + b or a - b kept inside the 32-bit range, for draws around a point.
-int32_t ClampedSum(int64_t value) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -232,7 +227,7 @@ uint8_t Ship::ActivateAI() {
 
 int32_t Ship::GetZOrderBase(int32_t n) {
     const double step = ShipZOrderStep;
-    return ClampedSum(static_cast<int64_t>(static_cast<double>(n) * step - std::floor(step / 2.0)));
+    return SaturateToInt(static_cast<int64_t>(static_cast<double>(n) * step - std::floor(step / 2.0)));
 }
 
 uint8_t Ship::SetActive(uint8_t flag) {
@@ -290,8 +285,8 @@ uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t 
         const int64_t r = std::abs(static_cast<int64_t>(radius));
         int32_t px = x, py = y;
         do {
-            px = Rand(ClampedSum(int64_t{x} - r), ClampedSum(int64_t{x} + r));
-            py = Rand(ClampedSum(int64_t{y} - r), ClampedSum(int64_t{y} + r));
+            px = Rand(SaturateToInt(int64_t{x} - r), SaturateToInt(int64_t{x} + r));
+            py = Rand(SaturateToInt(int64_t{y} - r), SaturateToInt(int64_t{y} + r));
         } while (radius > 0 && GetDistanceInt(px, py, x, y) > radius);
         XPos = static_cast<float>(px);
         YPos = static_cast<float>(py);
@@ -332,7 +327,7 @@ uint8_t Ship::Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t 
     const float s = static_cast<float>(spread);
     const auto bound = [](float v) {
         if (!(v == v)) return 0;
-        return ClampedSum(static_cast<int64_t>(std::clamp(v, -2147483648.0f, 2147483520.0f)));
+        return SaturateToInt(static_cast<int64_t>(std::clamp(v, -2147483648.0f, 2147483520.0f)));
     };
     do {
         XPos = static_cast<float>(Rand(bound(station.XPos - s), bound(station.XPos + s)));
@@ -477,7 +472,7 @@ int32_t Ship::GetPopulation() {
             for (int32_t i = 0; i < ShipList.ItemCount; ++i)
                 if (const auto& ship = ShipList.Items[static_cast<size_t>(i)]) total += PopulationOf(*ship);
         }
-        PopulationTotal = ClampedSum(total);
+        PopulationTotal = SaturateToInt(total);
     }
     return PopulationTotal;
 }
@@ -490,7 +485,7 @@ int32_t Ship::GetFractionPopulation(int32_t fraction) {
         const auto add = [](int32_t f, int64_t n) {
             if (f < 0 || f >= static_cast<int32_t>(FractionPopulationTable.size())) return;
             int32_t& entry = FractionPopulationTable[static_cast<size_t>(f)];
-            entry = ClampedSum(entry + n);
+            entry = SaturateToInt(entry + n);
         };
         const TListArray<Ship>& ships = SectorsCount() ? ActiveShipList : ShipList;
         if (SectorsCount()) {
@@ -541,8 +536,8 @@ void Ship::RebuildTurretsFromNodes() {
     for (size_t i = 0; i < type.TurretNodes.size(); ++i) {
         const TurretNodeRecord& node = type.TurretNodes[i];
         std::shared_ptr<Turret> turret =
-            Turret::Create(node.Type, self, ClampedSum(int64_t{node.XPos} - type.XHandle),
-                           ClampedSum(int64_t{node.YPos} - type.YHandle));
+            Turret::Create(node.Type, self, SaturateToInt(int64_t{node.XPos} - type.XHandle),
+                           SaturateToInt(int64_t{node.YPos} - type.YHandle));
         if (!turret) continue;
         turret->IniNum = static_cast<int32_t>(i) + 1;
         const bool limited = node.MinAngle != -1 && node.MaxAngle != -1;

@@ -39,10 +39,6 @@ int32_t StepAfter(int32_t current) {
     return current == INT32_MAX ? INT32_MAX : current + 1;
 }
 
-float FrameStep() {
-    return kTimerStep * fTimeMult;
-}
-
 template <class Work> void Timed(int section, Work&& work) {
     const int32_t start = Millisecs();
     work();
@@ -393,7 +389,7 @@ void Ship::WorkItem(int32_t item, bool found, int32_t chosen, bool withPause) {
 
 void Ship::UseItems() {
     const std::shared_ptr<GameObject> scanner = ScannerSelect;
-    ItemUsageTimer += FrameStep();
+    ItemUsageTimer += FrameTimerStep();
     if (ItemUsageTimer >= General.ItemUsageDelay) {
         ItemUsageTimer = 0;
         const float speed = GetSpeed();

@@ -105,7 +105,7 @@ uint8_t Ship::AISell(const std::vector<uint8_t>& exclusionMask) {
 uint8_t Ship::AICollect() {
     ClearIfRemoved(ActivityTarget);
     Holds<ObjectKind::Commodity>(ActivityTarget);
-    AICCSCTimer += kTimerStep * fTimeMult;
+    AICCSCTimer += FrameTimerStep();
     if (ActivityTarget && AICCSCTimer > General.AICCSCDelay) {
         AICCSCTimer = 0;
         ActivityTarget.reset();
@@ -146,8 +146,7 @@ uint8_t Ship::AICollect() {
         FlyTo(TruncToInt(c.XPos + std::sin(a) * range * 0.5), TruncToInt(c.YPos - std::cos(a) * range * 0.5),
               type.BrakeDistMult, type.WayPointTargetDist);
     } else {
-        FollowObject(c, (2 * int64_t{range}) / 5 > INT32_MAX ? INT32_MAX : static_cast<int32_t>((2 * int64_t{range}) / 5),
-                     0, 0);
+        FollowObject(c, SaturateToInt((2 * int64_t{range}) / 5), 0, 0);
     }
     return 1;
 }
@@ -233,8 +232,7 @@ uint8_t Ship::AIReturnToSpawnParent() {
 uint8_t Ship::DockIntoSpawnParent() {
     if (!SpawnParent) return 0;
     const std::shared_ptr<Ship> parent = SpawnParent;
-    const ProjectileRow* shot =
-        ProjectileTypes::HasRow(SpawnProjType) ? &ProjectileTypes::Types[static_cast<size_t>(SpawnProjType)] : nullptr;
+    const ProjectileRow* shot = ProjectileTypes::RowOrNull(SpawnProjType);
     const int32_t settings = shot ? shot->ShipSettings : 0;
     if (Bit(settings, 3)) {
         const uint8_t bulk = CountInCargo(-1) + int64_t{CountEquipped(-1)} > 35 ? 1 : 0;
@@ -271,7 +269,7 @@ uint8_t Ship::DockIntoSpawnParent() {
                 bool any = false;
                 for (int32_t& entry : back) {
                     const int32_t used = Round(entry * fa / fn);
-                    entry = used == INT32_MIN ? INT32_MAX : -used;
+                    entry = SaturateToInt(-int64_t{used});
                     any = any || entry != 0;
                 }
                 if (any) parent->ConsumeSlotAmmo(slot, &back);
@@ -282,9 +280,7 @@ uint8_t Ship::DockIntoSpawnParent() {
         }
     }
     if (shot && shot->SpawnReturnSound) {
-        const std::shared_ptr<AltSound> sound = AltSound::Create(shot->SpawnReturnSound, 0);
-        sound->Positional = 1;
-        sound->FollowObject = shared_from_this();
+        AltSound::CreateFollowing(shot->SpawnReturnSound, shared_from_this());
     }
     Remove();
     return 1;

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "core/Text.h"
 #include "types/CommodityTypes.h"
 
 #include <algorithm>
@@ -17,15 +18,6 @@
 namespace {
 int32_t ComTypeCount() {
     return std::max(CommodityTypes::TypeCount(), 0);
-}
-
-const CommodityRow* ComRow(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
-int32_t ClampInt(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Contents with one entry per commodity type: a copy of the given entries,
@@ -42,7 +34,7 @@ void MarkChangedUnloadTypes(const std::vector<int32_t>& before, const std::vecto
     for (size_t i = 0; i < after.size(); ++i) {
         const int32_t old = i < before.size() ? before[i] : 0;
         if (old == after[i]) continue;
-        const CommodityRow* row = ComRow(static_cast<int32_t>(i));
+        const CommodityRow* row = CommodityTypes::RowOrNull(static_cast<int32_t>(i));
         if (row && row->UnloadType >= 0 && static_cast<size_t>(row->UnloadType) < marked.size())
             marked[static_cast<size_t>(row->UnloadType)] = 1;
     }
@@ -54,7 +46,7 @@ size_t Ship::Cell(int32_t x, int32_t y) const {
 }
 
 void Ship::FootprintOf(int32_t type, int32_t& w, int32_t& h) const {
-    const CommodityRow* row = ComRow(type);
+    const CommodityRow* row = CommodityTypes::RowOrNull(type);
     // A footprint side below 1 counts as 1: every item covers its origin.
     w = row ? std::max(row->CargoWidth, 1) : 1;
     h = row ? std::max(row->CargoHeight, 1) : 1;
@@ -129,8 +121,8 @@ bool Ship::ComputeCargoGrowth(int32_t n, int32_t& dWidth, int32_t& dHeight) cons
             }
         }
     }
-    dWidth = ClampInt(dW);
-    dHeight = ClampInt(dH);
+    dWidth = SaturateToInt(dW);
+    dHeight = SaturateToInt(dH);
     return true;
 }
 
@@ -138,8 +130,8 @@ bool Ship::GrowCargo(int32_t n) {
     if (n == 0) return false;
     int32_t dw = 0, dh = 0;
     ComputeCargoGrowth(n, dw, dh);
-    CargoWidthGrowth = ClampInt(int64_t{CargoWidthGrowth} + dw);
-    CargoHeightGrowth = ClampInt(int64_t{CargoHeightGrowth} + dh);
+    CargoWidthGrowth = SaturateToInt(int64_t{CargoWidthGrowth} + dw);
+    CargoHeightGrowth = SaturateToInt(int64_t{CargoHeightGrowth} + dh);
     ResizeCargoGrid(false);
     return true;
 }
@@ -201,7 +193,7 @@ bool Ship::ResizeCargoGrid(bool clear) {
 }
 
 int32_t Ship::GetCargoCellCount() const {
-    return ClampInt(int64_t{std::max(CargoWidth(), 0)} * std::max(CargoHeight(), 0));
+    return SaturateToInt(int64_t{std::max(CargoWidth(), 0)} * std::max(CargoHeight(), 0));
 }
 
 int32_t Ship::GetCargoCellsUsed(int32_t type) const {
@@ -209,19 +201,19 @@ int32_t Ship::GetCargoCellsUsed(int32_t type) const {
         int64_t sum = 0;
         for (int32_t t = 0; t < ComTypeCount(); ++t)
             sum += GetCargoCellsUsed(t);
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
-    if (!ComRow(type)) return 0;
+    if (!CommodityTypes::RowOrNull(type)) return 0;
     int32_t w = 1, h = 1;
     FootprintOf(type, w, h);
-    return ClampInt(int64_t{CountInCargo(type)} * w * h);
+    return SaturateToInt(int64_t{CountInCargo(type)} * w * h);
 }
 
 int32_t Ship::GetFreeCargoCells() const {
     int64_t free = GetCargoCellCount();
     for (int32_t t = 0; t < ComTypeCount(); ++t)
         free -= GetCargoCellsUsed(t);
-    return ClampInt(free);
+    return SaturateToInt(free);
 }
 
 int32_t Ship::GetBulkiestCargo(const std::vector<uint8_t>& mask) const {
@@ -341,8 +333,8 @@ bool Ship::IsCargoAmmoBarShown(int32_t x, int32_t y, int32_t a, const std::vecto
     if (x < 0 || y < 0 || x >= GridWidth || y >= GridHeight) return false;
     const size_t c = Cell(x, y);
     const int32_t item = CargoContent[c] - 1;
-    const CommodityRow* itemRow = ComRow(item);
-    const CommodityRow* ammoRow = ComRow(a);
+    const CommodityRow* itemRow = CommodityTypes::RowOrNull(item);
+    const CommodityRow* ammoRow = CommodityTypes::RowOrNull(a);
     if (!itemRow || !ammoRow) return false;
     const int64_t capacity = GetAmmoTypeCapacity(TypeIndex, item, a);
     if (capacity <= 0) return false;
@@ -409,7 +401,8 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
     // Refused: outside the grid, a present item that does not fit, a type the
     // table lacks, or a new item over another one (a savegame or caller
     // could otherwise break the grid's invariants).
-    bool valid = x >= 0 && y >= 0 && x < GridWidth && y < GridHeight && (type == -1 || ComRow(type));
+    bool valid = x >= 0 && y >= 0 && x < GridWidth && y < GridHeight &&
+                 (type == -1 || CommodityTypes::RowOrNull(type));
     if (valid) {
         const int32_t present = CargoContent[Cell(x, y)];
         int32_t fw = 1, fh = 1;
@@ -437,7 +430,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
         MarkFootprint(x, y, false);
     }
     const std::vector<int32_t> contents = FullContents(ammo);
-    if (useMode == -1) useMode = type == -1 ? 0 : ComRow(type)->DefaultUseMode;
+    if (useMode == -1) useMode = type == -1 ? 0 : CommodityTypes::RowOrNull(type)->DefaultUseMode;
     if (CargoContent[c] != type + 1) CargoContent[c] = type + 1;
     CargoHilight[c] = hilight;
     std::vector<uint8_t> marked(static_cast<size_t>(ComTypeCount()), 0);
@@ -465,7 +458,7 @@ bool Ship::SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const s
 
 bool Ship::AddCargoItem(int32_t type, uint8_t hilight, const std::vector<int32_t>* contents, int32_t useMode,
                         uint8_t noRecount) {
-    if (!ComRow(type)) return false;
+    if (!CommodityTypes::RowOrNull(type)) return false;
     int32_t fw = 1, fh = 1, x = -1, y = -1;
     FootprintOf(type, fw, fh);
     if (!FindCargoRoom(fw, fh, x, y)) return false;
@@ -559,13 +552,14 @@ bool Ship::RecountCargoItems() {
 
 bool Ship::SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
                                const std::vector<int32_t>* contents, int32_t useMode) {
-    if (slot < 0 || slot >= SlotCount() || (type != -1 && !ComRow(type))) return false;
+    if (slot < 0 || slot >= SlotCount() || (type != -1 && !CommodityTypes::RowOrNull(type))) return false;
     const auto s = static_cast<size_t>(slot);
     const int32_t old = EquipSlotContent[s] - 1;
     if (countMode == 0 && old >= 0 && static_cast<size_t>(old) < EquippedCount.size())
         --EquippedCount[static_cast<size_t>(old)];
     const std::vector<int32_t> full = FullContents(contents);
-    const int32_t newMode = useMode != -1 ? useMode : (type == -1 ? 0 : ComRow(type)->DefaultUseMode);
+    const int32_t newMode =
+        useMode != -1 ? useMode : (type == -1 ? 0 : CommodityTypes::RowOrNull(type)->DefaultUseMode);
     const bool itemChanges = type != old;
     // The asked mode, not the one it stands for: -1 (the item's default)
     // always counts as a change, as it does for a new item.
@@ -604,7 +598,7 @@ int32_t Ship::CountInCargo(int32_t type) const {
         int64_t sum = 0;
         for (const int32_t n : CargoCount)
             sum += n;
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
     return type >= 0 && static_cast<size_t>(type) < CargoCount.size() ? CargoCount[static_cast<size_t>(type)]
                                                                       : 0;
@@ -615,7 +609,7 @@ int32_t Ship::CountEquipped(int32_t type) const {
         int64_t sum = 0;
         for (const int32_t n : EquippedCount)
             sum += n;
-        return ClampInt(sum);
+        return SaturateToInt(sum);
     }
     return type >= 0 && static_cast<size_t>(type) < EquippedCount.size()
                ? EquippedCount[static_cast<size_t>(type)]
@@ -633,20 +627,17 @@ bool Ship::RecountAmmo(int32_t type) {
             RecountAmmo(CommodityTypes::GetSysTypeComType(CommodityTypes::SysItem, i));
         return true;
     }
-    const CommodityRow* row = ComRow(type);
+    const CommodityRow* row = CommodityTypes::RowOrNull(type);
     if (!row || static_cast<size_t>(type) >= AmmoCount.size()) return true;
-    const int32_t ammoTypes = CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo);
     int64_t divSum = 0;
-    for (int32_t i = 0; i < ammoTypes; ++i) {
-        const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t a : CommodityTypes::AmmoTypes()) {
         if (a >= 0 && static_cast<size_t>(a) < row->StartAmmo.size())
             divSum += row->StartAmmo[static_cast<size_t>(a)];
     }
     const float div = divSum == 0 ? 1.0f : static_cast<float>(divSum);
     float total = 0;
-    for (int32_t i = 0; i < ammoTypes; ++i) {
-        const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
-        const CommodityRow* ammoRow = ComRow(a);
+    for (const int32_t a : CommodityTypes::AmmoTypes()) {
+        const CommodityRow* ammoRow = CommodityTypes::RowOrNull(a);
         if (!ammoRow || ammoRow->UnloadType != type) continue;
         const auto ai = static_cast<size_t>(a);
         int64_t slotSum = 0, cellSum = 0;
@@ -672,7 +663,7 @@ int32_t SumValue(const std::function<int32_t(int32_t)>& count) {
         const float averageSellPrice = Station::GetAverageCommoditySellPrice(t);
         value = std::trunc(value + static_cast<float>(n) * averageSellPrice);
     }
-    return ClampInt(static_cast<int64_t>(value));
+    return SaturateToInt(static_cast<int64_t>(value));
 }
 } // namespace
 

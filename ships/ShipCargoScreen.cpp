@@ -27,10 +27,6 @@ namespace {
 
 constexpr int32_t kLeftButton = 1;
 
-const CommodityRow* ComRowOf(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
 } // namespace
 
 // The grid's place and cell size in one frame, and the cell under the mouse.
@@ -103,7 +99,7 @@ std::vector<Ship::CargoBar> Ship::LayOutCargoBars(int32_t ox, int32_t oy, const 
     std::vector<CargoBar> bars;
     const size_t cell = Cell(ox, oy);
     const int32_t item = CargoContent[cell] - 1;
-    const CommodityRow* row = ComRowOf(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row) return bars;
     const int64_t itemW = ToInt(static_cast<double>(row->CargoWidth) * g.CellW);
     const int64_t itemH = ToInt(static_cast<double>(row->CargoHeight) * g.CellH);
@@ -122,13 +118,13 @@ std::vector<Ship::CargoBar> Ship::LayOutCargoBars(int32_t ox, int32_t oy, const 
             --bar.Height;
         }
         bars.push_back(std::move(bar));
-        offset = std::clamp<int64_t>(offset + Style.CargoAmmoBarSize + Style.CargoAmmoBarSpacing, INT32_MIN, INT32_MAX);
+        offset = SaturateToInt(offset + Style.CargoAmmoBarSize + Style.CargoAmmoBarSpacing);
     }
     return bars;
 }
 
 int32_t Ship::CargoBarUnderMouse(const std::vector<CargoBar>& bars, int32_t item) const {
-    const CommodityRow* row = ComRowOf(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row || row->IsAmmo == 1) return -1;
     const double mx = VirtualMouseX(), my = VirtualMouseY();
     const double spacing = Style.CargoAmmoBarSpacing;
@@ -292,14 +288,14 @@ uint8_t Ship::DrawCargoHold(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Comm
         UseColour(Style.ClrCargoHilight, shift);
         int64_t fx = g.MouseX, fy = g.MouseY, fw = 1, fh = 1;
         if (!IsCargoAreaBlocked(g.MouseX, g.MouseY, 1, 1)) {
-            if (const CommodityRow* held = DragItem != 0 ? ComRowOf(DragItem - 1) : nullptr) {
+            if (const CommodityRow* held = DragItem != 0 ? CommodityTypes::RowOrNull(DragItem - 1) : nullptr) {
                 fx = int64_t{g.MouseX} - DragGrabX;
                 fy = int64_t{g.MouseY} - DragGrabY;
                 fw = std::max(held->CargoWidth, 1);
                 fh = std::max(held->CargoHeight, 1);
             }
         } else if (GetCargoItemOrigin(g.MouseX, g.MouseY, ox, oy) && CargoContent[Cell(ox, oy)] != 0) {
-            const CommodityRow* row = ComRowOf(CargoContent[Cell(ox, oy)] - 1);
+            const CommodityRow* row = CommodityTypes::RowOrNull(CargoContent[Cell(ox, oy)] - 1);
             fx = ox;
             fy = oy;
             fw = row ? std::max(row->CargoWidth, 1) : 1;
@@ -354,7 +350,7 @@ uint8_t Ship::CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
         if (DragReleaseFrame == 0) DragReleaseFrame = FrameNumber;
         if (DragItem != 0) {
             const int32_t held = DragItem - 1;
-            const CommodityRow* heldRow = ComRowOf(held);
+            const CommodityRow* heldRow = CommodityTypes::RowOrNull(held);
             int32_t tx = -1, ty = -1;
             const bool valid =
                 heldRow && GetCargoCellUnderMouse(static_cast<double>(g.Left) + DragGrabX * g.CellW,
@@ -375,7 +371,7 @@ uint8_t Ship::CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
                 const int32_t item = CargoContent[cell] - 1;
                 Commodity::TransferAmmo(TypeIndex, item, CargoAmmo[cell], DragItemContents);
                 RecountAmmo(-1);
-                if (const CommodityRow* row = ComRowOf(item)) PlayEffect(row->ReloadSound);
+                if (const CommodityRow* row = CommodityTypes::RowOrNull(item)) PlayEffect(row->ReloadSound);
                 if (CommodityTypes::IsAmmoEmpty(DragItemContents) == 1 && heldRow->IsAmmo == 1) ClearDrag();
             } else if (int64_t{FrameNumber} - DragReleaseFrame > 1) {
                 ReturnDrag();

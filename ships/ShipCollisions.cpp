@@ -2,6 +2,7 @@
 // contacts; floating goods collected into the cargo (what does not fit floats
 // on beside the ship) or bumped away.
 #include "ships/Ship.h"
+#include "ships/ShipRules.h"
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"
@@ -25,12 +26,6 @@ namespace {
 constexpr int kFullCargoText = 146; // "CC:FullCargo"
 // Amounts at which the cargo is recounted once at the end instead of per item.
 constexpr int64_t kBulkAmount = 35;
-
-// A mass of 0 or less (or not a number) counts as 1, so the parting and the
-// impulses stay finite.
-float CollisionMass(const Ship& ship) {
-    return ship.CurrentMass > 0 ? ship.CurrentMass : 1.0f;
-}
 
 float Length(float x, float y) {
     return std::sqrt(x * x + y * y);
@@ -110,7 +105,7 @@ uint8_t Ship::CollideShips(Ship& b) {
 
     // Keeps both alive through the damage below, which may remove them.
     const std::shared_ptr<GameObject> keepA = a.shared_from_this(), keepB = b.shared_from_this();
-    const float massA = CollisionMass(a), massB = CollisionMass(b);
+    const float massA = MassOrOne(a.CurrentMass), massB = MassOrOne(b.CurrentMass);
     const float k = massA / (massA + massB);
     a.XPos += (1 - k) * px;
     a.YPos += (1 - k) * py;
@@ -297,19 +292,14 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
     com.AmmoMap.resize(static_cast<size_t>(types), 0);
     const bool typed = Commodity::HasRow(com.TypeIndex);
     const int32_t collectType = typed ? Commodity::Types[static_cast<size_t>(com.TypeIndex)].CollectType : -1;
-    const int32_t ammoTypes = Commodity::GetSysTypeCount(Commodity::SysAmmo);
     const auto unloadOf = [](int32_t t) { return Commodity::Types[static_cast<size_t>(t)].UnloadType; };
     // Only ammunition types inside the table count.
-    const auto ammoType = [types](int32_t n) {
-        const int32_t t = Commodity::GetSysTypeComType(Commodity::SysAmmo, n);
-        return t >= 0 && t < types ? t : -1;
-    };
+    const auto inTable = [types](int32_t t) { return t >= 0 && t < types; };
 
     int64_t bulkCount = com.RealComCount;
     if (bulkCount < kBulkAmount) {
-        for (int32_t n = 0; n < ammoTypes; ++n) {
-            const int32_t t = ammoType(n);
-            if (t < 0 || com.AmmoMap[static_cast<size_t>(t)] == 0) continue;
+        for (const int32_t t : Commodity::AmmoTypes()) {
+            if (!inTable(t) || com.AmmoMap[static_cast<size_t>(t)] == 0) continue;
             const int32_t cap = std::max(1, GetAmmoTypeCapacity(TypeIndex, unloadOf(t), t));
             bulkCount += Round(static_cast<double>(com.AmmoMap[static_cast<size_t>(t)]) / cap);
         }
@@ -356,9 +346,8 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
     // Loose ammunition goes into items of its unload type; what finds no
     // room is thrown out in containers of that type.
     while (Commodity::IsAmmoEmpty(com.AmmoMap) == 0) {
-        for (int32_t n = 0; n < ammoTypes; ++n) {
-            const int32_t t = ammoType(n);
-            if (t < 0) continue;
+        for (const int32_t t : Commodity::AmmoTypes()) {
+            if (!inTable(t)) continue;
             int32_t& amount = com.AmmoMap[static_cast<size_t>(t)];
             // A negative amount can never be moved out: it counts as none.
             if (amount < 0) amount = 0;
@@ -400,10 +389,7 @@ uint8_t Ship::CollectCommodity(Commodity& com) {
 
     if (bulk == 1) RecountCargo();
     if (General.ComCollectSound) {
-        const std::shared_ptr<AltSound> sound = AltSound::Create(General.ComCollectSound, 0);
-        sound->Positional = 1;
-        sound->SetRange(General.ComCollectSoundRange);
-        sound->FollowObject = self;
+        AltSound::CreateFollowing(General.ComCollectSound, self)->SetRange(General.ComCollectSoundRange);
     }
     com.Collected(*this);
     return 1;

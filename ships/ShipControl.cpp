@@ -27,6 +27,11 @@ bool Unselectable(const GameObject& obj) {
     if (obj.GetObjectKind() != ObjectKind::Ship || !ShipTypes::HasRow(obj.TypeIndex)) return false;
     return (ShipTypes::Types[static_cast<size_t>(obj.TypeIndex)].SignificanceFlags & 2) != 0;
 }
+// Whether a trigger's key acts this frame: mode 0 while it is held, mode 1
+// once per press (the press is taken); no other mode acts.
+bool KeyActs(uint8_t key, int32_t mode) {
+    return (mode == 0 && KeyDown(key)) || (mode == 1 && GetKeyHit(key) == 1);
+}
 // The step that fires: the stored step + 1, kept in range for loaded values.
 int32_t NextSequenceStep(int32_t current) {
     return current == INT32_MAX ? INT32_MAX : current + 1;
@@ -102,8 +107,7 @@ uint8_t Ship::HandleInput(Player& player) {
             keyMode = 0;
         else if (WeaponSelect >= 1 && WeaponSelect <= groups)
             keyMode = SelectionGroup::Types[static_cast<size_t>(WeaponSelect - 1)].ActivateKeyMode;
-        const bool fires = (keyMode == 0 && KeyDown(fire)) || (keyMode == 1 && GetKeyHit(fire) == 1);
-        if (fires && a >= 0 && static_cast<size_t>(a) < CurrentWeaponSequence.size()) {
+        if (KeyActs(fire, keyMode) && a >= 0 && static_cast<size_t>(a) < CurrentWeaponSequence.size()) {
             AdvanceFireSequence(nullptr, a);
             ActivateGroupSequence(WeaponSelect,
                                   NextSequenceStep(CurrentWeaponSequence[static_cast<size_t>(a)]));
@@ -118,9 +122,7 @@ uint8_t Ship::HandleInput(Player& player) {
         const int32_t a = item.HotKeyActivate;
         if (a == 0 || a < 0 || static_cast<size_t>(a) >= CurrentWeaponSequence.size()) continue;
         const uint8_t key = KeyOf(player, a);
-        const bool fires = (item.HotKeyActivateMode == 0 && KeyDown(key)) ||
-                           (item.HotKeyActivateMode == 1 && GetKeyHit(key) == 1);
-        if (!fires) continue;
+        if (!KeyActs(key, item.HotKeyActivateMode)) continue;
         std::vector<uint8_t> filter(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
         filter[static_cast<size_t>(c)] = 1;
         AdvanceFireSequence(&filter, a);

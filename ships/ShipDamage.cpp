@@ -119,12 +119,8 @@ uint8_t Ship::Damage(float amount, int32_t warheadType, const std::shared_ptr<Ga
                     : d * General.HitSoundVolAddCoeff;
         }
         v = std::min(v, General.HitSoundVolMax);
-        const std::shared_ptr<AltSound> sound = AltSound::Create(hitSound, 0);
-        sound->Positional = 1;
+        const std::shared_ptr<AltSound> sound = AltSound::CreateFollowing(hitSound, self);
         sound->Volume = hitSoundVolume * v;
-        sound->FollowObject = self;
-        sound->X = 0;
-        sound->Y = 0;
         sound->CameraFilter = 1; // heard only through the views that follow the ship
     }
 
@@ -172,7 +168,7 @@ uint8_t Ship::Kill(int32_t sequence) {
         DeathSequenceCurrentLine = 0;
         return 1;
     }
-    DeathSequenceTimer += kTimerStep * fTimeMult;
+    DeathSequenceTimer += FrameTimerStep();
     // A savegame made with other data may name a sequence or line the type no
     // longer has: the first sequence, or the first line, plays instead.
     if (CurrentDeathSequence < 1 || CurrentDeathSequence > Row().DeathSequenceCount()) {

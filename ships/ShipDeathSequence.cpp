@@ -140,8 +140,7 @@ uint8_t Ship::SpillLoad() {
             if (!com) continue;
             const int32_t amount = Rand(row.FloatingRealComCountMin, row.FloatingRealComCountMax);
             std::vector<int32_t> ammo(static_cast<size_t>(types), 0);
-            for (int32_t n = 0; n < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++n) {
-                const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, n);
+            for (const int32_t a : CommodityTypes::AmmoTypes()) {
                 if (a >= 0 && a < types && static_cast<size_t>(a) < row.StartAmmo.size())
                     ammo[static_cast<size_t>(a)] =
                         SaturateToInt(int64_t{row.StartAmmo[static_cast<size_t>(a)]} * amount);

@@ -88,7 +88,7 @@ uint8_t Ship::AIFight() {
         return 1;
     }
     Ship& target = static_cast<Ship&>(*ActivityTarget);
-    SwitchWeaponTimer += kTimerStep * fTimeMult;
+    SwitchWeaponTimer += FrameTimerStep();
     if (SwitchWeaponTimer > static_cast<float>(General.AISwitchWeaponTimer)) {
         SwitchWeaponTimer = 0;
         SelectBestWeaponGroup(target, 0, 0);

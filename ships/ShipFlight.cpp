@@ -2,6 +2,7 @@
 // its three control modes, the engine sound, pushes and the cleaning of stale
 // references; and the drawing of a ship between its emitter layers.
 #include "ships/Ship.h"
+#include "ships/ShipRules.h"
 
 #include "audio/AltSound.h"
 #include "core/ColorHelpers.h"
@@ -28,16 +29,6 @@
 #include <numbers>
 
 namespace {
-// Only negative data masses give a mass of 0 or below; such a ship divides
-// by 1 instead, so it neither divides by zero nor grows its speeds without end.
-float FlightMass(float mass) {
-    return mass > 0 ? mass : 1.0f;
-}
-
-float FrameStep() {
-    return kTimerStep * fTimeMult;
-}
-
 float SinDeg(double degrees) {
     return static_cast<float>(std::sin(Radians(degrees)));
 }
@@ -98,7 +89,7 @@ uint8_t Ship::AdvanceTimers() {
         NearestCameraDistance = dist;
         GNCTimer = 0;
     }
-    const float t = FrameStep();
+    const float t = FrameTimerStep();
     GNATTimer += t;
     ClearIfRemoved(GNATCache);
     for (float* timer : {&GNFSTimer, &HMETimer, &ActivityCheckTimer, &GNCTimer, &AttackedByWeaponTimer,
@@ -164,7 +155,7 @@ uint8_t Ship::FullSpeed() {
 uint8_t Ship::Update() {
     const ShipRow& type = RowOrEmpty(TypeIndex);
     AdvanceTimers();
-    const float mass = FlightMass(CurrentMass);
+    const float mass = MassOrOne(CurrentMass);
     TurnAccel = type.TurnAcc / mass * General.TurnAccMult * fTimeMult;
     SpeedAccel = type.SpeedAcc / mass * General.SpeedAccMult * fTimeMult;
     UpdateEnergy();
@@ -185,7 +176,7 @@ uint8_t Ship::Update() {
     // A running death sequence advances once a frame until it ends the ship.
     if (CurrentDeathSequence != 0 || Armor <= 0) Kill(0);
     if (CollisionEmitterTimer > 0)
-        CollisionEmitterTimer -= FrameStep();
+        CollisionEmitterTimer -= FrameTimerStep();
     else if (CollisionEmitterTimer < 0)
         CollisionEmitterTimer = 0;
     for (size_t i = 0; i < TriggerHeld.size(); ++i) {
@@ -217,13 +208,8 @@ void Ship::AttractCommodities() {
         SaturateToInt(side), SaturateToInt(side));
     if (!near || near->ItemCount == 0) return silence();
     if (General.ComAttractSound && !AttractSoundInstance) {
-        std::shared_ptr<AltSound> sound = AltSound::Create(General.ComAttractSound, 0);
-        sound->Positional = 1;
-        sound->SetRange(-1);
-        sound->FollowObject = shared_from_this();
-        sound->X = 0;
-        sound->Y = 0;
-        AttractSoundInstance = sound;
+        AttractSoundInstance = AltSound::CreateFollowing(General.ComAttractSound, shared_from_this());
+        AttractSoundInstance->SetRange(-1);
     }
     // Commodities that cannot come still take up one of the places.
     const int32_t places = std::min(near->ItemCount, std::max(General.ComAttractMaxNum, 0));
@@ -328,7 +314,7 @@ void Ship::Fly(bool engineOn) {
         PullTowards(SpeedTemp, SollSpeed, SpeedAccel, SpeedAccel);
         TargetXSpeed = SpeedTemp * s;
         TargetYSpeed = -SpeedTemp * c;
-        const float factor = General.AltCon2MassMult * fTimeMult / FlightMass(CurrentMass);
+        const float factor = General.AltCon2MassMult * fTimeMult / MassOrOne(CurrentMass);
         PullTowards(XSpeed, TargetXSpeed, factor, SpeedAccel);
         PullTowards(YSpeed, TargetYSpeed, factor, SpeedAccel);
         // A ship slowing down does not keep an outdated ramp value.
@@ -346,7 +332,7 @@ void Ship::UpdateEngineSound(bool engineOn) {
     if (IsCriticallyDamaged() == 1)
         EngineStutterTimer = 2147483648.0f;
     else if (!engineOn)
-        EngineStutterTimer += FrameStep();
+        EngineStutterTimer += FrameTimerStep();
     if (SollSpeed > 0 && NoControl == 0 && EngineStutterTimer < static_cast<float>(EngineStutterDelay)) {
         if (General.AlternativeControl == 1) {
             EngineLevel = SollSpeed;
@@ -374,14 +360,9 @@ void Ship::UpdateEngineSound(bool engineOn) {
             if (AltSound::IsAudible(TruncToInt(static_cast<double>(GetX()) + dx),
                                     TruncToInt(static_cast<double>(GetY()) + dy), type.EngineRange, volume, 0,
                                     self) == 1) {
-                std::shared_ptr<AltSound> sound = AltSound::Create(type.EngineSound, 0);
-                sound->Positional = 1;
-                sound->SetRange(type.EngineRange);
-                sound->Pitch = type.EnginePitch;
-                sound->FollowObject = self;
-                sound->X = dx;
-                sound->Y = dy;
-                EngineSoundInstance = sound;
+                EngineSoundInstance = AltSound::CreateFollowing(type.EngineSound, self, dx, dy);
+                EngineSoundInstance->SetRange(type.EngineRange);
+                EngineSoundInstance->Pitch = type.EnginePitch;
             }
         }
         if (EngineSoundInstance) EngineSoundInstance->Volume = volume;
@@ -389,7 +370,7 @@ void Ship::UpdateEngineSound(bool engineOn) {
         // The engine cuts out for a moment; a wrecked one every frame.
         if (EngineSoundInstance) EngineSoundInstance->Kill();
         EngineStutterTimer = 0;
-        EngineStutterDelay = Rand(TruncToInt(FrameStep()), 100);
+        EngineStutterDelay = Rand(TruncToInt(FrameTimerStep()), 100);
     } else {
         EngineLevel = 0;
         if (EngineSoundInstance) EngineSoundInstance->Kill();
@@ -397,7 +378,7 @@ void Ship::UpdateEngineSound(bool engineOn) {
 }
 
 uint8_t Ship::Push(float atX, float atY, float forceX, float forceY) {
-    const float mass = FlightMass(CurrentMass);
+    const float mass = MassOrOne(CurrentMass);
     float linX = forceX, linY = forceY;
     double t = 0, r = 1;
     if (atX != 0 || atY != 0) {

@@ -153,15 +153,13 @@ bool Ship::NeedsAmmo() {
     if (HMETimer >= General.HMEDelay) {
         HMETimer = 0;
         bool needs = false;
-        const int32_t ammoTypes = CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo);
         for (int32_t s = 0; s < SlotCount() && !needs; ++s) {
             const int32_t item = EquipSlotContent[static_cast<size_t>(s)] - 1;
             if (!CommodityTypes::HasRow(item)) continue;
             const std::vector<int32_t>& low = CommodityTypes::Types[static_cast<size_t>(item)].LowAmmo;
-            for (int32_t i = 0; i < ammoTypes && !needs; ++i) {
-                const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
-                needs = ListEntryOrDefault(SlotAmmo[static_cast<size_t>(s)], a) < ListEntryOrDefault(low, a);
-            }
+            needs = std::ranges::any_of(CommodityTypes::AmmoTypes(), [&](int32_t a) {
+                return ListEntryOrDefault(SlotAmmo[static_cast<size_t>(s)], a) < ListEntryOrDefault(low, a);
+            });
         }
         HMECache[kHMENeedsAmmo] = needs ? 1 : 0;
     }

@@ -126,7 +126,7 @@ bool Ship::UpdateLanded() {
     UpdateEnergy();
     UpdateEquipSlots();
     if (HasAI != 0 && LandedOn) {
-        SchedLandingTimer -= kTimerStep * fTimeMult;
+        SchedLandingTimer -= FrameTimerStep();
         if (!(SchedLandingTimer > 0)) {
             const bool dock = StationTypes::RowOrEmpty(LandedOn->TypeIndex).IsDock == 1;
             const auto bit = [this](int32_t n) { return (HasAI >> n & 1) != 0; };

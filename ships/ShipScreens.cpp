@@ -51,10 +51,6 @@ constexpr int kMouseoverOpenEquip = 48; // "LM:MouseoverOpenEquip"
 
 constexpr int32_t kLeftButton = 1;
 
-const CommodityRow* ComRowOf(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
 int64_t ImgW(const ImageRef& image) {
     return image ? image->Width() : 0;
 }
@@ -101,7 +97,7 @@ uint8_t Ship::CanDropOnSlot(int32_t slot) {
     } else {
         return 1;
     }
-    const CommodityRow* row = ComRowOf(thing);
+    const CommodityRow* row = CommodityTypes::RowOrNull(thing);
     const auto s = static_cast<size_t>(slot);
     const int32_t item = EquipSlotContent[s] - 1;
     if (item < 0 || !row || row->IsAmmo == 0 ||
@@ -145,7 +141,7 @@ Ship::SlotPart Ship::SlotPartUnderMouse(int32_t slot, int32_t cx, int32_t cy, fl
     SlotPart part;
     const auto s = static_cast<size_t>(slot);
     const int32_t item = EquipSlotContent[s] - 1;
-    const CommodityRow* row = ComRowOf(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row || hovered != 1 || GUIObject::GUIMouseDragging != 0) return part;
     const double mx = VirtualMouseX(), my = VirtualMouseY();
     const int64_t W = ImgW(Style.EMEquipSlotBG), H = ImgH(Style.EMEquipSlotBG);
@@ -257,8 +253,7 @@ uint8_t Ship::DrawEquipSlot(int32_t slot, int32_t cx, int32_t cy, float sx, floa
     if (panel && panel->Tinted >= 2) UseTint(*panel);
 
     // 2. The background, or the station's own.
-    const StationRow* station =
-        LandedOn && StationTypes::HasRow(LandedOn->TypeIndex) ? &StationTypes::Types[static_cast<size_t>(LandedOn->TypeIndex)] : nullptr;
+    const StationRow* station = LandedOn ? StationTypes::RowOrNull(LandedOn->TypeIndex) : nullptr;
     ImageRef background;
     if (ok && !onBody)
         background = station && station->CustomEquipSlotBG ? station->CustomEquipSlotBG : Style.EMEquipSlotBG;
@@ -270,11 +265,11 @@ uint8_t Ship::DrawEquipSlot(int32_t slot, int32_t cx, int32_t cy, float sx, floa
     SetColor(255, 255, 255);
 
     const int32_t item = EquipSlotContent[s] - 1;
-    const CommodityRow* row = ComRowOf(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
 
     // 3. The ghost of the item held from this slot.
     if (!row && DragItem > 0 && DragSource == DragFrom::SlotItem && DragStartX == slot && DragShip.get() == this) {
-        if (const CommodityRow* held = ComRowOf(DragItem - 1); held && held->EquipImage) {
+        if (const CommodityRow* held = CommodityTypes::RowOrNull(DragItem - 1); held && held->EquipImage) {
             FlickerStep(shift);
             SetScale(1.1f * sx, 1.1f * sy);
             DrawImage(held->EquipImage, fx, fy, 0);
@@ -506,7 +501,7 @@ uint8_t Ship::EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, flo
         if (DragReleaseFrame == 0) DragReleaseFrame = FrameNumber;
         if (DragItem != 0) {
             const int32_t held = DragItem - 1;
-            const CommodityRow* heldRow = ComRowOf(held);
+            const CommodityRow* heldRow = CommodityTypes::RowOrNull(held);
             const int32_t item = EquipSlotContent[s] - 1;
             if (hovered == 1 && !filled() && CanEquipItem(slot, held) == 1) {
                 const std::vector<int32_t> contents = DragItemContents;
@@ -519,7 +514,7 @@ uint8_t Ship::EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, flo
                        (GetSlotUseMode(slot, 0) == -1 || SlotModeUsesAmmo(slot, held))) {
                 Commodity::TransferAmmo(TypeIndex, item, SlotAmmo[s], DragItemContents);
                 RecountAmmo(-1);
-                if (const CommodityRow* itemRow = ComRowOf(item)) PlayEffect(itemRow->ReloadSound);
+                if (const CommodityRow* itemRow = CommodityTypes::RowOrNull(item)) PlayEffect(itemRow->ReloadSound);
                 if (CommodityTypes::IsAmmoEmpty(DragItemContents) == 1) ClearDrag();
             } else if (int64_t{FrameNumber} - DragReleaseFrame > 1) {
                 ReturnDrag();
@@ -530,7 +525,7 @@ uint8_t Ship::EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, flo
     // 5. The tooltip of the part under the mouse.
     if (hovered == 1 && DragItem == 0 && filled()) {
         const int32_t item = EquipSlotContent[s] - 1;
-        const CommodityRow* row = ComRowOf(item);
+        const CommodityRow* row = CommodityTypes::RowOrNull(item);
         if (row && row->UseModeCount() >= 1) {
             switch (part.Part) {
             case 0:
@@ -585,7 +580,7 @@ void Ship::ReturnDraggedThing() {
 
 std::vector<std::string> Ship::ItemTooltip(int32_t item, const std::vector<int32_t>& contents, int32_t slot) {
     std::vector<std::string> lines;
-    const CommodityRow* row = ComRowOf(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row) return lines;
     AddLine(lines, row->TypeName);
     AddLine(lines, CategoryName(row->ItemCategory));
@@ -662,7 +657,7 @@ std::vector<std::string> Ship::ItemTooltip(int32_t item, const std::vector<int32
 }
 
 std::vector<std::string> Ship::AmmoTooltip(int32_t ammo, int32_t amount) {
-    const CommodityRow* row = ComRowOf(ammo);
+    const CommodityRow* row = CommodityTypes::RowOrNull(ammo);
     if (!row) return {};
     return {row->TypeName + ": " + std::to_string(amount) + " "};
 }
@@ -670,7 +665,7 @@ std::vector<std::string> Ship::AmmoTooltip(int32_t ammo, int32_t amount) {
 std::vector<std::string> Ship::UseModeTooltip(int32_t slot) {
     std::vector<std::string> lines;
     const auto s = static_cast<size_t>(slot);
-    const CommodityRow* row = ComRowOf(EquipSlotContent[s] - 1);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
     if (!row) return lines;
     const int32_t stored = UseMode[s];
     if (stored < 1 || stored > row->UseModeCount())

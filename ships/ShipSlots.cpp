@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Commodity.h"
 #include "types/CommodityTypes.h"
 #include "weapons/Projectile.h"
@@ -18,25 +19,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 // Far more step changes than any frame needs; a longer run waits for the
 // next frame instead of holding the game up.
 constexpr int32_t kMaxStepChangesPerCall = 65536;
-
-const CommodityRow* ComRow(int32_t type) {
-    return CommodityTypes::HasRow(type) ? &CommodityTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
-int32_t ClampInt(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-
-float FrameLength() {
-    return kTimerStep * fTimeMult;
-}
 
 // The whole count of a per-frame amount x: Floor(x), and one more in every
 // Round(1 / fraction)-th frame number.
@@ -63,7 +50,7 @@ bool IsNoAmmo(const std::vector<int32_t>* d) {
 
 bool Ship::SlotHasModes(int32_t slot) const {
     if (slot < 0 || slot >= SlotCount()) return false;
-    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[static_cast<size_t>(slot)] - 1);
     return row && row->UseModeCount() > 0;
 }
 
@@ -71,12 +58,12 @@ namespace {
 // The growth that takes an item's cargo addition back; the most negative
 // addition has no negation and takes back as much as can be.
 int32_t WithdrawnCargo(int32_t cargoAdd) {
-    return cargoAdd == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -cargoAdd;
+    return SaturateToInt(-int64_t{cargoAdd});
 }
 
 // The use mode record of an item, none outside its table.
 const UseModeRecord* ModeRecord(int32_t item, int32_t mode) {
-    const CommodityRow* row = ComRow(item);
+    const CommodityRow* row = CommodityTypes::RowOrNull(item);
     if (!row || mode < 0 || mode >= row->UseModeCount()) return nullptr;
     return &row->UseModes[static_cast<size_t>(mode)];
 }
@@ -198,7 +185,7 @@ uint8_t Ship::IsSlotActive(int32_t slot) {
 
 int32_t Ship::GetSlotUseMode(int32_t slot, uint8_t resolveAuto) {
     if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
-    const CommodityRow* row = ComRow(EquipSlotContent[static_cast<size_t>(slot)] - 1);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[static_cast<size_t>(slot)] - 1);
     if (!row || row->UseModeCount() < 2) return 0;
     const int32_t useMode = UseMode[static_cast<size_t>(slot)];
     if (useMode == 0 && resolveAuto != 0) return GetAutoUseMode(slot);
@@ -218,15 +205,15 @@ uint8_t Ship::ApplyItemEffects(int32_t slot, uint8_t silent) {
         const EquipmentSlotRecord& place = Row().EquipmentSlots[s];
         const auto self = std::static_pointer_cast<Ship>(shared_from_this());
         std::shared_ptr<Turret> turret = Turret::Create(
-            mode->IsTurret - 1, self, ClampInt(static_cast<double>(place.XPos) - Row().XHandle),
-            ClampInt(static_cast<double>(place.YPos) - Row().YHandle));
+            mode->IsTurret - 1, self, TruncToInt(static_cast<double>(place.XPos) - Row().XHandle),
+            TruncToInt(static_cast<double>(place.YPos) - Row().YHandle));
         if (turret) {
             turret->MinAngle = mode->TurretMinAngle == -1
                                    ? -1
-                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMinAngle);
+                                   : TruncToInt(static_cast<double>(place.Angle) + mode->TurretMinAngle);
             turret->MaxAngle = mode->TurretMaxAngle == -1
                                    ? -1
-                                   : ClampInt(static_cast<double>(place.Angle) + mode->TurretMaxAngle);
+                                   : TruncToInt(static_cast<double>(place.Angle) + mode->TurretMaxAngle);
         }
         TurretID[s] = turret;
     }
@@ -328,8 +315,8 @@ uint8_t Ship::IsAmmoBarShown(int32_t slot, int32_t ammo, const std::vector<int32
     if (slot < 0 || slot >= SlotCount()) return 0;
     const auto s = static_cast<size_t>(slot);
     const int32_t item = EquipSlotContent[s] - 1;
-    const CommodityRow* itemRow = ComRow(item);
-    const CommodityRow* ammoRow = ComRow(ammo);
+    const CommodityRow* itemRow = CommodityTypes::RowOrNull(item);
+    const CommodityRow* ammoRow = CommodityTypes::RowOrNull(ammo);
     if (!itemRow || !ammoRow) return 0;
     const int64_t cap = GetAmmoTypeCapacity(TypeIndex, item, ammo);
     if (cap <= 0) return 0;
@@ -443,7 +430,7 @@ uint8_t Ship::UpdateEquipSlot(int32_t slot) {
     }
     if (EquipSlotContent[s] == 0) return 1;
     if (IsSlotReady(slot, 1) == 1) {
-        const float step = FrameLength();
+        const float step = FrameTimerStep();
         ActionTimer[s] += step;
         EnergyDecTimer[s] += step;
         AmmoDecTimer[s] += step;
@@ -466,7 +453,7 @@ int32_t Ship::GetAutoUseMode(int32_t slot) {
     if (slot < 0 || slot >= SlotCount() || EquipSlotContent[static_cast<size_t>(slot)] == 0) return 0;
     const auto s = static_cast<size_t>(slot);
     if (AutoUseModeFrame[s] != FrameNumber || RecomputeAutoUseModeEveryAsk) {
-        const CommodityRow* row = ComRow(EquipSlotContent[s] - 1);
+        const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
         const int32_t modes = row ? row->UseModeCount() : 0;
         int32_t chosen = std::max(modes - 1, 0);
         for (int32_t m = 0; m < modes; ++m) {
@@ -496,16 +483,14 @@ uint8_t Ship::HasSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec, int
     }
     if (IsNoAmmo(ammoDec)) return 1;
     std::vector<int32_t> copy = *ammoDec;
-    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t t : CommodityTypes::AmmoTypes()) {
         if (t < 0 || static_cast<size_t>(t) >= copy.size()) continue;
         int32_t& entry = copy[static_cast<size_t>(t)];
         if (entry > 0) {
             if (SlotAmmo[s][static_cast<size_t>(t)] < entry) return 0;
             entry = 0;
         } else if (entry < 0) {
-            entry =
-                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+            entry = SaturateToInt(-int64_t{entry});
         }
     }
     if (CommodityTypes::IsAmmoEmpty(copy) == 0)
@@ -540,9 +525,9 @@ namespace {
 // cost) when a = b or b is not positive, else Int(Ceil(a / b x frame)).
 int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
     const double a = step.ActionDelay[0], b = step.ActionDelay[1];
-    const double frame = FrameLength();
-    if (a == b || b <= 0) return ClampInt(cost ? std::ceil(frame) : std::trunc(frame));
-    return ClampInt(std::ceil(a / b * frame));
+    const double frame = FrameTimerStep();
+    if (a == b || b <= 0) return TruncToInt(cost ? std::ceil(frame) : std::trunc(frame));
+    return TruncToInt(std::ceil(a / b * frame));
 }
 } // namespace
 
@@ -596,8 +581,7 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
     std::vector<int32_t> copy = *ammoDec;
     std::vector<int32_t> changed;
     std::vector<int32_t>& loaded = SlotAmmo[s];
-    for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-        const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+    for (const int32_t t : CommodityTypes::AmmoTypes()) {
         if (t < 0 || static_cast<size_t>(t) >= copy.size() || static_cast<size_t>(t) >= loaded.size())
             continue;
         int32_t& entry = copy[static_cast<size_t>(t)];
@@ -605,15 +589,14 @@ uint8_t Ship::ConsumeSlotAmmo(int32_t slot, const std::vector<int32_t>* ammoDec)
             loaded[static_cast<size_t>(t)] = std::max(0, loaded[static_cast<size_t>(t)] - entry);
             entry = 0;
         } else if (entry < 0) {
-            entry =
-                entry == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max() : -entry;
+            entry = SaturateToInt(-int64_t{entry});
         } else {
             continue;
         }
         changed.push_back(t);
     }
     if (CommodityTypes::IsAmmoEmpty(copy) == 0) Commodity::TransferAmmo(TypeIndex, item, loaded, copy);
-    if (ComRow(item)->IsAmmo == 1 && CommodityTypes::IsAmmoEmpty(loaded) == 1) {
+    if (CommodityTypes::RowOrNull(item)->IsAmmo == 1 && CommodityTypes::IsAmmoEmpty(loaded) == 1) {
         // A used-up ammunition pack leaves its slot.
         SetEquipSlotContent(slot, -1, 0, nullptr, -1);
     } else {
@@ -642,7 +625,7 @@ uint8_t Ship::FireSlot(int32_t slot) {
     const UseModeRecord* mode = refs.mode;
     const ActionStepRecord* step = refs.step;
     if (!step) return 1;
-    const float frame = FrameLength();
+    const float frame = FrameTimerStep();
     if (elapsed == 1) {
         if (step->ActiveSound) PlaySlotSound(slot, *step);
         double shots = 1.0;
@@ -737,24 +720,20 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
     if (!LandedOn && (step.ActiveSoundMode & 1) == 0) {
         const EquipmentSlotRecord* place =
             static_cast<int32_t>(s) < Row().EquipmentSlotCount() ? &Row().EquipmentSlots[s] : nullptr;
-        int32_t dx = place ? ClampInt(static_cast<double>(place->XPos) - Row().XHandle) : 0;
-        int32_t dy = place ? ClampInt(static_cast<double>(place->YPos) - Row().YHandle) : 0;
+        int32_t dx = place ? TruncToInt(static_cast<double>(place->XPos) - Row().XHandle) : 0;
+        int32_t dy = place ? TruncToInt(static_cast<double>(place->YPos) - Row().YHandle) : 0;
         if (!place || place->Passive == 1 || (dx == 0 && dy == 0)) {
             dx = 0;
             dy = 0;
         } else {
-            RotatePointAroundInt(dx, dy, ClampInt(Angle), 0, 0, 1.0f);
+            RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
         }
         if (!SlotSound[s] && AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange,
                                                  step.ActiveSoundVol, 0, self) == 1) {
-            std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
-            sound->Positional = 1;
+            std::shared_ptr<AltSound> sound = AltSound::CreateFollowing(step.ActiveSound, self, dx, dy);
             sound->SetRange(step.ActiveSoundRange);
             sound->Pitch = step.ActiveSoundPitch;
-            sound->FollowObject = self;
             sound->Volume = step.ActiveSoundVol;
-            sound->X = dx;
-            sound->Y = dy;
             SlotSound[s] = sound;
         }
     } else if (GetCamera() && !SlotSound[s] &&
@@ -792,7 +771,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
         const float spin = Rnd(type.StartSpinMin, type.StartSpinMax);
         std::shared_ptr<Projectile> shot;
         if (!ray) {
-            shot = Projectile::Create(p, ClampInt(X), ClampInt(Y));
+            shot = Projectile::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!shot) continue;
             const double rad = Radians(angle);
             shot->Angle = angle + type.StartAngleDelta + slotAngleDelta;
@@ -803,7 +782,7 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             if (System.AngleStep != 0 && type.IgnoreAngleStep == 0)
                 angle = SnapAngle(angle, System.AngleStep);
             const auto length = static_cast<float>(Projectile::DrawLifeTime(type));
-            std::shared_ptr<Ray> beam = Ray::Create(p, ClampInt(X), ClampInt(Y));
+            std::shared_ptr<Ray> beam = Ray::Create(p, TruncToInt(X), TruncToInt(Y));
             if (!beam) continue;
             const double rad = Radians(angle);
             beam->Angle = angle;
@@ -812,8 +791,8 @@ void Ship::EmitFromSlot(int32_t slot, const ActionStepRecord& step, double shots
             beam->LifeTimeTimer = 2.0f;
             shot = beam;
         }
-        shot->SetZOrder(ClampInt(static_cast<double>(ZOrder) - 1 +
-                                 Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
+        shot->SetZOrder(TruncToInt(static_cast<double>(ZOrder) - 1 +
+                                   Rand(step.EmitProjRelativeZMin, step.EmitProjRelativeZMax)));
         shot->ParentObject = self;
         shot->TargetObject = ScannerSelect;
         shot->GameObject::SetFraction(Fraction, 0);
@@ -832,10 +811,10 @@ uint8_t Ship::AdvanceStepTimer(int32_t slot) {
         ActionStep[s] = 0;
         break;
     case 2:
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
         break;
     case 3:
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) - MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) - MillisecondsPerFrame);
         break;
     default:
         break;
@@ -864,7 +843,7 @@ uint8_t Ship::UpdateSlotAction(int32_t slot) {
     const UseModeRecord* mode = CurrentModeRecord(slot);
     const ActionStepRecord* step = StepRecord(mode, ActionStep[s]);
     if (step && ((step->ActionDelayType == 0 && ready == 1) || (step->ActionDelayType != 0 && readyNow == 1)))
-        ASTimer[s] = ClampInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
+        ASTimer[s] = TruncToInt(static_cast<double>(ASTimer[s]) + MillisecondsPerFrame);
     if (readyNow == 0 && SlotSound[s]) {
         SlotSound[s]->Kill();
         SlotSound[s].reset();
@@ -933,7 +912,7 @@ uint8_t Ship::StepActionSequence(int32_t slot) {
         ActionStep[s] = next - 1;
         ++changes;
     }
-    ASTimer[s] = ClampInt(static_cast<double>(timer));
+    ASTimer[s] = TruncToInt(static_cast<double>(timer));
     return 1;
 }
 
@@ -952,8 +931,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
         std::vector<int32_t> all;
         const std::vector<int32_t>& d = Commodity::GetAmmoDec(item, refs.modeIndex, refs.stepIndex, all);
         if (!IsNoAmmo(&d)) {
-            for (int32_t i = 0; i < CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo); ++i) {
-                const int32_t t = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+            for (const int32_t t : CommodityTypes::AmmoTypes()) {
                 if (t < 0 || static_cast<size_t>(t) >= d.size() || d[static_cast<size_t>(t)] <= 0) continue;
                 result = std::max(
                     0.0,
@@ -962,7 +940,7 @@ int32_t Ship::GetRemainingUses(int32_t slot, uint8_t which) {
             }
         }
     }
-    return ClampInt(result);
+    return TruncToInt(result);
 }
 
 float Ship::GetReloadFraction(int32_t slot) {

@@ -16,11 +16,6 @@
 namespace {
 const std::vector<uint8_t> kUnion; // an empty list: the union of all groups
 
-const CommodityRow* ItemRow(int32_t content) {
-    return CommodityTypes::HasRow(content - 1) ? &CommodityTypes::Types[static_cast<size_t>(content - 1)]
-                                               : nullptr;
-}
-
 // More steps than this in one burst start are taken without asking the slots
 // each time: only data with absurd sequence numbers gets there.
 constexpr int32_t kMaxSequenceVisits = 4096;
@@ -204,7 +199,7 @@ uint8_t Ship::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t t
         timer = 0;
         advance(1);
     }
-    timer += kTimerStep * fTimeMult;
+    timer += FrameTimerStep();
     return 1;
 }
 
@@ -215,7 +210,7 @@ uint8_t Ship::ChangeSlotUseMode(int32_t slot, int32_t storedMode) {
         EffectsApplied[s] = 0;
     }
     UseMode[s] = storedMode;
-    const CommodityRow* item = ItemRow(EquipSlotContent[s]);
+    const CommodityRow* item = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
     if (item && item->SwitchUseModeSound && GetCamera()) AltSound::Create(item->SwitchUseModeSound, 0);
     Active[s] = 0;
     AutoReactivation[s] = 0;
@@ -242,7 +237,7 @@ uint8_t Ship::SetSlotUseMode(int32_t slot, int32_t mode) {
 int32_t Ship::NextUseMode(int32_t slot) const {
     if (slot < 0 || slot >= SlotCount()) return 1;
     const auto s = static_cast<size_t>(slot);
-    const CommodityRow* item = ItemRow(EquipSlotContent[s]);
+    const CommodityRow* item = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
     const int32_t modes = item ? item->UseModeCount() : 0;
     if (modes < 2) return 1;
     if (UseMode[s] >= modes) return item->HasAutoUseMode == 1 ? 0 : 1;
@@ -252,7 +247,7 @@ int32_t Ship::NextUseMode(int32_t slot) const {
 uint8_t Ship::CycleSlotUseMode(int32_t slot) {
     if (slot < 0 || slot >= SlotCount()) return 0;
     const auto s = static_cast<size_t>(slot);
-    const CommodityRow* item = ItemRow(EquipSlotContent[s]);
+    const CommodityRow* item = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
     if (!item || ShrinkLock[s] == 2 || item->UseModeCount() < 2) return 0;
     return ChangeSlotUseMode(slot, NextUseMode(slot));
 }

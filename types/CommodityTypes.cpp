@@ -694,7 +694,7 @@ uint8_t CommodityTypes::RemoveSysType(int32_t type, int32_t sysType) {
 
 uint8_t CommodityTypes::IsAmmoEmpty(const std::vector<int32_t>& amounts) {
     if (amounts.empty()) return 1;
-    for (int32_t ammo : SysTypeMembers[SysAmmo])
+    for (int32_t ammo : AmmoTypes())
         if (ListEntryOrDefault(amounts, ammo) != 0) return 0;
     return 1;
 }

@@ -80,7 +80,8 @@ template <class Row> struct TypeKey {
     uint8_t Loop = 0; // sounds
     TypeReference Ref{};
 
-    // The image options the Parts use.
+    // How an image key loads its picture: shared through the image cache or
+    // owned by the row, drawn from its corner or centred on its handle.
     enum ImageOptions : uint8_t { SharedImage, SharedCentredImage, OwnImage, OwnCentredImage };
 
     static constexpr TypeKey Int(std::string_view key, int32_t Row::*column) {

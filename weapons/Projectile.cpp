@@ -43,7 +43,7 @@ float Approach(float value, float goal, float step) {
 } // namespace
 
 const ProjectileRow* Projectile::Row() const {
-    return HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    return RowOrNull(TypeIndex);
 }
 
 void Projectile::Setup(const std::shared_ptr<Projectile>& p, int32_t typeIndex, int32_t x, int32_t y) {
@@ -84,18 +84,21 @@ std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int
     return p;
 }
 
+void Projectile::DropFarTarget(const ProjectileRow* type) {
+    if (!TargetObject || !type || (type->Follows & 4) == 0) return;
+    const double dx = static_cast<double>(TargetObject->XPos) - XPos;
+    const double dy = static_cast<double>(TargetObject->YPos) - YPos;
+    const double range = type->TargetRange;
+    if (dx * dx + dy * dy > range * range) TargetObject.reset();
+}
+
 uint8_t Projectile::Update() {
     // The lists may hold the last reference: the shot may end in this update.
     const std::shared_ptr<GameObject> keep = shared_from_this();
     const ProjectileRow* type = Row();
     // 1, 2: targets that landed or flew out of range are given up.
     if (auto* ship = dynamic_cast<Ship*>(TargetObject.get()); ship && ship->LandedOn) TargetObject.reset();
-    if (TargetObject && type && (type->Follows & 4) != 0) {
-        const double dx = static_cast<double>(TargetObject->XPos) - XPos;
-        const double dy = static_cast<double>(TargetObject->YPos) - YPos;
-        const double range = type->TargetRange;
-        if (dx * dx + dy * dy > range * range) TargetObject.reset();
-    }
+    DropFarTarget(type);
     // 3, 4: guidance, then the steering it (or a player) asked for.
     UpdateHoming();
     const float engineTurn = type ? type->OwnEngineTurnSpeed : 0.0f;
@@ -148,12 +151,8 @@ uint8_t Projectile::Update() {
     if (Removed == 0) {
         AltSound::FreeIfStopped(TravelSoundInstance);
         if (type && type->TravelSound && !TravelSoundInstance) {
-            TravelSoundInstance = AltSound::Create(type->TravelSound, 0);
+            TravelSoundInstance = AltSound::CreateFollowing(type->TravelSound, shared_from_this());
             if (TravelSoundInstance) {
-                TravelSoundInstance->Positional = 1;
-                TravelSoundInstance->X = 0;
-                TravelSoundInstance->Y = 0;
-                TravelSoundInstance->FollowObject = shared_from_this();
                 TravelSoundInstance->Volume = type->TravelSoundVol;
                 TravelSoundInstance->SetRange(type->TravelSoundRange);
             }
@@ -228,13 +227,11 @@ uint8_t Projectile::Draw(const std::shared_ptr<Camera>& camera) {
     const ProjectileRow* type = Row();
     const std::shared_ptr<TImage> image = GetImage();
     if (!type || !image) return 0;
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
     const double size = GetSize();
     DrawEmitters(0, camera);
     const double sx = static_cast<double>(XPos) + Camera::CameraOffsetX;
     const double sy = static_cast<double>(YPos) + Camera::CameraOffsetY;
-    if (left < sx + size && top < sy + size && sx - size < left + width && sy - size < top + height) {
+    if (Camera::SquareInView(camera, sx, sy, size)) {
         if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
         if (type->ImageGlow == 1) SetBlend(BlendMode::Light);
         SetRotation(type->IgnoreAngleStep == 1 ? Angle : SnapAngle(Angle, System.AngleStep));
@@ -292,16 +289,6 @@ uint8_t Projectile::CopyTo(GameObject& target) {
         other->SearchTimer = SearchTimer;
     }
     return 1;
-}
-
-int32_t Projectile::GetWidth() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Width() : 1;
-}
-
-int32_t Projectile::GetHeight() {
-    const std::shared_ptr<TImage> image = GetImage();
-    return image ? image->Height() : 1;
 }
 
 std::shared_ptr<TImage> Projectile::GetImage() {

@@ -67,8 +67,6 @@ class Projectile : public GameObject, public ProjectileTypes {
     // GameObject::CopyTo, then the references, lifetime, steering and search
     // time (not the initial lifetime nor the guidance switch). Always 1.
     uint8_t CopyTo(GameObject& target) override;
-    int32_t GetWidth() override;
-    int32_t GetHeight() override;
     std::shared_ptr<TImage> GetImage() override;
     uint8_t NoTurn();
     uint8_t TurnLeft();
@@ -146,6 +144,8 @@ class Projectile : public GameObject, public ProjectileTypes {
     static void AttachNodeEmitters(const std::shared_ptr<Projectile>& p);
     // The type's row, or null outside the table.
     const ProjectileRow* Row() const;
+    // A type that gives up far targets lets go of one beyond its TargetRange.
+    void DropFarTarget(const ProjectileRow* type);
     // Who is named as the source of this shot's damage: the shooter, or the
     // root of its spawn chain when the spawning type says so.
     std::shared_ptr<GameObject> DamageSource() const;

@@ -141,7 +141,6 @@ void Projectile::EmitDrops(Ship& t, float x, float y) {
     // type, but the records are few.
     const std::vector<HitComEmitRecord> records =
         Ship::Types[static_cast<size_t>(t.TypeIndex)].HitComEmitTypes;
-    const int32_t ammoTypes = CommodityTypes::GetSysTypeCount(CommodityTypes::SysAmmo);
     for (const HitComEmitRecord& rec : records) {
         if (rec.ProjType != TypeIndex) continue;
         const int32_t n = PieceCount(Rand(rec.ComAmountMin, rec.ComAmountMax));
@@ -158,8 +157,7 @@ void Projectile::EmitDrops(Ship& t, float x, float y) {
             c->RealComCount = Rand(rec.ComRealAmountMin, rec.ComRealAmountMax);
             const std::vector<int32_t>& startAmmo =
                 CommodityTypes::Types[static_cast<size_t>(rec.ComType)].StartAmmo;
-            for (int32_t i = 0; i < ammoTypes; ++i) {
-                const int32_t a = CommodityTypes::GetSysTypeComType(CommodityTypes::SysAmmo, i);
+            for (const int32_t a : CommodityTypes::AmmoTypes()) {
                 if (a < 0 || static_cast<size_t>(a) >= c->AmmoMap.size()) continue;
                 const int64_t per =
                     static_cast<size_t>(a) < startAmmo.size() ? startAmmo[static_cast<size_t>(a)] : 0;

@@ -39,12 +39,7 @@ uint8_t Ray::Update() {
     const ProjectileRow* type = Row();
     if (CurrentDeathSequence == 0 && LifeTimeTimer > 0) {
         LifeTimeTimer = 0;
-        if (TargetObject && type && (type->Follows & 4) != 0) {
-            const double dx = static_cast<double>(TargetObject->XPos) - XPos;
-            const double dy = static_cast<double>(TargetObject->YPos) - YPos;
-            const double range = type->TargetRange;
-            if (dx * dx + dy * dy > range * range) TargetObject.reset();
-        }
+        DropFarTarget(type);
         UpdateEmitters();
         return 1;
     }

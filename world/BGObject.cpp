@@ -118,24 +118,10 @@ uint8_t BGObject::Remove() {
     return GameObject::Remove();
 }
 
-float BGObject::GetParallaxLevel() {
-    return static_cast<float>(std::log10(static_cast<double>(Parallax)) / std::log10(2.0));
-}
-
 uint8_t BGObject::SetZOrder(int32_t z) {
     ZOrder = z;
     BGObjectListSortPending = 1;
     return 1;
-}
-
-uint8_t BGObject::SetParallaxLevel(float level) {
-    Parallax = static_cast<float>(std::exp2(static_cast<double>(level)));
-    SetZOrder(TruncToInt(static_cast<double>(level) * 1000));
-    return 1;
-}
-
-void BGObject::SetScale(float s) {
-    Scale = s == 0 ? 0.000001f : s;
 }
 
 uint8_t BGObject::Damage(float /*amount*/, int32_t /*warheadType*/,
@@ -277,9 +263,7 @@ uint8_t BGObject::Draw(const std::shared_ptr<Camera>& camera) {
     Project(camera, sx, sy);
     const double size = GetSize();
     DrawEmitters(0, camera);
-    double left = 0, top = 0, width = 0, height = 0;
-    Camera::GetViewRect(camera, left, top, width, height);
-    if (left < sx + size && top < sy + size && sx - size < left + width && sy - size < top + height) {
+    if (Camera::SquareInView(camera, sx, sy, size)) {
         double brightness = 1, opacity = 1;
         if (row.ParallaxBrightnessFactor != 0 || row.ParallaxAlphaFactor != 0) {
             const double level = GetParallaxLevel();

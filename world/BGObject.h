@@ -14,19 +14,14 @@
 
 #include "core/TListArray.h"
 #include "types/BGObjectTypes.h"
-#include "world/GameObject.h"
+#include "world/ParallaxObject.h"
 
 class Station;
 
-class BGObject : public GameObject, public BGObjectTypes {
+class BGObject : public ParallaxObject, public BGObjectTypes {
   public:
     // Remaining life in time units; negative: endless.
     float LifeTime = 0;
-    // 2 to the power of the parallax level: 1 the playing plane, below 1
-    // farther away, above 1 nearer.
-    float Parallax = 1.0f;
-    // Drawing scale; never 0.
-    float Scale = 1.0f;
     // Change of the parallax level per time unit.
     float ZSpeed = 0;
     // Opacity 0 to 1, and its change per time unit (0: none).
@@ -54,10 +49,6 @@ class BGObject : public GameObject, public BGObjectTypes {
     // world (the emitters move onto a carrier).
     uint8_t Remove() override;
     float GetAlpha() override { return Alpha; }
-    float GetParallax() override { return Parallax; }
-    // log2 of Parallax.
-    float GetParallaxLevel() override;
-    float GetScale() override { return Scale; }
     // The draw list is sorted again at the end of the world update.
     uint8_t SetZOrder(int32_t z) override;
     // The first time: the type's death effect starts at the object's place.
@@ -84,10 +75,6 @@ class BGObject : public GameObject, public BGObjectTypes {
 
     // CopyTo, then scale, lifetime, depth, depth speed and fading. Always 1.
     uint8_t CopyBGTo(BGObject& other);
-    // Parallax = 2^level; the draw order follows the level. Always 1.
-    uint8_t SetParallaxLevel(float level);
-    // 0 is stored as 0.000001.
-    void SetScale(float s);
     void SetAlphaFade(float f) { AlphaFade = f; }
     void SetAlpha(float a) { Alpha = a; }
 

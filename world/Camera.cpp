@@ -46,11 +46,6 @@ constexpr int kMaxShakeSteps = 1000;
 // The largest shake AddShake accepts, in pixels.
 constexpr float kMaxShake = 15.0f;
 
-// A coordinate computed wide and brought back into int range.
-int32_t Narrowed(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 // The rectangle a float text covers when texts are stacked: its size centred
 // on its position, the corner truncated and the half sizes whole.
 struct TextRect {
@@ -424,8 +419,8 @@ uint8_t Camera::EnterSector(const std::shared_ptr<Sector>& newSector,
     const bool show = !oldSector || EntryTextType(*oldSector, 0) != EntryTextType(*newSector, 0) ||
                       !EqualsNoCase(Trim(oldSector->Name), name);
     if (!show) return 1;
-    const int32_t x = Narrowed((int64_t{RenderX} + RenderX + RenderWidth) / 2);
-    const int32_t y = Narrowed(int64_t{RenderY} + Round(RenderHeight * 0.3));
+    const int32_t x = SaturateToInt((int64_t{RenderX} + RenderX + RenderWidth) / 2);
+    const int32_t y = SaturateToInt(int64_t{RenderY} + Round(RenderHeight * 0.3));
     const std::string& message = Language::Text[kSectorEnterMessageText];
     if (General.SectorEnterFTType > 0 && !message.empty())
         AddFloatText(General.SectorEnterFTType - 1, x, y, 1, message);
@@ -634,10 +629,31 @@ std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, 
     return best;
 }
 
+bool Camera::AnyWithin(double x, double y, double radius) {
+    for (int32_t i = 0; i < CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& cam = CameraList.Items[static_cast<size_t>(i)];
+        if (!cam) continue;
+        if (std::fabs(x - cam->XPos) <= radius && std::fabs(y - cam->YPos) <= radius) return true;
+    }
+    return false;
+}
+
+Camera::ViewRect Camera::ViewRectOf(const std::shared_ptr<Camera>& camera) {
+    if (!camera) return {0, 0, System.GfxVirtualWidth, System.GfxVirtualHeight};
+    return {camera->RenderX, camera->RenderY, camera->RenderWidth, camera->RenderHeight};
+}
+
 void Camera::GetViewRect(const std::shared_ptr<Camera>& camera, double& left, double& top, double& width,
                          double& height) {
-    left = camera ? camera->RenderX : 0;
-    top = camera ? camera->RenderY : 0;
-    width = camera ? camera->RenderWidth : System.GfxVirtualWidth;
-    height = camera ? camera->RenderHeight : System.GfxVirtualHeight;
+    const ViewRect view = ViewRectOf(camera);
+    left = view.Left;
+    top = view.Top;
+    width = view.Width;
+    height = view.Height;
+}
+
+bool Camera::SquareInView(const std::shared_ptr<Camera>& camera, double x, double y, double half) {
+    double left = 0, top = 0, width = 0, height = 0;
+    GetViewRect(camera, left, top, width, height);
+    return left < x + half && top < y + half && x - half < left + width && y - half < top + height;
 }

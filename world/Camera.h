@@ -179,8 +179,21 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // 0 for none; 1 otherwise, and the reference is cleared when the camera was
     // removed.
     static uint8_t FreeIfRemoved(std::shared_ptr<Camera>& ref);
+    // Whether some camera stands within radius of the world point (x, y) on
+    // both axes (a square, not a circle: the cheap test for waking objects).
+    static bool AnyWithin(double x, double y, double radius);
+    // A screen rectangle in virtual pixels.
+    struct ViewRect {
+        int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    };
     // The screen rectangle a draw may show in: the camera's render
     // rectangle, or the whole virtual screen without a camera.
+    static ViewRect ViewRectOf(const std::shared_ptr<Camera>& camera);
+    // Whether the square of half side `half` around the screen point (x, y)
+    // reaches into that rectangle. A square that only touches its edge shows
+    // no pixel and is left out.
+    static bool SquareInView(const std::shared_ptr<Camera>& camera, double x, double y, double half);
+    // ViewRectOf in the reals the draws compute in.
     static void GetViewRect(const std::shared_ptr<Camera>& camera, double& left, double& top, double& width,
                             double& height);
     // The nearest qualifying camera to (x, y), dist its distance. viewMode 255

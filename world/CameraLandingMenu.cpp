@@ -18,7 +18,6 @@
 #include "core/Text.h"
 #include "economy/Station.h"
 #include "gui/GUIObject.h"
-#include "hud/DragState.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_TextArea.h"
@@ -29,6 +28,7 @@
 #include "types/ShipClassTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
+#include "world/HeldThing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -634,7 +634,7 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
 
 uint8_t Camera::CloseTradeMenu() {
     // A thing held over the hold goes back before the window goes.
-    EndDrag();
+    EndHeldThing();
     // The pending trades belong to the ship the window was opened for, even
     // when the player has passed control on since.
     const std::shared_ptr<Ship> ship = TradeMenuShip.lock();
@@ -664,7 +664,7 @@ uint8_t Camera::CloseTradeMenu() {
 }
 
 uint8_t Camera::CloseEquipMenu() {
-    EndDrag();
+    EndHeldThing();
     return CloseWindow(EquipMenuWindow, EquipMenuWidgets);
 }
 uint8_t Camera::CloseRepairMenu() {

@@ -28,7 +28,7 @@ int Scaled(uint8_t component, double factor) {
 } // namespace
 
 const FloatTextRow* FloatText::Row() const {
-    return HasRow(TypeIndex) ? &Types[static_cast<size_t>(TypeIndex)] : nullptr;
+    return RowOrNull(TypeIndex);
 }
 
 uint8_t FloatText::Update() {
@@ -69,14 +69,7 @@ uint8_t FloatText::Draw(const std::shared_ptr<Camera>& camera) {
         sx += Camera::CameraOffsetX;
         sy += Camera::CameraOffsetY;
     }
-    double left = 0, top = 0, right = System.GfxVirtualWidth, bottom = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        right = left + camera->RenderWidth;
-        bottom = top + camera->RenderHeight;
-    }
-    if (!(sx + size > left && sy + size > top && sx - size < right && sy - size < bottom)) return 1;
+    if (!Camera::SquareInView(camera, sx, sy, size)) return 1;
     if (type->Font) SetImageFont(type->Font);
 
     double a = 1;

@@ -169,15 +169,7 @@ uint8_t FxObject::Move() {
 namespace {
 // Whether some camera is within FxRadius of the point on both axes (a square).
 bool NearSomeCamera(const FxObject& fx) {
-    const double radius = General.FxRadius;
-    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-        if (!cam) continue;
-        if (std::fabs(static_cast<double>(fx.XPos) - cam->XPos) <= radius &&
-            std::fabs(static_cast<double>(fx.YPos) - cam->YPos) <= radius)
-            return true;
-    }
-    return false;
+    return Camera::AnyWithin(fx.XPos, fx.YPos, General.FxRadius);
 }
 } // namespace
 

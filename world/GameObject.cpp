@@ -11,6 +11,7 @@
 #include "economy/Station.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
+#include "platform/Image.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
@@ -39,11 +40,6 @@ uint32_t GameObject::LastVisitMark = 0;
 
 namespace {
 
-// A coordinate or size computed in a wider type, brought back into int range.
-int32_t Saturated(double value) {
-    return TruncToInt(value);
-}
-
 // The debug sum an object's update time goes to; -1 for kinds without one.
 int ProfileSectionOf(ObjectKind kind) {
     switch (kind) {
@@ -68,15 +64,7 @@ template <class Work> void Timed(int section, Work&& work) {
 
 // Whether some camera is within UpdateRadius of the object on both axes.
 bool NearSomeCamera(const GameObject& obj) {
-    const double radius = General.UpdateRadius;
-    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-        if (!cam) continue;
-        if (std::fabs(static_cast<double>(obj.XPos) - cam->XPos) <= radius &&
-            std::fabs(static_cast<double>(obj.YPos) - cam->YPos) <= radius)
-            return true;
-    }
-    return false;
+    return Camera::AnyWithin(obj.XPos, obj.YPos, General.UpdateRadius);
 }
 
 // A grid answers whole cells, and a removal that did not find its object
@@ -190,12 +178,7 @@ uint8_t GameObject::CopyTo(GameObject& target) {
 }
 
 void GameObject::CopyEmittersTo(GameObject& target) {
-    for (TListArray<ParticleEmitter>& layer : target.EmitterLayers)
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    target.EndEmitters();
     const std::shared_ptr<GameObject> holder = target.shared_from_this();
     for (size_t k = 0; k < EmitterLayers.size(); ++k)
         target.EmitterLayers[k] = TListArray<ParticleEmitter>(EmitterLayers[k].GrowStep);
@@ -224,21 +207,13 @@ uint8_t GameObject::DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& c
         sx = (sx - cx) * p + cx;
         sy = (sy - cy) * p + cy;
     }
-    double left = 0, top = 0, right = System.GfxVirtualWidth, bottom = System.GfxVirtualHeight;
-    if (camera) {
-        left = camera->RenderX;
-        top = camera->RenderY;
-        right = left + camera->RenderWidth;
-        bottom = top + camera->RenderHeight;
-    }
     uint8_t drawn = 0;
     TListArray<ParticleEmitter>& emitters = EmitterLayers[layer];
     for (int32_t i = emitters.ItemCount - 1; i >= 0; --i) {
         if (i >= emitters.ItemCount) continue;
         const std::shared_ptr<ParticleEmitter> e = emitters.Items[static_cast<size_t>(i)];
         if (!e) continue;
-        const double reach = half + e->Extent;
-        if (sx + reach > left && sy + reach > top && sx - reach < right && sy - reach < bottom) {
+        if (Camera::SquareInView(camera, sx, sy, half + e->Extent)) {
             e->Draw(camera);
             drawn = 1;
         }
@@ -278,15 +253,18 @@ uint8_t GameObject::UpdateEmitters() {
     return 1;
 }
 
+void GameObject::EndEmitters() {
+    // Over copies of the layers: an ended emitter may still be dropped from
+    // its layer by whatever its removal sets off.
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
+        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray())
+            if (e) e->EndNow();
+}
+
 void GameObject::ClearEmitterLayers() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    EndEmitters();
+    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
         layer.Clear();
-    }
 }
 
 uint8_t GameObject::HandOverEmitters() {
@@ -301,6 +279,16 @@ uint8_t GameObject::HandOverEmitters() {
             if (std::shared_ptr<PEDummy> d = e->HandOverToDummy(carrier)) carrier = d;
         }
     return 1;
+}
+
+int32_t GameObject::GetWidth() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Width() : 1;
+}
+
+int32_t GameObject::GetHeight() {
+    const std::shared_ptr<TImage> image = GetImage();
+    return image ? image->Height() : 1;
 }
 
 int32_t GameObject::GetSize() {
@@ -455,25 +443,6 @@ void GameObject::UpdateScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
 
 // ---- The world update ----------------------------------------------------------
 
-template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
-    const uint32_t mark = ++LastVisitMark;
-    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
-        if (i >= list.ItemCount) {
-            // Entries before this one left: go on from the new end, where the
-            // marks skip whatever was visited already.
-            i = list.ItemCount;
-            continue;
-        }
-        // Held for the visit: the object may leave the world during it.
-        const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
-        if (!obj) continue;
-        GameObject& base = *obj;
-        if (base.VisitMark == mark) continue;
-        base.VisitMark = mark;
-        visit(*obj);
-    }
-}
-
 void GameObject::ActivationPass() {
     int32_t i = AllObjectList.ItemCount - 1;
     if (std::shared_ptr<GameObject> resume = ActivationResumeObject.lock()) {
@@ -524,201 +493,16 @@ void GameObject::UpdatePass() {
 }
 
 namespace {
-// How far (on either axis) ships may have been pushed from their indexed
-// positions before the ship pass indexes them again. Contacts part ships by
-// a few units, so this lasts for many contacts.
-constexpr int32_t kShipDriftMargin = 48;
-// The ship grid's tile side for the pass: a few query squares wide.
-constexpr int32_t kShipTileSize = 64;
-// Up to this many objects in the cells a query touches, walking them all is
-// cheaper than indexing them.
-constexpr int64_t kWholeCellsUpTo = 32;
-
-// The ship-ship pass over the ship grid's near index. Every ship's candidates
-// are, as ever, the ships of the whole cells around it, walked from the last
-// to the first; the index leaves out those both outside the asked square and
-// too far away for CollideShips' coarse test to pass, so the same pairs are
-// resolved in the same order. It stays exact while it knows how far ships
-// moved since they were indexed: a contact moves only its two ships, unless a
-// dying ship runs its death sequence or a ship comes or goes (the grid
-// changes). Then the rest of that ship's whole-cell answer is walked as
-// before and the index is made again for the next ship.
-class ShipShipContacts {
-  public:
-    ShipShipContacts(UpdateGrid& grid, int64_t halfSide) : Grid(grid), Half(halfSide) {
-        Grid.SetNearTileSize(kShipTileSize);
-    }
-    ~ShipShipContacts() { Grid.DropNearIndex(); }
-
-    // The ship's contacts with the ships of the grid cells around it.
-    int32_t Resolve(Ship& ship) {
-        const int32_t side = Saturated(2.0 * static_cast<double>(Half));
-        const int32_t x = Saturated(ship.XPos - static_cast<double>(Half));
-        const int32_t y = Saturated(ship.YPos - static_cast<double>(Half));
-        const bool collides = Ship::TypeHasShipCollision(ship.TypeIndex);
-        int32_t contacts = 0;
-        Grid.Hold(Held, x, y, side, side);
-        int64_t from = INT64_MAX; // the whole answer's place the walk goes on from
-        const int32_t limit = GameObject::kMaxShipContactsPerWalk;
-        if (Grid.CountRect(x, y, side, side) <= kWholeCellsUpTo) {
-            // Its contacts move ships the index does not follow.
-            contacts += Walk(ship, collides, Grid.Take(Held), from, limit);
-            if (contacts > 0) Stale = true;
-        } else {
-            // Made again only here: queries that walk whole cells need no index.
-            if (Stale || !Close()) Reindex();
-            if (!Near(ship, collides, x, y, side, contacts, from)) {
-                Stale = true;
-                contacts += Walk(ship, collides, Grid.Take(Held), from, limit - contacts);
-            }
-        }
-        Grid.Release(Held);
-        return contacts;
-    }
-
-    // The same on another grid, without the index (the grid was replaced
-    // during the pass).
-    int32_t ResolveWithout(Ship& ship, UpdateGrid& grid) const {
-        const int32_t side = Saturated(2.0 * static_cast<double>(Half));
-        UpdateGrid::HeldAnswer all;
-        grid.Hold(all, Saturated(ship.XPos - static_cast<double>(Half)),
-                  Saturated(ship.YPos - static_cast<double>(Half)), side, side);
-        const std::vector<std::shared_ptr<UpdateObject>>& objects = grid.Take(all);
-        grid.Release(all);
-        return Walk(ship, Ship::TypeHasShipCollision(ship.TypeIndex), objects, INT64_MAX,
-                    GameObject::kMaxShipContactsPerWalk);
-    }
-
-  private:
-    UpdateGrid& Grid;
-    const int64_t Half;
-    UpdateGrid::HeldAnswer Held;
-    std::vector<UpdateGrid::NearHit> Hits;
-    // The farthest any ship may be from its indexed position: at least the
-    // integer rounding of the index, more once contacts pushed ships.
-    double Drift = 1;
-    // Set until the first walk over the index makes it.
-    bool Stale = true;
-    int32_t LargestSize = 1;
-
-    void Reindex() {
-        Grid.DropNearIndex();
-        Drift = 1;
-        Stale = false;
-        // The coarse test's reach is the two sizes; the largest of any ship
-        // bounds the other's. A candidate is active, and the active ships are
-        // far fewer than the cells of a grid spread over a whole sector.
-        LargestSize = 1;
-        const TListArray<Ship>& active = Ship::ActiveShipList;
-        for (int32_t i = 0; i < active.ItemCount; ++i)
-            if (const std::shared_ptr<Ship>& s = active.Items[static_cast<size_t>(i)])
-                LargestSize = std::max(LargestSize, s->GetSize());
-    }
-
-    // collides: the ship's own type collides (taken when its walk starts).
-    static bool Candidate(Ship& ship, bool collides, Ship& other) {
-        if (&other == &ship || !ActiveInGrid(other)) return false;
-        return collides || Ship::TypeHasShipCollision(other.TypeIndex);
-    }
-
-    // The whole answer from place `from` down to the first, until the walk
-    // has `limit` contacts.
-    static int32_t Walk(Ship& ship, bool collides, const std::vector<std::shared_ptr<UpdateObject>>& all,
-                        int64_t from, int32_t limit) {
-        int32_t contacts = 0;
-        const int64_t last = std::min<int64_t>(from, static_cast<int64_t>(all.size()) - 1);
-        for (int64_t k = last; k >= 0 && ship.Removed == 0 && contacts < limit; --k) {
-            const std::shared_ptr<UpdateObject>& c = all[static_cast<size_t>(k)];
-            if (!c) continue;
-            auto& other = static_cast<Ship&>(static_cast<GameObject&>(*c));
-            if (Candidate(ship, collides, other)) contacts += ship.CollideShips(other);
-        }
-        return contacts;
-    }
-
-    // Whether every ship is still close enough to where it was indexed for
-    // the near answers to hold every ship that may touch.
-    bool Close() const { return 3 * Drift < kShipDriftMargin; }
-
-    static double Moved(const GameObject& obj, int32_t x, int32_t y) {
-        const double d = std::max(std::fabs(obj.XPos - static_cast<double>(x)),
-                                  std::fabs(obj.YPos - static_cast<double>(y)));
-        return std::isnan(d) ? HUGE_VAL : d;
-    }
-
-    // A ship that is dying may run its death sequence when hit, and that
-    // may do anything.
-    static bool Plain(const Ship& ship) { return ship.CurrentDeathSequence == 0; }
-
-    // The walk over the near answer; false when it had to stop, with from the
-    // place to go on from in the whole answer.
-    bool Near(Ship& ship, bool collides, int32_t x, int32_t y, int32_t side, int32_t& contacts,
-              int64_t& from) {
-        const double far = 1e9;
-        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far) || !Plain(ship)) return false;
-        // Any candidate left out is farther than this from the ship on one
-        // axis, minus its own and the ship's moves since indexing: beyond
-        // CollideShips' coarse test, and outside the asked square (grown by
-        // its integer rounding), so every ship in the square is still offered.
-        const double reach =
-            std::max(static_cast<double>(ship.GetSize()) + LargestSize, static_cast<double>(Half) + 1) +
-            kShipDriftMargin;
-        Hits.clear();
-        Grid.GatherNear(x, y, side, side, static_cast<int64_t>(std::floor(ship.XPos - reach)),
-                        static_cast<int64_t>(std::floor(ship.YPos - reach)),
-                        static_cast<int64_t>(std::ceil(ship.XPos + reach)),
-                        static_cast<int64_t>(std::ceil(ship.YPos + reach)), Hits);
-        const UpdateObject* self = &ship;
-        const auto own = std::find_if(Hits.begin(), Hits.end(),
-                                      [self](const UpdateGrid::NearHit& h) { return h.Ref->get() == self; });
-        if (own == Hits.end()) return false;
-        const int32_t ownX = own->X, ownY = own->Y;
-        const uint64_t version = Grid.Version;
-        for (size_t k = Hits.size(); k-- > 0;) {
-            if (ship.Removed != 0 || contacts >= GameObject::kMaxShipContactsPerWalk) return true;
-            const UpdateGrid::NearHit& hit = Hits[k];
-            if (Grid.Version != version || !Plain(ship)) {
-                from = hit.Place;
-                return false;
-            }
-            auto& other = static_cast<Ship&>(static_cast<GameObject&>(**hit.Ref));
-            if (!Candidate(ship, collides, other)) continue;
-            if (!Plain(other)) {
-                from = hit.Place;
-                return false;
-            }
-            const int32_t otherX = hit.X, otherY = hit.Y;
-            if (ship.CollideShips(other) == 0) continue;
-            contacts += 1;
-            Drift = std::max({Drift, Moved(ship, ownX, ownY), Moved(other, otherX, otherY)});
-            // Right after the contact, before any ship left out would have
-            // come: a contact's damage may kill one of the two (a second hit
-            // in the same contact already runs its sequence), and the ship's
-            // own move during its walk counts twice, from where it was
-            // indexed to where it started and on to where it is now.
-            if (Grid.Version != version || !Plain(ship) || !Plain(other) || !Close()) {
-                from = hit.Place - 1;
-                return false;
-            }
-        }
-        return true;
-    }
-};
+// The ship-ship contact pass the ships registered (none: no pass).
+GameObject::ContactStep ShipShipStep = nullptr;
 } // namespace
 
+void GameObject::SetShipShipStep(ContactStep step) {
+    ShipShipStep = step;
+}
+
 int32_t GameObject::ShipShipPass() {
-    if (!Ship::ShipGrid) return 0;
-    const std::shared_ptr<UpdateGrid> grid = Ship::ShipGrid;
-    ShipShipContacts pass(*grid, 2 * int64_t{Ship::ShipMaxColRadius});
-    int32_t contacts = 0;
-    WalkDown(Ship::ActiveShipList, [&](Ship& ship) {
-        if (!Ship::ShipGrid) return;
-        if (Ship::ShipGrid == grid)
-            contacts += pass.Resolve(ship);
-        else
-            contacts += pass.ResolveWithout(ship, *Ship::ShipGrid);
-    });
-    return contacts;
+    return ShipShipStep ? ShipShipStep() : 0;
 }
 
 void GameObject::ShipCommodityPass() {

@@ -156,8 +156,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual uint8_t DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     // Max(width, height).
     int32_t GetSize();
-    virtual int32_t GetWidth() { return 1; }
-    virtual int32_t GetHeight() { return 1; }
+    // The image's size, 1 without an image; kinds drawn otherwise say their own.
+    virtual int32_t GetWidth();
+    virtual int32_t GetHeight();
     virtual std::shared_ptr<TImage> GetImage() { return nullptr; }
     // Draws the object in the camera being rendered (none: the whole screen).
     virtual uint8_t Draw(const std::shared_ptr<Camera>& /*camera*/) { return 1; }
@@ -193,6 +194,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Ends every emitter riding on the object at once (no particle outlives
     // it) and empties both layers: a type change builds its emitters anew.
     void ClearEmitterLayers();
+    // The same, the ended emitters left in the layers for the next update of
+    // the layers to drop.
+    void EndEmitters();
     // Per-frame key handling of an object a player controls.
     virtual uint8_t HandleInput(Player& /*player*/) { return 1; }
     // A force at a point: speed changes by force / 10 (ships also turn).
@@ -253,9 +257,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // the draw order. Always 1.
     static uint8_t UpdateAll();
     // UpdateAll's contact passes over the active ships: ship against ship
-    // (answers how many pairs touched) and ship against floating goods.
+    // (answers how many pairs touched) and ship against floating goods. The
+    // first is the ships' own (ships/ShipContactPass): it runs the step they
+    // register at start-up, and none (0 contacts) before.
     static int32_t ShipShipPass();
     static void ShipCommodityPass();
+    using ContactStep = int32_t (*)();
+    static void SetShipShipStep(ContactStep step);
     // One ship's walk over the ships around it resolves at most this many
     // contacts in a pass, far more than can touch one hull at once: ships the
     // data heap on one point would otherwise each meet every other, every
@@ -267,6 +275,13 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // move goods in sum before the index is made again.
     static constexpr int32_t CommodityTileSize = 32;
     static constexpr int32_t CommodityDriftMargin = 64;
+    // Up to this many objects in the cells a grid query touches, walking
+    // them all is cheaper than asking the near index.
+    static constexpr int64_t kWholeCellsUpTo = 32;
+    // Walks list from the last entry to the first, visiting each object at
+    // most once: entries that leave behind the walk shift the rest down, and
+    // the walk never reads past the list's current end.
+    template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
     // Draws every active object but the background ones, in draw order.
     // Always 1.
     static uint8_t DrawAll(const std::shared_ptr<Camera>& camera);
@@ -329,12 +344,27 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     static uint64_t NextCreateSerial;
     static uint32_t LastVisitMark;
 
-    // Walks list from the last entry to the first, visiting each object at
-    // most once: entries that leave behind the walk shift the rest down, and
-    // the walk never reads past the list's current end.
-    template <class T, class Visit> static void WalkDown(TListArray<T>& list, Visit&& visit);
     static void ActivationPass();
     static void UpdatePass();
     // The emitter step of CopyTo.
     void CopyEmittersTo(GameObject& target);
 };
+
+template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
+    const uint32_t mark = ++LastVisitMark;
+    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        if (i >= list.ItemCount) {
+            // Entries before this one left: go on from the new end, where the
+            // marks skip whatever was visited already.
+            i = list.ItemCount;
+            continue;
+        }
+        // Held for the visit: the object may leave the world during it.
+        const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        GameObject& base = *obj;
+        if (base.VisitMark == mark) continue;
+        base.VisitMark = mark;
+        visit(*obj);
+    }
+}

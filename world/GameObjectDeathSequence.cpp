@@ -7,8 +7,8 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
-#include "economy/Commodity.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
 #include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
 #include "world/Camera.h"
@@ -23,12 +23,6 @@ int32_t CountArg(const std::string& text) {
     const size_t bar = text.find('|');
     if (bar == std::string::npos) return StrToInt(text);
     return Rand(StrToInt(text.substr(0, bar)), StrToInt(text.substr(bar + 1)));
-}
-
-// Removes an emitter with its particles at once.
-void EndEmitter(ParticleEmitter& emitter) {
-    emitter.KillParticles();
-    emitter.Remove();
 }
 } // namespace
 
@@ -106,11 +100,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         return 0;
     case kKillParticles: {
         if (arg(1).empty()) {
-            for (TListArray<ParticleEmitter>& layer : EmitterLayers) {
-                for (const std::shared_ptr<ParticleEmitter>& emitter : layer.ToArray())
-                    if (emitter) EndEmitter(*emitter);
-                layer.Clear();
-            }
+            ClearEmitterLayers();
             return 1;
         }
         for (int32_t n = 1;; ++n) {
@@ -127,7 +117,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
                 for (int32_t k = layer.ItemCount - 1; k >= 0; --k) {
                     const std::shared_ptr<ParticleEmitter> emitter = layer.Items[static_cast<size_t>(k)];
                     if (!emitter || emitter->TypeIndex != type) continue;
-                    EndEmitter(*emitter);
+                    emitter->EndNow();
                     layer.RemoveAt(k);
                 }
             }
@@ -139,7 +129,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
             ship->SpillLoad();
             return 1;
         }
-        return batch(Commodity::TypeExists, Commodity::GetTypeIndex, Commodity::HasRow,
+        return batch(CommodityTypes::TypeExists, CommodityTypes::GetTypeIndex, CommodityTypes::HasRow,
                      ") - Error in DeathSequence: Invalid CommodityType in Command 'EmitCommodities': '",
                      &Ship::EmitDeathCommodities);
     case kCreateProjectile:

@@ -13,29 +13,8 @@ std::shared_ptr<PEDummy> PEDummy::Create(int32_t size) {
     return d;
 }
 
-float PEDummy::GetParallaxLevel() {
-    return static_cast<float>(std::log10(static_cast<double>(Parallax)) / std::log10(2.0));
-}
-
-uint8_t PEDummy::SetParallaxLevel(float level) {
-    Parallax = static_cast<float>(std::pow(2.0, static_cast<double>(level)));
-    SetZOrder(TruncToInt(static_cast<double>(level) * 1000));
-    return 1;
-}
-
-void PEDummy::SetScale(float s) {
-    Scale = s == 0 ? 0.000001f : s;
-}
-
 void PEDummy::EndEffects() {
-    for (TListArray<ParticleEmitter>& layer : EmitterLayers)
-        for (int32_t i = layer.ItemCount - 1; i >= 0; --i) {
-            if (i >= layer.ItemCount) continue;
-            const std::shared_ptr<ParticleEmitter> e = layer.Items[static_cast<size_t>(i)];
-            if (!e) continue;
-            e->KillParticles();
-            e->Remove();
-        }
+    EndEmitters();
 }
 
 uint8_t PEDummy::Draw(const std::shared_ptr<Camera>& camera) {

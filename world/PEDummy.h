@@ -8,24 +8,17 @@
 #include <cstdint>
 #include <memory>
 
-#include "world/GameObject.h"
+#include "world/ParallaxObject.h"
 
-class PEDummy : public GameObject {
+class PEDummy : public ParallaxObject {
   public:
     // Width and height: the square in which its emitters count as visible.
     int32_t Size = 0;
-    // 2 to the power of the parallax level.
-    float Parallax = 1.0f;
-    // Draw scale handed to its emitters.
-    float Scale = 1.0f;
 
     // A new active carrier of that size at (0, 0); the caller places it.
     static std::shared_ptr<PEDummy> Create(int32_t size);
 
     ObjectKind GetObjectKind() const override { return ObjectKind::PEDummy; }
-    float GetParallax() override { return Parallax; }
-    float GetParallaxLevel() override;
-    float GetScale() override { return Scale; }
     int32_t GetWidth() override { return Size; }
     int32_t GetHeight() override { return Size; }
     // Draws the emitters in the view; when the camera being rendered sees
@@ -37,11 +30,6 @@ class PEDummy : public GameObject {
     // firing; each goes with its last particle), and the carrier goes one
     // frame after its last emitter. Always 1.
     uint8_t Update() override;
-
-    // Parallax = 2^level; the draw order follows the level. Always 1.
-    uint8_t SetParallaxLevel(float level);
-    // 0 is stored as 0.000001: a scale is never 0.
-    void SetScale(float s);
 
   private:
     // Every emitter of both layers, from the last to the first, loses its

@@ -23,10 +23,6 @@ int32_t Particle::BGObjectsFromParticles = 0;
 
 namespace {
 
-const ParticleRow* RowOf(int32_t type) {
-    return ParticleTypes::HasRow(type) ? &ParticleTypes::Types[static_cast<size_t>(type)] : nullptr;
-}
-
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
     if (!(value > 0)) return 0;
@@ -40,7 +36,7 @@ Particle::Particle() {
 }
 
 std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8_t force) {
-    const ParticleRow* row = RowOf(type);
+    const ParticleRow* row = ParticleTypes::RowOrNull(type);
     if (row == nullptr) return nullptr;
     // Kept one entry per type: types read after the first particle was made
     // get theirs when they are first used.
@@ -89,7 +85,7 @@ uint8_t Particle::Remove() {
 }
 
 const GfxStepRecord* Particle::CurrentStep() const {
-    const ParticleRow* row = RowOf(TypeIndex);
+    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
     if (row == nullptr || GfxStepIndex < 0 || GfxStepIndex >= row->GfxStepCount()) return nullptr;
     return &row->GfxStep[static_cast<size_t>(GfxStepIndex)];
 }
@@ -133,7 +129,7 @@ uint8_t Particle::SetGfxStep(int32_t step) {
 }
 
 uint8_t Particle::IsGfxStepDone() const {
-    const ParticleRow* row = RowOf(TypeIndex);
+    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
     const GfxStepRecord* step = CurrentStep();
     if (row == nullptr || step == nullptr || row->GfxStepCount() <= 1) return 0;
     if (step->DurationMode != 0 && step->DurationMode != 1) return 0;
@@ -141,7 +137,7 @@ uint8_t Particle::IsGfxStepDone() const {
 }
 
 uint8_t Particle::AttachToEmitter() {
-    const ParticleRow* row = RowOf(TypeIndex);
+    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
     const std::shared_ptr<ParticleEmitter> e = Emitter.lock();
     if (row == nullptr || row->TotalAttach == 0 || !e) return 1;
     RelativeX = XPos - e->XPos;
@@ -164,7 +160,7 @@ void Particle::ReleaseBGObject(int32_t type) {
 }
 
 uint8_t Particle::TurnIntoBGObject() {
-    const ParticleRow* row = RowOf(TypeIndex);
+    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
     if (row == nullptr || row->IsBGObject == 0) return 1;
     std::shared_ptr<BGObject> b;
     if (BGObjectsFromParticles < kMaxBGObjectsFromParticles)
@@ -222,7 +218,7 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
         row.SlowDownMult = row.SpinSlowDownMult = 1;
         return row;
     }();
-    const ParticleRow* found = RowOf(TypeIndex);
+    const ParticleRow* found = ParticleTypes::RowOrNull(TypeIndex);
     const ParticleRow& row = found != nullptr ? *found : kNoType;
     const float dt = fTimeMult;
     LastXPos = XPos;
@@ -292,7 +288,7 @@ uint8_t Particle::Draw(const std::shared_ptr<Camera>& camera) {
 }
 
 uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const ParticleEmitter* e) {
-    const ParticleRow* row = RowOf(TypeIndex);
+    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
     if (row == nullptr) return 1;
     const float P = e != nullptr ? e->DrawParallax : 1.0f;
     const float S = e != nullptr ? e->DrawScale : 1.0f;

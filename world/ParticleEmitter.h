@@ -113,6 +113,11 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
 
     // Removes every particle at once. Always 1.
     uint8_t KillParticles();
+    // Ends the emitter at once: its particles go, then it leaves every list.
+    void EndNow() {
+        KillParticles();
+        Remove();
+    }
     // CopyTo, then zeroed timers and switches, and the emitter's own state
     // and parent reference (the copy does not join the parent's layer).
     // Always 1.

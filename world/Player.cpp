@@ -5,6 +5,7 @@
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "gui/GUI_Common.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr int kUnitMoneyText = 5;        // "Unit:Money"
 constexpr int kUnitReputationText = 147; // "Unit:Reputation"
-
-int32_t Saturated(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // A rank's entry for a reputation type; a type registered after the rank's
 // rows were sized reads as fallback.
@@ -205,15 +202,15 @@ void Player::DecayReputation() {
             v -= step;
             if (v < 0) v = 0;
         }
-        Reputation[static_cast<size_t>(k)] = Saturated(v);
+        Reputation[static_cast<size_t>(k)] = SaturateToInt(v);
     }
 }
 
 void Player::ShowMessage(int32_t floatTextSetting, const std::string& text) {
     if (floatTextSetting <= 0 || !PlayerCamera) return;
     const Camera& cam = *PlayerCamera;
-    const int32_t x = Saturated((2 * int64_t{cam.RenderX} + cam.RenderWidth) / 2);
-    const int32_t y = Saturated(int64_t{cam.RenderY} + Round(cam.RenderHeight * 0.4));
+    const int32_t x = SaturateToInt((2 * int64_t{cam.RenderX} + cam.RenderWidth) / 2);
+    const int32_t y = SaturateToInt(int64_t{cam.RenderY} + Round(cam.RenderHeight * 0.4));
     PlayerCamera->AddFloatText(floatTextSetting - 1, x, y, 1, text);
 }
 
@@ -232,7 +229,7 @@ uint8_t Player::AddReputation(int32_t index, int32_t delta, uint8_t show) {
     }
     if (v > type.MaxValue) v = type.MaxValue;
     if (v < type.MinValue) v = type.MinValue;
-    Reputation[static_cast<size_t>(index)] = Saturated(v);
+    Reputation[static_cast<size_t>(index)] = SaturateToInt(v);
     if (!PlayerCamera || show != 1) return 1;
     const int64_t change = int64_t{Reputation[static_cast<size_t>(index)]} - old;
     const std::string unit = " " + Language::Text[kUnitReputationText] + " " + type.Name;
@@ -262,7 +259,7 @@ uint8_t Player::AddKillBounty(const GameObject& victim) {
     for (int32_t payer = 0; payer < FractionTypes::TypeCount(); ++payer)
         bounty += FractionTypes::GetKillBounty(payer, victim.Fraction, victim.TypeIndex);
     // A rich player's money stops at the largest amount instead of turning negative.
-    Wealth = Saturated(old + bounty);
+    Wealth = SaturateToInt(old + bounty);
     if (!PlayerCamera) return 0;
     const int64_t change = int64_t{Wealth} - old;
     const std::string unit = " " + Language::Text[kUnitMoneyText];

@@ -52,10 +52,6 @@ int64_t ViewArea(const Camera& cam) {
     return int64_t{cam.RenderWidth} * cam.RenderHeight;
 }
 
-int32_t Narrow(int64_t v) {
-    return SaturateToInt(v);
-}
-
 // How far a new ship keeps from the ships already in space: its own
 // shape's reach and the largest ship's. 0 for anything that does not take
 // part in ship collisions.
@@ -68,7 +64,7 @@ int64_t ShipSeparation(const GameObject& obj) {
 // Whether a ship other than obj lies in the square of half-side sep around (x, y).
 bool FindsShip(const GameObject& obj, int64_t x, int64_t y, int64_t sep) {
     const std::shared_ptr<TListArray<GameObject>> found =
-        GameObject::GetObjectsInRect(1, Narrow(x - sep), Narrow(y - sep), Narrow(2 * sep), Narrow(2 * sep));
+        GameObject::GetObjectsInRect(1, SaturateToInt(x - sep), SaturateToInt(y - sep), SaturateToInt(2 * sep), SaturateToInt(2 * sep));
     for (int32_t i = 0; found && i < found->ItemCount; ++i)
         if (found->Items[static_cast<size_t>(i)].get() != &obj) return true;
     return false;
@@ -388,7 +384,7 @@ void SpecialArea::CheckShips() {
             std::fabs(static_cast<double>(ship->YPos) - YPos) > Width || ship->UpdateState == 0)
             ReleaseObject(ship);
     }
-    const int32_t side = Narrow(2 * int64_t{Width});
+    const int32_t side = SaturateToInt(2 * int64_t{Width});
     const std::shared_ptr<TListArray<GameObject>> near =
         GameObject::GetObjectsInRect(1, TruncToInt(static_cast<double>(XPos) - Width),
                                      TruncToInt(static_cast<double>(YPos) - Width), side, side);
@@ -425,7 +421,7 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
     int64_t total = 0;
     for (int32_t w : TypeList)
         total += w;
-    int64_t r = Rand(1, Narrow(total));
+    int64_t r = Rand(1, SaturateToInt(total));
     int32_t type = 0;
     for (size_t i = 0; i < TypeList.size(); ++i) {
         r -= TypeList[i];
@@ -504,8 +500,8 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
                 fade = true;
             }
         }
-        x = Rand(Narrow(L), Narrow(R));
-        y = Rand(Narrow(T), Narrow(B));
+        x = Rand(SaturateToInt(L), SaturateToInt(R));
+        y = Rand(SaturateToInt(T), SaturateToInt(B));
         if (sep > 0) {
             // A ship made on top of another would be pushed out and damaged
             // by the ship pass: it steps aside, a step of sep to 2 sep each
@@ -513,14 +509,14 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
             // the last step took it into view.
             bool seen = false;
             for (int tries = 0; tries < kPlacementTries && (seen || FindsShip(*obj, x, y, sep)); ++tries) {
-                const int64_t dx = Rand(Narrow(sep), Narrow(2 * sep));
+                const int64_t dx = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
                 x = std::clamp(x + (Rand(0, 1) == 1 ? dx : -dx), L, R);
-                const int64_t dy = Rand(Narrow(sep), Narrow(2 * sep));
+                const int64_t dy = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
                 y = std::clamp(y + (Rand(0, 1) == 1 ? dy : -dy), T, B);
                 if (!fade) {
                     obj->XPos = static_cast<float>(x);
                     obj->YPos = static_cast<float>(y);
-                    seen = SomeCameraShows(*obj, Narrow(size));
+                    seen = SomeCameraShows(*obj, SaturateToInt(size));
                 }
             }
         }
@@ -532,8 +528,8 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
         const int64_t vt = TruncToInt(cam->YPos - cam->RenderHeight / q);
         const int64_t vb = TruncToInt(cam->YPos + cam->RenderHeight / q);
         if (anywhere == 1) {
-            x = Rand(Narrow(vl - m), Narrow(vr + m));
-            y = Rand(Narrow(vt - m), Narrow(vb + m));
+            x = Rand(SaturateToInt(vl - m), SaturateToInt(vr + m));
+            y = Rand(SaturateToInt(vt - m), SaturateToInt(vb + m));
         } else {
             const int32_t margin = TruncToInt(static_cast<double>(size) / p);
             // The size is on the screen; beyond the view's edge it counts at
@@ -544,20 +540,20 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
             for (int attempt = 0; attempt < kPlacementTries && !good; ++attempt) {
                 switch (Rand(0, 3)) {
                 case 0:
-                    x = vl - away - Rand(0, Narrow(m));
-                    y = Rand(Narrow(vt - away - m), Narrow(vb + away + m));
+                    x = vl - away - Rand(0, SaturateToInt(m));
+                    y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
                     break;
                 case 1:
-                    x = vr + away + Rand(0, Narrow(m));
-                    y = Rand(Narrow(vt - away - m), Narrow(vb + away + m));
+                    x = vr + away + Rand(0, SaturateToInt(m));
+                    y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
                     break;
                 case 2:
-                    y = vt - away - Rand(0, Narrow(m));
-                    x = Rand(Narrow(vl - away - m), Narrow(vr + away + m));
+                    y = vt - away - Rand(0, SaturateToInt(m));
+                    x = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
                     break;
                 default:
-                    y = vb + away + Rand(0, Narrow(m));
-                    x = Rand(Narrow(vl - away - m), Narrow(vr + away + m));
+                    y = vb + away + Rand(0, SaturateToInt(m));
+                    x = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
                     break;
                 }
                 obj->XPos = static_cast<float>(x);

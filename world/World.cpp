@@ -74,15 +74,8 @@ void ClearWorld() {
     EmptyKindLists();
     // Every attached effect ends before any object goes, so that no removal
     // (an area removing the objects it holds) hands live effects to a carrier.
-    for (const std::shared_ptr<GameObject>& obj : objects) {
-        if (!obj) continue;
-        for (TListArray<ParticleEmitter>& layer : obj->EmitterLayers)
-            for (const std::shared_ptr<ParticleEmitter>& emitter : layer.ToArray()) {
-                if (!emitter) continue;
-                emitter->KillParticles();
-                emitter->Remove();
-            }
-    }
+    for (const std::shared_ptr<GameObject>& obj : objects)
+        if (obj) obj->EndEmitters();
     // A station's removal kills the background objects it placed, with their
     // death effects; a world being cleared plays none, so they go as plain
     // objects with everything else.

@@ -251,6 +251,27 @@ TEST_F(AltSoundTest, ASoundWhoseObjectIsRemovedStaysWhereItWasWithItsLastSpeed) 
     EXPECT_NEAR(sound->PlatformChannel->Rate(), 1 / (1 - 5.0 / 12), 1e-4);
 }
 
+TEST_F(AltSoundTest, AFollowingSoundIsAPositionalEffectAtItsOffsetFromTheObject) {
+    ASSERT_EQ(CustomAudioDriver::SetDriver("Sonomix", {}), 1);
+    Camera::Create(0, 0, 0, 0, 0, 100, 100);
+    auto object = MakeObject(100.7f, -20.2f, 0, 1);
+    auto sound = AltSound::CreateFollowing(CustomSound::Load("Sfx/hum.wav", 1), object, 5, -3);
+    EXPECT_EQ(sound->Kind, 0);
+    EXPECT_EQ(sound->Positional, 1);
+    EXPECT_EQ(sound->Range, 100);
+    EXPECT_FLOAT_EQ(sound->Pitch, 1.0f);
+    EXPECT_EQ(sound->FollowObject, object);
+    EXPECT_EQ(sound->X, 5);
+    EXPECT_EQ(sound->Y, -3);
+    AltSound::UpdateAll();
+    object->Remove();
+    AltSound::UpdateAll();
+    // Let go of, it stays where the object carried it.
+    EXPECT_EQ(sound->FollowObject, nullptr);
+    EXPECT_EQ(sound->X, 105);
+    EXPECT_EQ(sound->Y, -23);
+}
+
 TEST_F(AltSoundTest, FModKindsComeFromTheSoundsClassAndChannelsOpenPausedThenStart) {
     ASSERT_EQ(CustomAudioDriver::SetDriver("FMod", {1}), 1);
     auto sample = std::dynamic_pointer_cast<FModSample>(CustomSound::Load("Sfx/hum.wav", 1));

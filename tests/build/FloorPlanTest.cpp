@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,9 +41,55 @@ const std::map<std::string, int> kFloors = {
     {"app", 7},     // main, the state handlers, the menus, the game frame
 };
 
+// Within the world's floor, the folders every kind stands on (objects and
+// view, widgets, sound) stand below the kinds themselves: code of one kind
+// lives with that kind, and a lower folder reaches it through a step or hook
+// the kind registers (docs/architecture.md).
+const std::map<std::string, int> kWorldFloorTiers = {
+    {"world", 1},   {"gui", 1},   {"audio", 1}, {"economy", 2},
+    {"weapons", 2}, {"ships", 2}, {"hud", 2},   {"maps", 2},
+};
+
+// The includes that climbed inside the world's floor when its order was set,
+// file by file: a file may leave this list (take its line out then), none may
+// join it.
+const std::set<std::string> kKnownWorldFloorClimbs = {
+    "audio/Music.cpp includes economy/Sector.h",
+    "gui/GUIOverlay.cpp includes hud/DragState.h",
+    "gui/GUIOverlay.cpp includes ships/Ship.h",
+    "world/BGObject.cpp includes economy/Station.h",
+    "world/Camera.cpp includes economy/Sector.h",
+    "world/Camera.cpp includes ships/Ship.h",
+    "world/Camera.cpp includes weapons/Turret.h",
+    "world/CameraLandingMenu.cpp includes economy/Station.h",
+    "world/CameraLandingMenu.cpp includes ships/Ship.h",
+    "world/GameObject.cpp includes economy/Commodity.h",
+    "world/GameObject.cpp includes economy/Sector.h",
+    "world/GameObject.cpp includes economy/SectorGrid.h",
+    "world/GameObject.cpp includes economy/Station.h",
+    "world/GameObject.cpp includes ships/Ship.h",
+    "world/GameObject.cpp includes weapons/Projectile.h",
+    "world/GameObject.cpp includes weapons/Ray.h",
+    "world/GameObjectDeathSequence.cpp includes ships/Ship.h",
+    "world/Player.cpp includes ships/Ship.h",
+    "world/Player.cpp includes weapons/Projectile.h",
+    "world/Player.cpp includes weapons/Turret.h",
+    "world/SpecialArea.cpp includes economy/Commodity.h",
+    "world/SpecialArea.cpp includes ships/Ship.h",
+    "world/World.cpp includes economy/Commodity.h",
+    "world/World.cpp includes economy/SectorGrid.h",
+    "world/World.cpp includes economy/Station.h",
+    "world/World.cpp includes ships/Ship.h",
+    "world/World.cpp includes weapons/Projectile.h",
+    "world/World.cpp includes weapons/Ray.h",
+};
+
 struct IncludeScan {
     int Includes = 0; // project includes looked at
     std::vector<std::string> Violations;
+    // Includes from a lower to a higher tier of one floor, as "<file> includes
+    // <header>" (no line number: the list must not move with every edit).
+    std::set<std::string> TierClimbs;
 };
 
 bool IsSourceFile(const fs::path& p) {
@@ -51,8 +99,9 @@ bool IsSourceFile(const fs::path& p) {
 // Every `#include "<folder>/..."` of the folders in floors below root, each
 // checked against the table: a climbing include or a folder the plan does not
 // know is a violation, named by file and line.
-IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")");
+IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors,
+                         const std::map<std::string, int>& tiers = {}) {
+    static const std::regex include(R"re(^\s*#\s*include\s*"(([^"/]+)/[^"]*)")re");
     IncludeScan scan;
     for (const auto& [folder, floor] : floors) {
         if (!fs::is_directory(root / folder)) continue;
@@ -69,12 +118,16 @@ IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>&
                 ++scan.Includes;
                 const std::string where = fs::relative(file, root).generic_string() + ":" +
                                           std::to_string(number) + ": " + m[0].str();
-                const auto target = floors.find(m[1].str());
+                const auto target = floors.find(m[2].str());
                 if (target == floors.end()) {
                     scan.Violations.push_back(where + " names a folder that stands on no floor");
                 } else if (target->second > floor) {
                     scan.Violations.push_back(where + " climbs from floor " + std::to_string(floor) +
                                               " to floor " + std::to_string(target->second));
+                } else if (target->second == floor && tiers.contains(folder) &&
+                           tiers.contains(target->first) && tiers.at(target->first) > tiers.at(folder)) {
+                    scan.TierClimbs.insert(fs::relative(file, root).generic_string() + " includes " +
+                                           m[1].str());
                 }
             }
         }
@@ -86,6 +139,19 @@ TEST(FloorPlanTest, NoIncludeClimbsAboveItsFloor) {
     const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors);
     EXPECT_GT(scan.Includes, 500) << "the scan found the sources";
     EXPECT_THAT(scan.Violations, IsEmpty());
+}
+
+// The ratchet of the world's floor: a climb that is not on the list fails,
+// and so does a listed one that is gone, so the list only ever shrinks.
+TEST(FloorPlanTest, NoNewIncludeClimbsInsideTheWorldFloor) {
+    const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors, kWorldFloorTiers);
+    std::vector<std::string> joined, left;
+    std::set_difference(scan.TierClimbs.begin(), scan.TierClimbs.end(), kKnownWorldFloorClimbs.begin(),
+                        kKnownWorldFloorClimbs.end(), std::back_inserter(joined));
+    std::set_difference(kKnownWorldFloorClimbs.begin(), kKnownWorldFloorClimbs.end(), scan.TierClimbs.begin(),
+                        scan.TierClimbs.end(), std::back_inserter(left));
+    EXPECT_THAT(joined, IsEmpty()) << "reach the higher folder through a step or hook it registers";
+    EXPECT_THAT(left, IsEmpty()) << "no longer climbs: take it off kKnownWorldFloorClimbs";
 }
 
 TEST(FloorPlanTest, EveryLibraryFolderStandsOnAFloor) {
@@ -144,9 +210,16 @@ TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
                                            "#include <high/D.h>\n"
                                            "#include \"elsewhere/E.h\"\n";
     std::ofstream(root / "high" / "C.cpp") << "#include \"low/A.h\"\n";
-    const IncludeScan scan = ScanIncludes(root, {{"low", 1}, {"high", 2}});
+    // Two tiers of one floor: base below kind.
+    fs::create_directories(root / "base");
+    fs::create_directories(root / "kind");
+    std::ofstream(root / "base" / "F.cpp") << "#include \"kind/G.h\"\n#include \"base/F.h\"\n";
+    std::ofstream(root / "kind" / "G.cpp") << "#include \"base/F.h\"\n";
+    const IncludeScan scan =
+        ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 1}, {"kind", 1}}, {{"base", 1}, {"kind", 2}});
     fs::remove_all(root);
-    EXPECT_EQ(scan.Includes, 4);
+    EXPECT_EQ(scan.Includes, 7);
+    EXPECT_THAT(scan.TierClimbs, ElementsAre("base/F.cpp includes kind/G.h"));
     EXPECT_THAT(scan.Violations,
                 ElementsAre("low/A.h:3:   #  include \"high/C.h\" climbs from floor 1 to floor 2",
                             "low/A.h:5: #include \"elsewhere/E.h\" names a folder that stands on no floor"));

@@ -344,9 +344,13 @@ TEST_F(CommodityObjectTest, DrawShowsTheImageNearTheViewAndNothingWithoutOne) {
         {100.7f, 50.2f, 47, 0, 0, 0, 0, true, 100, 50, 47},
         {100.7f, 50.2f, 47, 45, 1, 1, 1, true, 100.7f, 50.2f, 45},
         {-100.7f, 50.2f, 359, 90, 1, 0, 0, false, 0, 0, 0},
-        {-10, -10, 0, 0, 0, 0, 0, true, -10, -10, 0}, // the view widened by the size, edges included
+        // The view widened by the size, edges excluded: the centred image of
+        // one exactly that far out reaches no pixel, at any turn.
+        {-9, -9, 0, 0, 0, 0, 0, true, -9, -9, 0},
+        {-10, -10, 0, 0, 0, 0, 0, false, 0, 0, 0},
         {-10.5f, 300, 0, 0, 0, 0, 0, false, 0, 0, 0},
-        {810, 610, 0, 0, 0, 0, 0, true, 810, 610, 0},
+        {809, 609, 0, 0, 0, 0, 0, true, 809, 609, 0},
+        {810, 610, 0, 0, 0, 0, 0, false, 0, 0, 0},
         {810.5f, 300, 0, 0, 0, 0, 0, false, 0, 0, 0},
         {NAN, 0, 0, 0, 0, 0, 0, false, 0, 0, 0},
     };

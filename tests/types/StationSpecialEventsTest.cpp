@@ -18,7 +18,8 @@ namespace {
 using StationSpecialEventsTest = StationFolderTest;
 
 // One Trigger or Action record: its type name as written, its lines, and what
-// it must store (the Part's parameter layout) and warn (depth 2: six dots).
+// it must store (its parameters in their stored order) and warn (depth 2: six
+// dots).
 struct EventCase {
     bool Trigger;
     const char* TypeName;

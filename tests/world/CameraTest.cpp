@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,44 @@ TEST_F(CameraTest, CreateFillsAZeroSizeWithTheVirtualScreenAndRemoveLeavesTheLis
     EXPECT_EQ(Camera::FreeIfRemoved(held), 1);
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(Camera::FreeIfRemoved(held), 0);
+}
+
+// Every draw culls by one rule: a square drawn around its screen point shows
+// when it reaches into the view, and one that only touches an edge shows no
+// pixel (floating goods once drew such a square too).
+TEST_F(CameraTest, ASquareIsInViewWhenItReachesIntoTheRectangleNotWhenItOnlyTouchesIt) {
+    System.GfxVirtualWidth = 640;
+    System.GfxVirtualHeight = 480;
+    const auto cam = Camera::Create(0, 0, 0, 10, 20, 100, 50); // x 10..110, y 20..70
+    struct Case {
+        const char* what;
+        bool withCamera;
+        double x, y, half;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside", true, 60, 45, 1, true},
+        {"touching the left edge", true, 5, 45, 5, false},
+        {"a hair over the left edge", true, 5.5, 45, 5, true},
+        {"touching the right edge", true, 115, 45, 5, false},
+        {"touching the top edge", true, 60, 15, 5, false},
+        {"touching the bottom edge", true, 60, 75, 5, false},
+        {"a hair over the bottom edge", true, 60, 74.5, 5, true},
+        {"larger than the view around it", true, 60, 45, 1e9, true},
+        {"no position", true, NAN, 45, 5, false},
+        {"no size", true, 60, 45, NAN, false},
+        {"the virtual screen without a camera", false, 600, 470, 1, true},
+        {"beyond the virtual screen", false, 642, 240, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Camera::SquareInView(c.withCamera ? cam : nullptr, c.x, c.y, c.half), c.shown);
+    }
+    const Camera::ViewRect view = Camera::ViewRectOf(cam), screen = Camera::ViewRectOf(nullptr);
+    EXPECT_EQ(std::vector<int32_t>({view.Left, view.Top, view.Width, view.Height}),
+              std::vector<int32_t>({10, 20, 100, 50}));
+    EXPECT_EQ(std::vector<int32_t>({screen.Left, screen.Top, screen.Width, screen.Height}),
+              std::vector<int32_t>({0, 0, 640, 480}));
 }
 
 TEST_F(CameraTest, RenderDrawsFrameFillWorldAndTextsInsideItsRectangleAndPutsEverythingBack) {
