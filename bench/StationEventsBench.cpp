@@ -6,6 +6,7 @@
 // frame of the stations' updates as a share of a 60 Hz frame (16.7 ms); then
 // the same frames with the radius counts walking every active ship instead of
 // the ship grid (they must count the same), and how many times slower that is.
+#include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -48,13 +49,7 @@ SpecialEventRecord Event(StationTrigger trigger, StationAction action) {
 }
 
 void MakeScene() {
-    SetDefaultSettings();
-    ResetData();
-    ClearWorld();
-    RemoveAllPlayersAndCameras();
-    fTimeMult = 1;
-    FrameNumber = 0;
-    SeedRnd(4343);
+    ResetBenchScene(4343);
     Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
     Camera::Create(0, 0, 0, 0, 0, 0, 0);
     Commodity::AddType("ORE");

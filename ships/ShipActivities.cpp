@@ -183,9 +183,7 @@ uint8_t Ship::AIMine() {
         // No mining group: the tools are worked directly, without the pauses
         // of the item pass.
         const float speed = GetSpeed();
-        const int32_t items = CommodityTypes::GetSysTypeCount(CommodityTypes::SysItem);
-        for (int32_t i = 0; i < items; ++i) {
-            const int32_t item = CommodityTypes::GetSysTypeComType(CommodityTypes::SysItem, i);
+        for (const int32_t item : CommodityTypes::ItemTypes()) {
             if (!CommodityTypes::HasRow(item)) continue;
             const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(item)];
             if (row.UseModeCount() == 0 || CountEquipped(item) <= 0) continue;

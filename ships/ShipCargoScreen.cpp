@@ -433,12 +433,6 @@ uint8_t Ship::CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
     return 1;
 }
 
-namespace {
-Ship* AsShip(const std::shared_ptr<GameObject>& object) {
-    return dynamic_cast<Ship*>(object.get());
-}
-} // namespace
-
 void Ship::DrawCargoHoldCallback(int32_t x, int32_t y, int32_t w, int32_t h,
                                  const std::shared_ptr<GameObject>& object, int32_t /*data*/, GUI_Common& panel) {
     if (Ship* ship = AsShip(object)) ship->DrawCargoHold(x, y, w, h, &panel);

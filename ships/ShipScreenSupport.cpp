@@ -10,6 +10,7 @@
 #include "gui/GUIObject.h"
 #include "gui/GUI_Common.h"
 #include "platform/Clock.h"
+#include "ships/Ship.h"
 #include "platform/Draw.h"
 
 #include <limits>
@@ -90,6 +91,10 @@ std::vector<int32_t> CategorySums(const std::vector<int32_t>& amounts) {
     for (size_t g = 0; g < loads.size(); ++g)
         sums[g] = SaturateToInt(loads[g]);
     return sums;
+}
+
+Ship* AsShip(const std::shared_ptr<GameObject>& object) {
+    return dynamic_cast<Ship*>(object.get());
 }
 
 } // namespace screens

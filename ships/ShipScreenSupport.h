@@ -13,6 +13,8 @@
 #include <vector>
 
 class GUI_Common;
+class GameObject;
+class Ship;
 class CustomSound;
 
 namespace screens {
@@ -59,5 +61,8 @@ int32_t Amount(const std::vector<int32_t>& amounts, int32_t type);
 // Per item category the room the amounts take (amount x AmmoSize summed), as
 // the bar queries take it.
 std::vector<int32_t> CategorySums(const std::vector<int32_t>& amounts);
+
+// The ship a panel callback was given, or none when the object is another kind.
+Ship* AsShip(const std::shared_ptr<GameObject>& object);
 
 } // namespace screens

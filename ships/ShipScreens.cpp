@@ -950,12 +950,6 @@ uint8_t Ship::EquipWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /
     return 1;
 }
 
-namespace {
-Ship* AsShip(const std::shared_ptr<GameObject>& object) {
-    return dynamic_cast<Ship*>(object.get());
-}
-} // namespace
-
 uint8_t Ship::EquipWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
                                   const std::shared_ptr<GameObject>& object, GUI_Common& panel) {
     Ship* ship = AsShip(object);

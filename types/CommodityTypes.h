@@ -221,6 +221,8 @@ class CommodityTypes : public TypeTable<CommodityRow, CommodityTypes> {
     static int32_t GetSysTypeComType(int32_t sysType, int32_t i);
     // The members of AMMO. Walkers read the list, never change the system types.
     static const std::vector<int32_t>& AmmoTypes() { return SysTypeMembers[SysAmmo]; }
+    // The members of ITEM, read the same way.
+    static const std::vector<int32_t>& ItemTypes() { return SysTypeMembers[SysItem]; }
     // Types that have every system type of bits, in the member order of the lowest bit's list.
     static std::vector<int32_t> ComTypesWithAllOf(int32_t bits);
     // Types that have at least one system type of bits, in ascending index.
