@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Data that multiplies ships and shots in the real executable under a virtual
+# X server: a new game with its intro skipped, a minute of play once the ships
+# have reached their limit, then a player asking to close until the game has
+# quit, which must take no more than ten seconds. A sanitized build on a busy
+# machine may draw a frame at the limits in seconds: there the allowance is
+# four frames, a frame measured as the time F12 takes to give its screenshot.
+# Usage: BadDataSessionTest.sh <kelvarine> <game folder> <targets.sh>
+set -uo pipefail
+# shellcheck source=SessionHelpers.sh
+source "$(dirname "$0")/SessionHelpers.sh"
+session_open "$@"
+export START
+
+xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
+set -u
+source "$KV_HELPERS"
+
+start_game
+click $START
+skip_intro
+wait_log "Limit reached: no more than 500 ships"
+# The minute of play the limits are for: every frame at the limit.
+sleep 60
+kill -0 "$PID" 2>/dev/null || fail "the game ended during play"
+start=$(date +%s%N)
+screenshot Limits.png
+frame=$((($(date +%s%N) - start) / 1000000))
+allowed=$((4 * frame > 10000 ? 4 * frame : 10000))
+echo "a screenshot at the limits took ${frame} ms; quitting may take ${allowed} ms"
+# A close request every half second (the game frame opens the in-game menu,
+# the menu asks, the next one quits) until the game has ended.
+start=$(date +%s%N)
+while kill -0 "$PID" 2>/dev/null; do
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    [ "$elapsed" -le "$allowed" ] || fail "the game still ran ${elapsed} ms after the first close request"
+    close_request
+done
+echo "quit $((($(date +%s%N) - start) / 1000000)) ms after the first close request"
+wait_exit
+echo "bad data session done"
+'
