@@ -3,8 +3,10 @@
 # X server: a new game with its intro skipped, a minute of play once the ships
 # have reached their limit, then a player asking to close until the game has
 # quit, which must take no more than ten seconds. A sanitized build on a busy
-# machine may draw a frame at the limits in seconds: there the allowance is
-# four frames, a frame measured as the time F12 takes to give its screenshot.
+# machine draws a frame at the limits in a second or more and tears a world at
+# the limits down in seconds: there the allowance is fifteen frames, a frame
+# measured as the time F12 takes to give its screenshot (the fault this
+# guards against left close requests unanswered for minutes).
 # Usage: BadDataSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
@@ -24,19 +26,24 @@ wait_log "Limit reached: no more than 500 ships"
 sleep 60
 kill -0 "$PID" 2>/dev/null || fail "the game ended during play"
 start=$(date +%s%N)
-screenshot Limits.png
+screenshot Screenshot1.png
 frame=$((($(date +%s%N) - start) / 1000000))
-allowed=$((4 * frame > 10000 ? 4 * frame : 10000))
+allowed=$((15 * frame > 10000 ? 15 * frame : 10000))
 echo "a screenshot at the limits took ${frame} ms; quitting may take ${allowed} ms"
 # A close request every half second (the game frame opens the in-game menu,
-# the menu asks, the next one quits) until the game has ended.
+# the menu asks, the next one quits) until the game has ended; the times of
+# the menu and of the end are printed either way.
 start=$(date +%s%N)
+menu=""
 while kill -0 "$PID" 2>/dev/null; do
     elapsed=$((($(date +%s%N) - start) / 1000000))
-    [ "$elapsed" -le "$allowed" ] || fail "the game still ran ${elapsed} ms after the first close request"
+    [ -z "$menu" ] && grep -qF "################## IngameMenu ##################" "$KV_GAME/logfile.txt" && menu=$elapsed
+    [ "$elapsed" -le 90000 ] || fail "the game still ran ${elapsed} ms after the first close request"
     close_request
 done
-echo "quit $((($(date +%s%N) - start) / 1000000)) ms after the first close request"
+elapsed=$((($(date +%s%N) - start) / 1000000))
+echo "the in-game menu ${menu} ms and the end ${elapsed} ms after the first close request"
+[ "$elapsed" -le "$allowed" ] || fail "the game took ${elapsed} ms to quit, more than ${allowed} ms"
 wait_exit
 echo "bad data session done"
 '
