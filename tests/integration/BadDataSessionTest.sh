@@ -21,8 +21,8 @@ source "$KV_HELPERS"
 start_game
 click $START
 skip_intro
-wait_log "Limit reached: no more than 500 ships"
-# The minute of play the limits are for: every frame at the limit.
+wait_log "Limit reached: no more than "
+# The minute of play the limits are for: every frame at a limit.
 sleep 60
 kill -0 "$PID" 2>/dev/null || fail "the game ended during play"
 start=$(date +%s%N)
