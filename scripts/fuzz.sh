@@ -51,8 +51,9 @@ run() {
   local p1=$!
   fuzz cutscene_script_fuzzer fuzz/cutscene-corpus &
   local p2=$!
-  # A map input plays seconds of world frames: a whole map may be long.
-  fuzz world_frames_fuzzer fuzz/world-corpus -max_len=32768 &
+  # A map input plays four seconds of world frames: the whole sample map
+  # takes seconds under the sanitizers and much longer on a busy machine.
+  fuzz world_frames_fuzzer fuzz/world-corpus -max_len=32768 -timeout=120 &
   local p3=$!
   wait "$p1" || rc1=$?
   wait "$p2" || rc2=$?
