@@ -923,9 +923,9 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
 
 // Ships that make ships as they die and shots that burst into shots, in the
 // real executable: after a minute of play at the limits, a player's close
-// requests end the game cleanly within ten seconds, or fifteen frames where a
-// frame at the limits takes longer (the script measures both).
-// Each limit is told once, and nothing else in the log complains.
+// requests open the in-game menu and end the game cleanly within ten seconds,
+// or a few frames' time where a frame at the limits takes longer (the script
+// measures both). No limit is told twice, and nothing else in the log complains.
 TEST_F(PlayerSessionTest, DataThatMultipliesShipsAndShotsStillLetsThePlayerQuit) {
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
