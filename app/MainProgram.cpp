@@ -9,6 +9,7 @@
 #include "gamedata/GamedataLog.h"
 #include "hud/DragState.h"
 #include "hud/Radar.h"
+#include "hud/Scanner.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -67,6 +68,7 @@ void RegisterGameHooks() {
     ShipContactPass::Register();
     SectorGrid::RegisterDebugMap();
     Radar::Register();
+    Scanner::Register();
     SetEndHeldThingStep(&EndDrag);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/GUI_Statusbar.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
 #include "weapons/Turret.h"
 #include "world/Camera.h"
 
@@ -33,6 +34,16 @@ HUDColourShift InstrumentFrame::ColourShiftOf(const GameObject& obj) {
         if (const std::shared_ptr<Ship> ship = static_cast<const Turret&>(obj).OwnerShip.lock())
             return shipShift(*ship);
         return {};
+    case ObjectKind::Projectile: {
+        // A shot wears its shooter's colours: the ship that fired it, or the
+        // ship carrying the turret that did.
+        const GameObject* parent = static_cast<const Projectile&>(obj).ParentObject.get();
+        if (parent && parent->GetObjectKind() == ObjectKind::Ship) return shipShift(static_cast<const Ship&>(*parent));
+        if (parent && parent->GetObjectKind() == ObjectKind::Turret)
+            if (const std::shared_ptr<Ship> ship = static_cast<const Turret&>(*parent).OwnerShip.lock())
+                return shipShift(*ship);
+        return {};
+    }
     case ObjectKind::Station: {
         const StationRow& type = Station::RowOrEmpty(obj.TypeIndex);
         return {type.GUIHueAdd, type.GUISaturationAdd, type.GUIBrightnessAdd, type.GUIAlphaAdd};

@@ -41,8 +41,10 @@ class InstrumentFrame {
     static Size SizeOf(const std::shared_ptr<TImage>& background, int32_t width, int32_t height);
 
     // The colour shift of the object's type: a ship's HUD columns, a
-    // turret's those of its ship's type, a station's GUI columns; none for
-    // anything else, a type outside its table or a turret without a ship.
+    // turret's those of its ship's type, a shot's those of the ship that
+    // fired it (or carries the turret that did), a station's GUI columns;
+    // none for anything else, a type outside its table or a turret or shot
+    // without its ship.
     static HUDColourShift ColourShiftOf(const GameObject& obj);
 
     // The background centred on (x, y) at the instrument's scale: additive
