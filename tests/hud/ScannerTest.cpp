@@ -3,6 +3,7 @@
 // a station show; and the scan lines' motion.
 #include "RadarTestSupport.h"
 
+#include "core/ColorHelpers.h"
 #include "core/Language.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Scanner.h"
