@@ -28,22 +28,6 @@
 namespace {
 const std::vector<uint8_t> kUnion; // an empty list: the union of all groups
 
-bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList, const std::vector<uint8_t>*& esList) {
-    const int32_t n = SelectionGroup::TypeCount();
-    if (group >= 1 && group <= n) {
-        const SelectionGroupRow& row = SelectionGroup::Types[static_cast<size_t>(group - 1)];
-        comList = &row.ComTypeList;
-        esList = &row.EsTypeList;
-        return true;
-    }
-    if (group == n + 1) {
-        comList = &kUnion;
-        esList = &kUnion;
-        return true;
-    }
-    return false;
-}
-
 // Far more steps than a burst start needs: data with absurd sequence
 // numbers waits for the next frame.
 constexpr int32_t kMaxSequenceVisits = 4096;
@@ -77,7 +61,7 @@ const ActionStepRecord* Turret::NodeStep(int32_t node) {
 
 bool Turret::NodeInGroup(int32_t node, int32_t group) {
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    return NodeValid(node) && GroupLists(group, com, es) &&
+    return NodeValid(node) && Ship::GroupLists(group, com, es) &&
            SelectionGroup::TurretNodeMatches(TypeIndex, node, *com, *es) == 1;
 }
 
@@ -407,7 +391,7 @@ uint8_t Turret::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t
         return 0;
     if (SequenceUsed[t] == 1) return 0;
     const std::vector<uint8_t>*com = comList, *es = &kUnion;
-    if (!comList && (WeaponSelect == 0 || !GroupLists(WeaponSelect, com, es))) return 0;
+    if (!comList && (WeaponSelect == 0 || !Ship::GroupLists(WeaponSelect, com, es))) return 0;
     const int64_t c = GetMaxSequenceNum(*com, *es);
     SequenceUsed[t] = 1;
     int32_t& current = CurrentWeaponSequence[t];
@@ -462,7 +446,7 @@ int32_t Turret::CountItemNodes(int32_t item) {
 uint8_t Turret::IsWeaponGroupUsable(int32_t group) {
     if (group == 0) return 1;
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    if (!GroupLists(group, com, es)) return 0;
+    if (!Ship::GroupLists(group, com, es)) return 0;
     if (group == SelectionGroup::TypeCount() + 1 &&
         (General.WeaponSelectAllPossible == 0 || CountUsableWeaponGroups() < 2))
         return 0;
