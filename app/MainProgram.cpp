@@ -10,6 +10,7 @@
 #include "hud/DragState.h"
 #include "hud/Radar.h"
 #include "hud/Scanner.h"
+#include "hud/WeaponPanel.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -69,6 +70,7 @@ void RegisterGameHooks() {
     SectorGrid::RegisterDebugMap();
     Radar::Register();
     Scanner::Register();
+    WeaponPanel::Register();
     SetEndHeldThingStep(&EndDrag);
 }
 

@@ -20,6 +20,11 @@ class Scanner {
         float Sensor = 1.0f;
     };
 
+    // Set only by the benchmark: the attacker and follower pointers walk
+    // every active ship and shot without asking first whether the own ship
+    // is attacked or followed, to show what the two questions save.
+    static inline bool WalkWithoutGates = false;
+
     // The GameObject instruments run these: registered once at start-up.
     static void Register();
 
