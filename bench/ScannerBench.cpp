@@ -40,6 +40,17 @@ constexpr int kShips = 2000, kShots = 5000, kSlots = 12;
 constexpr float kCentre = 10000;
 constexpr int32_t kCellSize = 40000;
 
+// A ship made as Ship::Create makes it, past the game's cap of live ships.
+class CrowdShip : public Ship {
+  public:
+    static std::shared_ptr<Ship> Make(float x, float y) {
+        auto ship = std::make_shared<CrowdShip>();
+        Setup(ship, 0, x, y);
+        ship->SetActive(1);
+        return ship;
+    }
+};
+
 ImagePtr Plate(int w, int h) {
     return TImage::FromPixmaps({TPixmap::Filled(w, h, 40, 80, 120, 255)}, 0);
 }
@@ -92,14 +103,13 @@ struct ScannerWorld {
         for (int32_t s = 0; s < kSlots; ++s)
             Own->SetEquipSlotContent(s, 0, 0, nullptr, -1);
         Own->Energy = 100;
+        Own->Armor = 100;
         Own->WeaponSelect = 1;
         std::vector<std::shared_ptr<Ship>> ships;
         for (int i = 0; i < kShips; ++i) {
             const double a = i * 2.399963, r = 300 + 4000 * std::sqrt((i + 0.5) / kShips);
-            auto ship = Ship::Create(0, static_cast<int32_t>(kCentre + std::sin(a) * r),
-                                     static_cast<int32_t>(kCentre + std::cos(a) * r));
-            ship->SetActive(1);
-            ships.push_back(ship);
+            ships.push_back(CrowdShip::Make(static_cast<float>(kCentre + std::sin(a) * r),
+                                            static_cast<float>(kCentre + std::cos(a) * r)));
         }
         Own->ScannerSelect = ships[0];
         for (int i = 0; i < attackers; ++i) {
@@ -114,7 +124,7 @@ struct ScannerWorld {
             const double a = i * 1.7, r = 200 + 2500 * std::sqrt((i + 0.5) / kShots);
             auto shot = Projectile::Create(0, static_cast<int32_t>(kCentre + std::sin(a) * r),
                                            static_cast<int32_t>(kCentre + std::cos(a) * r));
-            if (i < followers) shot->TargetObject = Own;
+            if (shot && i < followers) shot->TargetObject = Own;
         }
         Own->AttackedByWeapon = followers > 0 ? 1 : 0;
         Cam = Camera::Create(0, 0, 0, 0, 0, 800, 600);
