@@ -28,14 +28,22 @@ sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$M
     exit 1
 }
 
+# A key held long enough for a frame of a sanitized build on a busy machine
+# acts once: the held keys repeat only after five seconds here.
+sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSensibility=5000/" "$GAME/Data/gamedata.ini"
+grep -q "^KeyTimedSensibility=5000\$" "$GAME/Data/gamedata.ini" || {
+    echo "FAIL: the key repeat was not set"
+    exit 1
+}
+
 xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
 set -u
 source "$KV_HELPERS"
 hold() {
     xdotool keydown --window "$WIN" "$1"
-    sleep 0.2
+    sleep 1.5
     xdotool keyup --window "$WIN" "$1"
-    sleep 0.4
+    sleep 0.5
 }
 
 start_game
