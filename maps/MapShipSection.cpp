@@ -11,6 +11,7 @@
 #include "types/CommodityTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "weapons/Turret.h"
 
 #include <algorithm>
 #include <climits>
@@ -178,6 +179,13 @@ void ReadEquipLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
         ship.ActionTimer[i] = e.ActionTimer;
         ship.ADActive[i] = e.ADActive;
         ship.UpdateEquipSlot(s);
+        // The update applied the item's effects; its frame of timers and
+        // steps is not one the saved ship lived, so they are as read.
+        ship.ActionStep[i] = e.ActionStep;
+        ship.AmmoDecTimer[i] = e.AmmoDecTimer;
+        ship.EnergyDecTimer[i] = e.EnergyDecTimer;
+        ship.ActionTimer[i] = e.ActionTimer;
+        ship.ADActive[i] = e.ADActive;
         ship.ASTimer[i] = e.ASTimer;
         ship.LoadedParEmID[i] = e.ActiveParEm;
         ship.LoadedTurretID[i] = e.TurretID;
@@ -428,6 +436,13 @@ void ParseShipLine(const MapLine& line, MapReadState& st, int32_t depth) {
         break;
     }
     if (ReadSectionEnd(line, st, "ship")) return;
+    if (line.KeyIs("killparticleemitters")) {
+        // The turrets the ship was made with are part of it: their effects
+        // go too, or clearing the slots below would leave them to carriers
+        // in space at every load.
+        for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
+            if (turret) turret->EndEmitters();
+    }
     if (ReadCommonObjectKey(line, st, depth, kMapS)) return;
     if (ReadShipKey(line, ship, st, depth)) return;
     WarnUnknownLine(line.Text, depth, kMapSectionLevel);

@@ -219,7 +219,10 @@ uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
     }
     if (!current) {
         float ox = XPos - parent->XPos, oy = YPos - parent->YPos, vx = XSpeed, vy = YSpeed;
-        float relative = -parent->Angle;
+        // The frame a riding emitter is placed in is the parent's snapped
+        // heading, as detaching and every frame on the parent take it: so an
+        // emitter detached and attached again is where it was.
+        float relative = -SnapAngle(parent->Angle, System.AngleStep);
         NormalizeAngle(relative);
         Turn(ox, oy, relative);
         Turn(vx, vy, relative);
@@ -229,6 +232,22 @@ uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
     if (current == parent) return 0;
     AttachAt(parent, OffsetX, OffsetY, RelativeAngle, RelativeXSpeed, RelativeYSpeed);
     return 1;
+}
+
+ParticleEmitter::WorldPlace ParticleEmitter::DetachedPlace() {
+    const WorldPlace kept{XPos, YPos, Angle, XSpeed, YSpeed};
+    const std::shared_ptr<GameObject> current = ParentObject.lock();
+    if (!current) return kept;
+    // The placement Attach(nullptr) makes, then the emitter as it was.
+    PlaceRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle,
+                  SnapAngle(current->Angle, System.AngleStep), current->XPos, current->YPos);
+    const WorldPlace world{XPos, YPos, Angle, XSpeed, YSpeed};
+    XPos = kept.X;
+    YPos = kept.Y;
+    Angle = kept.Angle;
+    XSpeed = kept.XSpeed;
+    YSpeed = kept.YSpeed;
+    return world;
 }
 
 uint8_t ParticleEmitter::AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle,

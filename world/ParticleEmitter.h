@@ -133,6 +133,12 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     // is already that parent's); none detaches it keeping its world place and
     // speed (0 when it was free).
     uint8_t Attach(const std::shared_ptr<GameObject>& parent);
+    // Where detaching would leave the emitter in the world (its own values
+    // while free), without detaching it.
+    struct WorldPlace {
+        float X, Y, Angle, XSpeed, YSpeed;
+    };
+    WorldPlace DetachedPlace();
     // Attaches to parent at an offset, heading and velocity in the parent's
     // frame; none detaches. 0 when there was nothing to detach.
     uint8_t AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle, float rvx,

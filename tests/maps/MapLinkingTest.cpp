@@ -84,9 +84,12 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
         {{"control, follow, duplicates and the emitters' parents",
           {"[MAP=case]", "BGObject=Rock,Host", "ParentSector=0", "BGObject=End", "BGObject=Rock,dup",
            "Name=first", "BGObject=End", "BGObject=Rock,DUP", "Name=second", "BGObject=End", "Camera=c,cam",
-           "Camera=End", "Camera=c,watch", "FollowObject=Dup", "Camera=End", "Player=x,p", "Camera=cam",
-           "ControlObject=host", "HomeBase=DUP", "ControlledList=New", "dup,host,0", "ControlledList=End",
-           "Player=End",
+           "Camera=End", "Camera=c,watch", "FollowObject=Dup", "Camera=End",
+           // A player steers, goes back to and switches through objects with
+           // input of their own: the rocks read as not found there.
+           "Ship=Hauler,pilot", "Ship=End", "Ship=Hauler,twin", "Name=first", "Ship=End", "Ship=Hauler,TWIN",
+           "Name=second", "Ship=End", "Player=x,p", "Camera=cam", "ControlObject=pilot", "HomeBase=TWIN",
+           "ControlledList=New", "twin,pilot,0,host", "ControlledList=End", "Player=End",
            // Replaces the rock's own emitter of node 1.
            "ParticleEmitter=puff,node1", "IniNum=1", "ParentObject=HOST", "EmitType=1", "Particle=dot",
            "Particle=End", "EmitType=End", "ParticleEmitter=End",
@@ -97,12 +100,14 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
            "ParticleEmitter=puff,unnamed", "ParticleEmitter=End", "[/MAP]"},
           {"    Loading BGObject: Rock, Host", "    Loading BGObject: Rock, dup",
            "    Loading BGObject: Rock, DUP", "    Loading Camera: cam", "    Loading Camera: watch",
+           "    Loading Ship: Hauler, pilot", "    Loading Ship: Hauler, twin", "    Loading Ship: Hauler, TWIN",
            "    Loading Player: p", "     Loading ControlledList", "    Loading ParticleEmitter: puff, node1",
            "     Loading EmitType Nr. 1", "      Loading Particle",
            "    Loading ParticleEmitter: puff, extra", "    Loading ParticleEmitter: puff, free",
            "    Loading ParticleEmitter: puff, orphan", "    Loading ParticleEmitter: puff, unnamed",
            // "0" means nothing special in a controlled list.
-           "....WARNING: Can't set ControlledObject: '0' of Player 'p'. ID not found."},
+           "....WARNING: Can't set ControlledObject: '0' of Player 'p'. ID not found.",
+           "....WARNING: Can't set ControlledObject: 'host' of Player 'p'. ID not found."},
           [] {
               std::vector<std::shared_ptr<BGObject>> rocks;
               for (const auto& obj : GameObject::AllObjectList.ToArray())
@@ -110,16 +115,18 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
               ASSERT_EQ(rocks.size(), 3u);
               const auto& host = rocks[0];
               const auto& first = rocks[1];
+              ASSERT_EQ(Ship::ShipList.ItemCount, 3);
+              const std::shared_ptr<Ship> pilot = Ship::ShipList.Items[0], twin = Ship::ShipList.Items[1];
               Player& p = PlayerAt(0);
               EXPECT_EQ(p.PlayerCamera.get(), &CameraAt(0));
-              EXPECT_EQ(p.ControlObject, host);
+              EXPECT_EQ(p.ControlObject, pilot);
               // Taking control made the player's camera follow.
-              EXPECT_EQ(CameraAt(0).FollowObject, host);
+              EXPECT_EQ(CameraAt(0).FollowObject, pilot);
               EXPECT_EQ(CameraAt(1).FollowObject, first);
-              EXPECT_EQ(p.HomeBase, first);
+              EXPECT_EQ(p.HomeBase, twin);
               ASSERT_EQ(p.ControlledList.ItemCount, 2);
-              EXPECT_EQ(p.ControlledList.Items[0], first);
-              EXPECT_EQ(p.ControlledList.Items[1], host);
+              EXPECT_EQ(p.ControlledList.Items[0], twin);
+              EXPECT_EQ(p.ControlledList.Items[1], pilot);
 
               // The host's own emitter of node 1 is dead, the loaded one
               // rides in its place with its particle bound to it.
