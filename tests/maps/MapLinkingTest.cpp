@@ -6,6 +6,7 @@
 #include "world/BGObject.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
+#include "world/SpecialArea.h"
 
 namespace {
 
@@ -269,6 +270,39 @@ TEST_F(MapLandingTest, ShipsLandSilentlyLastAndRefusalsStayInSpaceWithoutALine) 
                    EXPECT_EQ(landed->XPos, 100);
                    EXPECT_EQ(port->SEEvent.ItemCount, 0) << "silent: no ShipLanded";
                    EXPECT_TRUE(landed->LandedOnID.empty());
+               }}});
+}
+
+} // namespace
+
+namespace {
+
+// A crafted savegame naming objects of kinds a field cannot hold: each reads
+// as not found, with its step's warning, and the field stays as made.
+TEST_F(MapLinkingTest, ReferencesToKindsTheirFieldCannotHoldReadAsNotFound) {
+    RunCases({{"a rock, a crate and a ship where other kinds belong",
+               {"[MAP=case]", "BGObject=Rock,rock", "BGObject=End", "Commodity=Crate,crate", "Commodity=End",
+                "Ship=Hauler,h1", "SpawnParent=rock", "Ship=End", "SpecialArea=RadarJam,jam", "ObjectList=New",
+                "crate", "ObjectList=End", "SpecialArea=End", "Player=x,p", "ControlObject=rock",
+                "HomeBase=crate", "ControlledList=New", "rock", "ControlledList=End", "Player=End", "[/MAP]"},
+               {"    Loading BGObject: Rock, rock", "    Loading Commodity: Crate, crate",
+                "    Loading Ship: Hauler, h1", "    Loading SpecialArea: RadarJam, jam", "     Loading ObjectList",
+                "    Loading Player: p", "     Loading ControlledList",
+                "....WARNING: Can't set ControlObject: 'rock' of Player 'p'. ID not found.",
+                "....WARNING: Can't set HomeBase: 'crate' of Player 'p'. ID not found.",
+                "....WARNING: Can't set ControlledObject: 'rock' of Player 'p'. ID not found.",
+                "....WARNING: Can't set SpecialArea-Object-Link to 'crate' from SpecialArea 'jam'. ID not found.",
+                "....WARNING: Can't set SpawnParent 'rock' of Ship 'h1'. ID not found."},
+               [] {
+                   const Player& p = PlayerAt(0);
+                   EXPECT_EQ(p.ControlObject, nullptr);
+                   EXPECT_EQ(p.HomeBase, nullptr);
+                   EXPECT_EQ(p.ControlledList.ItemCount, 0);
+                   ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+                   EXPECT_EQ(Ship::ShipList.Items[0]->SpawnParent, nullptr);
+                   for (const auto& obj : AllAreaList.ToArray())
+                       for (const auto& held : static_cast<SpecialArea&>(*obj).ObjectList.ToArray())
+                           EXPECT_NE(held->GetObjectKind(), ObjectKind::Commodity);
                }}});
 }
 
