@@ -53,6 +53,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -1826,4 +1827,160 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     ExpectKeptDump("SectorCrossing", dumps[0]);
+}
+
+// Twenty thousand frames of the sample left to its pilots, the Kestrel still
+// where the map puts it: every pilot's danger stays within its bounds and no
+// ship keeps a removed target past its clean-up; the raiders come for the
+// Kestrel and hit it, the Mule mines the rock and takes its ore aboard, the
+// stations build ships which fly off their pads (or land again) within 3,000
+// frames in space, and the population stays small. Two runs from one seed
+// give the same world, equal to the dump kept beside this test (a changed
+// dump is named in its commit message with the reason).
+TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta");
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t rock = ShipTypes::GetTypeIndex("rock");
+    ASSERT_GE(std::min({vanta, freighter, rock}), 0);
+    constexpr int kFrames = 20000, kLeavePad = 3000;
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        FrameNumber = 0;
+        SeedRnd(20261231);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::shared_ptr<Ship> kestrel = Kestrel();
+        ASSERT_TRUE(kestrel);
+        std::shared_ptr<Ship> mule;
+        std::vector<std::shared_ptr<Ship>> raiders;
+        std::vector<const Ship*> atStart;
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            atStart.push_back(ship.get());
+            if (ship->TypeIndex == freighter) mule = ship;
+            if (ship->Fraction == vanta) raiders.push_back(ship);
+        }
+        ASSERT_TRUE(mule);
+        ASSERT_FALSE(raiders.empty());
+        bool raiderOnKestrel = false, kestrelHit = false, muleMined = false;
+        // A ship a station built: where its pad is, and its first frame in space.
+        struct Built {
+            std::weak_ptr<Ship> Made;
+            float PadX = 0, PadY = 0;
+            int InSpaceSince = -1;
+            bool Away = false;
+        };
+        std::vector<Built> built;
+        int awayCount = 0, mostShips = 0;
+        // The objects already removed at the end of the frame before: no ship
+        // may hold one once its own clean-up has run again.
+        std::vector<const GameObject*> removedBefore;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const float kestrelBefore = kestrel->Armor + kestrel->Energy;
+            WorldFrame();
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+            const std::vector<std::shared_ptr<Ship>> ships = Ship::ShipList.ToArray();
+            mostShips = std::max(mostShips, static_cast<int>(ships.size()));
+            std::vector<const GameObject*> removedNow;
+            for (const auto& ship : ships) {
+                ASSERT_GE(ship->DangerLevel, 0.0f) << "frame " << frame;
+                ASSERT_LE(ship->DangerLevel, 250.0f) << "frame " << frame;
+                for (const GameObject* held : {ship->ActivityTarget.get(), ship->AITarget.get()}) {
+                    if (!held) continue;
+                    ASSERT_EQ(std::find(removedBefore.begin(), removedBefore.end(), held), removedBefore.end())
+                        << Ship::TypeID(ship->TypeIndex) << " holds a removed target at frame " << frame;
+                    if (held->Removed == 1) removedNow.push_back(held);
+                }
+                if (ship->Fraction == vanta && ship->ActivityTarget == kestrel) raiderOnKestrel = true;
+                if (std::find(atStart.begin(), atStart.end(), ship.get()) == atStart.end() &&
+                    std::none_of(built.begin(), built.end(),
+                                 [&](const Built& b) { return b.Made.lock() == ship; })) {
+                    // Built ships are made on their station's pad.
+                    for (const auto& station : Station::AllStationList.ToArray()) {
+                        const float padX = station->XPos + static_cast<float>(station->LandingZoneOffsetX);
+                        const float padY = station->YPos + static_cast<float>(station->LandingZoneOffsetY);
+                        if (std::hypot(ship->XPos - padX, ship->YPos - padY) < 60)
+                            built.push_back({ship, padX, padY});
+                    }
+                }
+            }
+            removedBefore = std::move(removedNow);
+            // A raider's shot took shield or armour from the still Kestrel.
+            if (kestrel->Armor + kestrel->Energy < kestrelBefore - 0.5f &&
+                std::any_of(ships.begin(), ships.end(), [&](const auto& s) {
+                    return s->Fraction == vanta && s->ActivityTarget == kestrel;
+                }))
+                kestrelHit = true;
+            if (mule->Removed == 0 && mule->CurrentActivity == static_cast<uint8_t>(AIActivity::Mine) &&
+                mule->ActivityTarget && mule->ActivityTarget->TypeIndex == rock)
+                muleMined = true;
+            for (Built& b : built) {
+                const std::shared_ptr<Ship> ship = b.Made.lock();
+                if (b.Away || !ship || ship->Removed == 1) continue;
+                if (ship->LandedOn) {
+                    if (b.InSpaceSince >= 0) b.Away = true; // landed again
+                    continue;
+                }
+                if (b.InSpaceSince < 0) b.InSpaceSince = frame;
+                if (std::hypot(ship->XPos - b.PadX, ship->YPos - b.PadY) > 500) b.Away = true;
+                ASSERT_TRUE(b.Away || frame - b.InSpaceSince < kLeavePad)
+                    << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame;
+                if (b.Away) ++awayCount;
+            }
+        }
+        EXPECT_TRUE(raiderOnKestrel) << "a raider came for the Kestrel";
+        EXPECT_TRUE(kestrelHit) << "and hit it";
+        // Hunted as it is here, it does not live to load the ore: the story
+        // below leaves it alone for that.
+        EXPECT_TRUE(muleMined) << "the Mule mined the rock";
+        EXPECT_GT(awayCount, 0) << "a built ship flew off its pad";
+        // The reach's own ships and a few built ones: the shipyards slow down
+        // as the population passes the ideal.
+        EXPECT_LT(mostShips, 40);
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const auto& ship : Ship::ShipList.ToArray())
+            dump << Ship::TypeID(ship->TypeIndex) << " " << ship->Fraction << " " << ship->XPos << " "
+                 << ship->YPos << " " << ship->Angle << " " << ship->Armor << " "
+                 << static_cast<int>(ship->CurrentActivity) << " " << ship->DangerLevel << " "
+                 << (ship->LandedOn ? ship->LandedOn->Name : std::string("-")) << "\n";
+        for (const auto& station : Station::AllStationList.ToArray())
+            dump << station->Name << " " << station->XPos << " " << station->YPos << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("ReachFliesItself", dumps[0]);
+}
+
+// Left alone by the raiders (still in this story's map copy, which draws no
+// fighters by chance either), the Mule mines the ore rock with its beam and
+// takes the ore it knocks loose aboard.
+TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
+    RewriteMap(true, {}, Raiders());
+    NewGame();
+    FrameNumber = 0;
+    SeedRnd(20261230);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t rock = ShipTypes::GetTypeIndex("rock");
+    const int32_t ore = Commodity::GetTypeIndex("ore");
+    std::shared_ptr<Ship> mule;
+    for (const auto& ship : Ship::ShipList.ToArray())
+        if (ship->TypeIndex == freighter) mule = ship;
+    ASSERT_TRUE(mule);
+    int32_t muleOre = mule->CountInCargo(ore);
+    bool mined = false, tookOre = false;
+    for (int frame = 0; frame < 8000 && !tookOre; ++frame) {
+        WorldFrame();
+        ASSERT_EQ(mule->Removed, 0) << "frame " << frame;
+        if (mule->CurrentActivity == static_cast<uint8_t>(AIActivity::Mine) && mule->ActivityTarget &&
+            mule->ActivityTarget->TypeIndex == rock)
+            mined = true;
+        const int32_t now = mule->CountInCargo(ore);
+        if (mined && now > muleOre) tookOre = true;
+        muleOre = now;
+    }
+    EXPECT_TRUE(mined) << "the Mule mined the rock";
+    EXPECT_TRUE(tookOre) << "and took its ore aboard";
 }
