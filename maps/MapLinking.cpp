@@ -366,22 +366,6 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
     }
 }
 
-// A savegame's landed ship was saved where landing put it, at the station's
-// position, which need not lie in the landing zone: it lands wherever it is,
-// at rest, with room at the station as the only condition. Refused, it stays
-// where and as it was.
-void RestoreLanding(Ship& ship, const std::shared_ptr<Station>& station) {
-    const float x = ship.XPos, y = ship.YPos, vx = ship.XSpeed, vy = ship.YSpeed;
-    ship.XPos = static_cast<float>(static_cast<double>(station->XPos) + station->LandingZoneOffsetX);
-    ship.YPos = static_cast<float>(static_cast<double>(station->YPos) + station->LandingZoneOffsetY);
-    ship.XSpeed = ship.YSpeed = 0;
-    if (ship.Land(station, 1)) return;
-    ship.XPos = x;
-    ship.YPos = y;
-    ship.XSpeed = vx;
-    ship.YSpeed = vy;
-}
-
 // Landings come last, when every other reference of the ships is resolved
 // while they are still in space, first to last so that each station gets its
 // ships back in the order they landed. The landing is silent: the loaded
@@ -397,7 +381,9 @@ void LinkLandings(LinkLookups& lookups, int32_t depth) {
                 if (!station)
                     ship->TakeOff(nullptr, 1);
                 else if (saveGameLoad)
-                    RestoreLanding(*ship, station);
+                    // Saved where landing put it, at the station's position,
+                    // which need not lie in the landing zone.
+                    ship->RestoreLanding(station);
                 else
                     ship->Land(station, 1);
             },
