@@ -292,13 +292,13 @@ std::string SlotLine(Ship& ship, int32_t slot) {
     return CommodityTypes::TypeID(s.Item) + ItemParts(s, true);
 }
 
-// A node's mode in use: its stored mode, the first for automatic.
-int32_t NodeMode(const Turret& t, size_t n) {
-    const int32_t stored = At(t.UseMode, n);
-    return stored > 0 ? stored - 1 : 0;
+// A node's mode in use, the automatic one resolved.
+int32_t NodeMode(Turret& t, size_t n) {
+    if (n >= t.UseMode.size()) return 0;
+    return t.GetNodeUseMode(static_cast<int32_t>(n), 1);
 }
 
-std::string NodeLine(const Turret& t, const TurretRow& row, size_t n) {
+std::string NodeLine(Turret& t, const TurretRow& row, size_t n) {
     ItemState s;
     s.Item = row.WeaponNodes[n].WeaponType;
     s.Stored = At(t.UseMode, n);
@@ -320,7 +320,7 @@ std::string NodeLine(const Turret& t, const TurretRow& row, size_t n) {
 
 // ---- Ships ----
 
-void TurretSection(Writer& w, const Ship& ship, const Turret& t) {
+void TurretSection(Writer& w, const Ship& ship, Turret& t) {
     w.Key(" Turret=", TypeIDOf<TurretTypes>(t.TypeIndex) + "," + IDOf(&t));
     w.Line("  KillParticleEmitters");
     w.Int("  DeactivatedAIMode=", t.DeactivatedAIMode);
@@ -328,7 +328,7 @@ void TurretSection(Writer& w, const Ship& ship, const Turret& t) {
     const ShipRow* shipRow = ShipTypes::RowOrNull(ship.TypeIndex);
     w.Int("  XPos=", int64_t{t.OffsetX} + (shipRow ? shipRow->XHandle : 0));
     w.Int("  YPos=", int64_t{t.OffsetY} + (shipRow ? shipRow->YHandle : 0));
-    w.Real("  Angle=", t.Angle);
+    w.Real("  Angle=", t.RelativeAngle);
     w.Int("  MinAngle=", t.MinAngle);
     w.Int("  MaxAngle=", t.MaxAngle);
     w.Int("  CurrentAIMode=", t.CurrentAIMode);

@@ -84,6 +84,11 @@ enum class AIActivity : uint8_t {
 
 class Ship : public GameObject, public ShipTypes {
   public:
+    // The lists of a weapon group (a turret's nodes read them too); false for
+    // group 0 or one that does not exist.
+    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
+                           const std::vector<uint8_t>*& esList);
+
     Ship();
     ~Ship() override;
 
@@ -947,9 +952,6 @@ class Ship : public GameObject, public ShipTypes {
     void UpdateEngineSound(bool engineOn);
     uint8_t SystemWorks(uint8_t setting, float minPercent, float rndLow, float rndHigh, float threshold);
     int32_t FireKeyTrigger() const;
-    // The lists of a weapon group; false for group 0 or one that does not exist.
-    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
-                           const std::vector<uint8_t>*& esList);
     void ScanForTarget(bool hostile);
     // The slot item's sequence number in that slot (1 unless the type gives one).
     int32_t SlotSequenceNum(int32_t slot) const;

@@ -27,6 +27,8 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
+#include "weapons/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
@@ -221,6 +223,14 @@ class SampleWorldTest : public ::testing::Test {
         return raiders;
     }
 
+    // A pilot who sits still, gunners included: no AI of the ship or of its
+    // turrets acts.
+    static void SitStill(Ship& ship) {
+        ship.HasAI = 0;
+        for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
+            if (turret) turret->DeactivateAI();
+    }
+
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
             std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
@@ -261,7 +271,7 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
-    EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 1);
+    EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 2) << "the Kestrel and the Mule";
     // The beacon's wake rides on it; the first light glows free.
     int32_t wakes = 0;
     for (const auto& layer : beacon->EmitterLayers)
@@ -328,10 +338,11 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     }
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
-    // of objects of the map, the emitters and particles they carry.
+    // of objects of the map, the emitters and particles they carry (the
+    // Mule's turret fighting the raiders adds its hits' bursts).
     EXPECT_LT(most.AllObjects, 200);
     EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 2000);
+    EXPECT_LT(most.LiveParticles, 3000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -559,7 +570,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
             // The pilots sit still: the containers are to age alone, neither
             // taken aboard nor joined by ore, loot or wreckage.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             // The clock starts again after a frame in which it reached its mark.
             const bool decayed = Commodity::CommodityArmorDecTimer < before;
@@ -847,7 +858,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             // The pilots sit still: no landing sells to the stations or pays
             // a fee in kind, so the stock moves by production alone.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             for (const std::shared_ptr<Station>& s : {exchange, rig}) {
                 mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
@@ -967,7 +978,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         }
         // The pilots sit still: the rig's book is to count the Kestrel's landings.
         for (const auto& ship : Ship::ShipList.ToArray())
-            if (ship != kestrel) ship->HasAI = 0;
+            if (ship != kestrel) SitStill(*ship);
         WorldFrame();
         if (frame == 0) {
             ASSERT_EQ(exchange->ParentSector.lock(), home);
@@ -1083,6 +1094,77 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     for (frame = 0; frame < 300; ++frame) {
         WorldFrame();
         ASSERT_EQ(Camera::CameraList.Items[0]->ThreatLevel, 0) << "frame " << frame;
+    }
+}
+
+// Tab hands the pilot's control from the Kestrel to the Mule, from the Mule
+// to its point-defence turret (not listed, reached through its ship) and
+// back to the Kestrel; whatever the pilot leaves flies or aims by itself
+// again. Under the pilot's hands the turret turns with Left and fires the
+// group W selects with Space.
+TEST_F(SampleWorldTest, TabHandsControlFromTheKestrelToTheMuleAndItsTurretAndBack) {
+    RewriteMap(true, Raiders(), {});
+    NewGame();
+    const std::shared_ptr<Player> pilot = Player::PlayerList.Items[0];
+    const std::shared_ptr<Camera> cam = pilot->PlayerCamera;
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel && cam);
+    ASSERT_EQ(pilot->ControlledList.ItemCount, 2);
+    const auto mule = std::dynamic_pointer_cast<Ship>(pilot->ControlledList.Items[1]);
+    ASSERT_TRUE(mule);
+    EXPECT_EQ(mule->Name, "Mule");
+    ASSERT_EQ(mule->TurretList.ItemCount, 1);
+    const std::shared_ptr<Turret> turret = mule->TurretList.Items[0];
+    ASSERT_TRUE(turret);
+    EXPECT_NE(mule->HasAI, 0) << "the pilot's own freighter works on its own";
+
+    std::vector<int> held;
+    const auto press = [&](const std::vector<int>& keys, int frames) {
+        HoldOnly(held, keys);
+        for (int n = 0; n < frames; ++n) {
+            UpdateKeyHits();
+            WorldFrame();
+        }
+        HoldOnly(held, {});
+        UpdateKeyHits();
+        WorldFrame();
+    };
+    const auto expectControl = [&](const std::shared_ptr<GameObject>& obj, const char* what) {
+        EXPECT_EQ(pilot->ControlObject, obj) << what;
+        EXPECT_EQ(cam->FollowObject, obj) << what;
+        EXPECT_EQ(obj->GetControllingPlayer(), pilot) << what;
+    };
+    press({9}, 1);
+    expectControl(mule, "first Tab: the Mule");
+    EXPECT_EQ(kestrel->GetControllingPlayer(), nullptr);
+    press({9}, 1);
+    expectControl(turret, "second Tab: the Mule's turret");
+    EXPECT_EQ(mule->GetControllingPlayer(), nullptr);
+
+    // The Mule's own mining beam is a ray; its only bolts are the turret's.
+    const auto muleShots = [&] {
+        int32_t n = 0;
+        for (const auto& shot : Projectile::ActiveProjectiles.ToArray())
+            if (shot && shot->Removed == 0 && shot->ParentObject == mule && !dynamic_cast<Ray*>(shot.get())) ++n;
+        return n;
+    };
+    const float before = turret->RelativeAngle;
+    press({87}, 1); // W: the turret's guns
+    EXPECT_NE(turret->WeaponSelect, 0);
+    const int32_t shotsBefore = muleShots();
+    press({37, 32}, 20); // Left and Space
+    // Turned left: the relative heading went down, by less than half a turn.
+    const float turned = std::fmod(before - turret->RelativeAngle + 720.0f, 360.0f);
+    EXPECT_GT(turned, 1.0f);
+    EXPECT_LT(turned, 180.0f);
+    EXPECT_GT(muleShots(), shotsBefore) << "Space fires the turret's pulse cannon";
+
+    press({9}, 1);
+    expectControl(kestrel, "third Tab: back to the Kestrel");
+    EXPECT_EQ(turret->GetControllingPlayer(), nullptr);
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
     }
 }
 

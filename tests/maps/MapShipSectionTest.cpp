@@ -85,11 +85,11 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
           "[/MAP]"},
          {"    Loading Ship: Hauler, MyShip", "     Loading EquipSlotContent", "     Loading CargoContent",
           "     Loading SellPriority", "     Loading WayPoint", "     Loading CurrentWeaponSequence",
-          "     Loading SequenceCheckTimer"},
+          "     Loading SequenceCheckTimer", ".....WARNING: Can't load Turret 'Anything'. Turrettype not found."},
          [] {
              ASSERT_EQ(Ship::ShipList.ItemCount, 1);
              const Ship& s = ShipAt(0);
-             EXPECT_EQ(s.XPos, 100);
+             EXPECT_EQ(s.XPos, 100) << "the unknown turret's XPos is not the ship's";
              EXPECT_EQ(s.YPos, -50);
              EXPECT_EQ(s.Angle, 45);
              EXPECT_EQ(s.XSpeed, 1.5f);
