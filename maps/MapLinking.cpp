@@ -319,13 +319,18 @@ void LinkAreas(LinkLookups& lookups, int32_t depth) {
 
 // The turrets of the ships in space join the object list for the linking,
 // so references can name them; the end of the linking takes them out again.
+// Each takes its place on its ship first: an emitter riding on it keeps the
+// place in the world it was saved at, which is only so while the turret is
+// where it was.
 void TurretsJoinObjects() {
     TListArray<Ship>& ships = Ship::ShipList;
     for (int32_t i = 0; i < ships.ItemCount; ++i)
         if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)])
             for (int32_t t = 0; t < ship->TurretList.ItemCount; ++t)
-                if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)])
+                if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)]) {
+                    turret->PlaceOnShip();
                     GameObject::AllObjectList.AddLast(turret);
+                }
 }
 
 // A node's or slot's active emitter found in the block: one it had before

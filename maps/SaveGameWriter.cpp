@@ -663,8 +663,9 @@ void DummySection(Writer& w, const PEDummy& dummy) {
 // ---- Emitters ----
 
 void EmitterSection(Writer& w, ParticleEmitter& e) {
-    // An attached emitter as detaching would place it: the world stays as it is.
-    const ParticleEmitter::WorldPlace at = e.DetachedPlace();
+    // An attached emitter as detaching would place it, to the last digit the
+    // place its load turns back into its offsets: the world stays as it is.
+    const ParticleEmitter::WorldPlace at = e.StoredPlace();
     w.Key("ParticleEmitter=", TypeIDOf<ParticleEmitterTypes>(e.TypeIndex) + "," + IDOf(&e));
     w.Int(" ZOrder=", e.Layer);
     w.Real(" XPos=", at.X);

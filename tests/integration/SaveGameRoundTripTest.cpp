@@ -1,8 +1,8 @@
 // The sample game saved and loaded in process: from its first reload on a
 // savegame saves again to the same bytes, and the first save differs from the
-// second only in its object numbers and the order of the emitters that ride
-// on objects. Whole game frames on a scripted clock, as the sample world's
-// tests run them.
+// second only in its object numbers, the order of the emitters that ride on
+// objects and what the turrets' unsaved energy decides. Whole game frames on
+// a scripted clock, as the sample world's tests run them.
 #include "app/GameStateHandlers.h"
 #include "core/GameState.h"
 #include "core/Input.h"
@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
 #include "world/GameObject.h"
@@ -32,8 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -145,20 +144,6 @@ class SaveGameRoundTripTest : public ::testing::Test {
         }
         return lines;
     }
-    // An emitter riding on an object is saved at its place in the world,
-    // which the load turns back into an offset on the parent: the turns both
-    // ways round the last digit. A real in such a section is compared to six
-    // digits.
-    static std::string RoundedReal(const std::string& line) {
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos || line.find('.', equals) == std::string::npos) return line;
-        char* end = nullptr;
-        const double value = std::strtod(line.c_str() + equals + 1, &end);
-        if (end == nullptr || *end != '\0') return line;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.6g", value);
-        return line.substr(0, equals + 1) + text;
-    }
     // The file with its object numbers and the MAP line's file name masked,
     // and the sections of emitters riding on objects taken out, sorted.
     static std::pair<std::vector<std::string>, std::vector<std::string>> Masked(const std::string& text) {
@@ -174,7 +159,7 @@ class SaveGameRoundTripTest : public ::testing::Test {
                 rest.push_back(line);
                 continue;
             }
-            section += RoundedReal(line) + "\n";
+            section += line + "\n";
             if (line == "ParticleEmitter=End") {
                 inEmitter = false;
                 if (section.find("\n ParentObject=0\n") != std::string::npos) {
@@ -196,7 +181,28 @@ class SaveGameRoundTripTest : public ::testing::Test {
         return text;
     }
 
+    // A turret's energy is in no section: a loaded turret starts without,
+    // and an automatic node chooses its mode by it. The first save is taken
+    // from turrets as the load will make them, so that this named
+    // difference does not hide others.
+    static void TurretsAsLoaded() {
+        const auto drain = [](const Ship& ship) {
+            for (const std::shared_ptr<Turret>& t : ship.TurretList.ToArray()) {
+                if (!t) continue;
+                t->Energy = 0;
+                std::fill(t->AutoUseModeFrame.begin(), t->AutoUseModeFrame.end(), -1);
+            }
+        };
+        for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray())
+            if (ship) drain(*ship);
+        for (const std::shared_ptr<Station>& station : Station::AllStationList.ToArray())
+            if (station && station->LandedShips)
+                for (const std::shared_ptr<Ship>& ship : station->LandedShips->ToArray())
+                    if (ship) drain(*ship);
+    }
+
     void ExpectRoundTrip() {
+        TurretsAsLoaded();
         const std::string first = Save(1);
         ASSERT_NO_FATAL_FAILURE(Load(1));
         const std::string second = Save(2);

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
 #include "types/CrossTables.h"
 #include "types/TurretTypes.h"
 #include "weapons/Turret.h"
@@ -18,7 +19,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -214,6 +218,134 @@ TEST_F(SaveGameWriterTest, AWorldOfEveryKindLoadsWithoutAWarningAndSavesAgainToT
     ASSERT_TRUE(pilot.HomeBase);
     EXPECT_EQ(pilot.HomeBase->Name, "Hauler One");
     EXPECT_EQ(std::dynamic_pointer_cast<Ship>(pilot.ControlObject)->SpawnParent, pilot.HomeBase);
+}
+
+// The relative state of every emitter riding on a ship or turret, bit for bit.
+std::vector<std::array<uint32_t, 5>> RidingEmitters() {
+    std::vector<std::array<uint32_t, 5>> out;
+    const auto bits = [](float f) {
+        uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    const auto take = [&](const GameObject& carrier) {
+        for (const TListArray<ParticleEmitter>& layer : carrier.EmitterLayers)
+            for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray())
+                if (e)
+                    out.push_back({bits(e->OffsetX), bits(e->OffsetY), bits(e->RelativeAngle),
+                                   bits(e->RelativeXSpeed), bits(e->RelativeYSpeed)});
+    };
+    for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray()) {
+        take(*ship);
+        for (const std::shared_ptr<Turret>& t : ship->TurretList.ToArray())
+            take(*t);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A gunship turned near the world's origin, where the last digits of a place
+// count, with a loaded turret over its type's: a three-mode gun on automatic
+// and on an explicit mode, a node with no part between them; emitters riding
+// on the turret and on the ship.
+TEST_F(SaveGameWriterTest, ATurretAndTheEmittersRidingOnItComeBackExactly) {
+    const int32_t pod = TurretTypes::TypeCount();
+    TurretTypes::AddType("Pod");
+    const int32_t gunship = Ship::TypeCount();
+    Ship::AddType("Gunship");
+    ResizeAllCrossTables();
+    const int32_t gun = CommodityTypes::GetTypeIndex("Gun");
+    TurretTypes::SetWeaponNodeCount(pod, 3);
+    std::vector<WeaponNodeRecord>& nodes = TurretTypes::Types[static_cast<size_t>(pod)].WeaponNodes;
+    nodes[0].WeaponType = nodes[2].WeaponType = gun;
+    nodes[1].WeaponType = -1;
+    UseModeRecord toggle;
+    toggle.ActivateType = 1;
+    toggle.ActionSteps.resize(1);
+    CommodityTypes::Types[static_cast<size_t>(gun)].UseModes = {toggle, toggle, toggle};
+    ShipRow& hull = Ship::Types[static_cast<size_t>(gunship)];
+    hull.XHandle = 32;
+    hull.YHandle = 16;
+    hull.MaxArmor = 100;
+    hull.TurretNodes = {TurretNodeRecord{pod, 32, 16, -1, -1}, TurretNodeRecord{pod, 40, 16, -1, -1}};
+    WriteMap("turrets.ini", {"[MAP=turrets]",
+                             "Ship=Gunship,g",
+                             "XPos=0.3",
+                             "YPos=-1.7",
+                             "Angle=37.4",
+                             "Turret=Pod,t2",
+                             "IniNum=2",
+                             "XPos=47",
+                             "YPos=9",
+                             "Angle=123.25",
+                             "MinAngle=300",
+                             "MaxAngle=60",
+                             "CurrentAIMode=1",
+                             "WeaponNodeData=New",
+                             "UseMode=0|Active=1|ASTimer=30|ActionTimer=7.5",
+                             "0",
+                             "UseMode=3|Active=0|ASTimer=12|ActionTimer=2.25",
+                             "WeaponNodeData=End",
+                             "Turret=End",
+                             "Ship=End",
+                             "ParticleEmitter=puff,e1",
+                             "XPos=3.7",
+                             "YPos=-2.9",
+                             "Angle=77",
+                             "XSpeed=0.3",
+                             "YSpeed=-0.7",
+                             "ParentObject=t2",
+                             "ParticleEmitter=End",
+                             "ParticleEmitter=puff,e2",
+                             "XPos=-5.1",
+                             "YPos=4.4",
+                             "Angle=211.7",
+                             "XSpeed=-1.1",
+                             "ParentObject=g",
+                             "ParticleEmitter=End",
+                             "[/MAP]"});
+    EXPECT_EQ(PreLoadMap("Maps/turrets.ini", 0, 0), 1);
+    EXPECT_EQ(LoadMap("Maps/turrets.ini", 0, 0), 1);
+    const auto loadedTurret = [] {
+        EXPECT_EQ(Ship::ShipList.ItemCount, 1);
+        const Ship& ship = *Ship::ShipList.Items[0];
+        EXPECT_EQ(ship.TurretList.ItemCount, 2) << "the type's turret 1 and the loaded turret 2";
+        return ship.TurretList.Items[static_cast<size_t>(ship.TurretList.ItemCount - 1)];
+    };
+    const std::shared_ptr<Turret> before = loadedTurret();
+    ASSERT_TRUE(before);
+    const auto riding = RidingEmitters();
+    ASSERT_EQ(riding.size(), 2u);
+    ASSERT_EQ(SaveGame("savegame1.ini", ""), 1);
+    const std::string first = ReadSave(1);
+    EXPECT_THAT(first, ::testing::HasSubstr("\r\n  Angle=123.250000\r\n"));
+    EXPECT_THAT(first, ::testing::HasSubstr("\r\n  XPos=47\r\n  YPos=9\r\n"));
+    EXPECT_THAT(first, ::testing::HasSubstr("\r\n  WeaponNodeData=New\r\n  UseMode=0|Active=1|ASTimer=30|ActionTimer=7.50000000"
+                                            "\r\n  0\r\n  UseMode=3|Active=0|ASTimer=12|ActionTimer=2.25000000\r\n"));
+    ASSERT_NO_FATAL_FAILURE(LoadSlot(1));
+    const std::shared_ptr<Turret> after = loadedTurret();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->IniNum, 2);
+    EXPECT_EQ(std::make_pair(after->OffsetX, after->OffsetY), std::make_pair(before->OffsetX, before->OffsetY));
+    EXPECT_EQ(after->RelativeAngle, before->RelativeAngle);
+    // Placed on its ship by the load, before anything rides on it.
+    const std::array<float, 3> placed{after->XPos, after->YPos, after->Angle};
+    after->PlaceOnShip();
+    EXPECT_EQ(placed, (std::array<float, 3>{after->XPos, after->YPos, after->Angle}));
+    EXPECT_NE(placed[0], 0.0f);
+    EXPECT_EQ(std::make_pair(after->MinAngle, after->MaxAngle), std::make_pair(300, 60));
+    EXPECT_EQ(after->CurrentAIMode, 1);
+    EXPECT_EQ(after->UseMode, before->UseMode);
+    EXPECT_EQ(after->Active, before->Active);
+    EXPECT_EQ(after->ActionStep, before->ActionStep);
+    EXPECT_EQ(after->ASTimer, before->ASTimer);
+    EXPECT_EQ(after->ActionTimer, before->ActionTimer);
+    EXPECT_EQ(after->EnergyDecTimer, before->EnergyDecTimer);
+    EXPECT_EQ(RidingEmitters(), riding) << "offsets, headings and speeds to the last bit";
+    ASSERT_EQ(SaveGame("savegame2.ini", ""), 1);
+    const auto fromReset = [](const std::string& text) { return text.substr(text.find("RESETGAME")); };
+    EXPECT_EQ(fromReset(ReadSave(2)), fromReset(first));
+    ClearWorld();
 }
 
 TEST_F(SaveGameWriterTest, ObjectsAreNumberedStationsWithTheirLandedShipsAndShipsWithTheirTurrets) {
