@@ -281,7 +281,10 @@ void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
                             if (old && old != e && old->IniNum == e->IniNum) old->EndNow();
                         }
                 }
-                e->Attach(parent);
+                if (saveGameLoad)
+                    e->AttachAsStored(parent);
+                else
+                    e->Attach(parent);
             }
         }
         text.clear();
@@ -319,16 +322,17 @@ void LinkAreas(LinkLookups& lookups, int32_t depth) {
 
 // The turrets of the ships in space join the object list for the linking,
 // so references can name them; the end of the linking takes them out again.
-// Each takes its place on its ship first: an emitter riding on it keeps the
-// place in the world it was saved at, which is only so while the turret is
-// where it was.
+// In a savegame each takes its place on its ship first: an emitter riding on
+// it was saved at its place in the world, which is its place on the turret
+// only while the turret is where it was. A map's turrets keep the place they
+// were made with until their first update.
 void TurretsJoinObjects() {
     TListArray<Ship>& ships = Ship::ShipList;
     for (int32_t i = 0; i < ships.ItemCount; ++i)
         if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)])
             for (int32_t t = 0; t < ship->TurretList.ItemCount; ++t)
                 if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)]) {
-                    turret->PlaceOnShip();
+                    if (saveGameLoad) turret->PlaceOnShip();
                     GameObject::AllObjectList.AddLast(turret);
                 }
 }

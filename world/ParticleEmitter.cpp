@@ -222,12 +222,23 @@ uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
         return 1;
     }
     if (!current) {
-        const WorldPlace r = RelativePlace(*parent, {XPos, YPos, Angle, XSpeed, YSpeed});
-        AttachAt(parent, r.X, r.Y, r.Angle, r.XSpeed, r.YSpeed);
+        float ox = XPos - parent->XPos, oy = YPos - parent->YPos, vx = XSpeed, vy = YSpeed;
+        float relative = -parent->Angle;
+        NormalizeAngle(relative);
+        Turn(ox, oy, relative);
+        Turn(vx, vy, relative);
+        AttachAt(parent, ox, oy, relative + Angle, vx, vy);
         return 1;
     }
     if (current == parent) return 0;
     AttachAt(parent, OffsetX, OffsetY, RelativeAngle, RelativeXSpeed, RelativeYSpeed);
+    return 1;
+}
+
+uint8_t ParticleEmitter::AttachAsStored(const std::shared_ptr<GameObject>& parent) {
+    if (!parent || ParentObject.lock()) return Attach(parent);
+    const WorldPlace r = RelativePlace(*parent, {XPos, YPos, Angle, XSpeed, YSpeed});
+    AttachAt(parent, r.X, r.Y, r.Angle, r.XSpeed, r.YSpeed);
     return 1;
 }
 
@@ -250,8 +261,8 @@ ParticleEmitter::WorldPlace ParticleEmitter::DetachedPlace() {
 ParticleEmitter::WorldPlace ParticleEmitter::RelativePlace(const GameObject& parent, const WorldPlace& world) {
     float ox = world.X - parent.XPos, oy = world.Y - parent.YPos, vx = world.XSpeed, vy = world.YSpeed;
     // The frame a riding emitter is placed in is the parent's snapped
-    // heading, as detaching and every frame on the parent take it: so an
-    // emitter detached and attached again is where it was.
+    // heading, as detaching and every frame on the parent take it: so a
+    // stored emitter attached again is where it was.
     float relative = -SnapAngle(parent.Angle, System.AngleStep);
     NormalizeAngle(relative);
     Turn(ox, oy, relative);

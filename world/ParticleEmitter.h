@@ -139,14 +139,18 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
         float X, Y, Angle, XSpeed, YSpeed;
     };
     WorldPlace DetachedPlace();
-    // What attaching an emitter at world to parent makes its offset,
-    // relative heading and relative velocity (as the fields of a place).
+    // The offset, relative heading and relative velocity (as the fields of
+    // a place) of an emitter at world riding on parent, in the frame
+    // detaching takes (the parent's snapped heading).
     static WorldPlace RelativePlace(const GameObject& parent, const WorldPlace& world);
     // The world values to store for the emitter: while attached, a place
-    // near the detached one that attaching to its parent turns back into
-    // exactly the offsets it has (or, where the turns cannot give them, one
-    // that gives itself again); its own values while free.
+    // near the detached one that AttachAsStored turns back into exactly the
+    // offsets it has (or, where the turns cannot give them, one that gives
+    // itself again); its own values while free.
     WorldPlace StoredPlace();
+    // Attach, but a free emitter takes its offsets by RelativePlace: a
+    // stored emitter comes back where it was stored.
+    uint8_t AttachAsStored(const std::shared_ptr<GameObject>& parent);
     // Attaches to parent at an offset, heading and velocity in the parent's
     // frame; none detaches. 0 when there was nothing to detach.
     uint8_t AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle, float rvx,

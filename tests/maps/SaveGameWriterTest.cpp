@@ -304,8 +304,11 @@ TEST_F(SaveGameWriterTest, ATurretAndTheEmittersRidingOnItComeBackExactly) {
                              "ParentObject=g",
                              "ParticleEmitter=End",
                              "[/MAP]"});
+    // Read as a savegame's content, as a load reads it.
     EXPECT_EQ(PreLoadMap("Maps/turrets.ini", 0, 0), 1);
+    SetMapSaveGameLoad(true);
     EXPECT_EQ(LoadMap("Maps/turrets.ini", 0, 0), 1);
+    SetMapSaveGameLoad(false);
     const auto loadedTurret = [] {
         EXPECT_EQ(Ship::ShipList.ItemCount, 1);
         const Ship& ship = *Ship::ShipList.Items[0];
@@ -328,7 +331,7 @@ TEST_F(SaveGameWriterTest, ATurretAndTheEmittersRidingOnItComeBackExactly) {
     EXPECT_EQ(after->IniNum, 2);
     EXPECT_EQ(std::make_pair(after->OffsetX, after->OffsetY), std::make_pair(before->OffsetX, before->OffsetY));
     EXPECT_EQ(after->RelativeAngle, before->RelativeAngle);
-    // Placed on its ship by the load, before anything rides on it.
+    // Placed on its ship by the load before anything rides on it.
     const std::array<float, 3> placed{after->XPos, after->YPos, after->Angle};
     after->PlaceOnShip();
     EXPECT_EQ(placed, (std::array<float, 3>{after->XPos, after->YPos, after->Angle}));
