@@ -2091,6 +2091,98 @@ TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheCinderDriftForACarrier)
     EXPECT_EQ(deep->UpdateState, 0);
 }
 
+// The far sectors' trade over the time of 60,000 frames: the Kessel Deep asks
+// for rations, the Cinder Drift, which has them, for a carrier (or plans a
+// transfer once a carrier type trades), and ship schedules send ships to the
+// sectors that ask for them. The sector clocks run ten times as fast as the
+// sample's, so 6,000 frames hold the demand periods and transfer runs of
+// 60,000: a sanitized frame of the sample is mostly its live ships and their
+// particles, and 60,000 of them twice took minutes. Every 500 frames the
+// dump takes a hash of every sector's stock, ship counts, ships in transit,
+// demands and pending plans; two runs from one seed give one dump, equal to
+// the one kept beside this test (a changed dump is named in its commit
+// message with the reason).
+TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t rations = Commodity::GetTypeIndex("rations");
+    const int32_t istDelay = General.SectorISTSimDelay / 10, sdDelay = General.SectorSDSimDelay / 10;
+    const auto sectorsHash = [] {
+        uint64_t h = kHashStart;
+        const auto mixSector = [&h](const std::shared_ptr<Sector>& sector) {
+            Mix(h, sector ? static_cast<uint64_t>(sector->Column) * 1000 + static_cast<uint64_t>(sector->Row) : ~0ull);
+        };
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
+            mixSector(sector);
+            Mix(h, sector->UpdateState);
+            for (const float count : sector->Count)
+                Mix(h, Bits(count));
+            for (const auto* table : {&sector->ShipCount, &sector->TransitShipCount})
+                for (const std::vector<int32_t>& row : *table)
+                    for (const int32_t n : row)
+                        Mix(h, static_cast<uint32_t>(n));
+            for (const auto& demand : sector->CommodityDemandList.ToArray()) {
+                Mix(h, static_cast<uint32_t>(demand->ComType));
+                Mix(h, static_cast<uint32_t>(demand->DemandUrge));
+            }
+            for (const auto& demand : sector->ShipDemandList.ToArray()) {
+                Mix(h, static_cast<uint32_t>(demand->Purpose));
+                Mix(h, static_cast<uint32_t>(demand->Fraction));
+            }
+            for (const auto& plan : sector->SendComScheduleList.ToArray()) {
+                mixSector(plan->TargetSector.lock());
+                for (const int32_t v : {plan->ComType, plan->Amount, plan->ShipType, plan->Fraction})
+                    Mix(h, static_cast<uint32_t>(v));
+            }
+            for (const auto& plan : sector->SendShipScheduleList.ToArray()) {
+                mixSector(plan->TargetSector.lock());
+                Mix(h, static_cast<uint32_t>(plan->ShipType));
+                Mix(h, static_cast<uint32_t>(plan->Fraction));
+            }
+        }
+        return h;
+    };
+    const auto run = [&](std::string& dump) {
+        StartRun();
+        SeedRnd(20261225);
+        General.SectorISTSimDelay = istDelay;
+        General.SectorSDSimDelay = sdDelay;
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        ASSERT_EQ(General.SectorISTSimDelay, istDelay);
+        const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
+        ASSERT_TRUE(deep && cinder);
+        bool rationsAsked = false, carrierOrPlan = false, shipSentToAsker = false;
+        for (int frame = 1; frame <= 6000; ++frame) {
+            WorldFrame();
+            rationsAsked = rationsAsked || CommodityDemand::Has(rations, deep.get());
+            const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
+            carrierOrPlan = carrierOrPlan || (wish && (wish->Purpose & 2) != 0) ||
+                            cinder->SendComScheduleList.ItemCount > 0;
+            for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+                for (const auto& plan : sector->SendShipScheduleList.ToArray())
+                    if (const std::shared_ptr<Sector> target = plan->TargetSector.lock())
+                        shipSentToAsker = shipSentToAsker || target->ShipDemandList.ItemCount > 0;
+            if (frame % 500 == 0)
+                dump += "frame " + std::to_string(frame) + " sectors " + std::to_string(sectorsHash()) + "\n";
+        }
+        EXPECT_TRUE(rationsAsked) << "the Kessel Deep asks for rations";
+        EXPECT_TRUE(carrierOrPlan) << "the Cinder Drift asks for a carrier or plans";
+        EXPECT_TRUE(shipSentToAsker) << "a ship schedule to a sector that asks for ships";
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
+            dump += "(" + std::to_string(sector->Column) + "," + std::to_string(sector->Row) + ") state " +
+                    std::to_string(sector->UpdateState) + " ships " + std::to_string(sector->GetShipCount(-1, -1)) +
+                    " demands " + std::to_string(sector->CommodityDemandList.ItemCount) + "/" +
+                    std::to_string(sector->ShipDemandList.ItemCount) + " plans " +
+                    std::to_string(sector->SendComScheduleList.ItemCount) + "/" +
+                    std::to_string(sector->SendShipScheduleList.ItemCount) + "\n";
+        }
+    };
+    std::string first, second;
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    ASSERT_NO_FATAL_FAILURE(run(second));
+    EXPECT_EQ(first, second);
+    ExpectKeptDump("SectorTrade", first);
+}
+
 // Twenty thousand frames of the sample left to its pilots, the Kestrel still
 // where the map puts it: every pilot's danger stays within its bounds and no
 // ship keeps a removed target past its clean-up; the raiders come for the
