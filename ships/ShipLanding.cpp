@@ -142,8 +142,9 @@ bool Ship::UpdateLanded() {
             if (bit(ShipAI::BuyArmor) && ArmorBelowBuyLevel() && dock && HasRow(TypeIndex))
                 Armor = static_cast<float>(Row().MaxArmor);
             if (bit(ShipAI::Sell)) SellCargoToLandedStation({});
-            // Trading at the station and the landed legs of a delivery join
-            // here with the AI's trade and delivery activities.
+            // Trading at the station joins here with the AI's trade activity.
+            if (bit(ShipAI::Trade) && CurrentActivity == static_cast<uint8_t>(AIActivity::IntersectorDelivery))
+                RunDeliveryLegs();
             TakeOff(LandedOn, 0);
         }
     }
