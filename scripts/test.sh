@@ -6,10 +6,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+# A fresh CI machine has nothing to reuse from a compiler cache, which would
+# only hold a second copy of every object on a disk that may be small.
+if [ -n "${CI:-}" ]; then
+  export CCACHE_DISABLE=1
+fi
 BUILD=build/asan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON
 cmake --build "$BUILD"
 bash scripts/fuzz.sh build
+# What the two build trees left free, for a run that stops on a full disk.
+df -h . >&2
 bash scripts/fuzz.sh run 60 &
 fuzzing=$!
 suite=0
