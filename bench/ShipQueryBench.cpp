@@ -7,15 +7,12 @@
 // over the whole active lists instead of the grids, which must find the same
 // answers, and the speed-up.
 #include "bench/FrameTiming.h"
+#include "bench/SampleTypes.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
-#include "loading/GamedataReader.h"
-#include "loading/ModInfo.h"
 #include "loading/ResetData.h"
-#include "loading/SystemIni.h"
-#include "platform/Files.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "weapons/Projectile.h"
@@ -25,7 +22,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,30 +31,6 @@ namespace {
 constexpr int kShips = 500;
 constexpr int kGoods = 5000;
 constexpr int32_t kSide = 50000;
-
-void NoMainLoop() {}
-
-// The sample game's data files, read as an activation reads them.
-bool LoadSampleTypes() {
-    const std::filesystem::path game = std::filesystem::path(KV_GAME_DIR);
-    if (!std::filesystem::is_regular_file(game / "modinfo.ini")) return false;
-    SetGameFolder(game.string());
-    SetDefaultSettings();
-    LoadSystemIni();
-    System.StrictIni = 0;
-    ResetData();
-    CurrentMod = std::make_shared<ModInfo>();
-    CurrentMod->GamedataPath = "Data/";
-    SetGamedataLineHook(&NoMainLoop);
-    const char* files[] = {"gamedata.ini", "goods.ini",    "effects.ini",
-                           "weapons.ini",  "stations.ini", "ships.ini"};
-    for (const char* file : files)
-        PreLoadGameData(file, 2, 0);
-    for (const char* file : files)
-        LoadGameData(file, 2, 1, 0);
-    SetGamedataLineHook(nullptr);
-    return Ship::TypeExists("fighter") == 1 && Ship::TypeExists("freighter") == 1;
-}
 
 void MakeScene() {
     ClearWorld();

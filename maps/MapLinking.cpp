@@ -12,6 +12,7 @@
 #include "maps/MapSections.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
+#include "weapons/Turret.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
@@ -20,6 +21,7 @@
 #include "world/Player.h"
 #include "world/SpecialArea.h"
 
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -327,8 +329,53 @@ void LinkDeliveryOrder(Ship& s, int32_t depth) {
     text.clear();
 }
 
-// Ships in space, last to first. Turret references and landings are linked
-// with turrets and landing; until then their texts are dropped without a
+// The turrets of the ships in space join the object list for the linking,
+// so references can name them; the end of the linking takes them out again.
+void TurretsJoinObjects() {
+    TListArray<Ship>& ships = Ship::ShipList;
+    for (int32_t i = 0; i < ships.ItemCount; ++i)
+        if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)])
+            for (int32_t t = 0; t < ship->TurretList.ItemCount; ++t)
+                if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)])
+                    GameObject::AllObjectList.AddLast(turret);
+}
+
+// A node's or slot's active emitter found in the block: one it had before
+// ends first.
+void TakeEmitter(std::shared_ptr<ParticleEmitter>& held, const std::shared_ptr<ParticleEmitter>& e) {
+    if (e && held && held != e) held->EndNow();
+    held = e;
+}
+
+// A ship's turrets, last to first: the last one of each type node stays (a
+// loaded turret comes after the one the type gave), the others of that node
+// go; then the references of those that stay.
+void LinkTurrets(Ship& s, LinkLookups& lookups, int32_t depth) {
+    std::set<int32_t> met;
+    for (int32_t t = s.TurretList.ItemCount - 1; t >= 0; --t) {
+        if (t >= s.TurretList.ItemCount) continue;
+        const std::shared_ptr<Turret> turret = s.TurretList.Items[static_cast<size_t>(t)];
+        if (!turret) continue;
+        if (turret->IniNum > 0 && !met.insert(turret->IniNum).second) {
+            turret->Remove();
+            continue;
+        }
+        Turret& u = *turret;
+        Resolve<GameObject>(
+            u.ScannerSelectID, [&](const std::string& id) { return lookups.Objects.Find(id); },
+            [&](const std::shared_ptr<GameObject>& o) { u.ScannerSelect = o; }, depth,
+            "WARNING: Can't set ScannerSelect '", "' of Turret '" + u.ID + "'. ID not found.");
+        for (size_t n = 0; n < u.ActiveParEmIDs.size() && n < u.ActiveParEm.size(); ++n)
+            Resolve<ParticleEmitter>(
+                u.ActiveParEmIDs[n], [&](const std::string& id) { return lookups.Emitters.Find(id); },
+                [&](const std::shared_ptr<ParticleEmitter>& e) { TakeEmitter(u.ActiveParEm[n], e); }, depth,
+                "WARNING: Can't set ActiveParEm '",
+                "' of Turret '" + u.ID + "', WeaponNodeNr. " + std::to_string(n + 1) + ". ID Not found.");
+    }
+}
+
+// Ships in space, last to first. Landings are linked with landing; until
+// then their texts are dropped without a
 // message.
 void LinkShips(LinkLookups& lookups, int32_t depth) {
     const auto find = [&](const std::string& id) { return lookups.Objects.Find(id); };
@@ -338,6 +385,7 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
         const std::shared_ptr<Ship> ship = ships.Items[static_cast<size_t>(i)];
         if (!ship) continue;
         Ship& s = *ship;
+        LinkTurrets(s, lookups, depth);
         const std::string tail = "' of Ship '" + s.ID + "'. ID not found.";
         Resolve<GameObject>(
             s.ActivityTargetID, find, [&](const std::shared_ptr<GameObject>& o) { s.ActivityTarget = o; },
@@ -362,14 +410,24 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
         for (size_t n = 0; n < s.LoadedParEmID.size() && n < s.ActiveParEm.size(); ++n) {
             Resolve<ParticleEmitter>(
                 s.LoadedParEmID[n], [&](const std::string& id) { return lookups.Emitters.Find(id); },
-                [&](const std::shared_ptr<ParticleEmitter>& e) {
-                    std::shared_ptr<ParticleEmitter>& slot = s.ActiveParEm[n];
-                    if (e && slot && slot != e) slot->EndNow();
-                    slot = e;
-                },
-                depth, "WARNING: Can't set ActiveParEm '",
+                [&](const std::shared_ptr<ParticleEmitter>& e) { TakeEmitter(s.ActiveParEm[n], e); }, depth,
+                "WARNING: Can't set ActiveParEm '",
                 "' of Ship '" + s.ID + "', EquipSlotNr. " + std::to_string(n + 1) + ". ID Not found.");
-            if (n < s.LoadedTurretID.size()) s.LoadedTurretID[n].clear();
+            if (n >= s.LoadedTurretID.size() || n >= s.TurretID.size()) continue;
+            // Only a turret of this ship can sit in its slot.
+            Resolve<Turret>(
+                s.LoadedTurretID[n],
+                [&](const std::string& id) -> std::shared_ptr<Turret> {
+                    auto turret = std::dynamic_pointer_cast<Turret>(lookups.Objects.Find(id));
+                    return turret && turret->OwnerShip.lock() == ship ? turret : nullptr;
+                },
+                [&](const std::shared_ptr<Turret>& t) {
+                    std::shared_ptr<Turret>& held = s.TurretID[n];
+                    if (t && held && held != t) held->Remove();
+                    held = t;
+                },
+                depth, "WARNING: Can't set Turret '",
+                "' of Ship '" + s.ID + "', EquipSlotNr. " + std::to_string(n + 1) + ". ID Not found.");
         }
     }
 }
@@ -416,9 +474,14 @@ void ForgetIDs(MapReadState& st) {
     for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i)
         if (const std::shared_ptr<Camera>& c = Camera::CameraList.Items[static_cast<size_t>(i)])
             c->ID.clear();
-    const TListArray<GameObject>& all = GameObject::AllObjectList;
-    for (int32_t i = all.ItemCount - 1; i >= 0; --i)
-        if (const std::shared_ptr<GameObject>& obj = all.Items[static_cast<size_t>(i)]) obj->ID.clear();
+    TListArray<GameObject>& all = GameObject::AllObjectList;
+    for (int32_t i = all.ItemCount - 1; i >= 0; --i) {
+        const std::shared_ptr<GameObject> obj = all.Items[static_cast<size_t>(i)];
+        if (!obj) continue;
+        obj->ID.clear();
+        // Turrets were in the list for the linking only, removed ones too.
+        if (obj->GetObjectKind() == ObjectKind::Turret) all.RemoveAt(i);
+    }
     st.BlockEmitterList.Clear();
 }
 
@@ -426,6 +489,7 @@ void ForgetIDs(MapReadState& st) {
 
 void LinkMapReferences(int32_t depth, MapReadState& st) {
     {
+        TurretsJoinObjects();
         LinkLookups lookups(st);
         LinkPlayers(lookups, depth);
         LinkSectors(depth);

@@ -1,7 +1,7 @@
 // The Ship section of a MAP block: a ship's flight and AI state, its cargo
 // grid, equipment slots, sell priorities, waypoints and weapon sequences.
-// References wait as text for the linking. Turret sections inside it are
-// passed over until turrets are read.
+// References wait as text for the linking, those of its Turret sections too.
+#include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Text.h"
 #include "core/ValueForms.h"
@@ -11,9 +11,13 @@
 #include "types/CommodityTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "types/TurretTypes.h"
+#include "weapons/Turret.h"
+#include "world/ParticleEmitter.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +31,14 @@ enum ShipSectionList : uint8_t {
     SequenceList = 5,
     SequenceTimerList = 6,
     TurretSection = 7,
+};
+
+// The lists inside a Turret section (MapReadState::SubList).
+enum TurretSectionList : uint8_t {
+    NoTurretList = 0,
+    TurretSequenceList = 1,
+    TurretSequenceTimerList = 2,
+    WeaponNodeList = 3,
 };
 
 // n - 1 for the values the file counts from 1, kept in range.
@@ -203,7 +215,8 @@ void ReadSellPriorityLine(const MapLine& line, Ship& ship, int32_t depth) {
 
 // An entry names a key action, or "TTA_" (any four characters) and a
 // selection group: the groups' triggers follow the key actions'.
-void ReadSequenceLine(const MapLine& line, Ship& ship, bool timers, int32_t depth) {
+void ReadSequenceLine(const MapLine& line, std::vector<int32_t>& sequence, std::vector<float>& checkTimers,
+                      bool timers, int32_t depth, int32_t level) {
     for (const std::string& part : MapListParts(line.Text)) {
         const auto [name, value] = MapPartPair(part);
         if (name.empty()) return;
@@ -213,7 +226,7 @@ void ReadSequenceLine(const MapLine& line, Ship& ship, bool timers, int32_t dept
             if (SelectionGroup::TypeExists(group) == 1) {
                 index = int64_t{std::max(KeyActionCount, 0)} + SelectionGroup::GetTypeIndex(group);
             } else {
-                LogParserWarning(depth, kMapListLevel,
+                LogParserWarning(depth, level,
                                  std::string("WARNING: Can't set ") +
                                      (timers ? "SequenceCheckTimer" : "CurrentWeaponSequence") + ": '" +
                                      name + "'. Not a valid Keyname.");
@@ -222,9 +235,9 @@ void ReadSequenceLine(const MapLine& line, Ship& ship, bool timers, int32_t dept
         }
         const auto i = static_cast<size_t>(index);
         if (timers) {
-            if (i < ship.SequenceCheckTimer.size()) ship.SequenceCheckTimer[i] = ValueToReal(value);
-        } else if (i < ship.CurrentWeaponSequence.size()) {
-            ship.CurrentWeaponSequence[i] = FromOne(value);
+            if (i < checkTimers.size()) checkTimers[i] = ValueToReal(value);
+        } else if (i < sequence.size()) {
+            sequence[i] = FromOne(value);
         }
     }
 }
@@ -248,6 +261,162 @@ void ReadWayPointLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t
     }
 }
 
+// One weapon node's line: its first ","-part only, its "|"-parts as key and
+// value; keys the node does not have pass silently.
+void ReadWeaponNodeLine(const MapLine& line, Turret& turret, MapReadState& st, int32_t depth) {
+    if (st.EntryCount >= turret.NodeCount()) {
+        LogParserWarning(depth, kMapRecordLevel, "WARNING: Can't set WeaponNodeData. WeaponNodes already fully defined.");
+        return;
+    }
+    const std::string part = Trim(GetField(line.Text, 1, ","));
+    int32_t useMode = -1, actionStep = 0, asTimer = 0, active = 0, adActive = 0;
+    float energyDecTimer = 0, actionTimer = 0;
+    std::string activeParEm;
+    uint8_t autoReactivation = 0;
+    for (int32_t j = 1;; ++j) {
+        const auto [key, value] = MapPartPair(Trim(GetField(part, j, "|")));
+        if (key.empty()) break;
+        const std::string k = ToLower(key);
+        if (k == "usemode")
+            useMode = StrToInt(value);
+        else if (k == "actionstep")
+            actionStep = FromOne(value);
+        else if (k == "astimer")
+            asTimer = StrToInt(value);
+        else if (k == "active")
+            active = StrToInt(value);
+        else if (k == "adactive")
+            adActive = StrToInt(value);
+        else if (k == "energydectimer")
+            energyDecTimer = ValueToReal(value);
+        else if (k == "actiontimer")
+            actionTimer = ValueToReal(value);
+        else if (k == "activeparem")
+            activeParEm = value;
+        else if (k == "autoreactivation")
+            autoReactivation = ValueToByte(value);
+    }
+    const auto n = static_cast<size_t>(st.EntryCount);
+    turret.UseMode[n] = useMode;
+    turret.ActionStep[n] = actionStep;
+    turret.Active[n] = active;
+    turret.EnergyDecTimer[n] = energyDecTimer;
+    turret.ActionTimer[n] = actionTimer;
+    turret.ADActive[n] = adActive;
+    turret.UpdateNode(st.EntryCount, 1);
+    turret.ASTimer[n] = asTimer;
+    turret.ActiveParEmIDs[n] = activeParEm;
+    turret.AutoReactivation[n] = autoReactivation;
+    st.EntryCount += 1;
+}
+
+// "Turret" = type "," ID inside a Ship section. A type the tables do not
+// know leaves no turret: the section's lines up to its end pass silently,
+// so none of them lands on the ship.
+void OpenTurret(const MapLine& line, Ship& ship, MapReadState& st, int32_t depth) {
+    const std::string type = Trim(GetField(line.Value, 1, ","));
+    st.List = TurretSection;
+    st.SubList = NoTurretList;
+    st.EntryCount = 0;
+    st.CurrentTurret.reset();
+    if (TurretTypes::TypeExists(type) != 1) {
+        LogParserWarning(depth, kMapSectionLevel, "WARNING: Can't load Turret '" + type + "'. Turrettype not found.");
+        return;
+    }
+    const auto self = std::static_pointer_cast<Ship>(ship.shared_from_this());
+    st.CurrentTurret = Turret::Create(TurretTypes::GetTypeIndex(type), self, 0, 0);
+    if (st.CurrentTurret) st.CurrentTurret->ID = Trim(GetField(line.Value, 2, ","));
+    LogParserInfo(depth, kMapSectionLevel, "Loading Turret");
+}
+
+// A list opener of the turret: "New" opens and says so.
+void OpenTurretList(const MapLine& line, MapReadState& st, uint8_t list, const char* name, int32_t depth) {
+    if (!line.ValueIs("new")) return;
+    st.SubList = list;
+    st.EntryCount = 0;
+    LogParserInfo(depth, kMapListLevel, std::string("Loading ") + name);
+}
+
+void ReadTurretLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t depth) {
+    Turret* turret = st.CurrentTurret.get();
+    if (!turret) {
+        if (line.KeyIs("turret") && line.ValueIs("end")) st.List = NoShipList;
+        return;
+    }
+    const auto ends = [&line](std::string_view key) { return line.KeyIs(key) && line.ValueIs("end"); };
+    switch (st.SubList) {
+    case TurretSequenceList:
+    case TurretSequenceTimerList: {
+        const bool timers = st.SubList == TurretSequenceTimerList;
+        if (ends(timers ? "sequencechecktimer" : "currentweaponsequence"))
+            st.SubList = NoTurretList;
+        else
+            ReadSequenceLine(line, turret->CurrentWeaponSequence, turret->SequenceCheckTimer, timers, depth,
+                             kMapRecordLevel);
+        return;
+    }
+    case WeaponNodeList:
+        if (ends("weaponnodedata")) {
+            st.SubList = NoTurretList;
+            st.EntryCount = 0;
+        } else {
+            ReadWeaponNodeLine(line, *turret, st, depth);
+        }
+        return;
+    default:
+        break;
+    }
+    const std::string& v = line.Value;
+    const std::string& k = line.LowerKey;
+    if (k == "turret" && line.ValueIs("end")) {
+        // The file counts the mount from the picture's corner, the turret from its ship's handle.
+        if (Ship::HasRow(ship.TypeIndex)) {
+            const ShipRow& type = Ship::Types[static_cast<size_t>(ship.TypeIndex)];
+            turret->OffsetX = SaturateToInt(int64_t{turret->OffsetX} - type.XHandle);
+            turret->OffsetY = SaturateToInt(int64_t{turret->OffsetY} - type.YHandle);
+        }
+        st.List = NoShipList;
+    } else if (k == "xpos") {
+        turret->OffsetX = StrToInt(v);
+    } else if (k == "ypos") {
+        turret->OffsetY = StrToInt(v);
+    } else if (k == "angle") {
+        turret->RelativeAngle = ValueToReal(v);
+        // A heading that is no number would turn the turret into no direction.
+        if (!std::isfinite(turret->RelativeAngle)) turret->RelativeAngle = 0;
+        NormalizeAngle(turret->RelativeAngle);
+    } else if (k == "ininum") {
+        turret->IniNum = StrToInt(v);
+    } else if (k == "minangle") {
+        turret->MinAngle = StrToInt(v);
+    } else if (k == "maxangle") {
+        turret->MaxAngle = StrToInt(v);
+    } else if (k == "weaponselect") {
+        turret->WeaponSelect = StrToInt(v);
+    } else if (k == "scannerselect") {
+        turret->ScannerSelectID = v;
+    } else if (k == "currentaimode") {
+        turret->CurrentAIMode = ValueToByte(v);
+    } else if (k == "deactivatedaimode") {
+        turret->DeactivatedAIMode = ValueToByte(v);
+    } else if (k == "killparticleemitters") {
+        for (const TListArray<ParticleEmitter>& layer : turret->EmitterLayers)
+            for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray()) {
+                if (!e) continue;
+                e->KillParticles();
+                e->Remove();
+            }
+    } else if (k == "currentweaponsequence") {
+        OpenTurretList(line, st, TurretSequenceList, "CurrentWeaponSequence", depth);
+    } else if (k == "sequencechecktimer") {
+        OpenTurretList(line, st, TurretSequenceTimerList, "SequenceCheckTimer", depth);
+    } else if (k == "weaponnodedata") {
+        OpenTurretList(line, st, WeaponNodeList, "WeaponNodeData", depth);
+    } else {
+        WarnUnknownLine(line.Text, depth, kMapListLevel);
+    }
+}
+
 // A list key with its "New": the list opens and says so; any other value
 // does nothing.
 bool OpenList(const MapLine& line, MapReadState& st, uint8_t list, const char* name, int32_t depth) {
@@ -264,8 +433,7 @@ bool ReadShipKey(const MapLine& line, Ship& ship, MapReadState& st, int32_t dept
     if (k == "sollspeed") {
         ship.SollSpeed = ValueToReal(v);
     } else if (k == "turret") {
-        // Turrets are read with the turrets; their sections pass silently.
-        if (!line.ValueIs("end")) st.List = TurretSection;
+        if (!line.ValueIs("end")) OpenTurret(line, ship, st, depth);
     } else if (k == "cargocontent") {
         if (!line.ValueIs("new")) return true;
         st.List = CargoList;
@@ -417,12 +585,12 @@ void ParseShipLine(const MapLine& line, MapReadState& st, int32_t depth) {
         if (ListEnds(line, timers ? "sequencechecktimer" : "currentweaponsequence"))
             st.List = NoShipList;
         else
-            ReadSequenceLine(line, ship, timers, depth);
+            ReadSequenceLine(line, ship.CurrentWeaponSequence, ship.SequenceCheckTimer, timers, depth,
+                             kMapListLevel);
         return;
     }
     case TurretSection:
-        // Everything up to the turret's end line, its own lists included.
-        if (ListEnds(line, "turret")) st.List = NoShipList;
+        ReadTurretLine(line, ship, st, depth);
         return;
     default:
         break;

@@ -85,6 +85,11 @@ enum class AIActivity : uint8_t {
 
 class Ship : public GameObject, public ShipTypes {
   public:
+    // The lists of a weapon group (a turret's nodes read them too); false for
+    // group 0 or one that does not exist.
+    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
+                           const std::vector<uint8_t>*& esList);
+
     Ship();
     ~Ship() override;
 
@@ -256,6 +261,10 @@ class Ship : public GameObject, public ShipTypes {
     // A silent landing (loading, the game's own moves) raises no station
     // event and keeps SchedLandingTimer. False, changing nothing, when refused.
     bool Land(const std::shared_ptr<Station>& station, uint8_t silent);
+    // A silent landing wherever the ship is and however fast it moves (a
+    // ship bought or loaded landed): only a ship in space and alive, and a
+    // station with room. The landing timer stays.
+    bool RestoreLanding(const std::shared_ptr<Station>& station);
     // station none stands for LandedOn.
     bool CanTakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
     // Back into space near the landing zone (a quarter of its radius either
@@ -349,6 +358,48 @@ class Ship : public GameObject, public ShipTypes {
                                       const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
     static void CargoHoldInputCallback(int32_t x, int32_t y, int32_t w, int32_t h,
                                        const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
+
+    // ---- The repair window (ShipRepair.cpp) ----
+    // The window's frame: the buy buttons' captions, states and tooltips,
+    // at most one purchase, the texts. 1, or the result of closing it.
+    uint8_t RepairWindow(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // The armour bar with its percentage below; a size of 0 the image's. Always 1.
+    uint8_t DrawRepairArmorBar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // The armour and money lines. Always 1.
+    uint8_t UpdateRepairTexts();
+    static uint8_t RepairWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                        const std::shared_ptr<GameObject>& object, GUI_Common& panel);
+    static void RepairArmorBarCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, int32_t data, GUI_Common& panel);
+
+    // ---- The trade window (ShipTrade.cpp, ShipTradeTexts.cpp) ----
+    // The window's frame: filters, tabs, paging, the hovered cargo, the
+    // deal, More and Less with the limits and the reservation, the texts.
+    // 1, or the result of closing it.
+    uint8_t TradeWindow(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // Makes a commodity current (the old one's reservation undone, the
+    // amount 0) and writes its texts. Always 1.
+    uint8_t TradeItemPanel(int32_t commodity);
+    // For a sale, the money the marked items' contents make beyond or
+    // below new items' (negative: the player gets more); else 0.
+    int32_t GetSoldContentsValue();
+    // The amount held within stock, hold and money.
+    int32_t ApplyTradeLimits(int32_t pending);
+    static uint8_t TradeWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                       const std::shared_ptr<GameObject>& object, GUI_Common& panel);
+
+    // ---- The ship trade window (ShipTradeOffers.cpp) ----
+    // The window's frame: offers that changed, paging, the purchase. 1, or
+    // the result of closing the window.
+    uint8_t ShipTradeWindow(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common* panel);
+    // Shows the station's offer at index; 0, changing nothing, without one.
+    uint8_t ShipOfferPanel(int32_t index);
+    // Sells this ship to its station for the offer's ship, which the player
+    // flies from then on, landed; this ship is removed. None, with nothing
+    // changed, when the offer or its ship type is gone.
+    std::shared_ptr<Ship> BuyOfferedShip(int32_t index);
+    static uint8_t ShipTradeWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
+                                           const std::shared_ptr<GameObject>& object, GUI_Common& panel);
 
     int32_t GetWidth() override;
     int32_t GetHeight() override;
@@ -885,6 +936,11 @@ class Ship : public GameObject, public ShipTypes {
     size_t Cell(int32_t x, int32_t y) const;
 
   private:
+    // What landing does once allowed.
+    void LandAt(const std::shared_ptr<Station>& station, uint8_t silent);
+    // The trade window's deal and its reservation of the hold.
+    void DoTrade();
+    void ReserveTrade(int32_t step);
     // What a removed ship lets go of: every object it refers to, but a
     // launcher still in the world.
     void DropReferences();
@@ -919,9 +975,6 @@ class Ship : public GameObject, public ShipTypes {
     void UpdateEngineSound(bool engineOn);
     uint8_t SystemWorks(uint8_t setting, float minPercent, float rndLow, float rndHigh, float threshold);
     int32_t FireKeyTrigger() const;
-    // The lists of a weapon group; false for group 0 or one that does not exist.
-    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
-                           const std::vector<uint8_t>*& esList);
     void ScanForTarget(bool hostile);
     // The slot item's sequence number in that slot (1 unless the type gives one).
     int32_t SlotSequenceNum(int32_t slot) const;

@@ -172,8 +172,15 @@ uint8_t Ship::Update() {
     YPos += YSpeed * fTimeMult;
     NormalizeAngle(Angle);
     if (type.EngineSound) UpdateEngineSound(engineOn);
-    // The turrets' own update joins here with the turrets.
-    TimedSection(kProfileTurretsAndPE, [this] { UpdateEmitters(); });
+    TimedSection(kProfileTurretsAndPE, [this] {
+        // Last to first: a turret that dies leaves the list as it goes.
+        for (int32_t i = TurretList.ItemCount - 1; i >= 0; --i) {
+            if (i >= TurretList.ItemCount) continue;
+            const std::shared_ptr<Turret> turret = TurretList.Items[static_cast<size_t>(i)];
+            if (turret) turret->Update();
+        }
+        UpdateEmitters();
+    });
     if (General.AlternativeControl == 1) SollSpeed = 0;
     // A running death sequence advances once a frame until it ends the ship.
     if (CurrentDeathSequence != 0 || Armor <= 0) Kill(0);

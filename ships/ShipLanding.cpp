@@ -40,6 +40,18 @@ bool Ship::CanLand(const std::shared_ptr<Station>& station, uint8_t silent) {
 
 bool Ship::Land(const std::shared_ptr<Station>& station, uint8_t silent) {
     if (!CanLand(station, silent)) return false;
+    LandAt(station, silent);
+    return true;
+}
+
+bool Ship::RestoreLanding(const std::shared_ptr<Station>& station) {
+    if (LandedOn || !station || IsDeadOrRemoved() == 1) return false;
+    if (station->CanLand(std::static_pointer_cast<Ship>(shared_from_this()), 1) != 1) return false;
+    LandAt(station, 1);
+    return true;
+}
+
+void Ship::LandAt(const std::shared_ptr<Station>& station, uint8_t silent) {
     // The lists may hold the last reference to this ship.
     const std::shared_ptr<Ship> self = std::static_pointer_cast<Ship>(shared_from_this());
     station->Land(self, 0, silent);
@@ -74,7 +86,6 @@ bool Ship::Land(const std::shared_ptr<Station>& station, uint8_t silent) {
         camera->StopShake();
         camera->ClearFloatTexts();
     }
-    return true;
 }
 
 bool Ship::CanTakeOff(const std::shared_ptr<Station>& station, uint8_t silent) {

@@ -11,6 +11,7 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "types/CommodityTypes.h"
+#include "weapons/ItemActions.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "weapons/Turret.h"
@@ -21,25 +22,6 @@
 #include <cmath>
 
 namespace {
-// Far more step changes than any frame needs; a longer run waits for the
-// next frame instead of holding the game up.
-constexpr int32_t kMaxStepChangesPerCall = 65536;
-
-// The whole count of a per-frame amount x: Floor(x), and one more in every
-// Round(1 / fraction)-th frame number.
-int32_t WholeCount(double x) {
-    if (!(x == x) || x <= 0) return 0;
-    x = std::min(x, 1.0e6);
-    const double whole = std::floor(x);
-    int32_t n = static_cast<int32_t>(whole);
-    const double f = x - whole;
-    if (f != 0) {
-        const int32_t k = Round(1.0 / f);
-        if (k != 0 && FrameNumber % k == 0) ++n;
-    }
-    return n;
-}
-
 // The AMMO entries of d are what the step uses; the empty array none.
 bool IsNoAmmo(const std::vector<int32_t>* d) {
     return d == nullptr || d == &Commodity::EmptyAmmo();
@@ -521,13 +503,11 @@ uint8_t Ship::HasSlotEnergy(int32_t slot, float amount, int32_t modeIndex) {
 }
 
 namespace {
-// The rate threshold of a step: Int(frame) (or Int(Ceil(frame)) for the
-// cost) when a = b or b is not positive, else Int(Ceil(a / b x frame)).
 int32_t RateThreshold(const ActionStepRecord& step, bool cost) {
-    const double a = step.ActionDelay[0], b = step.ActionDelay[1];
-    const double frame = FrameTimerStep();
-    if (a == b || b <= 0) return TruncToInt(cost ? std::ceil(frame) : std::trunc(frame));
-    return TruncToInt(std::ceil(a / b * frame));
+    return ItemActions::RateThreshold(step, cost);
+}
+int32_t WholeCount(double x) {
+    return ItemActions::ShotCount(x);
 }
 } // namespace
 
@@ -868,51 +848,7 @@ uint8_t Ship::StepActionSequence(int32_t slot) {
     if (!SlotHasModes(slot)) return 0;
     const auto s = static_cast<size_t>(slot);
     const UseModeRecord* mode = CurrentModeRecord(slot);
-    if (!mode || mode->ActionStepCount() == 0) return 0;
-    const int32_t steps = mode->ActionStepCount();
-    ActionStep[s] = std::clamp(ActionStep[s], 0, steps - 1);
-    // A link outside the mode's steps counts as none.
-    const auto link = [steps](int32_t to) { return to >= 1 && to <= steps ? to : 0; };
-    const auto stepAt = [mode](int32_t i) -> const ActionStepRecord& {
-        return mode->ActionSteps[static_cast<size_t>(i)];
-    };
-    // The timer each step had when the loop last came to it in this call: a
-    // step that comes round without the timer nearer the loop's end ends it.
-    std::vector<int64_t> seen(static_cast<size_t>(steps), 0);
-    std::vector<uint8_t> visited(static_cast<size_t>(steps), 0);
-    int64_t timer = ASTimer[s];
-    int32_t changes = 0;
-    while (timer < 0 && changes < kMaxStepChangesPerCall) {
-        const int32_t last = link(stepAt(ActionStep[s]).LastActionStep);
-        if (last == 0) {
-            timer = 0;
-            break;
-        }
-        const auto at = static_cast<size_t>(ActionStep[s]);
-        if (visited[at] == 1 && timer <= seen[at]) break;
-        visited[at] = 1;
-        seen[at] = timer;
-        ActionStep[s] = last - 1;
-        timer += stepAt(ActionStep[s]).ActionStepDelay;
-        ++changes;
-    }
-    std::fill(visited.begin(), visited.end(), 0);
-    while (stepAt(ActionStep[s]).ActionStepDelay < timer && changes < kMaxStepChangesPerCall) {
-        const ActionStepRecord& current = stepAt(ActionStep[s]);
-        const int32_t next = link(current.NextActionStep);
-        if (next == 0) {
-            timer = current.ActionStepDelay;
-            break;
-        }
-        const auto at = static_cast<size_t>(ActionStep[s]);
-        if (visited[at] == 1 && timer >= seen[at]) break;
-        visited[at] = 1;
-        seen[at] = timer;
-        timer -= current.ActionStepDelay;
-        ActionStep[s] = next - 1;
-        ++changes;
-    }
-    ASTimer[s] = TruncToInt(static_cast<double>(timer));
+    if (!mode || !ItemActions::WalkActionSteps(*mode, ActionStep[s], ASTimer[s])) return 0;
     return 1;
 }
 

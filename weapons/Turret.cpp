@@ -1,14 +1,22 @@
 #include "weapons/Turret.h"
 
+#include "audio/AltSound.h"
+#include "core/Geometry.h"
 #include "core/Input.h"
+#include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
+#include "platform/Draw.h"
+#include "platform/Image.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "world/Camera.h"
 #include "world/ParticleEmitter.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>& ownerShip, int32_t xOffset,
                                        int32_t yOffset) {
@@ -19,6 +27,7 @@ std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>
     const auto triggers = static_cast<size_t>(std::max(KeyActionCount, 0) + SelectionGroup::TypeCount());
     turret->CurrentWeaponSequence.assign(triggers, 0);
     turret->SequenceCheckTimer.assign(triggers, 0);
+    turret->SequenceUsed.assign(triggers, 0);
     turret->ItemUsageTimers.assign(static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)), 0);
     turret->TypeIndex = type;
     turret->OwnerShip = ownerShip;
@@ -33,6 +42,11 @@ std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>
     turret->ActionTimer.assign(nodes, 0);
     turret->EnergyDecTimer.assign(nodes, 0);
     turret->AutoReactivation.assign(nodes, 0);
+    turret->FiredFlag.assign(nodes, 0);
+    turret->AutoUseModeFrame.assign(nodes, -1);
+    turret->AutoUseModeValue.assign(nodes, 0);
+    turret->ActiveSoundChannel.assign(nodes, nullptr);
+    turret->ActiveParEmIDs.assign(nodes, std::string());
     turret->TargetSearchTimer = Rnd(0, General.GNATDelay);
     // A second draw of the same range keeps the game's sequence of draws.
     Rnd(0, General.GNATDelay);
@@ -87,7 +101,19 @@ uint8_t Turret::Remove() {
             ship->TurretList.Remove(std::static_pointer_cast<Turret>(shared_from_this()), false, 0);
         OwnerShip.reset();
     }
-    return GameObject::Remove();
+    GameObject::Remove();
+    // A sound that follows the turret holds it, and the turret holds the
+    // sound; its targets may hold it through their own turrets' targets.
+    if (TurnSoundChannel) TurnSoundChannel->Kill();
+    TurnSoundChannel.reset();
+    for (std::shared_ptr<AltSound>& sound : ActiveSoundChannel) {
+        if (sound) sound->Kill();
+        sound.reset();
+    }
+    ScannerSelect.reset();
+    FireTarget.reset();
+    AttackTargetCache.reset();
+    return 1;
 }
 
 uint8_t Turret::DeactivateAI() {
@@ -101,5 +127,205 @@ uint8_t Turret::ActivateAI() {
     if (DeactivatedAIMode == kAIOff) return 0;
     CurrentAIMode = DeactivatedAIMode;
     DeactivatedAIMode = kAIOff;
+    return 1;
+}
+
+int32_t Turret::FireWeaponTrigger() {
+    return KeyIndexFireWeapon;
+}
+
+int32_t Turret::GroupTrigger(int32_t group) {
+    return std::max(KeyActionCount, 0) + group - 1;
+}
+
+uint8_t Turret::Kill(int32_t /*sequence*/) {
+    Armor = 0;
+    if (CurrentDeathSequence == 0) CurrentDeathSequence = 1;
+    Remove();
+    return 1;
+}
+
+uint8_t Turret::Damage(float /*amount*/, int32_t /*warheadType*/, const std::shared_ptr<GameObject>& /*source*/,
+                       float /*hitOffsetX*/, float /*hitOffsetY*/, float /*hitAngle*/,
+                       const std::shared_ptr<CustomSound>& /*hitSound*/, float /*hitSoundVolume*/) {
+    return 1;
+}
+
+uint8_t Turret::SetActive(uint8_t /*flag*/) {
+    return 0;
+}
+
+int32_t Turret::GetWidth() {
+    if (!HasRow(TypeIndex) || !Row().Image) return 1;
+    return Row().Image->Width();
+}
+
+int32_t Turret::GetHeight() {
+    if (!HasRow(TypeIndex) || !Row().Image) return 1;
+    return Row().Image->Height();
+}
+
+std::shared_ptr<TImage> Turret::GetImage() {
+    return HasRow(TypeIndex) ? Row().Image : nullptr;
+}
+
+uint8_t Turret::NoTurn() {
+    TurnInput &= static_cast<uint8_t>(~3u);
+    return 1;
+}
+
+uint8_t Turret::TurnLeft() {
+    TurnInput = static_cast<uint8_t>((TurnInput | 1u) & ~2u);
+    return 1;
+}
+
+uint8_t Turret::TurnRight() {
+    TurnInput = static_cast<uint8_t>((TurnInput | 2u) & ~1u);
+    return 1;
+}
+
+std::shared_ptr<Camera> Turret::GetOwnCamera() {
+    return GameObject::GetCamera();
+}
+
+std::shared_ptr<Camera> Turret::GetCamera() {
+    if (std::shared_ptr<Camera> own = GameObject::GetCamera()) return own;
+    if (const std::shared_ptr<Ship> owner = Owner()) return owner->GetCamera();
+    return nullptr;
+}
+
+uint8_t Turret::UpdateEnergy() {
+    const std::shared_ptr<Ship> owner = Owner();
+    if (!owner || !HasRow(TypeIndex)) return 1;
+    if (General.DamageEnergyAffect == 0 || owner->GetArmorPercent() >= 5) {
+        if (owner->EnergyWorks(60, 0.5f, 2, 20) == 1) {
+            const float gained = Energy + Row().EnergyInc * fTimeMult;
+            // A gain that is no number leaves the energy as it was.
+            if (!std::isnan(gained)) Energy = std::min(static_cast<float>(Row().MaxEnergy), gained);
+        }
+    } else {
+        // A wrecked ship drains its turrets as it drains itself.
+        Energy = std::max(0.0f, Energy / (fTimeMult / 2 + 1));
+        if (Energy <= 1) Energy = 0;
+    }
+    return 1;
+}
+
+uint8_t Turret::Update() {
+    const std::shared_ptr<Ship> owner = Owner();
+    if (!owner || !HasRow(TypeIndex) || Removed == 1) return 1;
+    const TurretRow& type = Row();
+    TurnStep = type.TurnSpeed * fTimeMult;
+    // A turn speed that is no number turns nothing.
+    if (!std::isfinite(TurnStep)) TurnStep = 0;
+    const float d = kTimerStep * fTimeMult;
+    TargetSearchTimer += d;
+    ClearIfRemoved(AttackTargetCache);
+    IdleTimer += d;
+    WeaponSwitchTimer += d;
+    ItemUsageTimer += d;
+    GameObject::SetFraction(owner->Fraction, 0);
+    UpdateEnergy();
+    UpdateNodes();
+    UpdateAI();
+    bool turned = false;
+    if (owner->EngineWorks(40, 1.0f, 6.0f, 20.0f) == 1 && owner->NoControl == 0) {
+        if ((TurnInput & 1) != 0) {
+            TurnInput &= static_cast<uint8_t>(~1u);
+            if (CanTurn(0) == 1) {
+                RelativeAngle -= TurnStep;
+                turned = true;
+            } else {
+                RelativeAngle = static_cast<float>(MinAngle);
+            }
+        }
+        if ((TurnInput & 2) != 0) {
+            TurnInput &= static_cast<uint8_t>(~2u);
+            if (CanTurn(1) == 1) {
+                RelativeAngle += TurnStep;
+                turned = true;
+            } else {
+                RelativeAngle = static_cast<float>(MaxAngle);
+            }
+        }
+        NormalizeAngle(RelativeAngle);
+    }
+    AltSound::FreeIfStopped(TurnSoundChannel);
+    if (turned && type.TurnSound) {
+        if (!TurnSoundChannel) {
+            std::shared_ptr<AltSound> sound = AltSound::Create(type.TurnSound, 0);
+            sound->Positional = 1;
+            sound->FollowObject = shared_from_this();
+            sound->SetRange(type.TurnSoundRange);
+            TurnSoundChannel = sound;
+        }
+    } else if (TurnSoundChannel) {
+        TurnSoundChannel->Stop();
+        TurnSoundChannel.reset();
+    }
+    WorldOffsetX = static_cast<float>(OffsetX);
+    WorldOffsetY = static_cast<float>(OffsetY);
+    const float shipAngle = System.AngleStep != 0 ? SnapAngle(owner->Angle, System.AngleStep) : owner->Angle;
+    RotatePointAround(WorldOffsetX, WorldOffsetY, shipAngle, 0, 0, 1.0f);
+    XPos = owner->XPos + WorldOffsetX;
+    YPos = owner->YPos + WorldOffsetY;
+    Angle = owner->Angle + RelativeAngle;
+    NormalizeAngle(Angle);
+    XSpeed = owner->XSpeed;
+    YSpeed = owner->YSpeed;
+    UpdateEmitters();
+    if (CurrentDeathSequence != 0 || Armor <= 0) {
+        Kill(0);
+        return 1;
+    }
+    for (size_t t = 0; t < SequenceUsed.size(); ++t) {
+        if (SequenceUsed[t] == 0) ResetFireSequence(static_cast<int32_t>(t));
+        SequenceUsed[t] = 0;
+    }
+    ClearIfRemoved(ScannerSelect);
+    ClearIfRemoved(FireTarget);
+    return 1;
+}
+
+uint8_t Turret::Draw(const std::shared_ptr<Camera>& camera) {
+    const std::shared_ptr<TImage> image = GetImage();
+    if (!image) return 0;
+    const std::shared_ptr<Ship> owner = Owner();
+    double left = 0, top = 0, width = 0, height = 0;
+    Camera::GetViewRect(camera, left, top, width, height);
+    const double s = GetSize();
+    const double x = static_cast<double>(XPos) + Camera::CameraOffsetX;
+    const double y = static_cast<double>(YPos) + Camera::CameraOffsetY;
+    DrawEmitters(0, camera);
+    if (left < x + s && top < y + s && x - s < left + width && y - s < top + height) {
+        double ox = owner ? static_cast<double>(owner->XPos) + Camera::CameraOffsetX : x - WorldOffsetX;
+        double oy = owner ? static_cast<double>(owner->YPos) + Camera::CameraOffsetY : y - WorldOffsetY;
+        if (System.AllowFloatPixels == 0) {
+            ox = TruncToInt(ox);
+            oy = TruncToInt(oy);
+        }
+        const auto px = static_cast<float>(ox + WorldOffsetX), py = static_cast<float>(oy + WorldOffsetY);
+        if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
+        SetRotation(System.AngleStep != 0 ? SnapAngle(Angle, System.AngleStep) : Angle);
+        DrawImage(image, px, py, 0);
+        SetRotation(0);
+        SetBlend(BlendMode::Mask);
+        if (System.DebugText == 1) {
+            DrawText(std::to_string(CurrentAIMode), px, py);
+            DrawText(std::to_string(WeaponSelect), px, py + 10);
+            DrawText(RealToStr(Energy), px, py + 20);
+            if (ScannerSelect) {
+                SetColor(255, 0, 0);
+                SetAlpha(0.5f);
+                SetLineWidth(2.5f);
+                DrawLine(px, py, static_cast<float>(static_cast<double>(ScannerSelect->XPos) + Camera::CameraOffsetX),
+                         static_cast<float>(static_cast<double>(ScannerSelect->YPos) + Camera::CameraOffsetY));
+                SetLineWidth(1.0f);
+                SetAlpha(1.0f);
+                SetColor(255, 255, 255);
+            }
+        }
+    }
+    DrawEmitters(1, camera);
     return 1;
 }

@@ -264,8 +264,7 @@ ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& s
         static_cast<float>(WindowPercent(kind.Height, System.GfxVirtualHeight, camera->RenderHeight)),
         Text(kind.Headline) + " " + station.Name, camera);
     ScreenBuilder builder(camera, window);
-    // The repair, trade and ship trade windows' own logic comes with their
-    // screens; until then they only show.
+    // Each window's opener hands its background the ship's logic.
     widgets[kind.BackgroundIndex] = builder.Background(row.*kind.Background, nullptr, ship);
     widgets[kind.CloseIndex] = window->CloseButton;
     return builder;
@@ -401,6 +400,7 @@ uint8_t Camera::OpenRepairMenu(const std::shared_ptr<Ship>& ship) {
     bar.X = bar.W / 2 + p.W / 2 + p.X + 2.5;
     bar.Y = 50;
     auto armour = b.TintedPanel(bar, nullptr, tinted, tint);
+    armour->DrawCallback = &Ship::RepairArmorBarCallback;
     armour->DrawCallbackObject = ship;
     w[6] = armour;
 
@@ -412,7 +412,13 @@ uint8_t Camera::OpenRepairMenu(const std::shared_ptr<Ship>& ship) {
         button->HoldSound = Style.RMRepairSound;
         w[8 + i] = button;
     }
+    static_cast<GUI_Common&>(*w[0]).UpdateCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
+                                                         const std::shared_ptr<GameObject>& object, int32_t,
+                                                         GUI_Common& panel) {
+        Ship::RepairWindowCallback(x, y, width, height, object, panel);
+    };
     GUIObject::SetDefaultColorShift(0, 0, 0, 0);
+    ship->UpdateRepairTexts();
     return 1;
 }
 
@@ -451,7 +457,13 @@ uint8_t Camera::OpenShipTradeMenu(const std::shared_ptr<Ship>& ship) {
     auto buy = b.Button({50, 91.5, 13, 7}, Text(kShipTradeBuy), "");
     buy->ClickSound = Style.LMTradeClickSound;
     w[11] = buy;
+    static_cast<GUI_Common&>(*w[0]).UpdateCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
+                                                         const std::shared_ptr<GameObject>& object, int32_t,
+                                                         GUI_Common& panel) {
+        Ship::ShipTradeWindowCallback(x, y, width, height, object, panel);
+    };
     GUIObject::SetDefaultColorShift(0, 0, 0, 0);
+    ship->ShipOfferPanel(0);
     return 1;
 }
 
@@ -620,6 +632,13 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
     const auto [lowerY, lowerH] = below(*own, o.H);
     w[24] = b.TextArea({o.Right() - graphW / 2, lowerY, graphW, lowerH}, "", 0, 0, 1, 1);
 
+    static_cast<GUI_Common&>(*w[22]).UpdateCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
+                                                          const std::shared_ptr<GameObject>& object, int32_t,
+                                                          GUI_Common& panel) {
+        Ship::TradeWindowCallback(x, y, width, height, object, panel);
+    };
+    GUIObject::SetDefaultColorShift(0, 0, 0, 0);
+    ship->TradeItemPanel(st[0]);
     if (st[4] != 0) {
         // Outside the first category the filter for what this ship can use is on.
         st[6] = ship->TypeIndex;
@@ -627,8 +646,8 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
         equipFilter->Selected = 1;
         st[0] = landedOn->NextTradeableCommodity(st[0], st[4], st[6], ship.get());
         st[0] = landedOn->PrevTradeableCommodity(st[0], st[4], st[6], ship.get());
+        ship->TradeItemPanel(st[0]);
     }
-    GUIObject::SetDefaultColorShift(0, 0, 0, 0);
     return 1;
 }
 

@@ -539,11 +539,23 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     const int lineTop = PixelY(radarTop - th - 6), lineBottom = PixelY(radarTop);
     const int lineLeft = PixelX(radarX - 150), lineRight = PixelX(radarX + 150);
     EXPECT_GT(CountPixels(away, lineLeft, lineTop, lineRight, lineBottom, inFont), 40) << "the position line";
-    int rewritten = 0;
-    for (int y = std::max(0, lineTop); y < std::min(lineBottom, h); ++y)
-        for (int x = std::max(0, lineLeft); x < std::min(lineRight, w); ++x)
-            if (inFont(PixelAt(away, x, y)) != inFont(PixelAt(later, x, y))) ++rewritten;
-    EXPECT_LT(rewritten, 8) << "the Kestrel left at rest";
+    // A trader brushing past or a raider's hit may shift it a unit or two,
+    // which rewrites the last digit of a coordinate (two with a carry). A wish
+    // for speed left from the hangar would carry it hundreds of units in the
+    // second and a half and rewrite three digits side by side, so the widest
+    // run of rewritten columns tells the two apart.
+    const int digit = std::max(1, PixelX(TextWidth("0")));
+    int widest = 0, runStart = 0, lastRewritten = -10 * digit;
+    for (int x = std::max(0, lineLeft); x < std::min(lineRight, w); ++x) {
+        bool rewritten = false;
+        for (int y = std::max(0, lineTop); y < std::min(lineBottom, h) && !rewritten; ++y)
+            rewritten = inFont(PixelAt(away, x, y)) != inFont(PixelAt(later, x, y));
+        if (!rewritten) continue;
+        if (x - lastRewritten > digit / 2) runStart = x;
+        lastRewritten = x;
+        widest = std::max(widest, x - runStart + 1);
+    }
+    EXPECT_LT(widest, digit * 5 / 2) << "the Kestrel left at rest (a digit is " << digit << " pixels wide)";
     EXPECT_TRUE(KestrelAtTheCentre(later));
 }
 

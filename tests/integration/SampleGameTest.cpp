@@ -27,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
 #include "types/ArmorTypes.h"
@@ -597,7 +598,7 @@ TEST_F(SampleGameTest, StationTypesComeWithTheirPicturesSoundsAndEvent) {
     }
     const StationRow& post =
         StationTypes::Types[static_cast<size_t>(StationTypes::GetTypeIndex("TradePost"))];
-    EXPECT_EQ(post.DockType, 11) << "trade, outfitting and repair";
+    EXPECT_EQ(post.DockType, 15) << "trade, outfitting, the shipyard and repair";
     EXPECT_THAT(post.Fractions, ::testing::ElementsAre(1, Fraction::GetTypeIndex("Concord")));
     // The welcome first, then the landing fee: a player's landing (parameter 3
     // of the oldest ShipLanded token, type 1) without the Custom 3 marker
@@ -748,6 +749,110 @@ TEST_F(SampleGameTest, TheLandedScreensFitTheirWindowsAndSayWhatTheyAre) {
     }
     view->CloseLandingMenu();
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+// The Kestrel lands at the exchange, buys 3 ore and sells 2, patches 5
+// points of hull and is traded in for the shipyard's Kestrel, through the
+// hangar's real buttons with a scripted mouse and clock.
+TEST_F(SampleGameTest, TheKestrelTradesOreAtTheExchangePatchesItsHullAndIsTradedIn) {
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 0, 0, 0, 0), 1);
+    ASSERT_EQ(ModInfo::Load(Kelvarine(), 0, 1, 0, 0, 0), 1);
+    int32_t now = 5000000;
+    SetClockSource([&now] { return now; });
+    VirtualScaleX = VirtualScaleY = 1.0;
+    ResetInput();
+    ResetInputSnapshot();
+    const std::shared_ptr<Station> post = Station::Create(StationTypes::GetTypeIndex("TradePost"), 0, 0);
+    ASSERT_NE(post, nullptr);
+    post->Name = "Halden";
+    ASSERT_NE(post->AddShipTradeOffer(ShipTradeOfferTypes::GetTypeIndex("fighter offer"), 0), nullptr);
+    const std::shared_ptr<Ship> kestrel = Ship::Create(ShipTypes::GetTypeIndex("fighter"), 0, 0);
+    ASSERT_NE(kestrel, nullptr);
+    kestrel->XPos = post->XPos + static_cast<float>(post->LandingZoneOffsetX);
+    kestrel->YPos = post->YPos + static_cast<float>(post->LandingZoneOffsetY);
+    kestrel->XSpeed = kestrel->YSpeed = 0;
+    kestrel->HasAI = 0;
+    kestrel->Armor = 150;
+    const auto view = Camera::Create(0, 0, 0, 0, 0, 800, 600);
+    const std::shared_ptr<Player> pilot = Player::Create(view);
+    ASSERT_EQ(pilot->SetControlObject(kestrel), 1);
+    pilot->Wealth = 30000;
+    pilot->HomeBase = kestrel;
+    ASSERT_TRUE(kestrel->Land(post, 0));
+
+    const auto frame = [&] {
+        now += 300;
+        UpdateMouseHits();
+        UpdateKeyHits();
+        GUIObject::UpdateAll(view);
+    };
+    // The window logic reads its buttons before they update: a press shows
+    // in the frame after it.
+    const auto press = [&](const GUIObjectPtr& widget) {
+        ASSERT_NE(widget, nullptr);
+        InjectMouseMove(widget->GetScreenX() + widget->GetPixelWidth() / 2,
+                        widget->GetScreenY() + widget->GetPixelHeight() / 2);
+        frame();
+        InjectMouseDown(1);
+        frame();
+        InjectMouseUp(1);
+        frame();
+    };
+    frame();
+
+    // The exchange opens on ore.
+    press(view->LandingMenuWidgets[1]);
+    ASSERT_NE(view->TradeMenuWindow, nullptr);
+    const int32_t ore = CommodityTypes::GetTypeIndex("ore");
+    ASSERT_EQ(view->TradeMenuState.at(0), ore);
+    const int32_t stock = post->Count[static_cast<size_t>(ore)];
+    const int32_t aboard = kestrel->CountInCargo(ore);
+    for (int i = 0; i < 3; ++i)
+        press(view->TradeMenuWidgets[9]);
+    EXPECT_EQ(view->TradeMenuState[1], 3);
+    const int32_t cost = post->GetTradeTotal(ore, 3, 0, 0);
+    EXPECT_GT(cost, 0);
+    press(view->TradeMenuWidgets[11]);
+    EXPECT_EQ(pilot->Wealth, 30000 - cost);
+    EXPECT_EQ(post->Count[static_cast<size_t>(ore)], stock - 3);
+    EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 3);
+    EXPECT_EQ(pilot->Reputation.at(static_cast<size_t>(ReputationTypes::GetTypeIndex("Standing"))), 3);
+
+    for (int i = 0; i < 2; ++i)
+        press(view->TradeMenuWidgets[10]);
+    EXPECT_EQ(view->TradeMenuState[1], -2);
+    const int32_t earned = -post->GetTradeTotal(ore, -2, 0, 0);
+    EXPECT_GT(earned, 0);
+    press(view->TradeMenuWidgets[11]);
+    EXPECT_EQ(pilot->Wealth, 30000 - cost + earned);
+    EXPECT_EQ(post->Count[static_cast<size_t>(ore)], stock - 1);
+    EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 1);
+
+    // The dry dock: 5 points at 4 each.
+    press(view->LandingMenuWidgets[5]);
+    ASSERT_NE(view->RepairMenuWindow, nullptr);
+    EXPECT_EQ(view->TradeMenuWindow, nullptr) << "one window at a time";
+    press(view->RepairMenuWidgets[8]);
+    EXPECT_FLOAT_EQ(kestrel->Armor, 155.0f);
+    EXPECT_EQ(pilot->Wealth, 30000 - cost + earned - 20);
+
+    // The shipyard takes the Kestrel in for a new one, landed at once.
+    press(view->LandingMenuWidgets[4]);
+    ASSERT_NE(view->ShipTradeMenuWindow, nullptr);
+    EXPECT_EQ(std::static_pointer_cast<GUI_Button>(view->ShipTradeMenuWidgets[11])->Disabled, 0);
+    press(view->ShipTradeMenuWidgets[11]);
+    EXPECT_EQ(kestrel->Removed, 1);
+    const std::shared_ptr<Ship> bought = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+    ASSERT_NE(bought, nullptr);
+    EXPECT_NE(bought, kestrel);
+    EXPECT_EQ(bought->LandedOn, post);
+    EXPECT_EQ(pilot->HomeBase, bought);
+    EXPECT_EQ(view->ShipTradeMenuWindow, nullptr);
+    EXPECT_EQ(post->LastShipTradeOfferIndex(), -1);
+    press(view->LandingMenuWidgets[2]);
+    EXPECT_EQ(bought->LandedOn, nullptr) << "launched";
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+    SetClockSource(nullptr);
 }
 
 } // namespace

@@ -28,6 +28,8 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "ships/Ship.h"
+#include "weapons/Projectile.h"
+#include "weapons/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
@@ -55,6 +57,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <numbers>
@@ -244,6 +247,13 @@ class SampleWorldTest : public ::testing::Test {
             n += sector->GetShipCount(-1, -1);
         return n;
     }
+    // A pilot who sits still, gunners included: no AI of the ship or of its
+    // turrets acts.
+    static void SitStill(Ship& ship) {
+        ship.HasAI = 0;
+        for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
+            if (turret) turret->DeactivateAI();
+    }
 
     static void ExpectKeptDump(const std::string& name, const std::string& dump) {
         const std::filesystem::path kept =
@@ -285,7 +295,7 @@ TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderWidth, System.GfxVirtualWidth);
     EXPECT_EQ(Camera::CameraList.Items[0]->RenderHeight, System.GfxVirtualHeight);
     EXPECT_EQ(Player::PlayerList.Items[0]->PlayerCamera, Camera::CameraList.Items[0]);
-    EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 1);
+    EXPECT_EQ(Player::PlayerList.Items[0]->ControlledList.ItemCount, 2) << "the Kestrel and the Mule";
     // The beacon's wake rides on it; the first light glows free.
     int32_t wakes = 0;
     for (const auto& layer : beacon->EmitterLayers)
@@ -353,10 +363,11 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     EXPECT_GT(checks, 100);
     // Nothing grows without bound: two generators of 30 and 40, a handful
     // of objects of the map and of ships the far sectors send, the emitters
-    // and particles they carry.
+    // and particles they carry (the Mule's turret fighting the raiders adds
+    // its hits' bursts).
     EXPECT_LT(most.AllObjects, 200);
     EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 2500);
+    EXPECT_LT(most.LiveParticles, 3000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -584,7 +595,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
             // The pilots sit still: the containers are to age alone, neither
             // taken aboard nor joined by ore, loot or wreckage.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             // The clock starts again after a frame in which it reached its mark.
             const bool decayed = Commodity::CommodityArmorDecTimer < before;
@@ -873,7 +884,7 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             // The pilots sit still: no landing sells to the stations or pays
             // a fee in kind, so the stock moves by production alone.
             for (const auto& ship : Ship::ShipList.ToArray())
-                ship->HasAI = 0;
+                SitStill(*ship);
             WorldFrame();
             for (const std::shared_ptr<Station>& s : {exchange, rig}) {
                 mostTokens = std::max(mostTokens, static_cast<size_t>(s->SEEvent.ItemCount));
@@ -994,7 +1005,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         }
         // The pilots sit still: the rig's book is to count the Kestrel's landings.
         for (const auto& ship : Ship::ShipList.ToArray())
-            if (ship != kestrel) ship->HasAI = 0;
+            if (ship != kestrel) SitStill(*ship);
         WorldFrame();
         if (frame == 0) {
             ASSERT_EQ(exchange->ParentSector.lock(), home);
@@ -1110,6 +1121,77 @@ TEST_F(SampleWorldTest, TheRaidersNearTheStartAreThreatsTargetsAndAttacked) {
     for (frame = 0; frame < 300; ++frame) {
         WorldFrame();
         ASSERT_EQ(Camera::CameraList.Items[0]->ThreatLevel, 0) << "frame " << frame;
+    }
+}
+
+// Tab hands the pilot's control from the Kestrel to the Mule, from the Mule
+// to its point-defence turret (not listed, reached through its ship) and
+// back to the Kestrel; whatever the pilot leaves flies or aims by itself
+// again. Under the pilot's hands the turret turns with Left and fires the
+// group W selects with Space.
+TEST_F(SampleWorldTest, TabHandsControlFromTheKestrelToTheMuleAndItsTurretAndBack) {
+    RewriteMap(true, Raiders(), {});
+    NewGame();
+    const std::shared_ptr<Player> pilot = Player::PlayerList.Items[0];
+    const std::shared_ptr<Camera> cam = pilot->PlayerCamera;
+    const std::shared_ptr<Ship> kestrel = Kestrel();
+    ASSERT_TRUE(kestrel && cam);
+    ASSERT_EQ(pilot->ControlledList.ItemCount, 2);
+    const auto mule = std::dynamic_pointer_cast<Ship>(pilot->ControlledList.Items[1]);
+    ASSERT_TRUE(mule);
+    EXPECT_EQ(mule->Name, "Mule");
+    ASSERT_EQ(mule->TurretList.ItemCount, 1);
+    const std::shared_ptr<Turret> turret = mule->TurretList.Items[0];
+    ASSERT_TRUE(turret);
+    EXPECT_NE(mule->HasAI, 0) << "the pilot's own freighter works on its own";
+
+    std::vector<int> held;
+    const auto press = [&](const std::vector<int>& keys, int frames) {
+        HoldOnly(held, keys);
+        for (int n = 0; n < frames; ++n) {
+            UpdateKeyHits();
+            WorldFrame();
+        }
+        HoldOnly(held, {});
+        UpdateKeyHits();
+        WorldFrame();
+    };
+    const auto expectControl = [&](const std::shared_ptr<GameObject>& obj, const char* what) {
+        EXPECT_EQ(pilot->ControlObject, obj) << what;
+        EXPECT_EQ(cam->FollowObject, obj) << what;
+        EXPECT_EQ(obj->GetControllingPlayer(), pilot) << what;
+    };
+    press({9}, 1);
+    expectControl(mule, "first Tab: the Mule");
+    EXPECT_EQ(kestrel->GetControllingPlayer(), nullptr);
+    press({9}, 1);
+    expectControl(turret, "second Tab: the Mule's turret");
+    EXPECT_EQ(mule->GetControllingPlayer(), nullptr);
+
+    // The Mule's own mining beam is a ray; its only bolts are the turret's.
+    const auto muleShots = [&] {
+        int32_t n = 0;
+        for (const auto& shot : Projectile::ActiveProjectiles.ToArray())
+            if (shot && shot->Removed == 0 && shot->ParentObject == mule && !dynamic_cast<Ray*>(shot.get())) ++n;
+        return n;
+    };
+    const float before = turret->RelativeAngle;
+    press({87}, 1); // W: the turret's guns
+    EXPECT_NE(turret->WeaponSelect, 0);
+    const int32_t shotsBefore = muleShots();
+    press({37, 32}, 20); // Left and Space
+    // Turned left: the relative heading went down, by less than half a turn.
+    const float turned = std::fmod(before - turret->RelativeAngle + 720.0f, 360.0f);
+    EXPECT_GT(turned, 1.0f);
+    EXPECT_LT(turned, 180.0f);
+    EXPECT_GT(muleShots(), shotsBefore) << "Space fires the turret's pulse cannon";
+
+    press({9}, 1);
+    expectControl(kestrel, "third Tab: back to the Kestrel");
+    EXPECT_EQ(turret->GetControllingPlayer(), nullptr);
+    for (const std::string& line : LogLines()) {
+        EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
     }
 }
 
@@ -1877,4 +1959,160 @@ TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheCinderDriftForACarrier)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(carrierWanted);
     EXPECT_EQ(deep->UpdateState, 0);
+}
+
+// Twenty thousand frames of the sample left to its pilots, the Kestrel still
+// where the map puts it: every pilot's danger stays within its bounds and no
+// ship keeps a removed target past its clean-up; the raiders come for the
+// Kestrel and hit it, the Mule mines the rock and takes its ore aboard, the
+// stations build ships which fly off their pads (or land again) within 3,000
+// frames in space, and the population stays small. Two runs from one seed
+// give the same world, equal to the dump kept beside this test (a changed
+// dump is named in its commit message with the reason).
+TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta");
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t rock = ShipTypes::GetTypeIndex("rock");
+    ASSERT_GE(std::min({vanta, freighter, rock}), 0);
+    constexpr int kFrames = 20000, kLeavePad = 3000;
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        StartRun();
+        SeedRnd(20261231);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::shared_ptr<Ship> kestrel = Kestrel();
+        ASSERT_TRUE(kestrel);
+        std::shared_ptr<Ship> mule;
+        std::vector<std::shared_ptr<Ship>> raiders;
+        std::vector<const Ship*> atStart;
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            atStart.push_back(ship.get());
+            if (ship->TypeIndex == freighter) mule = ship;
+            if (ship->Fraction == vanta) raiders.push_back(ship);
+        }
+        ASSERT_TRUE(mule);
+        ASSERT_FALSE(raiders.empty());
+        bool raiderOnKestrel = false, kestrelHit = false, muleMined = false;
+        // A ship a station built: where its pad is, and its first frame in space.
+        struct Built {
+            std::weak_ptr<Ship> Made;
+            float PadX = 0, PadY = 0;
+            int InSpaceSince = -1;
+            bool Away = false;
+        };
+        std::vector<Built> built;
+        int awayCount = 0, mostShips = 0;
+        // The objects already removed at the end of the frame before: no ship
+        // may hold one once its own clean-up has run again.
+        std::vector<const GameObject*> removedBefore;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const float kestrelBefore = kestrel->Armor + kestrel->Energy;
+            WorldFrame();
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+            const std::vector<std::shared_ptr<Ship>> ships = Ship::ShipList.ToArray();
+            mostShips = std::max(mostShips, static_cast<int>(ships.size()));
+            std::vector<const GameObject*> removedNow;
+            for (const auto& ship : ships) {
+                ASSERT_GE(ship->DangerLevel, 0.0f) << "frame " << frame;
+                ASSERT_LE(ship->DangerLevel, 250.0f) << "frame " << frame;
+                for (const GameObject* held : {ship->ActivityTarget.get(), ship->AITarget.get()}) {
+                    if (!held) continue;
+                    ASSERT_EQ(std::find(removedBefore.begin(), removedBefore.end(), held), removedBefore.end())
+                        << Ship::TypeID(ship->TypeIndex) << " holds a removed target at frame " << frame;
+                    if (held->Removed == 1) removedNow.push_back(held);
+                }
+                if (ship->Fraction == vanta && ship->ActivityTarget == kestrel) raiderOnKestrel = true;
+                if (std::find(atStart.begin(), atStart.end(), ship.get()) == atStart.end() &&
+                    std::none_of(built.begin(), built.end(),
+                                 [&](const Built& b) { return b.Made.lock() == ship; })) {
+                    // Built ships are made on their station's pad.
+                    for (const auto& station : Station::AllStationList.ToArray()) {
+                        const float padX = station->XPos + static_cast<float>(station->LandingZoneOffsetX);
+                        const float padY = station->YPos + static_cast<float>(station->LandingZoneOffsetY);
+                        if (std::hypot(ship->XPos - padX, ship->YPos - padY) < 60)
+                            built.push_back({ship, padX, padY});
+                    }
+                }
+            }
+            removedBefore = std::move(removedNow);
+            // A raider's shot took shield or armour from the still Kestrel.
+            if (kestrel->Armor + kestrel->Energy < kestrelBefore - 0.5f &&
+                std::any_of(ships.begin(), ships.end(), [&](const auto& s) {
+                    return s->Fraction == vanta && s->ActivityTarget == kestrel;
+                }))
+                kestrelHit = true;
+            if (mule->Removed == 0 && mule->CurrentActivity == static_cast<uint8_t>(AIActivity::Mine) &&
+                mule->ActivityTarget && mule->ActivityTarget->TypeIndex == rock)
+                muleMined = true;
+            for (Built& b : built) {
+                const std::shared_ptr<Ship> ship = b.Made.lock();
+                if (b.Away || !ship || ship->Removed == 1) continue;
+                if (ship->LandedOn) {
+                    if (b.InSpaceSince >= 0) b.Away = true; // landed again
+                    continue;
+                }
+                if (b.InSpaceSince < 0) b.InSpaceSince = frame;
+                if (std::hypot(ship->XPos - b.PadX, ship->YPos - b.PadY) > 500) b.Away = true;
+                ASSERT_TRUE(b.Away || frame - b.InSpaceSince < kLeavePad)
+                    << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame;
+                if (b.Away) ++awayCount;
+            }
+        }
+        EXPECT_TRUE(raiderOnKestrel) << "a raider came for the Kestrel";
+        EXPECT_TRUE(kestrelHit) << "and hit it";
+        // Hunted as it is here, it does not live to load the ore: the story
+        // below leaves it alone for that.
+        EXPECT_TRUE(muleMined) << "the Mule mined the rock";
+        EXPECT_GT(awayCount, 0) << "a built ship flew off its pad";
+        // The reach's own ships and a few built ones: the shipyards slow down
+        // as the population passes the ideal.
+        EXPECT_LT(mostShips, 40);
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const auto& ship : Ship::ShipList.ToArray())
+            dump << Ship::TypeID(ship->TypeIndex) << " " << ship->Fraction << " " << ship->XPos << " "
+                 << ship->YPos << " " << ship->Angle << " " << ship->Armor << " "
+                 << static_cast<int>(ship->CurrentActivity) << " " << ship->DangerLevel << " "
+                 << (ship->LandedOn ? ship->LandedOn->Name : std::string("-")) << "\n";
+        for (const auto& station : Station::AllStationList.ToArray())
+            dump << station->Name << " " << station->XPos << " " << station->YPos << "\n";
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("ReachFliesItself", dumps[0]);
+}
+
+// Left alone by the raiders (still in this story's map copy, which draws no
+// fighters by chance either), the Mule mines the ore rock with its beam and
+// takes the ore it knocks loose aboard.
+TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
+    RewriteMap(true, {}, Raiders());
+    NewGame();
+    StartRun();
+    SeedRnd(20261230);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t rock = ShipTypes::GetTypeIndex("rock");
+    const int32_t ore = Commodity::GetTypeIndex("ore");
+    std::shared_ptr<Ship> mule;
+    for (const auto& ship : Ship::ShipList.ToArray())
+        if (ship->TypeIndex == freighter) mule = ship;
+    ASSERT_TRUE(mule);
+    int32_t muleOre = mule->CountInCargo(ore);
+    bool mined = false, tookOre = false;
+    for (int frame = 0; frame < 8000 && !tookOre; ++frame) {
+        WorldFrame();
+        ASSERT_EQ(mule->Removed, 0) << "frame " << frame;
+        if (mule->CurrentActivity == static_cast<uint8_t>(AIActivity::Mine) && mule->ActivityTarget &&
+            mule->ActivityTarget->TypeIndex == rock)
+            mined = true;
+        const int32_t now = mule->CountInCargo(ore);
+        if (mined && now > muleOre) tookOre = true;
+        muleOre = now;
+    }
+    EXPECT_TRUE(mined) << "the Mule mined the rock";
+    EXPECT_TRUE(tookOre) << "and took its ore aboard";
 }

@@ -221,7 +221,9 @@ session_environment() {
     KV_SUPP=$(mktemp)
     cat "$(dirname "${BASH_SOURCE[0]}")/../lsan.supp" > "$KV_SUPP" 2>/dev/null
     echo "leak:libdbus-1.so" >> "$KV_SUPP"
-    export LSAN_OPTIONS="suppressions=$KV_SUPP:print_suppressions=0"
+    # intercept_tls_get_addr=0: as in the test programs (tests/HeadlessEnvironment.cpp),
+    # the runtime misreads the GL driver's TLS block now and then and its exit check crashes.
+    export LSAN_OPTIONS="suppressions=$KV_SUPP:print_suppressions=0:intercept_tls_get_addr=0"
     export KV_HELPERS
     KV_HELPERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/SessionHelpers.sh"
 }

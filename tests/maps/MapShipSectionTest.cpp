@@ -85,11 +85,11 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
           "[/MAP]"},
          {"    Loading Ship: Hauler, MyShip", "     Loading EquipSlotContent", "     Loading CargoContent",
           "     Loading SellPriority", "     Loading WayPoint", "     Loading CurrentWeaponSequence",
-          "     Loading SequenceCheckTimer"},
+          "     Loading SequenceCheckTimer", ".....WARNING: Can't load Turret 'Anything'. Turrettype not found."},
          [] {
              ASSERT_EQ(Ship::ShipList.ItemCount, 1);
              const Ship& s = ShipAt(0);
-             EXPECT_EQ(s.XPos, 100);
+             EXPECT_EQ(s.XPos, 100) << "the unknown turret's XPos is not the ship's";
              EXPECT_EQ(s.YPos, -50);
              EXPECT_EQ(s.Angle, 45);
              EXPECT_EQ(s.XSpeed, 1.5f);
@@ -317,6 +317,53 @@ TEST_F(MapShipSectionTest, WayPointLinesGiveARouteRelativeToTheirObjects) {
                    wing.UnlockWayPoints(2);
                    EXPECT_EQ(wing.RemoveWayPoint(0, 0), 1);
                    EXPECT_TRUE(wing.WayPoints.empty());
+               }}});
+}
+
+// A pilot the map sets on its route follows the map's point beside a moving
+// ship: it flies for the point where it meets the lead, not for where the
+// lead was, and takes the point off its route once there. (Without the
+// running activity the first choice would clear the unlocked point.)
+TEST_F(MapShipSectionTest, AMapsWayPointRelativeToAShipIsFollowedToWhereTheShipIsNow) {
+    RunCases({{"a wing ordered beside a moving lead",
+               {"[MAP=case]", "Ship=Hauler,lead", "XPos=0", "YPos=0", "Ship=End", "Ship=Hauler,wing",
+                "XPos=-300", "YPos=400", "HasAI=1", "CurrentActivity=1", "WayPoint=New", "XPos=0", "YPos=-150", "RelativeTo=lead",
+                "WayPoint=End", "Ship=End", "[/MAP]"},
+               {"    Loading Ship: Hauler, lead", "    Loading Ship: Hauler, wing", "     Loading WayPoint"},
+               [] {
+                   ASSERT_EQ(Ship::ShipList.ItemCount, 2);
+                   ShipRow& hauler = Ship::Types[static_cast<size_t>(ShipAt(0).TypeIndex)];
+                   hauler.MaxSpeed = 6;
+                   hauler.SpeedAcc = 2;
+                   hauler.MaxTurnSpeed = 8;
+                   hauler.TurnAcc = 4;
+                   hauler.WayPointTargetDist = 40;
+                   fTimeMult = 1;
+                   const std::shared_ptr<Ship> lead = Ship::ShipList.Items[0];
+                   const std::shared_ptr<Ship> wing = Ship::ShipList.Items[1];
+                   ASSERT_EQ(wing->WayPoints.size(), 1u);
+                   const std::shared_ptr<WayPoint> point = wing->WayPoints[0];
+                   ASSERT_EQ(point->RelativeTo, lead);
+                   // The lead heads east at a steady 2; the point lies 150 ahead of it.
+                   lead->Angle = 90;
+                   lead->XSpeed = lead->SollSpeed = lead->SpeedTemp = 2;
+                   lead->YSpeed = 0;
+                   wing->Angle = 0;
+                   wing->ActivityCheckTimer = 1e9f;
+                   int reached = -1;
+                   for (int frame = 0; frame < 2000 && reached < 0; ++frame) {
+                       const float pointX = lead->XPos + 150, pointY = lead->YPos;
+                       const float gap = std::hypot(wing->XPos - pointX, wing->YPos - pointY);
+                       lead->Update();
+                       wing->Update();
+                       ASSERT_NEAR(lead->YPos, 0, 1) << frame;
+                       if (wing->WayPoints.empty() || wing->WayPoints[0] != point) {
+                           reached = frame;
+                           EXPECT_LT(gap, 60) << "taken off the route beside the lead";
+                       }
+                   }
+                   ASSERT_GE(reached, 0) << "the wing never reached the point";
+                   EXPECT_GT(lead->XPos, 300) << "the lead flew on meanwhile";
                }}});
 }
 

@@ -177,3 +177,71 @@ TEST_F(ProjectileLaunchTest, APlayerTakesOverWhatItsShipFired) {
 }
 
 } // namespace
+
+namespace {
+
+// A launched fighter whose type attacks the shot's target: it fights that
+// target from its first frame, though it would find none by itself (its
+// search radius is 0), and keeps it frame after frame while it may fight.
+// Without the setting, the attack permission or a target it stays idle.
+TEST_F(ProjectileLaunchTest, ALaunchedFighterFightsTheShotsTargetWhileItMayFight) {
+    ShipRow& child = Hull(Child);
+    child.DefaultAI.assign(static_cast<size_t>(Fraction::TypeCount()), 1 << ShipAI::Attack);
+    child.AttackTargetGetRadius = 0;
+    child.DefendTargetGetRadius = 0;
+    child.AttackTargetAbortRadius = 5000;
+    child.AIFightWithoutWeapon = 1;
+    child.MaxArmor = 100;
+    auto shooter = Ship::Create(Shooter, 0, 0);
+    auto target = Ship::Create(HullType, 600, 0);
+    target->SetFraction(kBlue, 0);
+    struct Case {
+        uint8_t settings;
+        int32_t ai;
+        bool withTarget;
+        bool fights;
+    };
+    for (const Case& c : std::vector<Case>{{1 | 2, 1 << ShipAI::Attack, true, true},
+                                           {1, 1 << ShipAI::Attack, true, false},
+                                           {1 | 2, 1 << ShipAI::FightGivenTarget, true, false},
+                                           {1 | 2, 1 << ShipAI::Attack, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.settings} << " ai " << c.ai << " target " << c.withTarget);
+        child.DefaultAI.assign(static_cast<size_t>(Fraction::TypeCount()), c.ai);
+        Shot(Launcher).ShipSettings = c.settings;
+        auto shot = FromShooter(shooter);
+        shot->Fraction = kRed;
+        if (c.withTarget) shot->TargetObject = target;
+        shot->Launch(-1);
+        const std::shared_ptr<Ship> fighter = LastShip();
+        ASSERT_NE(fighter, shooter);
+        EXPECT_EQ(fighter->CurrentActivity == static_cast<uint8_t>(AIActivity::Fight), c.fights);
+        EXPECT_EQ(fighter->ActivityTarget == target, c.fights);
+        // Frames of its pilot, each with a new choice due.
+        for (int frame = 0; frame < 20; ++frame) {
+            fighter->ActivityCheckTimer = 1e9f;
+            fighter->GNATTimer = 1e9f;
+            fighter->ProcessAI();
+        }
+        EXPECT_EQ(fighter->CurrentActivity == static_cast<uint8_t>(AIActivity::Fight), c.fights);
+        EXPECT_EQ(fighter->ActivityTarget == target, c.fights);
+        EXPECT_EQ(fighter->ScannerSelect == target, c.fights);
+        fighter->Remove();
+    }
+    // A forced fight ends as the pilot may no longer fight: the target left.
+    Shot(Launcher).ShipSettings = 1 | 2;
+    child.DefaultAI.assign(static_cast<size_t>(Fraction::TypeCount()), 1 << ShipAI::Attack);
+    auto shot = FromShooter(shooter);
+    shot->Fraction = kRed;
+    shot->TargetObject = target;
+    shot->Launch(-1);
+    const std::shared_ptr<Ship> fighter = LastShip();
+    ASSERT_EQ(fighter->ActivityTarget, target);
+    target->Remove();
+    fighter->CleanupReferences();
+    fighter->ActivityCheckTimer = 1e9f;
+    fighter->ProcessAI();
+    EXPECT_EQ(fighter->CurrentActivity, 0);
+    EXPECT_EQ(fighter->ActivityTarget, nullptr);
+}
+
+} // namespace

@@ -498,11 +498,13 @@ TEST_F(TradeMenuTest, ClosingUndoesPendingTradesOnTheShipItWasOpenedFor) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Opening the window shows ore with nothing pending, so the pending
+        // trades are laid out after it.
         Craft->ResizeCargoGrid(true);
+        ASSERT_EQ(View->OpenTradeMenu(Craft), 1);
         for (auto [x, y] : {std::pair{2, 0}, std::pair{0, 1}, std::pair{1, 2}})
             ASSERT_TRUE(Craft->SetCargo(x, y, kOre, 3, nullptr, -1, 0));
         ASSERT_EQ(Craft->AddCargo(kOre, 3, 2, nullptr, -1), 0);
-        ASSERT_EQ(View->OpenTradeMenu(Craft), 1);
         View->TradeMenuState[1] = c.Pending;
         std::shared_ptr<Ship> other;
         if (c.PassControlOn) {
