@@ -375,8 +375,7 @@ void LinkTurrets(Ship& s, LinkLookups& lookups, int32_t depth) {
 }
 
 // Ships in space, last to first. Landings are linked with landing; until
-// then their texts are dropped without a
-// message.
+// then their texts are dropped without a message.
 void LinkShips(LinkLookups& lookups, int32_t depth) {
     const auto find = [&](const std::string& id) { return lookups.Objects.Find(id); };
     TListArray<Ship>& ships = Ship::ShipList;
