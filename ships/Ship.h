@@ -852,6 +852,23 @@ class Ship : public GameObject, public ShipTypes {
     // Items move; nothing is created. Random draws in that order. Always 1.
     uint8_t EquipFromCargoOf(Ship& shooter);
 
+    // ---- AI trade ----
+
+    // Rates the prices of the candidate stations (the ship's sector's, none
+    // when it has none; without a sector the active ones) against each other
+    // in their AITradeTable rows. False without a candidate.
+    bool RateStationPrices();
+    // Scores the candidates but exclude by what they buy of the cargo, what
+    // they sell, distance and friendliness, and picks one at random among the
+    // best; none without a candidate.
+    std::shared_ptr<Station> ChooseTradeStation(const std::shared_ptr<Station>& exclude);
+    // Sells what pays and buys what is cheap at the (landed) station: stock
+    // and cargo change, no money. False for none.
+    bool TradeWithStation(const std::shared_ptr<Station>& station);
+    // The trade activity's frame: choose a station, fly there and land.
+    // Always 1.
+    uint8_t AITrade();
+
     // ---- Deliveries between sectors ----
 
     // The delivery order the ship carries out; none without one.

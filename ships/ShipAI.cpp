@@ -84,8 +84,8 @@ uint8_t Ship::ProcessAI() {
     case AIActivity::ReturnToParent: AIReturnToSpawnParent(); break;
     case AIActivity::EvadeCollision: AIEvadeCollision(); break;
     case AIActivity::Mine: AIMine(); break;
+    case AIActivity::Trade: Timed(kProfileAITrade, [this] { AITrade(); }); break;
     case AIActivity::IntersectorDelivery: AIIntersectorDelivery(); break;
-    // Trading has no pilot yet.
     default: break;
     }
     if (Removed == 1) return 1;
