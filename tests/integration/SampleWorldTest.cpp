@@ -2086,11 +2086,12 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
 }
 
 // Left alone by the raiders (still in this story's map copy, which draws no
-// fighters by chance either), the Mule mines the ore rock with its beam and
-// takes the ore it knocks loose aboard.
+// fighters by chance either, and no far sector sends ships into it), the Mule
+// mines the ore rock with its beam and takes the ore it knocks loose aboard.
 TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
     RewriteMap(true, {}, Raiders());
     NewGame();
+    QuietSectorTrade();
     StartRun();
     SeedRnd(20261230);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
