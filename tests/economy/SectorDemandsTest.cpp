@@ -485,15 +485,15 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndTheBestTakesTheOrder) {
 }
 
 // Unfolding hands a pending transfer to the new ships: a carrier takes it
-// with goods from the stock (what does not fit stays there); when every new
-// ship refuses (no delivery bit), it stays pending and the stock untouched.
+// with goods from the stock, and what does not fit goes back to the stock,
+// which the unfolding then hands to the other trader; when every new ship
+// refuses (no delivery bit), it stays pending.
 TEST_F(SectorDemandsTest, UnfoldingHandsAPendingTransferToANewCarrier) {
     struct Case {
-        int32_t delivers, amount;
-        int32_t pending, aboard;
-        float stock;
+        int32_t delivers, stock, amount;
+        int32_t pending, carried, aboard;
     };
-    for (const Case& c : {Case{1, 5, 0, 5, 25}, Case{1, 14, 0, 10, 20}, Case{0, 5, 1, 0, 30}}) {
+    for (const Case& c : {Case{1, 5, 5, 0, 5, 5}, Case{1, 14, 14, 0, 10, 14}, Case{0, 5, 5, 1, 0, 5}}) {
         SCOPED_TRACE(testing::Message() << c.delivers << " " << c.amount);
         ResetWorld();
         Grid(2, 1);
@@ -502,7 +502,7 @@ TEST_F(SectorDemandsTest, UnfoldingHandsAPendingTransferToANewCarrier) {
         Hull(carrier).Fractions = {kRed};
         Hull(carrier).DefaultAdditionalBehaviour[kRed] = c.delivers;
         here.AddShipCount(kRed, carrier, 2);
-        Put(here.Count, kOre, 30.0f);
+        Put(here.Count, kOre, static_cast<float>(c.stock));
         auto schedule = std::make_shared<SendComSchedule>();
         schedule->TargetSector = SectorGrid::GetSector(1, 0);
         schedule->ComType = kOre;
@@ -512,14 +512,16 @@ TEST_F(SectorDemandsTest, UnfoldingHandsAPendingTransferToANewCarrier) {
         here.SendComScheduleList.AddLast(schedule);
         ASSERT_TRUE(here.SetActive(1, 0));
         EXPECT_EQ(here.SendComScheduleList.ItemCount, c.pending);
-        int32_t ore = 0, orders = 0;
+        int32_t aboard = 0, carried = 0, orders = 0;
         for (const auto& ship : Ship::ShipList.ToArray()) {
-            ore += ship->CountInCargo(kOre);
-            orders += ship->GetIntersectorTarget() == schedule ? 1 : 0;
+            aboard += ship->CountInCargo(kOre);
+            if (ship->GetIntersectorTarget() != schedule) continue;
+            ++orders;
+            carried = ship->CountInCargo(kOre);
         }
-        EXPECT_EQ(ore, c.aboard);
         EXPECT_EQ(orders, 1 - c.pending);
-        EXPECT_FLOAT_EQ(Stock(here), c.stock);
+        EXPECT_EQ(carried, c.carried);
+        EXPECT_EQ(aboard, c.aboard);
     }
 }
 

@@ -160,8 +160,8 @@ TEST_F(ShipAITradeTest, ThePickReachesDownAsManyPlacesAsStationTypesAllow) {
         SCOPED_TRACE(c.types);
         Station::StationTypesPresent = c.types;
         std::set<const Station*> picks;
-        for (int32_t seed = 1; seed <= 60; ++seed) {
-            SeedRnd(seed);
+        SeedRnd(20261216);
+        for (int32_t pick = 0; pick < 60; ++pick) {
             ASSERT_TRUE(ship->RateStationPrices());
             picks.insert(ship->ChooseTradeStation(nullptr).get());
         }

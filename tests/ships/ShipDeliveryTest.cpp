@@ -93,7 +93,10 @@ TEST_F(ShipDeliveryTest, AnOrderIsTakenOnceAndOnlyByADeliveringTrader) {
 // at the middle where both share a row; with the grid's sector size, not the
 // setting's, so a ship sent west flies west.
 TEST_F(ShipDeliveryTest, SendToSectorLaysOneLockedPointJustInsideTheTarget) {
+    ASSERT_TRUE(SectorGrid::Clear());
     ASSERT_TRUE(SectorGrid::Init(0, 0, 3, 3, 10000, 20));
+    for (const auto& s : AllSectorList.ToArray())
+        s->SetActive(1, 1);
     struct Case {
         const char* what;
         float x, y;          // the ship
