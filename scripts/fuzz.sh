@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the two fuzz targets with clang (libFuzzer) in build/fuzz and runs
+# Builds the three fuzz targets with clang (libFuzzer) in build/fuzz and runs
 # each for SECONDS (60 by default) over its committed corpus and the
-# dictionary, both at once. Fails on a crash, a leak, a hang, an input the
-# fuzzer finds too slow or any sanitizer report.
+# dictionary, all at once: the run takes SECONDS however many targets there
+# are. Fails on a crash, a leak, a hang, an input the fuzzer finds too slow
+# or any sanitizer report.
 #
 #   bash scripts/fuzz.sh [build|run|all] [SECONDS]
 #
@@ -15,7 +16,7 @@ BUILD=build/fuzz
 
 build() {
   CC=clang CXX=clang++ cmake -S fuzz -B "$BUILD" -G Ninja -DKV_WERROR=ON
-  cmake --build "$BUILD" --target gamedata_reader_fuzzer cutscene_script_fuzzer
+  cmake --build "$BUILD" --target gamedata_reader_fuzzer cutscene_script_fuzzer world_frames_fuzzer
 }
 
 # fuzz <target> <seed folder> [libFuzzer options...]: new inputs go to a
@@ -45,16 +46,22 @@ clean() {
 }
 
 run() {
-  local rc1=0 rc2=0
+  local rc1=0 rc2=0 rc3=0
   fuzz gamedata_reader_fuzzer fuzz/corpus -max_len=8192 &
   local p1=$!
   fuzz cutscene_script_fuzzer fuzz/cutscene-corpus &
   local p2=$!
+  # A map input plays four seconds of world frames: the whole sample map
+  # takes seconds under the sanitizers and much longer on a busy machine.
+  fuzz world_frames_fuzzer fuzz/world-corpus -max_len=32768 -timeout=120 &
+  local p3=$!
   wait "$p1" || rc1=$?
   wait "$p2" || rc2=$?
+  wait "$p3" || rc3=$?
   local ok=0
   clean gamedata_reader_fuzzer "$rc1" || ok=1
   clean cutscene_script_fuzzer "$rc2" || ok=1
+  clean world_frames_fuzzer "$rc3" || ok=1
   return "$ok"
 }
 

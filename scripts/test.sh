@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test (the benchmark smoke run
-# included), with the two fuzz targets (clang, libFuzzer) running a minute
-# each beside the suite. Any compiler warning in our code fails the build.
+# included), with the three fuzz targets (clang, libFuzzer) running the same
+# minute beside the suite. Any compiler warning in our code fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh

@@ -31,6 +31,7 @@
 #include "world/SpecialArea.h"
 #include "world/World.h"
 
+#include "BadDataEdits.h"
 #include "BuiltGameCopy.h"
 
 #include <gtest/gtest.h>
@@ -119,8 +120,9 @@ class PlayerSessionTest : public ::testing::Test {
     // folder (root_ / each name), with the click targets; the script gets the
     // executable, the folders and the targets file. Never skipped: a test run
     // without the session would pass without the player's view of the game.
+    // Edits, when given, go into every copy before the game runs.
     void RunSession(const char* script, std::initializer_list<const char*> folders,
-                    const std::string& targets) {
+                    const std::string& targets, const std::vector<FileEdit>& edits = {}) {
         ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1 && "
                               "command -v python3 >/dev/null 2>&1"),
                   0)
@@ -133,6 +135,7 @@ class PlayerSessionTest : public ::testing::Test {
             fs::copy(BuiltGameFolder(), root_ / name, fs::copy_options::recursive);
             for (const char* written : {"logfile.txt", "options.ini"})
                 fs::remove(root_ / name / written);
+            ASSERT_TRUE(ApplyEdits(root_ / name, edits));
             command += " '" + (root_ / name).string() + "'";
         }
         std::ofstream(root_ / "targets.sh") << targets;
@@ -929,3 +932,27 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
 }
 
 } // namespace
+
+// Ships that make ships as they die and shots that burst into shots, in the
+// real executable: after a minute of play at the limits, a player's close
+// requests open the in-game menu and end the game cleanly within ten seconds,
+// or a few frames' time where a frame at the limits takes longer (the script
+// measures both). No limit is told twice, and nothing else in the log complains.
+TEST_F(PlayerSessionTest, DataThatMultipliesShipsAndShotsStillLetsThePlayerQuit) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    std::vector<FileEdit> edits = SelfReplicatingShipEdits();
+    for (const FileEdit& edit : ShrapnelCycleEdits())
+        edits.push_back(edit);
+    ASSERT_NO_FATAL_FAILURE(RunSession("BadDataSessionTest.sh", {"multiplied"}, targets.str(), edits));
+    const std::vector<std::string> lines = CleanLog(root_ / "multiplied");
+    const auto count = [&lines](const char* start) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [start](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    // The shots reach theirs first; the ships' doubling, slowed by frames
+    // full of shots, may need more than the minute on a busy machine.
+    EXPECT_EQ(count("Limit reached: no more than 8000 shots"), 1);
+    EXPECT_LE(count("Limit reached: no more than 500 ships"), 1);
+}

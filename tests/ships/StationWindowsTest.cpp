@@ -16,6 +16,8 @@
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
+#include "ships/ShipTradeSupport.h"
+#include "types/ItemCategoryTypes.h"
 #include "types/ReputationTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
@@ -518,6 +520,130 @@ TEST_F(StationWindowsTest, SoldItemsAmmunitionBeyondANewItemsIsPaidPerRound) {
     Press(TradeButton(kLess));
     EXPECT_EQ(Pending(), -2);
     EXPECT_EQ(ship->GetSoldContentsValue(), -40);
+}
+
+TEST_F(StationWindowsTest, EquipmentCountsTheSlotsThatTakeItAndWritesTheLimitLinesThatHaveTexts) {
+    for (size_t i = 69; i <= 80; ++i)
+        Language::Text[i] = "E" + std::to_string(i);
+    Language::Text[15] = "Amount";
+    Language::Text[42] = "u";
+    ItemCategory::AddType("GUNS");
+    ItemCategory::AddType("PODS");
+    ResizeAllCrossTables();
+    ItemCategory::Types[0].Name = "Guns";
+    ItemCategory::Types[1].Name = "Pods";
+    Com(kGun).TypeName = "Gun";
+    Com(kGun).TradeCategory = 1;
+    Ship::SetEquipmentSlotCount(hull, 3);
+    struct Case {
+        const char* Name;
+        int32_t Category, ShipLimit, ItemLimit;
+        std::vector<std::pair<size_t, const char*>> Texts; // the limit lines' texts changed
+        Lines Tooltip;
+        std::string Text;
+    };
+    const Lines two{"E69", "E70 Guns: 2", "E71 1"};
+    const auto with = [](Lines lines, const Lines& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const Case cases[] = {
+        {"no limit: two gun slots, one filled", 0, 0, 0, {}, two, "1000 cr<BR>Amount 1 / 2 u"},
+        {"the item's limit of 1 (stored 2) caps the slots", 0, 0, 2, {}, with(two, {"", "E74", "E75", "E76 1 Gun", "E77"}),
+         "1000 cr<BR>Amount 1 / 1 u"},
+        {"the lower of the ship's 2 and the item's 4", 0, 3, 5, {}, with(two, {"", "E74", "E75", "E76 2 Gun", "E77"}),
+         "1000 cr<BR>Amount 1 / 2 u"},
+        {"a limit of 0 (stored 1)", 0, 1, 0, {}, with(two, {"", "E78", "E79", "Gun E80"}),
+         "1000 cr<BR>Amount 1 / 0 u"},
+        {"limit lines without texts leave no blank line", 0, 0, 2, {{74, ""}, {75, ""}, {76, ""}, {77, ""}}, two,
+         "1000 cr<BR>Amount 1 / 1 u"},
+        {"a blank text is still a text", 0, 0, 2, {{74, ""}, {75, " "}, {76, ""}, {77, ""}}, with(two, {"", " "}),
+         "1000 cr<BR>Amount 1 / 1 u"},
+        {"no slot takes pods", 1, 0, 0, {}, {"E72", "E73 Pods!"}, "1000 cr<BR>Amount 0 / 0 u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Com(kGun).ItemCategory = c.Category;
+        Com(kGun).MaxEquipped = c.ItemLimit;
+        Hull(hull).MaxEquipList.assign(static_cast<size_t>(Commodity::TypeCount()), 0);
+        Hull(hull).MaxEquipList[kGun] = c.ShipLimit;
+        // Slots 0 and 1 take guns, slot 2 nothing.
+        for (size_t s = 0; s < 3; ++s)
+            Hull(hull).EquipmentSlots[s].SupportList = {static_cast<uint8_t>(s < 2 ? 1 : 0), 0};
+        for (size_t i = 74; i <= 77; ++i)
+            Language::Text[i] = "E" + std::to_string(i);
+        for (const auto& [i, text] : c.Texts)
+            Language::Text[i] = text;
+        const std::shared_ptr<Ship> ship = AtTheExchange(1000);
+        ship->EquipSlotContent.assign(3, 0);
+        ship->EquipSlotContent[1] = kGun + 1;
+        ship->EquipSlotContent[2] = kPod + 1;
+        ship->TradeItemPanel(kGun);
+        ASSERT_EQ(camera->TradeMenuState[4], 1);
+        const auto& info = static_cast<GUI_TextArea&>(*camera->TradeMenuWidgets[18]);
+        EXPECT_EQ(info.TooltipLines, c.Tooltip);
+        EXPECT_EQ(info.SourceText, c.Text);
+        GUIObject::ResetGUI();
+        ship->Remove();
+        station->Remove();
+    }
+}
+
+TEST_F(StationWindowsTest, AHoveredItemsTooltipListsItsAmmunitionTechLinesAndWhetherItTrades) {
+    Language::Text[43] = "Right-click to trade";
+    Language::Text[44] = "Not traded here";
+    Language::Text[88] = "Drop it on an item";
+    Language::Text[92] = "size";
+    ItemCategory::AddType("GEAR");
+    ItemCategory::AddType("ROUNDS");
+    ResizeAllCrossTables();
+    ItemCategory::Types[1].Name = "Rounds";
+    Com(kGun).TypeName = "Gun";
+    Com(kPod).TypeName = "Slug";
+    Com(kShells).TypeName = "Shells";
+    Com(kOre).TypeName = "Ore";
+    Com(kPod).ItemCategory = Com(kShells).ItemCategory = 1;
+    Com(kPod).AmmoSize = 2;
+    Com(kOre).AmmoSize = 1;
+    // Ten rounds of either kind (stored 11), shells up to 10, slugs up to 6; ore
+    // loads outside any category.
+    Com(kGun).AmmoCategoryList = {0, 11};
+    Com(kGun).AmmoList.assign(static_cast<size_t>(Commodity::TypeCount()), 0);
+    Com(kGun).AmmoList[kShells] = 10;
+    Com(kGun).AmmoList[kPod] = 6;
+    Com(kGun).AmmoList[kOre] = 3;
+    Com(kGun).TechData = {"Fires rounds", "Range 400", "Rate 2/s"};
+    const std::shared_ptr<Ship> ship = AtTheExchange(1000);
+    trade::TradeWindowView view = trade::TradeView(*ship);
+    ASSERT_TRUE(view);
+    HoverItemContents.assign(static_cast<size_t>(Commodity::TypeCount()), 0);
+    HoverItemContents[kShells] = 4;
+    HoverItemContents[kPod] = 1;
+    HoverItemContents[kOre] = 2;
+    HoverItem = kGun + 1;
+    HoverIsAmmo = 0;
+    // The gun shares ore's category (the current commodity), so its further
+    // tech lines show; the station does not trade guns.
+    EXPECT_EQ(trade::TradeCargoTooltip(*ship, view),
+              (Lines{"Gun", "Rounds: 6/10", "- Slug: 1/6  (size: 2)", "- Shells: 4", "Ore: 2/3", "", "Range 400",
+                     "Rate 2/s", "", "Not traded here"}));
+
+    // Traded, of another category than the current commodity, and itself a
+    // container of ammunition: no tech lines, the ammo hint, then the select line.
+    station->TradeMode[kGun] = 3;
+    Com(kGun).ItemCategory = 1;
+    Com(kGun).IsAmmo = 1;
+    EXPECT_EQ(trade::TradeCargoTooltip(*ship, view),
+              (Lines{"Gun", "Rounds: 6/10", "- Slug: 1/6  (size: 2)", "- Shells: 4", "Ore: 2/3", "Drop it on an item",
+                     "", "Right-click to trade"}));
+
+    // An ammunition bar: its count with a trailing blank, the select line right under it.
+    HoverItem = kShells + 1;
+    HoverIsAmmo = 1;
+    EXPECT_EQ(trade::TradeCargoTooltip(*ship, view), (Lines{"Shells: 4 ", "Not traded here"}));
+    HoverItem = 0;
+    HoverIsAmmo = 0;
+    HoverItemContents.clear();
 }
 
 // ---- Bad data ----
