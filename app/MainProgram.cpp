@@ -9,6 +9,8 @@
 #include "gamedata/GamedataLog.h"
 #include "hud/DragState.h"
 #include "hud/Radar.h"
+#include "hud/Scanner.h"
+#include "hud/WeaponPanel.h"
 #include "loading/ModInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -67,6 +69,8 @@ void RegisterGameHooks() {
     ShipContactPass::Register();
     SectorGrid::RegisterDebugMap();
     Radar::Register();
+    Scanner::Register();
+    WeaponPanel::Register();
     SetEndHeldThingStep(&EndDrag);
 }
 

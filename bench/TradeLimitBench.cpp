@@ -1,10 +1,11 @@
 // The trade window's money limit: a right click on More asks for more than
 // the player can pay, and the largest affordable amount is looked for in the
 // same frame. A good priced by stock (5,000 distinct prices over a stock of
-// 1,000,000), 15,000,000 money, 1,000,000 units asked for. The window halves
-// the amount; beside it the count from one unit up until a unit is too dear.
-// Each reports the pending amount it found (the same) and its share of a
-// 60 Hz frame; the halving one also prints how many times faster it is.
+// 1,000,000), 15,000,000 money, 1,000,000 units asked for. The window walks
+// the runs of equal unit prices until the money ends; beside it the count
+// from one unit up until a unit is too dear. Each reports the pending amount
+// it found (the same) and its share of a 60 Hz frame; the walk also prints
+// how many times faster it is.
 #include "bench/FrameTiming.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
@@ -53,7 +54,7 @@ class TradeScene {
     std::shared_ptr<Station> Exchange;
 };
 
-double Halving(benchmark::State& state, int32_t pending) {
+double PriceRuns(benchmark::State& state, int32_t pending) {
     TradeScene scene;
     int32_t found = 0;
     const FrameTimes times =
@@ -80,10 +81,10 @@ void BM_TradeLimitCounting(benchmark::State& state) {
 }
 BENCHMARK(BM_TradeLimitCounting)->Unit(benchmark::kMillisecond);
 
-void BM_TradeLimitHalving(benchmark::State& state) {
-    const double ms = Halving(state, kStock);
+void BM_TradeLimitPriceRuns(benchmark::State& state) {
+    const double ms = PriceRuns(state, kStock);
     if (countingMs > 0 && ms > 0) state.counters["times faster than counting"] = countingMs / ms;
 }
-BENCHMARK(BM_TradeLimitHalving)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TradeLimitPriceRuns)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -489,6 +489,9 @@ extern float TotalVolumeMult;
 extern float SoundVolumeMult;
 extern float MusicVolumeMult;
 
-// Positions of the animated scan lines of the target scanner; the array stays,
-// only its values are reset.
+// Positions of the animated scan lines of the target scanner (percent of its
+// height from the top) and the direction of the two that bounce (0 down, 1
+// up): one set for every camera, kept across targets and games; the arrays
+// stay, only their values are reset.
 extern std::array<float, 7> ScannerLineValues;
+extern std::array<uint8_t, 7> ScanLineDir;

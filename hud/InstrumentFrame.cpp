@@ -6,6 +6,10 @@
 #include "gui/GUI_Statusbar.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
+#include "types/EquipSlotTypes.h"
+#include "types/SelectionGroupTypes.h"
+#include "weapons/Projectile.h"
 #include "weapons/Turret.h"
 #include "world/Camera.h"
 
@@ -33,6 +37,16 @@ HUDColourShift InstrumentFrame::ColourShiftOf(const GameObject& obj) {
         if (const std::shared_ptr<Ship> ship = static_cast<const Turret&>(obj).OwnerShip.lock())
             return shipShift(*ship);
         return {};
+    case ObjectKind::Projectile: {
+        // A shot wears its shooter's colours: the ship that fired it, or the
+        // ship carrying the turret that did.
+        const GameObject* parent = static_cast<const Projectile&>(obj).ParentObject.get();
+        if (parent && parent->GetObjectKind() == ObjectKind::Ship) return shipShift(static_cast<const Ship&>(*parent));
+        if (parent && parent->GetObjectKind() == ObjectKind::Turret)
+            if (const std::shared_ptr<Ship> ship = static_cast<const Turret&>(*parent).OwnerShip.lock())
+                return shipShift(*ship);
+        return {};
+    }
     case ObjectKind::Station: {
         const StationRow& type = Station::RowOrEmpty(obj.TypeIndex);
         return {type.GUIHueAdd, type.GUISaturationAdd, type.GUIBrightnessAdd, type.GUIAlphaAdd};
@@ -95,6 +109,17 @@ bool InstrumentFrame::Visible(Camera* camera, const FlickerTest& test) {
     if (camera->ShakeFlickerVisible(test.ShakeThreshold, 0.1f, test.ShakeHigh, test.ShakeLimit) == 0)
         return false;
     return camera->DamageFlickerVisible(test.DamageThreshold, 0.1f, test.DamageHigh, test.DamageLimit) == 1;
+}
+
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> InstrumentFrame::SelectedGroupLists(int32_t weaponSelect) {
+    if (weaponSelect < 1)
+        return {std::vector<uint8_t>(static_cast<size_t>(CommodityTypes::TypeCount()), 0),
+                std::vector<uint8_t>(static_cast<size_t>(EquipSlotTypes::TypeCount()), 0)};
+    if (weaponSelect <= SelectionGroup::TypeCount()) {
+        const SelectionGroupRow& group = SelectionGroup::Types[static_cast<size_t>(weaponSelect - 1)];
+        return {group.ComTypeList, group.EsTypeList};
+    }
+    return {};
 }
 
 void InstrumentFrame::EndState() {

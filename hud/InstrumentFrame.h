@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Camera;
 class GameObject;
@@ -41,8 +43,10 @@ class InstrumentFrame {
     static Size SizeOf(const std::shared_ptr<TImage>& background, int32_t width, int32_t height);
 
     // The colour shift of the object's type: a ship's HUD columns, a
-    // turret's those of its ship's type, a station's GUI columns; none for
-    // anything else, a type outside its table or a turret without a ship.
+    // turret's those of its ship's type, a shot's those of the ship that
+    // fired it (or carries the turret that did), a station's GUI columns;
+    // none for anything else, a type outside its table or a turret or shot
+    // without its ship.
     static HUDColourShift ColourShiftOf(const GameObject& obj);
 
     // The background centred on (x, y) at the instrument's scale: additive
@@ -77,6 +81,11 @@ class InstrumentFrame {
     // damage test. Both draw random numbers unless HUDFlicker is 0, so the
     // tests' number and order are part of the game's random sequence.
     static bool Visible(Camera* camera, const FlickerTest& test);
+
+    // The commodity and slot type lists of a WeaponSelect: below 1 lists
+    // that select nothing, 1 to the group count that group's, above it the
+    // empty lists that stand for every group together.
+    static std::pair<std::vector<uint8_t>, std::vector<uint8_t>> SelectedGroupLists(int32_t weaponSelect);
 
     // The state every instrument leaves: white, alpha 1, no rotation, scale
     // 1, masked.

@@ -23,6 +23,7 @@ uint8_t SetDefaultSettings() {
     MusicVolumeMult = 1.0f;
     fTimeMult = 1.0f;
     ScannerLineValues = {-121.0f, 0.0f, -30.0f, 193.0f, 121.0f, 121.0f, -60.0f};
+    ScanLineDir.fill(0);
     CollisionSoundInstance.reset();
     Language::Init();
     InitKeyBindings();

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 using namespace trade;
 
@@ -109,18 +110,45 @@ int32_t AffordableAmount(Station& station, int32_t com, int32_t pending, int64_t
     if (pending <= 0) return pending;
     const auto affordable = [&](int32_t n) { return station.GetTradeTotal(com, n, 0, 0) <= wealth; };
     const CommodityRow* row = Commodity::HasRow(com) ? &Commodity::Types[static_cast<size_t>(com)] : nullptr;
-    // No unit below 0: the total grows with the amount, so the largest
-    // affordable amount is found by halving.
     if (!CountAffordableFromOne && row && std::min(row->MinPrice, row->MaxPrice) >= 0) {
-        int32_t lo = 0, hi = pending;
-        while (lo < hi) {
-            const int32_t mid = lo + (hi - lo + 1) / 2;
-            if (affordable(mid))
-                lo = mid;
-            else
-                hi = mid - 1;
+        // A purchase's total is the sum of its units' prices, which stay the
+        // same over long runs of units (beyond the stock, for good): walking
+        // the runs once until the money ends costs what pricing one total
+        // does, where halving priced twenty of them.
+        // A total reads at most the largest int, so such wealth pays any.
+        if (wealth >= std::numeric_limits<int32_t>::max()) return pending;
+        const auto price = [&](int64_t u) {
+            return int64_t{station.GetPrice(com, static_cast<int32_t>(u), 1, 0, 0)};
+        };
+        int64_t paid = 0;
+        for (int64_t i = 0; i < pending;) {
+            const int64_t p = price(i);
+            // The run's last unit: strides doubling while the price holds,
+            // then halving back to where it changes.
+            int64_t last = i, changed = pending;
+            for (int64_t step = 1; last + step < pending; step *= 2) {
+                if (price(last + step) != p) {
+                    changed = last + step;
+                    break;
+                }
+                last += step;
+            }
+            while (changed - last > 1) {
+                const int64_t mid = last + (changed - last) / 2;
+                if (price(mid) == p)
+                    last = mid;
+                else
+                    changed = mid;
+            }
+            const int64_t units = last - i + 1;
+            if (paid + p * units > wealth) {
+                const int64_t more = p > 0 ? std::max<int64_t>(0, (wealth - paid) / p) : 0;
+                return static_cast<int32_t>(i + more);
+            }
+            paid += p * units;
+            i = last + 1;
         }
-        return lo;
+        return pending;
     }
     int32_t n = 0;
     while (n < pending && affordable(n + 1))

@@ -69,7 +69,7 @@ TradeWindowView TradeView(Ship& ship);
 
 // The largest amount up to pending (a purchase) whose total is within wealth,
 // counting up from 1 and stopping at the first unit too dear; found by
-// halving when no unit of the commodity can cost below 0.
+// walking the runs of equal unit prices when no unit can cost below 0.
 int32_t AffordableAmount(Station& station, int32_t com, int32_t pending, int64_t wealth);
 // Set only by the trade benchmark: the amount is always counted unit by unit.
 extern bool CountAffordableFromOne;

@@ -483,13 +483,23 @@ void GameObject::ActivationPass() {
 }
 
 void GameObject::UpdatePass() {
-    WalkDown(ActiveObjectList, [](GameObject& obj) {
-        const int section = ProfileSectionOf(obj.GetObjectKind());
-        if (section < 0)
-            obj.Update();
-        else
-            Timed(section, [&obj] { obj.Update(); });
+    // The clock is read where the kind changes, not around every object: a
+    // crowd of containers spent a tenth of its frame reading it, and a run's
+    // time is the sum of its objects' times all the same.
+    int section = -1;
+    int32_t start = 0;
+    const auto switchTo = [&section, &start](int next) {
+        if (next == section) return;
+        const int32_t now = Millisecs();
+        if (section >= 0) ProfileTimes[static_cast<size_t>(section)] += now - start;
+        section = next;
+        start = now;
+    };
+    WalkDown(ActiveObjectList, [&switchTo](GameObject& obj) {
+        switchTo(ProfileSectionOf(obj.GetObjectKind()));
+        obj.Update();
     });
+    switchTo(-1);
 }
 
 namespace {

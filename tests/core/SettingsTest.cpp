@@ -49,6 +49,7 @@ TEST(SettingsDefaultsTest, EveryDefaultComesBack) {
     LanguageUnits.SpeedUnitMult = 1.0f;
     TotalVolumeMult = SoundVolumeMult = MusicVolumeMult = 0.25f;
     ScannerLineValues.fill(0.0f);
+    ScanLineDir.fill(1);
     fTimeMult = 3.0f;
     Language::Text.assign(Language::TextCount, "x");
 
@@ -75,6 +76,7 @@ TEST(SettingsDefaultsTest, EveryDefaultComesBack) {
     EXPECT_FLOAT_EQ(TotalVolumeMult, 1.0f);
     EXPECT_FLOAT_EQ(MusicVolumeMult, 1.0f);
     EXPECT_EQ(ScannerLineValues, (std::array<float, 7>{-121, 0, -30, 193, 121, 121, -60}));
+    EXPECT_EQ(ScanLineDir, (std::array<uint8_t, 7>{}));
     EXPECT_FLOAT_EQ(fTimeMult, 1.0f);
     ASSERT_EQ(Language::Text.size(), static_cast<size_t>(Language::TextCount));
     EXPECT_EQ(Language::Text[0], "");

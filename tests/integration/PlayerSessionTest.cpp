@@ -6,6 +6,7 @@
 #include "app/MainMenu.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Geometry.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Station.h"
@@ -929,6 +930,83 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
         for (int x = px(cx - half + 10); x < px(cx + half - 10); ++x)
             if (!(PixelAt(first, x, y) == PixelAt(second, x, y))) ++trembled;
     EXPECT_GT(trembled, 10) << "the jammed radar changed within a second";
+}
+
+// The target scanner and the weapon panel in the real executable, raiders
+// stilled and no random ships: W and T put a weapon group in the panel and
+// the ore rock (T's first hostile) in the scanner, its picture and texts at
+// the top left; a second W shows the next group; B then picks a raider beyond
+// the view's right edge, and the arrow stands on its frame 30 pixels inside
+// that edge, where the raider's heading puts it. The game ends cleanly and
+// its log holds no complaint.
+TEST_F(PlayerSessionTest, TheScannerShowsItsTargetAndAnArrowTowardARaiderBeyondTheView) {
+    std::ostringstream targets;
+    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
+    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    // Where this data and display put the two instruments and the arrow,
+    // measured on a new game here.
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_GE(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<Camera> camera = Player::PlayerList.Items[0]->PlayerCamera;
+    ASSERT_TRUE(camera && camera->ScannerPanel && camera->WeaponPanel && camera->FollowObject);
+    struct Box {
+        int X0, Y0, X1, Y1;
+        int Area() const { return (X1 - X0) * (Y1 - Y0); }
+    };
+    const auto boxOf = [this](GUIObject& panel) {
+        return Box{PixelX(panel.GetScreenX()), PixelY(panel.GetScreenY()),
+                   PixelX(panel.GetScreenX() + panel.GetPixelWidth()),
+                   PixelY(panel.GetScreenY() + panel.GetPixelHeight())};
+    };
+    const Box scanner = boxOf(*camera->ScannerPanel), panel = boxOf(*camera->WeaponPanel);
+    // The arrow's frame line at the right edge; along it, the heights the
+    // raiders' start headings give, 30 virtual pixels either way.
+    const GameObject& kestrel = *camera->FollowObject;
+    const double edge = camera->RenderX + camera->RenderWidth - Style.HUDScannerTargetArrowBorderDist;
+    const double mid = camera->RenderY + camera->RenderHeight / 2;
+    double top = 1e9, bottom = -1e9;
+    const int32_t vanta = Fraction::GetTypeIndex("Vanta");
+    for (const auto& ship : Ship::ShipList.ToArray()) {
+        if (ship->Fraction != vanta) continue;
+        const double a = GetAngle(kestrel.XPos, kestrel.YPos, ship->XPos, ship->YPos);
+        // The map's raiders east of the Kestrel, a little north (this game's
+        // random ones lie south).
+        if (!(a > 53.1301 && a < 90)) continue;
+        const double y = mid - 360 * std::tan((90 - a) * 3.14159265358979 / 180);
+        top = std::min(top, y - 30);
+        bottom = std::max(bottom, y + 30);
+    }
+    ASSERT_LT(top, bottom) << "the map's raiders east of the Kestrel";
+    const Box band{PixelX(edge - 15), PixelY(top), PixelX(edge + 15), PixelY(bottom)};
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("ScannerSessionTest.sh", {"scanner"}, targets.str()));
+    CleanLog(root_ / "scanner");
+    const TPixmap none = Shot("scanner/Screenshot1.png"), rock = Shot("scanner/Screenshot2.png"),
+                  next = Shot("scanner/Screenshot3.png"), raider = Shot("scanner/Screenshot4.png");
+    for (const TPixmap* shot : {&none, &rock, &next, &raider})
+        ASSERT_EQ(shot->Width, DisplayWidth());
+    const auto changed = [](const TPixmap& a, const TPixmap& b, const Box& box) {
+        int n = 0;
+        for (int y = box.Y0; y < box.Y1; ++y)
+            for (int x = box.X0; x < box.X1; ++x)
+                if (!(PixelAt(a, x, y) == PixelAt(b, x, y))) ++n;
+        return n;
+    };
+    EXPECT_GT(changed(none, rock, scanner), scanner.Area() / 4) << "the rock's picture on the scanner's background";
+    EXPECT_GT(changed(rock, next, panel), 50) << "the next group's title";
+    EXPECT_GT(changed(none, raider, scanner), scanner.Area() / 4) << "the raider in the scanner";
+    const auto white = [](Rgb p) { return p.R >= 200 && p.G >= 200 && p.B >= 200; };
+    // The arrow: a box of its size, white in the raider's shot and not in
+    // the one before (a shot's bright head flying through is smaller).
+    const int side = PixelX(12.0);
+    bool arrow = false;
+    for (int y = band.Y0; y + side <= band.Y1 && !arrow; ++y)
+        for (int x = band.X0; x + side <= band.X1 && !arrow; ++x)
+            arrow = CountPixels(raider, x, y, x + side, y + side, white) >= side * side / 4 &&
+                    CountPixels(next, x, y, x + side, y + side, white) < side * side / 16;
+    EXPECT_TRUE(arrow) << "the arrow on its frame at the right edge";
 }
 
 } // namespace

@@ -200,12 +200,14 @@ TEST_F(GameObjectUpdateTest, EachActiveObjectUpdatesOnceAndItsTimeGoesToItsClass
     auto station = TestStation::Make(0, 0, 0);
     station->SetActive(1);
     auto com = TestCommodity::Make(0, 0, 0);
+    // Two of a kind in a row: their times add up in one sum.
+    auto com2 = TestCommodity::Make(0, 0, 0);
     auto shot = TestProjectile::Make(0, 0, 0);
     auto plain = std::make_shared<GameObject>();
     GameObject::Join(plain);
     plain->SetActive(1);
     const std::map<const GameObject*, int32_t> cost = {
-        {ship.get(), 3}, {station.get(), 11}, {com.get(), 7}, {shot.get(), 5}};
+        {ship.get(), 3}, {station.get(), 11}, {com.get(), 7}, {com2.get(), 13}, {shot.get(), 5}};
     std::vector<const GameObject*> order;
     Hooks.Update = [&](GameObject& obj) {
         order.push_back(&obj);
@@ -213,10 +215,11 @@ TEST_F(GameObjectUpdateTest, EachActiveObjectUpdatesOnceAndItsTimeGoesToItsClass
     };
     GameObject::UpdateAll();
     // From the last active entry to the first.
-    EXPECT_EQ(order, (std::vector<const GameObject*>{shot.get(), com.get(), station.get(), ship.get()}));
+    EXPECT_EQ(order,
+              (std::vector<const GameObject*>{shot.get(), com2.get(), com.get(), station.get(), ship.get()}));
     EXPECT_EQ(ProfileTimes[kProfileShipUpdates], 3);
     EXPECT_EQ(ProfileTimes[kProfileProjectileUpdates], 5);
-    EXPECT_EQ(ProfileTimes[kProfileCommodityUpdates], 7);
+    EXPECT_EQ(ProfileTimes[kProfileCommodityUpdates], 7 + 13);
     EXPECT_EQ(ProfileTimes[kProfileStationUpdates], 11);
 }
 

@@ -237,6 +237,22 @@ void RadarBlips(const fs::path& gfx) {
     Save(gfx / "radar-self.png", self);
 }
 
+// The scanner's arrow at the view's edge (pointing up: the game turns it
+// toward the target) and the weapon panel's title for all groups.
+void InstrumentMarks(const fs::path& gfx) {
+    Canvas arrow(17, 17);
+    arrow.Triangle(8.5f, 0.5f, 16.0f, 14.0f, 1.0f, 14.0f, Rgb8(255, 255, 255, 230));
+    arrow.Triangle(8.5f, 6.0f, 12.5f, 14.0f, 4.5f, 14.0f, Rgba{0, 0, 0, 0.35f});
+    Save(gfx / "hud-arrow.png", arrow);
+    Canvas all(32, 32);
+    all.RoundedRect(0, 0, 32, 32, 5, Rgb8(8, 22, 48, 235), Rgb8(70, 190, 235), 1.5f);
+    for (const float y : {9.0f, 16.0f, 23.0f}) {
+        all.Line(6, y, 20, y, 2.0f, Rgb8(120, 255, 200));
+        all.Triangle(21, y - 2.5f, 27, y, 21, y + 2.5f, Rgb8(230, 90, 60));
+    }
+    Save(gfx / "hud-weapons-all.png", all);
+}
+
 void EquipIcons(const fs::path& gfx) {
     Canvas automatic(16, 16), inactive(16, 16), active(16, 16);
     automatic.Ring(8, 8, 5.5f, 1.8f, kCyan);
@@ -329,6 +345,7 @@ int main(int argc, char** argv) {
     Panel(gfx / "hud-scanner-bg.png", 180, 120, kRim);
     QuickHelp(gfx / "quickhelp.png", *cardFont, *taglineFont);
     RadarBlips(gfx);
+    InstrumentMarks(gfx);
     EquipIcons(gfx);
     BarPair(gfx, "hud-speedbar", 12, 120, Rgb8(90, 220, 255));
     BarPair(gfx, "hud-realspeedbar", 12, 120, Rgb8(160, 200, 255));
@@ -354,6 +371,10 @@ int main(int argc, char** argv) {
     // Cargo lifted rises, cargo set down falls.
     WriteBytes(sfx / "cargo-lift.wav", EncodeWav(MakeBlip(0.08, 400, 900, 30, 0.35, 0.05)));
     WriteBytes(sfx / "cargo-set.wav", EncodeWav(MakeBlip(0.1, 700, 250, 30, 0.4, 0.06)));
+    // The scanner's alarm while missiles follow the ship: a short, sharp
+    // falling tone, started again whenever it has ended in an alarm phase.
+    WriteBytes(sfx / "missile-alarm.wav",
+               EncodeWav(MakeBlip(0.12, 1800, 1500, 18, 0.45, 0.02)));
     const std::string theme = EncodeOggVorbis(MakeMenuTheme(), 0.4f);
     if (theme.empty()) {
         std::fprintf(stderr, "kv_assetgen: the Vorbis encoder refused the menu theme\n");

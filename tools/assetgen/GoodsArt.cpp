@@ -165,6 +165,7 @@ struct Good {
     const char* Name; // the files are com-<Name>-cargo.png, -title.png and -float.png
     Painter Paint;
     int CellsWide, CellsHigh; // its footprint in cargo cells
+    bool Equipment = false;   // a row of the weapon panel: com-<Name>-thumb.png too
 };
 
 const Good kGoods[] = {
@@ -172,14 +173,14 @@ const Good kGoods[] = {
     {"ice", &Ice, 1, 1},
     {"rations", &Rations, 1, 1},
     {"parts", &Parts, 1, 1},
-    {"pulse-cannon", &PulseCannon, 2, 1},
-    {"launcher", &Launcher, 2, 1},
+    {"pulse-cannon", &PulseCannon, 2, 1, true},
+    {"launcher", &Launcher, 2, 1, true},
     {"missiles", &Missile, 1, 1},
     {"missile-crate", &MissileCrate, 2, 1},
-    {"shield", &Shield, 2, 2},
+    {"shield", &Shield, 2, 2, true},
     {"cargo-pod", &CargoPod, 2, 2},
-    {"repair-kit", &RepairKit, 1, 1},
-    {"mining-laser", &MiningLaser, 2, 1},
+    {"repair-kit", &RepairKit, 1, 1, true},
+    {"mining-laser", &MiningLaser, 2, 1, true},
 };
 
 // One cargo cell is 30 pixels (the STYLE's CargoCellSize).
@@ -219,6 +220,16 @@ std::string FloatingPicture(const Good& g) {
     return Png(c);
 }
 
+// The weapon panel's row: the item small on a strip of dark glass, 16
+// pixels high like the panel's text.
+std::string ThumbPicture(const Good& g) {
+    const int w = g.CellsWide > g.CellsHigh ? 32 : 16;
+    Canvas c(w, 16);
+    c.RoundedRect(0, 0, w, 16, 2, Rgb8(8, 22, 48, 200), Rgb8(70, 190, 235, 140), 1.0f);
+    g.Paint(c, Box{1, 1, static_cast<float>(w - 2), 14});
+    return Png(c);
+}
+
 // Sounds follow each other with a pause of `gap` seconds.
 SampledSound Join(const SampledSound& a, double gap, const SampledSound& b) {
     SampledSound s = a;
@@ -246,6 +257,7 @@ std::vector<std::pair<std::string, std::string>> GoodsAssets() {
         files.emplace_back(stem + "-cargo.png", CargoIcon(g));
         files.emplace_back(stem + "-title.png", TitlePicture(g));
         files.emplace_back(stem + "-float.png", FloatingPicture(g));
+        if (g.Equipment) files.emplace_back(stem + "-thumb.png", ThumbPicture(g));
     }
     files.emplace_back("Sfx/switch.wav", EncodeWav(SwitchSound()));
     files.emplace_back("Sfx/reload.wav", EncodeWav(ReloadSound()));

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The target scanner and the weapon panel in the real executable under a
+# virtual X server, on a copy of the sample without its random ships and
+# stations and with its raiders stilled: a new game with its intro skipped, a
+# screenshot with nothing selected; W and T held briefly (the game reads both
+# as held), a screenshot with T's first hostile (the ore rock) in the scanner
+# and a weapon group in the panel; W again, a screenshot with the next group;
+# B, a screenshot with a raider beyond the view's right edge in the scanner;
+# then quit.
+# Usage: ScannerSessionTest.sh <kelvarine> <game folder> <targets.sh>
+set -uo pipefail
+# shellcheck source=SessionHelpers.sh
+source "$(dirname "$0")/SessionHelpers.sh"
+session_open "$@"
+export START
+
+MAP="$GAME/Scenarios/first-light/first-light.ini"
+sed -i '/^Random=[A-Za-z]/,/^Random=End/d' "$MAP"
+if grep -q "^Random=" "$MAP"; then
+    echo "FAIL: the map's Random blocks are still there"
+    exit 1
+fi
+# The raiders drift as the map sets them moving instead of hunting: they stay
+# beyond the view's right edge for the whole session.
+sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
+[ "$(grep -c "^HasAI=0\$" "$MAP")" -ge 2 ] || {
+    echo "FAIL: the raiders were not stilled in the map"
+    exit 1
+}
+
+# A key held long enough for a frame of a sanitized build on a busy machine
+# acts once: the held keys repeat only after five seconds here.
+sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSensibility=5000/" "$GAME/Data/gamedata.ini"
+grep -q "^KeyTimedSensibility=5000\$" "$GAME/Data/gamedata.ini" || {
+    echo "FAIL: the key repeat was not set"
+    exit 1
+}
+
+xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
+set -u
+source "$KV_HELPERS"
+hold() {
+    xdotool keydown --window "$WIN" "$1"
+    sleep 1.5
+    xdotool keyup --window "$WIN" "$1"
+    sleep 0.5
+}
+
+start_game
+click $START
+skip_intro
+sleep 1
+screenshot Screenshot1.png
+hold w
+hold t
+sleep 1
+screenshot Screenshot2.png
+hold w
+sleep 1
+screenshot Screenshot3.png
+hold b
+sleep 1
+screenshot Screenshot4.png
+quit_from_game
+echo "scanner session done"
+'
