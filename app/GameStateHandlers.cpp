@@ -11,6 +11,7 @@
 #include "economy/Station.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
+#include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "loading/ScenInfo.h"
@@ -63,7 +64,7 @@ int GameStateHandlers::EnterStart() {
 int GameStateHandlers::PrepareWorld() {
     SetupBackgroundLayers(General.StarCount);
     Ship::ResetPopulationTimers();
-    Station::InitAverageCommodityStats();
+    Station::InitAverageCommodityStats(TakeSaveGameLoaded());
     WorldPrepared = 1;
     if (General.StartMsgFTType != 0) {
         const std::string& text = Language::Text[192]; // "Message:Start"

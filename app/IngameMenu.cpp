@@ -15,6 +15,7 @@
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
+#include "loading/SaveGame.h"
 #include "loading/ScenInfo.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
@@ -22,8 +23,7 @@
 #include "platform/Process.h"
 
 IngameMenuWidgets IngameMenuUI;
-std::function<uint8_t(const std::string& file, const std::string& title)> SaveGame =
-    [](const std::string&, const std::string&) -> uint8_t { return 0; };
+std::function<uint8_t(const std::string& file, const std::string& title)> SaveSlotWriter = &SaveGame;
 
 namespace {
 
@@ -155,7 +155,7 @@ bool SlotBlock(SlotWindowWidgets& w, const std::shared_ptr<GUI_Button>& opener, 
         CloseSlots(w);
         const std::string file = "savegame" + std::to_string(i + 1) + ".ini";
         if (save)
-            SaveGame(file, "");
+            SaveSlotWriter(file, "");
         else
             LoadGame(file, 0);
         return true;

@@ -36,7 +36,7 @@ struct IngameMenuWidgets {
 
 extern IngameMenuWidgets IngameMenuUI;
 
-// Writes the running game into the given savegame file of the current mod's
-// savegame folder; an empty title means the writer's own dated title. The
-// savegame writer plugs in here; until then nothing is written and 0 comes back.
-extern std::function<uint8_t(const std::string& file, const std::string& title)> SaveGame;
+// What a save slot runs: writes the running game into the given savegame file
+// of the current mod's savegame folder, an empty title meaning the writer's own
+// dated title. The savegame writer (SaveGame) unless a test puts its own.
+extern std::function<uint8_t(const std::string& file, const std::string& title)> SaveSlotWriter;

@@ -34,7 +34,9 @@
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
+#include "loading/SaveGame.h"
 #include "maps/MapInterpreter.h"
+#include "maps/SaveGameWriter.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
@@ -415,6 +417,56 @@ void BM_MapSavegameLoadGame(benchmark::State& state) {
     if (linkSeconds > 0) state.counters["linear_x"] = linearSeconds / linkSeconds;
 }
 BENCHMARK(BM_MapSavegameLoadGame)->Unit(benchmark::kMillisecond);
+
+// The savegame world above, loaded, then saved: "frames" is SaveGame in
+// frames of 16.7 ms (the goal is 12 or fewer, 0.2 s), "load_frames" the load
+// of the file it wrote, "bytes" its size, and "linear_x" how many times
+// longer writing the sections takes when each reference's ID is found by a
+// walk over the numbered objects; both ways must write the same text.
+void BM_SaveGameWriter(benchmark::State& state) {
+    static SavegameBenchData data;
+    const QuietLoads quiet(data.Folder.Root);
+    if (LoadGame("savegame1.ini", 0) != 1) {
+        state.SkipWithError("the savegame did not load");
+        return;
+    }
+    double saveSeconds = 0, loadSeconds = 0, indexedSeconds = 0, walkedSeconds = 0;
+    std::string bytes;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(SaveGame("savegame2.ini", "Bench"));
+        saveSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        state.PauseTiming();
+        ReadFileBytes("Gamedata/Savegames/savegame2.ini", bytes);
+        start = std::chrono::steady_clock::now();
+        LoadGame("savegame2.ini", 0);
+        loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::string indexed, walked;
+        NumberSaveGameObjects();
+        start = std::chrono::steady_clock::now();
+        WriteSaveGameSections(indexed);
+        const auto middle = std::chrono::steady_clock::now();
+        SetSaveGameWriterLinearSearch(true);
+        WriteSaveGameSections(walked);
+        SetSaveGameWriterLinearSearch(false);
+        indexedSeconds += std::chrono::duration<double>(middle - start).count();
+        walkedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - middle).count();
+        if (indexed != walked) {
+            state.SkipWithError("the two ways of finding IDs wrote different texts");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    const double saves = static_cast<double>(state.iterations());
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    if (saves > 0) {
+        state.counters["frames"] = saveSeconds / saves * 1000.0 / 16.7;
+        state.counters["load_frames"] = loadSeconds / saves * 1000.0 / 16.7;
+    }
+    if (indexedSeconds > 0) state.counters["linear_x"] = walkedSeconds / indexedSeconds;
+}
+BENCHMARK(BM_SaveGameWriter)->Unit(benchmark::kMillisecond);
 
 // A map of the types and one block built by lines, read in both passes.
 void LoadRandomMap(benchmark::State& state, const std::string& name, const std::vector<std::string>& block) {

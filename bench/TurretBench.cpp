@@ -8,6 +8,7 @@
 // frame and taken over the whole active ship list instead of the ship grid,
 // and how many times slower it is.
 #include "bench/FrameTiming.h"
+#include "bench/SampleTypes.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -43,28 +44,9 @@ constexpr int32_t kNear = 500;
 // counted rather than left to the library.
 constexpr int kFrames = 60;
 
-void NoMainLoop() {}
-
-bool LoadSampleTypes() {
-    const std::filesystem::path game = std::filesystem::path(KV_GAME_DIR);
-    if (!std::filesystem::is_regular_file(game / "modinfo.ini")) return false;
-    SetGameFolder(game.string());
-    SetDefaultSettings();
-    LoadSystemIni();
-    System.StrictIni = 0;
-    ResetData();
-    CurrentMod = std::make_shared<ModInfo>();
-    CurrentMod->GamedataPath = "Data/";
-    SetGamedataLineHook(&NoMainLoop);
-    const char* files[] = {"gamedata.ini", "goods.ini",    "effects.ini",
-                           "weapons.ini",  "stations.ini", "ships.ini"};
-    for (const char* file : files)
-        PreLoadGameData(file, 2, 0);
-    for (const char* file : files)
-        LoadGameData(file, 2, 1, 0);
-    SetGamedataLineHook(nullptr);
-    return Ship::TypeExists("fighter") == 1 && Ship::TypeExists("freighter") == 1 &&
-           Turret::TypeExists("pointdefence") == 1;
+// The sample's types, with the point-defence turret the scene mounts.
+bool LoadTurretTypes() {
+    return LoadSampleTypes() && Turret::TypeExists("pointdefence") == 1;
 }
 
 std::vector<std::shared_ptr<Turret>> MakeScene() {
@@ -138,7 +120,7 @@ void Engage(const std::vector<std::shared_ptr<Turret>>& turrets) {
 }
 
 void BM_TurretFrame(benchmark::State& state) {
-    if (!LoadSampleTypes()) {
+    if (!LoadTurretTypes()) {
         state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
         return;
     }

@@ -74,6 +74,9 @@ class Station : public GameObject, public StationTypes {
     float ProductionFactor = 1;
     // Per commodity type: time since the stored price was last relaxed.
     std::vector<float> PriceModeClock;
+    // Per commodity type: 1 when a savegame's Price line set the price, so the
+    // preparation after the load keeps it and its history.
+    std::vector<uint8_t> PriceLoaded;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Station; }
 
@@ -123,7 +126,9 @@ class Station : public GameObject, public StationTypes {
 
     // ---- Prices and trade rules (StationPrices.cpp) ----
 
-    uint8_t InitPrices();
+    // Prices and histories afresh; with keepLoaded the commodity types whose
+    // price a savegame set keep theirs.
+    uint8_t InitPrices(bool keepLoaded = false);
     float GetBasePrice(int32_t com);
     // The price of unit u (sold 0, 1, 2, ...; bought 0, -1, -2, ...).
     int32_t GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t stationBuys, uint8_t exact);
@@ -161,8 +166,10 @@ class Station : public GameObject, public StationTypes {
     static size_t PriceHistoryLength();
 
     // Once per new world: the average caches sized, their timers past their
-    // delays, then every station's event state and prices afresh.
-    static void InitAverageCommodityStats();
+    // delays, then every station's event state and prices afresh. After a
+    // savegame (afterSaveGame) the stations keep the event state and the
+    // prices it restored: only prices it did not set are made.
+    static void InitAverageCommodityStats(bool afterSaveGame = false);
     // Every cached average is recomputed at its next query.
     static void ExpireAverages();
     static void CountStationTypesPresent();

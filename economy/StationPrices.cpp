@@ -236,11 +236,13 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
     return SaturateToInt(total);
 }
 
-uint8_t Station::InitPrices() {
+uint8_t Station::InitPrices(bool keepLoaded) {
     const int32_t n = std::min<int32_t>(Commodity::TypeCount(), static_cast<int32_t>(Count.size()));
+    const auto kept = [&](size_t c) { return keepLoaded && c < PriceLoaded.size() && PriceLoaded[c] != 0; };
     for (int32_t com = 0; com < n; ++com) {
         const CommodityRow& row = Commodity::Types[static_cast<size_t>(com)];
         const auto c = static_cast<size_t>(com);
+        if (kept(c)) continue;
         if (row.DynamicPrice == 0) {
             Price[c] = static_cast<float>(Round((static_cast<double>(row.MinPrice) + row.MaxPrice) / 2.0));
         } else if (row.DynamicPrice == 1) {
@@ -253,7 +255,7 @@ uint8_t Station::InitPrices() {
     for (int32_t com = 0; com < n; ++com) {
         const CommodityRow& row = Commodity::Types[static_cast<size_t>(com)];
         std::vector<int32_t>& history = PriceHistory[static_cast<size_t>(com)];
-        if (history.empty()) continue;
+        if (history.empty() || kept(static_cast<size_t>(com))) continue;
         if (row.DynamicPrice != 2) {
             std::fill(history.begin(), history.end(), Round(Price[static_cast<size_t>(com)]));
             continue;
@@ -425,7 +427,7 @@ void Station::CountStationTypesPresent() {
     StationTypesPresent = static_cast<int32_t>(types.size());
 }
 
-void Station::InitAverageCommodityStats() {
+void Station::InitAverageCommodityStats(bool afterSaveGame) {
     const auto n = static_cast<size_t>(std::max(Commodity::TypeCount(), 0));
     AverageCommodityCountCache.assign(n, 0.0f);
     AverageCommodityPriceCache.assign(n, 0.0f);
@@ -437,8 +439,9 @@ void Station::InitAverageCommodityStats() {
     CountStationTypesPresent();
     for (const std::shared_ptr<Station>& s : AllStationList.ToArray()) {
         if (!s) continue;
-        s->InitSpecialEventState();
-        s->InitPrices();
+        if (!afterSaveGame) s->InitSpecialEventState();
+        s->InitPrices(afterSaveGame);
+        s->PriceLoaded.clear();
     }
 }
 

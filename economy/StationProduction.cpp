@@ -230,13 +230,16 @@ void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded
                 ship && inside(*ship))
                 visit(*ship);
     } else if (r >= 0) {
-        const auto found = GameObject::GetObjectsInRect(
+        // Scripted stations count their neighbours every update: the ships
+        // are looked at in place, with no list and no references made.
+        GameObject::VisitObjectsInRect(
             static_cast<uint8_t>(ObjectKind::Ship), TruncToInt(st.XPos - static_cast<double>(r)),
-            TruncToInt(st.YPos - static_cast<double>(r)), SaturateToInt(2 * r), SaturateToInt(2 * r));
-        for (int32_t i = 0; i < found->ItemCount; ++i)
-            if (auto* ship = dynamic_cast<Ship*>(found->Items[static_cast<size_t>(i)].get());
-                ship && inside(*ship))
-                visit(*ship);
+            TruncToInt(st.YPos - static_cast<double>(r)), SaturateToInt(2 * r), SaturateToInt(2 * r),
+            [&](GameObject& obj) {
+                if (obj.GetObjectKind() != ObjectKind::Ship) return;
+                auto& ship = static_cast<Ship&>(obj);
+                if (inside(ship)) visit(ship);
+            });
     }
     if (includeLanded == 1 && st.LandedShips)
         for (const std::shared_ptr<Ship>& ship : st.LandedShips->ToArray())

@@ -9,11 +9,14 @@
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
+#include "maps/MapInterpreter.h"
 #include "platform/Files.h"
 
 #include <iostream>
 
 namespace {
+bool saveGameLoaded = false;
+
 std::string ModDataFolder() {
     return CurrentMod ? CurrentMod->ModFolder + CurrentMod->GamedataPath : std::string();
 }
@@ -67,6 +70,8 @@ uint8_t PreLoadMap(const std::string& name, int32_t depth, uint8_t absolute) {
 uint8_t LoadMap(const std::string& name, int32_t depth, uint8_t absolute) {
     std::string file = name;
     if (!StartMapPass(file, depth, absolute, "Loading", "Can't load Map without a filename...")) return 0;
+    // The world the next preparation finds: the last map read decides.
+    saveGameLoaded = IsMapSaveGameLoad();
     if (LoadGameData(file, depth, 1, 1) == 0) {
         WriteLog(RepeatString(".", depth + 2) + "WARNING: Can't load Map. File not found.");
         GamedataWarning();
@@ -92,7 +97,9 @@ uint8_t LoadGame(const std::string& file, int32_t depth) {
     GamedataLinesDone = 0;
     GamedataLinesTotal = 0;
     const uint8_t result = PreLoadMap(relative, depth + 1, 0);
+    SetMapSaveGameLoad(true);
     LoadMap(relative, depth + 1, 0);
+    SetMapSaveGameLoad(false);
     GameState::SetState(GameState::Game);
     return result;
 }
@@ -107,6 +114,12 @@ std::string GetSaveGameName(const std::string& path, uint8_t /*flag*/) {
     default:
         return "";
     }
+}
+
+bool TakeSaveGameLoaded() {
+    const bool was = saveGameLoaded;
+    saveGameLoaded = false;
+    return was;
 }
 
 uint8_t IsSaveGameFile(const std::string& path) {

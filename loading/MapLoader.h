@@ -21,6 +21,10 @@ uint8_t LoadGame(const std::string& file, int32_t depth);
 // line, "Unnamed" without one, "" when the file cannot be read. The path is
 // used as given; flag changes nothing.
 std::string GetSaveGameName(const std::string& path, uint8_t flag);
+// Whether the world was last loaded from a savegame and not yet prepared; the
+// world's preparation asks once (the answer is cleared), and keeps what the
+// savegame restored instead of making it afresh.
+bool TakeSaveGameLoaded();
 // 1 when the file holds a SAVEGAME header line (the test GetSaveGameName
 // makes), 0 when it holds none or cannot be read.
 uint8_t IsSaveGameFile(const std::string& path);

@@ -19,6 +19,11 @@ uint8_t ParseMapLine(const std::string& line, MapReadState& state, int32_t depth
 // the place of the default ones of the same node, and forgets the IDs.
 void LinkMapReferences(int32_t depth, MapReadState& state);
 
+// Set while a savegame's content pass runs: the linking restores its landed
+// ships as they were saved.
+void SetMapSaveGameLoad(bool saveGame);
+bool IsMapSaveGameLoad();
+
 // Benchmark-only: with true every reference walks its searched list from the
 // front, as the linking's rules describe it, instead of the lists' ID indexes;
 // both give the same world. MapReaderBench measures what the indexes save.

@@ -27,6 +27,7 @@
 namespace {
 
 bool linearSearch = false;
+bool saveGameLoad = false;
 
 // The first element of a searched list whose ID equals a lower-cased text. A
 // savegame of thousands of objects links in one pass over each list: an index
@@ -40,11 +41,14 @@ template <class T> class FirstByID {
     // live: whether an element still counts (a removed object does not).
     FirstByID(const TListArray<T>& list, bool (*live)(const T&)) : list_(list), live_(live) {}
 
-    std::shared_ptr<T> Find(const std::string& lowerID) {
+    // takes: whether the reference's field can hold the element; one it
+    // cannot reads as not found, so a crafted file never puts a wrong kind
+    // where the game expects another.
+    template <class Takes> std::shared_ptr<T> Find(const std::string& lowerID, Takes&& takes) {
         if (linearSearch) {
             for (int32_t i = 0; i < list_.ItemCount; ++i) {
                 const std::shared_ptr<T>& e = list_.Items[static_cast<size_t>(i)];
-                if (e && live_(*e) && e->ID == lowerID) return e;
+                if (e && live_(*e) && e->ID == lowerID && takes(*e)) return e;
             }
             return nullptr;
         }
@@ -52,8 +56,11 @@ template <class T> class FirstByID {
         const auto it = index_.find(lowerID);
         if (it == index_.end()) return nullptr;
         for (const std::shared_ptr<T>& e : it->second)
-            if (live_(*e)) return e;
+            if (live_(*e) && takes(*e)) return e;
         return nullptr;
+    }
+    std::shared_ptr<T> Find(const std::string& lowerID) {
+        return Find(lowerID, [](const T&) { return true; });
     }
 
   private:
@@ -76,6 +83,20 @@ template <class T> bool InWorld(const T& obj) {
 // The block's emitters count as long as the list holds them, removed or not.
 bool Listed(const ParticleEmitter&) {
     return true;
+}
+
+// The objects with input of their own: what a player can steer, go back to or
+// switch through.
+bool Steerable(const GameObject& obj) {
+    switch (obj.GetObjectKind()) {
+    case ObjectKind::Ship:
+    case ObjectKind::Turret:
+    case ObjectKind::Station:
+    case ObjectKind::Projectile:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The searched lists of one linking.
@@ -120,7 +141,7 @@ std::string NotFound(std::string_view holder, const std::string& id) {
 }
 
 void LinkPlayers(LinkLookups& lookups, int32_t depth) {
-    const auto findObject = [&](const std::string& id) { return lookups.Objects.Find(id); };
+    const auto findObject = [&](const std::string& id) { return lookups.Objects.Find(id, Steerable); };
     for (const std::shared_ptr<Player>& player : Player::PlayerList.ToArray()) {
         if (!player) continue;
         Player& p = *player;
@@ -140,7 +161,7 @@ void LinkPlayers(LinkLookups& lookups, int32_t depth) {
         for (const std::string& entry : p.ControlledIDs) {
             if (entry.empty()) {
                 waiting.push_back(entry);
-            } else if (std::shared_ptr<GameObject> obj = lookups.Objects.Find(ToLower(entry))) {
+            } else if (std::shared_ptr<GameObject> obj = lookups.Objects.Find(ToLower(entry), Steerable)) {
                 p.AddControlled(obj);
             } else {
                 LogParserWarning(depth, kMapTopLevel,
@@ -195,6 +216,9 @@ void LinkToStation(BGObject& bg, const std::shared_ptr<Station>& station) {
             const std::shared_ptr<BGObject> old = attached.Items[static_cast<size_t>(i)];
             if (old == nullptr || old.get() == &bg || old->IniNum != bg.IniNum) continue;
             attached.RemoveAt(i, 0);
+            // The loaded object brings the node's effects as they were: the
+            // default one's go with it, not to a carrier left in space.
+            old->EndEmitters();
             old->Remove();
         }
     }
@@ -259,7 +283,10 @@ void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
                             if (old && old != e && old->IniNum == e->IniNum) old->EndNow();
                         }
                 }
-                e->Attach(parent);
+                if (saveGameLoad)
+                    e->AttachAsStored(parent);
+                else
+                    e->Attach(parent);
             }
         }
         text.clear();
@@ -282,7 +309,10 @@ void LinkAreas(LinkLookups& lookups, int32_t depth) {
         area->ObjectListIDs.clear();
         for (std::string& entry : entries)
             Resolve<GameObject>(
-                entry, [&](const std::string& id) { return lookups.Objects.Find(id); },
+                entry,
+                [&](const std::string& id) {
+                    return lookups.Objects.Find(id, [&](const GameObject& o) { return area->Holds(o); });
+                },
                 [&](const std::shared_ptr<GameObject>& o) {
                     if (o) area->AddObject(o);
                 },
@@ -331,13 +361,19 @@ void LinkDeliveryOrder(Ship& s, int32_t depth) {
 
 // The turrets of the ships in space join the object list for the linking,
 // so references can name them; the end of the linking takes them out again.
+// In a savegame each takes its place on its ship first: an emitter riding on
+// it was saved at its place in the world, which is its place on the turret
+// only while the turret is where it was. A map's turrets keep the place they
+// were made with until their first update.
 void TurretsJoinObjects() {
     TListArray<Ship>& ships = Ship::ShipList;
     for (int32_t i = 0; i < ships.ItemCount; ++i)
         if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)])
             for (int32_t t = 0; t < ship->TurretList.ItemCount; ++t)
-                if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)])
+                if (const std::shared_ptr<Turret>& turret = ship->TurretList.Items[static_cast<size_t>(t)]) {
+                    if (saveGameLoad) turret->PlaceOnShip();
                     GameObject::AllObjectList.AddLast(turret);
+                }
 }
 
 // A node's or slot's active emitter found in the block: one it had before
@@ -394,7 +430,11 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
             s.ScannerSelectID, find, [&](const std::shared_ptr<GameObject>& o) { s.ScannerSelect = o; },
             depth, "WARNING: Can't set ScannerSelect '", tail);
         Resolve<GameObject>(
-            s.SpawnParentID, find,
+            s.SpawnParentID,
+            [&](const std::string& id) {
+                return lookups.Objects.Find(
+                    id, [](const GameObject& o) { return o.GetObjectKind() == ObjectKind::Ship; });
+            },
             [&](const std::shared_ptr<GameObject>& o) { s.SpawnParent = std::dynamic_pointer_cast<Ship>(o); },
             depth, "WARNING: Can't set SpawnParent '", tail);
         for (size_t n = 0; n < s.WayPoints.size(); ++n) {
@@ -432,23 +472,25 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
 }
 
 // Landings come last, when every other reference of the ships is resolved
-// while they are still in space. The landing is silent: the loaded landing
-// timer stays. A ship the landing refuses (outside the zone, too fast, a full
-// station) stays in space without a message; a landed ship leaves the object
-// list and so keeps its ID.
+// while they are still in space, first to last so that each station gets its
+// ships back in the order they landed. The landing is silent: the loaded
+// landing timer stays. A ship the landing refuses (outside the zone, too
+// fast, a full station) stays in space without a message; a landed ship
+// leaves the object list and so keeps its ID.
 void LinkLandings(LinkLookups& lookups, int32_t depth) {
-    TListArray<Ship>& ships = Ship::ShipList;
-    for (int32_t i = ships.ItemCount - 1; i >= 0; --i) {
-        if (i >= ships.ItemCount) continue;
-        const std::shared_ptr<Ship> ship = ships.Items[static_cast<size_t>(i)];
-        if (!ship) continue;
+    for (const std::shared_ptr<Ship>& ship : Ship::ShipList.ToArray()) {
+        if (!ship || ship->Removed != 0) continue;
         Resolve<Station>(
             ship->LandedOnID, [&](const std::string& id) { return lookups.Stations.Find(id); },
             [&](const std::shared_ptr<Station>& station) {
-                if (station)
-                    ship->Land(station, 1);
-                else
+                if (!station)
                     ship->TakeOff(nullptr, 1);
+                else if (saveGameLoad)
+                    // Saved where landing put it, at the station's position,
+                    // which need not lie in the landing zone.
+                    ship->RestoreLanding(station);
+                else
+                    ship->Land(station, 1);
             },
             depth, "WARNING: Can't set LandedOn: '", NotFound("Ship", ship->ID));
     }
@@ -514,6 +556,14 @@ void LinkMapReferences(int32_t depth, MapReadState& st) {
     next.RandomStationRadius = st.RandomStationRadius;
     next.RandomTypeList = std::move(st.RandomTypeList);
     st = std::move(next);
+}
+
+void SetMapSaveGameLoad(bool saveGame) {
+    saveGameLoad = saveGame;
+}
+
+bool IsMapSaveGameLoad() {
+    return saveGameLoad;
 }
 
 void SetMapLinkingLinearSearch(bool linear) {

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "core/ValueForms.h"
 #include "gamedata/GamedataLog.h"
+#include "maps/MapInterpreter.h"
 #include "maps/MapSections.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
@@ -190,6 +191,15 @@ void ReadEquipLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
         ship.ActionTimer[i] = e.ActionTimer;
         ship.ADActive[i] = e.ADActive;
         ship.UpdateEquipSlot(s);
+        if (IsMapSaveGameLoad()) {
+            // The update applied the item's effects; its frame of timers
+            // and steps is not one the saved ship lived, so they are as read.
+            ship.ActionStep[i] = e.ActionStep;
+            ship.AmmoDecTimer[i] = e.AmmoDecTimer;
+            ship.EnergyDecTimer[i] = e.EnergyDecTimer;
+            ship.ActionTimer[i] = e.ActionTimer;
+            ship.ADActive[i] = e.ADActive;
+        }
         ship.ASTimer[i] = e.ASTimer;
         ship.LoadedParEmID[i] = e.ActiveParEm;
         ship.LoadedTurretID[i] = e.TurretID;
@@ -304,6 +314,14 @@ void ReadWeaponNodeLine(const MapLine& line, Turret& turret, MapReadState& st, i
     turret.ActionTimer[n] = actionTimer;
     turret.ADActive[n] = adActive;
     turret.UpdateNode(st.EntryCount, 1);
+    if (IsMapSaveGameLoad()) {
+        // As for a ship's slots: the update's frame of timers and steps is
+        // not one the saved turret lived, so they are as read.
+        turret.ActionStep[n] = actionStep;
+        turret.EnergyDecTimer[n] = energyDecTimer;
+        turret.ActionTimer[n] = actionTimer;
+        turret.ADActive[n] = adActive;
+    }
     turret.ASTimer[n] = asTimer;
     turret.ActiveParEmIDs[n] = activeParEm;
     turret.AutoReactivation[n] = autoReactivation;
@@ -596,6 +614,13 @@ void ParseShipLine(const MapLine& line, MapReadState& st, int32_t depth) {
         break;
     }
     if (ReadSectionEnd(line, st, "ship")) return;
+    if (line.KeyIs("killparticleemitters")) {
+        // The turrets the ship was made with are part of it: their effects
+        // go too, or clearing the slots below would leave them to carriers
+        // in space at every load.
+        for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
+            if (turret) turret->EndEmitters();
+    }
     if (ReadCommonObjectKey(line, st, depth, kMapS)) return;
     if (ReadShipKey(line, ship, st, depth)) return;
     WarnUnknownLine(line.Text, depth, kMapSectionLevel);

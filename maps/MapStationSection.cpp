@@ -54,7 +54,11 @@ void ReadCommodityInfoLine(const MapLine& line, Station& station, MapReadState& 
     const auto c = static_cast<size_t>(com);
     const bool known = c < station.Count.size();
     if (line.KeyIs("price")) {
-        if (known) station.Price[c] = ValueToReal(line.Value);
+        if (known) {
+            station.Price[c] = ValueToReal(line.Value);
+            if (station.PriceLoaded.size() <= c) station.PriceLoaded.resize(c + 1, 0);
+            station.PriceLoaded[c] = 1;
+        }
     } else if (line.KeyIs("pricemult")) {
         if (known) station.PriceMult[c] = ValueToReal(line.Value);
     } else if (line.KeyIs("productiontimer")) {

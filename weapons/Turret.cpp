@@ -56,6 +56,22 @@ std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>
     return turret;
 }
 
+uint8_t Turret::PlaceOnShip() {
+    const std::shared_ptr<Ship> owner = Owner();
+    if (!owner) return 0;
+    WorldOffsetX = static_cast<float>(OffsetX);
+    WorldOffsetY = static_cast<float>(OffsetY);
+    const float shipAngle = System.AngleStep != 0 ? SnapAngle(owner->Angle, System.AngleStep) : owner->Angle;
+    RotatePointAround(WorldOffsetX, WorldOffsetY, shipAngle, 0, 0, 1.0f);
+    XPos = owner->XPos + WorldOffsetX;
+    YPos = owner->YPos + WorldOffsetY;
+    Angle = owner->Angle + RelativeAngle;
+    NormalizeAngle(Angle);
+    XSpeed = owner->XSpeed;
+    YSpeed = owner->YSpeed;
+    return 1;
+}
+
 uint8_t Turret::CopyTo(GameObject& other) {
     GameObject::CopyTo(other);
     auto* target = dynamic_cast<Turret*>(&other);
@@ -263,16 +279,7 @@ uint8_t Turret::Update() {
         TurnSoundChannel->Stop();
         TurnSoundChannel.reset();
     }
-    WorldOffsetX = static_cast<float>(OffsetX);
-    WorldOffsetY = static_cast<float>(OffsetY);
-    const float shipAngle = System.AngleStep != 0 ? SnapAngle(owner->Angle, System.AngleStep) : owner->Angle;
-    RotatePointAround(WorldOffsetX, WorldOffsetY, shipAngle, 0, 0, 1.0f);
-    XPos = owner->XPos + WorldOffsetX;
-    YPos = owner->YPos + WorldOffsetY;
-    Angle = owner->Angle + RelativeAngle;
-    NormalizeAngle(Angle);
-    XSpeed = owner->XSpeed;
-    YSpeed = owner->YSpeed;
+    PlaceOnShip();
     UpdateEmitters();
     if (CurrentDeathSequence != 0 || Armor <= 0) {
         Kill(0);

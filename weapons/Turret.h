@@ -110,6 +110,9 @@ class Turret : public GameObject, public TurretTypes {
     uint8_t Update() override;
     // A player's keys, before the world update. Always 1.
     uint8_t HandleInput(Player& player) override;
+    // Its place, heading and speed from its mount and its ship's as they are
+    // now; 0 without a ship.
+    uint8_t PlaceOnShip();
     // Switches the AI off, keeping its mode; 0 when it is already off.
     uint8_t DeactivateAI();
     // Restores the kept mode; 0 when none is kept.

@@ -607,29 +607,28 @@ std::shared_ptr<GameObject> GameObject::FindByKind(uint8_t kind, int32_t x, int3
     return nullptr;
 }
 
-std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
-                                                                     int32_t w, int32_t h) {
-    auto result = TListArray<GameObject>::Create(20);
+namespace {
+// Calls found(obj, ref) for every active object of the kind inside the
+// rectangle, ref being the list's or the grid's own shared pointer to it:
+// a visitor that only reads takes no reference of its own.
+template <class Found>
+void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Found&& found) {
     const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
     auto inside = [&](const GameObject& obj) {
         return left <= obj.XPos && obj.XPos <= right && top <= obj.YPos && obj.YPos <= bottom;
     };
-    auto keep = [&](const std::shared_ptr<GameObject>& obj) {
-        if (obj && inside(*obj)) result->AddLast(obj);
-    };
     auto fromList = [&](const auto& list) {
         for (int32_t i = 0; i < list.ItemCount; ++i)
-            keep(list.Items[static_cast<size_t>(i)]);
+            if (const auto& obj = list.Items[static_cast<size_t>(i)]; obj && inside(*obj)) found(*obj, obj);
     };
-    // Candidates are looked at in place; only those kept are shared.
+    // Candidates are looked at in place.
     auto consider = [&](const std::shared_ptr<UpdateObject>& c) {
-        const auto* obj = static_cast<const GameObject*>(c.get());
-        if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj))
-            result->AddLast(std::static_pointer_cast<GameObject>(c));
+        auto* obj = static_cast<GameObject*>(c.get());
+        if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj)) found(*obj, c);
     };
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
-        if (!grid->InNearScope() || grid->CountRect(x, y, w, h) <= kWholeCellsUpTo) {
+        if (!grid->InNearScope() || grid->CountRect(x, y, w, h) <= GameObject::kWholeCellsUpTo) {
             grid->VisitRect(x, y, w, h, consider);
             return;
         }
@@ -648,7 +647,7 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
     };
     switch (kind) {
     case 0:
-        fromList(ActiveObjectList);
+        fromList(GameObject::ActiveObjectList);
         break;
     case 1:
         fromGrid(Ship::ShipGrid);
@@ -665,7 +664,21 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
     default:
         break;
     }
+}
+} // namespace
+
+std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
+                                                                     int32_t w, int32_t h) {
+    auto result = TListArray<GameObject>::Create(20);
+    ForEachInRect(kind, x, y, w, h, [&result](GameObject&, const auto& ref) {
+        result->AddLast(std::static_pointer_cast<GameObject>(ref));
+    });
     return result;
+}
+
+void GameObject::VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                    const std::function<void(GameObject&)>& visit) {
+    ForEachInRect(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });
 }
 
 std::shared_ptr<GameObject> GameObject::GetNearest(int32_t x, int32_t y, int32_t& dist,

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -296,6 +297,11 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Never none.
     static std::shared_ptr<TListArray<GameObject>> GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
                                                                     int32_t w, int32_t h);
+    // The same objects, each handed to visit in place, with no list made and
+    // no reference taken: for counts and other reads in hot loops. visit
+    // must not create, remove or move objects of that kind.
+    static void VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                   const std::function<void(GameObject&)>& visit);
     // The active object nearest (x, y) other than exclude (the first in list
     // order on a tie); dist its distance truncated. None, and dist 0, when
     // there is none.

@@ -14,6 +14,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 TListArray<ParticleEmitter> ParticleEmitter::AllEmitterList(10);
 TListArray<ParticleEmitter> ParticleEmitter::ActiveEmitterList(10);
@@ -229,6 +233,141 @@ uint8_t ParticleEmitter::Attach(const std::shared_ptr<GameObject>& parent) {
     if (current == parent) return 0;
     AttachAt(parent, OffsetX, OffsetY, RelativeAngle, RelativeXSpeed, RelativeYSpeed);
     return 1;
+}
+
+uint8_t ParticleEmitter::AttachAsStored(const std::shared_ptr<GameObject>& parent) {
+    if (!parent || ParentObject.lock()) return Attach(parent);
+    const WorldPlace r = RelativePlace(*parent, {XPos, YPos, Angle, XSpeed, YSpeed});
+    AttachAt(parent, r.X, r.Y, r.Angle, r.XSpeed, r.YSpeed);
+    return 1;
+}
+
+ParticleEmitter::WorldPlace ParticleEmitter::DetachedPlace() {
+    const WorldPlace kept{XPos, YPos, Angle, XSpeed, YSpeed};
+    const std::shared_ptr<GameObject> current = ParentObject.lock();
+    if (!current) return kept;
+    // The placement Attach(nullptr) makes, then the emitter as it was.
+    PlaceRelative(OffsetX, OffsetY, RelativeXSpeed, RelativeYSpeed, RelativeAngle,
+                  SnapAngle(current->Angle, System.AngleStep), current->XPos, current->YPos);
+    const WorldPlace world{XPos, YPos, Angle, XSpeed, YSpeed};
+    XPos = kept.X;
+    YPos = kept.Y;
+    Angle = kept.Angle;
+    XSpeed = kept.XSpeed;
+    YSpeed = kept.YSpeed;
+    return world;
+}
+
+ParticleEmitter::WorldPlace ParticleEmitter::RelativePlace(const GameObject& parent, const WorldPlace& world) {
+    float ox = world.X - parent.XPos, oy = world.Y - parent.YPos, vx = world.XSpeed, vy = world.YSpeed;
+    // The frame a riding emitter is placed in is the parent's snapped
+    // heading, as detaching and every frame on the parent take it: so a
+    // stored emitter attached again is where it was.
+    float relative = -SnapAngle(parent.Angle, System.AngleStep);
+    NormalizeAngle(relative);
+    Turn(ox, oy, relative);
+    Turn(vx, vy, relative);
+    float angle = relative + world.Angle;
+    NormalizeAngle(angle);
+    return {ox, oy, angle, vx, vy};
+}
+
+namespace {
+
+// How many representable steps each way the stored place is looked for
+// around the detached one.
+constexpr int32_t kStoredPlaceSteps = 4;
+
+// x moved by k representable steps.
+float Stepped(float x, int32_t k) {
+    for (; k > 0; --k)
+        x = std::nextafter(x, std::numeric_limits<float>::infinity());
+    for (; k < 0; ++k)
+        x = std::nextafter(x, -std::numeric_limits<float>::infinity());
+    return x;
+}
+
+bool Same(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A pair of world values (place or velocity, or a heading with a second value
+// fixed) near `start` that `back` turns into exactly `target`; else one that
+// `there` (the detaching) turns back into itself, so that it saves again the
+// same; else `start`. Nearest first, in a fixed order.
+template <typename Back, typename There>
+std::pair<float, float> StoredPair(std::pair<float, float> start, std::pair<float, float> target, bool second,
+                                   const Back& back, const There& there) {
+    if (!std::isfinite(start.first) || !std::isfinite(start.second)) return start;
+    const int32_t reach = second ? kStoredPlaceSteps : 0;
+    std::pair<float, float> fixedPoint = start;
+    bool haveFixedPoint = false;
+    for (int32_t r = 0; r <= kStoredPlaceSteps; ++r)
+        for (int32_t i = -r; i <= r; ++i)
+            for (int32_t j = -std::min(r, reach); j <= std::min(r, reach); ++j) {
+                if (std::max(std::abs(i), std::abs(j)) != r) continue;
+                const std::pair<float, float> w{Stepped(start.first, i), Stepped(start.second, j)};
+                const std::pair<float, float> b = back(w);
+                if (Same(b.first, target.first) && (!second || Same(b.second, target.second))) return w;
+                if (!haveFixedPoint) {
+                    const std::pair<float, float> again = there(b);
+                    if (Same(again.first, w.first) && (!second || Same(again.second, w.second))) {
+                        fixedPoint = w;
+                        haveFixedPoint = true;
+                    }
+                }
+            }
+    return fixedPoint;
+}
+
+} // namespace
+
+ParticleEmitter::WorldPlace ParticleEmitter::StoredPlace() {
+    const WorldPlace world = DetachedPlace();
+    const std::shared_ptr<GameObject> parent = ParentObject.lock();
+    if (!parent) return world;
+    // Turning an offset into the world and back rounds, so the detached
+    // place alone may come back as another offset: the place stored is
+    // one that attaching turns back into the offsets the emitter has.
+    const GameObject& p = *parent;
+    const float q = SnapAngle(p.Angle, System.AngleStep);
+    WorldPlace stored = world;
+    const auto place = StoredPair(
+        {world.X, world.Y}, {OffsetX, OffsetY}, true,
+        [&](std::pair<float, float> w) {
+            const WorldPlace r = RelativePlace(p, {w.first, w.second, 0, 0, 0});
+            return std::pair{r.X, r.Y};
+        },
+        [&](std::pair<float, float> o) {
+            Turn(o.first, o.second, q);
+            return std::pair{o.first + p.XPos, o.second + p.YPos};
+        });
+    stored.X = place.first;
+    stored.Y = place.second;
+    const auto speed = StoredPair(
+        {world.XSpeed, world.YSpeed}, {RelativeXSpeed, RelativeYSpeed}, true,
+        [&](std::pair<float, float> v) {
+            const WorldPlace r = RelativePlace(p, {p.XPos, p.YPos, 0, v.first, v.second});
+            return std::pair{r.XSpeed, r.YSpeed};
+        },
+        [&](std::pair<float, float> v) {
+            Turn(v.first, v.second, q);
+            return v;
+        });
+    stored.XSpeed = speed.first;
+    stored.YSpeed = speed.second;
+    const auto heading = StoredPair(
+        {world.Angle, 0.0f}, {RelativeAngle, 0.0f}, false,
+        [&](std::pair<float, float> a) {
+            return std::pair{RelativePlace(p, {p.XPos, p.YPos, a.first, 0, 0}).Angle, 0.0f};
+        },
+        [&](std::pair<float, float> a) {
+            float angle = a.first + q;
+            NormalizeAngle(angle);
+            return std::pair{angle, 0.0f};
+        });
+    stored.Angle = heading.first;
+    return stored;
 }
 
 uint8_t ParticleEmitter::AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle,

@@ -133,6 +133,24 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     // is already that parent's); none detaches it keeping its world place and
     // speed (0 when it was free).
     uint8_t Attach(const std::shared_ptr<GameObject>& parent);
+    // Where detaching would leave the emitter in the world (its own values
+    // while free), without detaching it.
+    struct WorldPlace {
+        float X, Y, Angle, XSpeed, YSpeed;
+    };
+    WorldPlace DetachedPlace();
+    // The offset, relative heading and relative velocity (as the fields of
+    // a place) of an emitter at world riding on parent, in the frame
+    // detaching takes (the parent's snapped heading).
+    static WorldPlace RelativePlace(const GameObject& parent, const WorldPlace& world);
+    // The world values to store for the emitter: while attached, a place
+    // near the detached one that AttachAsStored turns back into exactly the
+    // offsets it has (or, where the turns cannot give them, one that gives
+    // itself again); its own values while free.
+    WorldPlace StoredPlace();
+    // Attach, but a free emitter takes its offsets by RelativePlace: a
+    // stored emitter comes back where it was stored.
+    uint8_t AttachAsStored(const std::shared_ptr<GameObject>& parent);
     // Attaches to parent at an offset, heading and velocity in the parent's
     // frame; none detaches. 0 when there was nothing to detach.
     uint8_t AttachAt(const std::shared_ptr<GameObject>& parent, float dx, float dy, float angle, float rvx,

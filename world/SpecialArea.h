@@ -112,10 +112,11 @@ class SpecialArea : public GameObject {
     // a camera (or with CameraLocal 0 and several).
     std::shared_ptr<Camera> PickCamera();
 
-  private:
-    bool IsGenerator() const { return TypeIndex >= BGObjectGenerator && TypeIndex <= CommodityGenerator; }
     // Whether the object is of the class the kind holds.
     bool Holds(const GameObject& object) const;
+
+  private:
+    bool IsGenerator() const { return TypeIndex >= BGObjectGenerator && TypeIndex <= CommodityGenerator; }
     // The target count, no more than an area may hold.
     int32_t FillTarget();
     void CheckObjects();

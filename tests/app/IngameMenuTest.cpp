@@ -14,6 +14,7 @@
 #include "gui/GUI_Window.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
+#include "loading/SaveGame.h"
 #include "loading/ScenInfo.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
@@ -41,8 +42,8 @@ class IngameMenuTest : public MenuTest {
         ASSERT_NO_FATAL_FAILURE(SetUpMenuWorld("kv-ingame"));
         savedCurrent_ = CurrentMod;
         CurrentMod = std::make_shared<ModInfo>();
-        savedWriter_ = SaveGame;
-        SaveGame = [this](const std::string& file, const std::string& title) -> uint8_t {
+        savedWriter_ = SaveSlotWriter;
+        SaveSlotWriter = [this](const std::string& file, const std::string& title) -> uint8_t {
             saved_.push_back(file + "|" + title);
             return 1;
         };
@@ -51,7 +52,7 @@ class IngameMenuTest : public MenuTest {
     }
     void TearDown() override {
         GameStateHandlers::LeaveIngameMenu();
-        SaveGame = savedWriter_;
+        SaveSlotWriter = savedWriter_;
         CurrentMod = savedCurrent_;
         TearDownMenuWorld();
     }
@@ -94,6 +95,33 @@ TEST_F(IngameMenuTest, AnEmptySlotIsWritableInTheSaveWindowAndTheMenuStays) {
     EXPECT_EQ(saved_, std::vector<std::string>{"savegame7.ini|"});
     EXPECT_FALSE(IngameMenuUI.Save.Window);
     EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+}
+
+// With the real writer the slot's file is written and the save window, opened
+// again, shows its title.
+TEST_F(IngameMenuTest, ASaveSlotWritesTheSavegameAndShowsItsTitleAfterwards) {
+    SaveSlotWriter = &SaveGame;
+    SetWallClockSource([] {
+        std::tm t{};
+        t.tm_year = 126;
+        t.tm_mon = 11;
+        t.tm_mday = 16;
+        t.tm_hour = 3;
+        t.tm_min = 7;
+        return t;
+    });
+    ScenInfo::ForgetCurrent();
+    CurrentScenario = std::make_shared<ScenInfo>();
+    CurrentScenario->ScenName = "First Light";
+    Click(IngameMenuUI.Buttons[2]);
+    Click(IngameMenuUI.Save.Slots[2]);
+    EXPECT_FALSE(IngameMenuUI.Save.Window);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(root_) / "Savegames" / "savegame3.ini"));
+    Click(IngameMenuUI.Buttons[2]);
+    ASSERT_TRUE(IngameMenuUI.Save.Window);
+    EXPECT_EQ(IngameMenuUI.Save.Slots[2]->Caption, "First Light - 16.12.26, 03:07");
+    CurrentScenario.reset();
+    SetWallClockSource(nullptr);
 }
 
 // A savegame cut before its map's end is refused and the menu stays over the

@@ -210,6 +210,58 @@ TEST_F(ScannerPointersTest, LeadPointersPerWeaponKindOncePerItemModeAndStep) {
     }
 }
 
+// A turret seen through its ship's camera lists its nodes' predicting weapons
+// like a ship its slots; a guided shot that steers for the intercept point
+// (Follows bit 3) points there in the lead colour, shifted by its shooter's
+// colours.
+TEST_F(ScannerPointersTest, ATurretsNodesAndAGuidedShotHaveTheirLeadPointers) {
+    Style.HUDScannerPredictionPointerRetro = 0;
+    const int32_t cannon = Commodity::TypeCount();
+    Commodity::AddType("CANNON");
+    ResizeAllCrossTables();
+    UseModeRecord mode;
+    mode.WeaponSelectionAllTimeDisplay = 1;
+    ActionStepRecord step;
+    step.HUDHasPrediction = 1;
+    step.EmitProjectile = kSeenShot + 1;
+    step.HUDClrPrediction = {1, 2, 3, 255};
+    step.HUDPredictionPointerInnerRad = 40;
+    step.HUDPredictionPointerOuterRad = 60;
+    mode.ActionSteps = {step};
+    Commodity::Types[static_cast<size_t>(cannon)].UseModes = {mode};
+    ProjectileTypes::Types[kSeenShot].StartSpeedMin = ProjectileTypes::Types[kSeenShot].StartSpeedMax = 20;
+    WeaponNodeRecord node;
+    node.WeaponType = cannon;
+    TurretTypes::Types[0].WeaponNodes = {node, node};
+    auto turret = Turret::Create(0, Own, 0, 0);
+    ASSERT_TRUE(turret);
+    turret->XPos = Own->XPos;
+    turret->YPos = Own->YPos;
+    PlaceTarget(90, 500);
+    Target->XSpeed = Target->YSpeed = 0;
+    turret->ScannerSelect = Target;
+    const auto lines = [&](GameObject& obj) {
+        std::vector<std::string> out;
+        for (std::string& call : Drawn(obj))
+            if (call.rfind("line", 0) == 0) out.push_back(std::move(call));
+        return out;
+    };
+    EXPECT_THAT(lines(*turret), ElementsAre(Ptr(494, 300, 500, 300, kTargetClr, 0.5),
+                                            Ptr(440, 300, 460, 300, {1, 2, 3, 255}, 1)))
+        << "two nodes with one item, mode and step: one lead pointer";
+
+    ProjectileTypes::Types[kUnseenShot].Follows = 8;
+    auto shot = MakeShot(1000, 1000, kUnseenShot);
+    shot->ParentObject = Own;
+    shot->TargetObject = Target;
+    shot->XSpeed = 10;
+    Cam->FollowObject = shot;
+    Style.HUDScannerPredictionPointerInnerRadius = 10;
+    Style.HUDScannerPredictionPointerOuterRadius = 20;
+    EXPECT_THAT(lines(*shot), ElementsAre(Ptr(494, 300, 500, 300, kTargetClr, 0.5),
+                                          Ptr(410, 300, 420, 300, kLeadClr, 0.5)));
+}
+
 // Ships attacking the own ship get pointers within the scanner's range (the
 // sensors halve it here); the target among them in its attack colour with
 // the shift instead of the target pointer, the others without the shift.

@@ -6,6 +6,7 @@
 #include "world/BGObject.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
+#include "world/SpecialArea.h"
 
 namespace {
 
@@ -84,9 +85,12 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
         {{"control, follow, duplicates and the emitters' parents",
           {"[MAP=case]", "BGObject=Rock,Host", "ParentSector=0", "BGObject=End", "BGObject=Rock,dup",
            "Name=first", "BGObject=End", "BGObject=Rock,DUP", "Name=second", "BGObject=End", "Camera=c,cam",
-           "Camera=End", "Camera=c,watch", "FollowObject=Dup", "Camera=End", "Player=x,p", "Camera=cam",
-           "ControlObject=host", "HomeBase=DUP", "ControlledList=New", "dup,host,0", "ControlledList=End",
-           "Player=End",
+           "Camera=End", "Camera=c,watch", "FollowObject=Dup", "Camera=End",
+           // A player steers, goes back to and switches through objects with
+           // input of their own: the rocks read as not found there.
+           "Ship=Hauler,pilot", "Ship=End", "Ship=Hauler,twin", "Name=first", "Ship=End", "Ship=Hauler,TWIN",
+           "Name=second", "Ship=End", "Player=x,p", "Camera=cam", "ControlObject=pilot", "HomeBase=TWIN",
+           "ControlledList=New", "twin,pilot,0,host", "ControlledList=End", "Player=End",
            // Replaces the rock's own emitter of node 1.
            "ParticleEmitter=puff,node1", "IniNum=1", "ParentObject=HOST", "EmitType=1", "Particle=dot",
            "Particle=End", "EmitType=End", "ParticleEmitter=End",
@@ -97,12 +101,14 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
            "ParticleEmitter=puff,unnamed", "ParticleEmitter=End", "[/MAP]"},
           {"    Loading BGObject: Rock, Host", "    Loading BGObject: Rock, dup",
            "    Loading BGObject: Rock, DUP", "    Loading Camera: cam", "    Loading Camera: watch",
+           "    Loading Ship: Hauler, pilot", "    Loading Ship: Hauler, twin", "    Loading Ship: Hauler, TWIN",
            "    Loading Player: p", "     Loading ControlledList", "    Loading ParticleEmitter: puff, node1",
            "     Loading EmitType Nr. 1", "      Loading Particle",
            "    Loading ParticleEmitter: puff, extra", "    Loading ParticleEmitter: puff, free",
            "    Loading ParticleEmitter: puff, orphan", "    Loading ParticleEmitter: puff, unnamed",
            // "0" means nothing special in a controlled list.
-           "....WARNING: Can't set ControlledObject: '0' of Player 'p'. ID not found."},
+           "....WARNING: Can't set ControlledObject: '0' of Player 'p'. ID not found.",
+           "....WARNING: Can't set ControlledObject: 'host' of Player 'p'. ID not found."},
           [] {
               std::vector<std::shared_ptr<BGObject>> rocks;
               for (const auto& obj : GameObject::AllObjectList.ToArray())
@@ -110,16 +116,18 @@ TEST_F(MapLinkingTest, PlayersCamerasAndEmittersFindTheirObjects) {
               ASSERT_EQ(rocks.size(), 3u);
               const auto& host = rocks[0];
               const auto& first = rocks[1];
+              ASSERT_EQ(Ship::ShipList.ItemCount, 3);
+              const std::shared_ptr<Ship> pilot = Ship::ShipList.Items[0], twin = Ship::ShipList.Items[1];
               Player& p = PlayerAt(0);
               EXPECT_EQ(p.PlayerCamera.get(), &CameraAt(0));
-              EXPECT_EQ(p.ControlObject, host);
+              EXPECT_EQ(p.ControlObject, pilot);
               // Taking control made the player's camera follow.
-              EXPECT_EQ(CameraAt(0).FollowObject, host);
+              EXPECT_EQ(CameraAt(0).FollowObject, pilot);
               EXPECT_EQ(CameraAt(1).FollowObject, first);
-              EXPECT_EQ(p.HomeBase, first);
+              EXPECT_EQ(p.HomeBase, twin);
               ASSERT_EQ(p.ControlledList.ItemCount, 2);
-              EXPECT_EQ(p.ControlledList.Items[0], first);
-              EXPECT_EQ(p.ControlledList.Items[1], host);
+              EXPECT_EQ(p.ControlledList.Items[0], twin);
+              EXPECT_EQ(p.ControlledList.Items[1], pilot);
 
               // The host's own emitter of node 1 is dead, the loaded one
               // rides in its place with its particle bound to it.
@@ -262,6 +270,39 @@ TEST_F(MapLandingTest, ShipsLandSilentlyLastAndRefusalsStayInSpaceWithoutALine) 
                    EXPECT_EQ(landed->XPos, 100);
                    EXPECT_EQ(port->SEEvent.ItemCount, 0) << "silent: no ShipLanded";
                    EXPECT_TRUE(landed->LandedOnID.empty());
+               }}});
+}
+
+} // namespace
+
+namespace {
+
+// A crafted savegame naming objects of kinds a field cannot hold: each reads
+// as not found, with its step's warning, and the field stays as made.
+TEST_F(MapLinkingTest, ReferencesToKindsTheirFieldCannotHoldReadAsNotFound) {
+    RunCases({{"a rock, a crate and a ship where other kinds belong",
+               {"[MAP=case]", "BGObject=Rock,rock", "BGObject=End", "Commodity=Crate,crate", "Commodity=End",
+                "Ship=Hauler,h1", "SpawnParent=rock", "Ship=End", "SpecialArea=RadarJam,jam", "ObjectList=New",
+                "crate", "ObjectList=End", "SpecialArea=End", "Player=x,p", "ControlObject=rock",
+                "HomeBase=crate", "ControlledList=New", "rock", "ControlledList=End", "Player=End", "[/MAP]"},
+               {"    Loading BGObject: Rock, rock", "    Loading Commodity: Crate, crate",
+                "    Loading Ship: Hauler, h1", "    Loading SpecialArea: RadarJam, jam", "     Loading ObjectList",
+                "    Loading Player: p", "     Loading ControlledList",
+                "....WARNING: Can't set ControlObject: 'rock' of Player 'p'. ID not found.",
+                "....WARNING: Can't set HomeBase: 'crate' of Player 'p'. ID not found.",
+                "....WARNING: Can't set ControlledObject: 'rock' of Player 'p'. ID not found.",
+                "....WARNING: Can't set SpecialArea-Object-Link to 'crate' from SpecialArea 'jam'. ID not found.",
+                "....WARNING: Can't set SpawnParent 'rock' of Ship 'h1'. ID not found."},
+               [] {
+                   const Player& p = PlayerAt(0);
+                   EXPECT_EQ(p.ControlObject, nullptr);
+                   EXPECT_EQ(p.HomeBase, nullptr);
+                   EXPECT_EQ(p.ControlledList.ItemCount, 0);
+                   ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+                   EXPECT_EQ(Ship::ShipList.Items[0]->SpawnParent, nullptr);
+                   for (const auto& obj : AllAreaList.ToArray())
+                       for (const auto& held : static_cast<SpecialArea&>(*obj).ObjectList.ToArray())
+                           EXPECT_NE(held->GetObjectKind(), ObjectKind::Commodity);
                }}});
 }
 
