@@ -838,6 +838,8 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t AIReturnToSpawnParent();
     uint8_t AIFight();
     uint8_t AIEvadeCollision();
+    // Flies into the station's landing zone and lands once inside it.
+    void ApproachAndLand(const std::shared_ptr<Station>& station);
     // Into the launching ship: its gear and cargo handed over, the launch
     // refunded, as the launching shot's type says; then removed. 0 without
     // a parent.
@@ -854,14 +856,47 @@ class Ship : public GameObject, public ShipTypes {
     // Items move; nothing is created. Random draws in that order. Always 1.
     uint8_t EquipFromCargoOf(Ship& shooter);
 
+    // ---- AI trade ----
+
+    // Rates the prices of the candidate stations (the ship's sector's, none
+    // when it has none; without a sector the active ones) against each other
+    // in their AITradeTable rows. False without a candidate.
+    bool RateStationPrices();
+    // Scores the candidates but exclude by what they buy of the cargo, what
+    // they sell, distance and friendliness, and picks one at random among the
+    // best; none without a candidate.
+    std::shared_ptr<Station> ChooseTradeStation(const std::shared_ptr<Station>& exclude);
+    // Sells what pays and buys what is cheap at the (landed) station: stock
+    // and cargo change, no money. False for none.
+    bool TradeWithStation(const std::shared_ptr<Station>& station);
+    // The trade activity's frame: choose a station, fly there and land.
+    // Always 1.
+    uint8_t AITrade();
+
     // ---- Deliveries between sectors ----
 
     // The delivery order the ship carries out; none without one.
     const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
-    // Takes a delivery order, or sets out for another sector; the ship side
-    // of deliveries is not flown yet, so every ship refuses (0).
+    // Takes a delivery order (1); 0 with an order already or when the ship
+    // may not deliver. None clears the order (ClearIntersectorTarget).
     uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule);
+    // 0 without an order; else none and 1.
+    uint8_t ClearIntersectorTarget();
+    // A locked point (lock 1, first on the route) 10 units inside target on
+    // the side facing from (the ship's sector when none; the ship's position
+    // without a sector), at the middle where both share a row or column. 0
+    // with sectors off, an order, or the ship's own sector as target.
     uint8_t SendToSector(const std::shared_ptr<Sector>& target, const std::shared_ptr<Sector>& from);
+    // The delivery activity's frame: decide, fly to the target sector, sell
+    // other goods for room, or fly to the sector's seller. Always 1.
+    uint8_t AIIntersectorDelivery();
+    // The next phase of the order: 1 fly (the goods aboard), 3 buy (room
+    // for one more), 2 sell other goods; an order the empty hold cannot take
+    // is lowered to what it holds first.
+    uint8_t GetDeliveryPhase();
+    // The landed legs of the order: selling for room, buying the goods.
+    // False when not landed or without an order.
+    bool RunDeliveryLegs();
 
     // ---- Class-level ----
 

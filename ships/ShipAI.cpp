@@ -85,7 +85,8 @@ uint8_t Ship::ProcessAI() {
     case AIActivity::ReturnToParent: AIReturnToSpawnParent(); break;
     case AIActivity::EvadeCollision: AIEvadeCollision(); break;
     case AIActivity::Mine: AIMine(); break;
-    // Trading and deliveries between sectors have no pilot yet.
+    case AIActivity::Trade: Timed(kProfileAITrade, [this] { AITrade(); }); break;
+    case AIActivity::IntersectorDelivery: AIIntersectorDelivery(); break;
     default: break;
     }
     if (Removed == 1) return 1;
@@ -219,14 +220,6 @@ uint8_t Ship::CanTradeIntersector() const {
                    Bit(AdditionalBehaviour, ShipBehaviour::IntersectorDelivery)
                ? 1
                : 0;
-}
-
-uint8_t Ship::SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& /*schedule*/) {
-    return 0;
-}
-
-uint8_t Ship::SendToSector(const std::shared_ptr<Sector>& /*target*/, const std::shared_ptr<Sector>& /*from*/) {
-    return 0;
 }
 
 uint8_t Ship::MayDeliver() const {

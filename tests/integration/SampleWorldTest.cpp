@@ -1912,11 +1912,16 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     const int32_t fighter = ShipTypes::GetTypeIndex("fighter"),
                   freighter = ShipTypes::GetTypeIndex("freighter");
     const int32_t ore = Commodity::GetTypeIndex("ore"), ice = Commodity::GetTypeIndex("ice");
-    // Ships of a fraction and type, live or counted in some sector.
+    // Ships of a fraction and type, in space, landed or counted in some
+    // sector.
     const auto shipsOf = [](int32_t fraction, int32_t type) {
         int64_t n = 0;
         for (const auto& ship : Ship::ShipList.ToArray())
             if (ship->Removed == 0 && ship->Fraction == fraction && ship->TypeIndex == type) ++n;
+        for (const auto& station : Station::AllStationList.ToArray())
+            if (station->LandedShips)
+                for (const auto& ship : station->LandedShips->ToArray())
+                    if (ship && ship->Removed == 0 && ship->Fraction == fraction && ship->TypeIndex == type) ++n;
         for (const auto& sector : AllSectorList.ToArray())
             n += sector->GetShipCount(fraction, type);
         return n;
