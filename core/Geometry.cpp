@@ -236,12 +236,6 @@ bool GetInterceptPoint(float shooterX, float shooterY, float projectileSpeed, fl
     return solved;
 }
 
-int32_t Round(double x) {
-    if (std::isnan(x)) return 0;
-    const double f = std::floor(x);
-    return TruncToInt(x - f < 0.5 ? f : std::ceil(x));
-}
-
 bool IntersectRects(int32_t x1, int32_t y1, int32_t w1, int32_t h1, int32_t x2, int32_t y2, int32_t w2,
                     int32_t h2, int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
     const int64_t dx = static_cast<int64_t>(x1) - x2, dy = static_cast<int64_t>(y1) - y2;

@@ -4,6 +4,9 @@
 // "var" arguments are references that the function writes.
 #pragma once
 
+#include "core/Text.h"
+
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -106,7 +109,11 @@ bool GetInterceptPoint(float shooterX, float shooterY, float projectileSpeed, fl
 
 // Nearest integer, halves rounding up (2.5 -> 3, -2.5 -> -2). NaN gives 0 and
 // values beyond the 32-bit range saturate.
-int32_t Round(double x);
+inline int32_t Round(double x) {
+    if (std::isnan(x)) return 0;
+    const double f = std::floor(x);
+    return TruncToInt(x - f < 0.5 ? f : std::ceil(x));
+}
 
 // The overlap of two rectangles (x, y, width, height; y grows downward). The
 // width or height comes out zero or negative when they do not overlap.

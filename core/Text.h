@@ -3,6 +3,7 @@
 // byte is treated as unsigned, so characters above 127 are never "blanks".
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -51,7 +52,15 @@ double StrToReal(std::string_view text);
 std::string RealToStr(double value);
 
 // Real to integer, truncating toward zero; values beyond the 32-bit range saturate.
-int32_t TruncToInt(double value);
+// Inline: the frame's hot loops call these for nearly every timer and key.
+inline int32_t TruncToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 // A sum or product of 32-bit values, taken in 64 bits, back in 32 bits: values
 // beyond the range saturate. Layout from data values is computed so.
-int32_t SaturateToInt(int64_t value);
+inline int32_t SaturateToInt(int64_t value) {
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}

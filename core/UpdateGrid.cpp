@@ -39,6 +39,15 @@ bool UG_GridSector::Remove(const UpdateObject* obj, int32_t index) {
 
 bool UG_GridSector::Contains(const UpdateObject& obj) const {
     if (!Grid) return false;
+    // Away from the border cells the rule below is the cell's span: the
+    // floored quotient of two 32-bit integers is exact in doubles. Every
+    // object of every cell is asked this each frame.
+    const int64_t size = Grid->CellSize;
+    const auto inner = [](int32_t c) { return -UpdateGrid::kMaxCell < c && c < UpdateGrid::kMaxCell; };
+    if (size >= 1 && inner(CellX) && inner(CellY)) {
+        const int64_t x = obj.GetX(), y = obj.GetY();
+        return CellX * size <= x && x < (CellX + 1) * size && CellY * size <= y && y < (CellY + 1) * size;
+    }
     // The grid's own rule, so a border cell keeps the far objects folded into it.
     int32_t cx = 0, cy = 0;
     Grid->GetObjectCell(obj, cx, cy);
@@ -52,6 +61,12 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
     // Backwards, so that removing the visited element leaves the rest in place.
     for (int32_t i = Objects->ItemCount - 1; i >= 0; --i) {
         if (i >= Objects->ItemCount) continue;
+        // Most objects stay in their cell: those are looked at in place, and
+        // only one that goes is held by a copy while the lists change.
+        if (pending.ItemCount == 0) {
+            const UpdateObject* look = Objects->Items[static_cast<size_t>(i)].get();
+            if (look && Contains(*look)) continue;
+        }
         const std::shared_ptr<UpdateObject> obj = Objects->Items[static_cast<size_t>(i)];
         if (pending.ItemCount > 0 && pending.Remove(obj.get(), false, 0)) {
             Remove(obj.get(), -1);

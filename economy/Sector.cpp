@@ -294,11 +294,14 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     std::shared_ptr<TListArray<GameObject>> departed;
     for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
         if (i >= AllObjects.ItemCount) continue;
+        // Most objects stay: only one that leaves is held by a copy (the
+        // removal writes the list entry).
+        const GameObject* look = AllObjects.Items[static_cast<size_t>(i)].get();
+        if (!look || (look->Removed != 1 && ContainsPosition(*look))) continue;
         const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
-        if (!obj) continue;
         if (obj->Removed == 1) {
             RemoveObject(obj, -1, false);
-        } else if (!ContainsPosition(*obj)) {
+        } else {
             RemoveObject(obj, i, false);
             if (!departed) departed = TListArray<GameObject>::Create(ListStep(SectorGridDefaultObjectNum, 4));
             departed->AddLast(obj);

@@ -106,6 +106,26 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
     const bool live = IsLive(*this, mode);
     const std::shared_ptr<Sector> self = shared_from_this();
     ShipDemand::Remove(-1, 1, this);
+    // The other sectors' demands of each good in list order, gathered at the
+    // first export. During the walk only this sector's own records come and
+    // go (it drops its record of a good before it exports that good), so the
+    // buckets stay what the list holds for every later export as well.
+    std::vector<std::vector<const CommodityDemand*>> byGood;
+    const auto gather = [&] {
+        // A bucket for every good asked about; records of other goods are
+        // never candidates.
+        size_t goods = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 1));
+        for (int32_t k : SectorGoods())
+            if (k >= 0) goods = std::max(goods, static_cast<size_t>(k) + 1);
+        byGood.resize(goods);
+        for (int32_t i = 0; i < AllCommodityDemandList.ItemCount; ++i) {
+            const CommodityDemand* demand = AllCommodityDemandList.Items[static_cast<size_t>(i)].get();
+            if (!demand || demand->ComType < 0 || static_cast<size_t>(demand->ComType) >= byGood.size()) continue;
+            const std::weak_ptr<Sector>& owner = demand->OwnerSector;
+            if (!owner.owner_before(self) && !self.owner_before(owner)) continue;
+            byGood[static_cast<size_t>(demand->ComType)].push_back(demand);
+        }
+    };
     for (int32_t g : SectorGoods()) {
         uint8_t trade = 0;
         float production = 0;
@@ -119,17 +139,23 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
         CommodityDemand::Remove(g, this);
         const bool exports = r >= 1.2 || (!live && ListEntryOrDefault(Count, g) > 0 && (trade & 3) == 0);
         if (!exports) continue;
-        std::vector<std::pair<int32_t, std::shared_ptr<Sector>>> candidates;
-        for (const std::shared_ptr<CommodityDemand>& demand : AllCommodityDemandList.ToArray()) {
-            if (!demand || demand->ComType != g) continue;
+        // The highest key wins; among equal keys the demand listed first, as
+        // a stable ranking of the list would give it.
+        if (byGood.empty()) gather();
+        std::shared_ptr<Sector> best;
+        int32_t bestKey = 0;
+        if (g < 0) continue;
+        for (const CommodityDemand* demand : byGood[static_cast<size_t>(g)]) {
             std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
             if (!owner || owner->Destroyed != 0) continue;
             const double distance = SectorGrid::SectorDistance(Column, Row, owner->Column, owner->Row);
-            candidates.emplace_back(TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance), std::move(owner));
+            const int32_t key = TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance);
+            if (!best || key > bestKey) {
+                bestKey = key;
+                best = std::move(owner);
+            }
         }
-        if (candidates.empty()) continue;
-        SortByKeyDescending(candidates);
-        CreateSendComSchedule(g, candidates.front().second, mode);
+        if (best) CreateSendComSchedule(g, best, mode);
     }
     return true;
 }
@@ -280,11 +306,15 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
         int32_t bits, fraction;
         std::shared_ptr<Sector> sector;
     };
-    std::vector<std::pair<int32_t, Served>> candidates;
+    // The highest key wins, the first listed among equals (as a stable
+    // ranking gives it). Nothing in the walk changes the list.
+    Served best{0, 0, nullptr};
+    int32_t bestKey = 0;
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
-    for (const std::shared_ptr<ShipDemand>& demand : AllShipDemandList.ToArray()) {
+    for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
+        const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
-        const std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
+        std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
         if (!owner || owner.get() == this || owner->Destroyed != 0 || demand->Fraction < -1) continue;
         const int32_t row = demand->Fraction + 1;
         if (MatrixValue(counts, row, 0) <= 0) continue;
@@ -321,12 +351,12 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
             bits |= 4;
             key += 25;
         }
-        if (bits != 0) candidates.push_back({key, {bits, demand->Fraction, owner}});
+        if (bits != 0 && (!best.sector || key > bestKey)) {
+            bestKey = key;
+            best = {bits, demand->Fraction, std::move(owner)};
+        }
     }
-    if (candidates.empty()) return;
-    SortByKeyDescending(candidates);
-    const Served& best = candidates.front().second;
-    SendShipToSector(best.bits, best.fraction, best.sector);
+    if (best.sector) SendShipToSector(best.bits, best.fraction, best.sector);
 }
 
 // ---- Ship schedules ----

@@ -5,6 +5,7 @@
 #include "economy/Sector.h"
 
 #include "core/Geometry.h"
+#include "core/LentList.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -66,8 +67,11 @@ void Sector::Produce() {
 
 void Sector::UpdateAbstractStations() {
     // Over a copy, last to first: whatever a station's events do to the
-    // list, each station of this frame runs once.
-    const std::vector<std::shared_ptr<Station>> stations = Stations.ToArray();
+    // list, each station of this frame runs once. The copy's storage is
+    // lent: every abstract sector makes one every frame.
+    LentList<std::shared_ptr<Station>> lent;
+    std::vector<std::shared_ptr<Station>>& stations = *lent;
+    stations.assign(Stations.Items.begin(), Stations.Items.begin() + Stations.ItemCount);
     for (auto it = stations.rbegin(); it != stations.rend(); ++it) {
         Station* station = it->get();
         if (!station) continue;

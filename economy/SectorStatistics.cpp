@@ -252,7 +252,9 @@ std::vector<int32_t> Sector::AddPopulationWeights(const std::vector<std::vector<
 
 int32_t Sector::GetDominatingFraction() const {
     const std::vector<int32_t>& population = GetPopulationTable();
-    std::vector<int64_t> score(static_cast<size_t>(std::max(FractionTypes::TypeCount(), 0)), 0);
+    // Reused between asks: the sector trade asks this for every demand it ranks.
+    thread_local std::vector<int64_t> score;
+    score.assign(static_cast<size_t>(std::max(FractionTypes::TypeCount(), 0)), 0);
     for (size_t f = 0; f < score.size(); ++f)
         score[f] = ListEntryOrDefault(population, static_cast<int32_t>(f) + 1);
     for (int32_t i = 0; i < Stations.ItemCount; ++i) {

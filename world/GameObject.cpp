@@ -614,17 +614,19 @@ namespace {
 template <class Found>
 void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Found&& found) {
     const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
-    auto inside = [&](const GameObject& obj) {
+    auto inside = [left, top, right, bottom](const GameObject& obj) {
         return left <= obj.XPos && obj.XPos <= right && top <= obj.YPos && obj.YPos <= bottom;
     };
     auto fromList = [&](const auto& list) {
         for (int32_t i = 0; i < list.ItemCount; ++i)
             if (const auto& obj = list.Items[static_cast<size_t>(i)]; obj && inside(*obj)) found(*obj, obj);
     };
-    // Candidates are looked at in place.
+    // Candidates are looked at in place. The position comes first: most
+    // candidates of a cell lie outside the rectangle, and the position and
+    // the state flags sit in different cache lines of the object.
     auto consider = [&](const std::shared_ptr<UpdateObject>& c) {
         auto* obj = static_cast<GameObject*>(c.get());
-        if (obj != nullptr && ActiveInGrid(*obj) && inside(*obj)) found(*obj, c);
+        if (obj != nullptr && inside(*obj) && ActiveInGrid(*obj)) found(*obj, c);
     };
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
