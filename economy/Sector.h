@@ -315,6 +315,14 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // The neighbour on the straight way to target; none when the way is
     // shorter than two sectors.
     std::shared_ptr<Sector> NextSectorToward(const Sector& target) const;
+    // A schedule's first leg: its target, while it stands, and the next
+    // sector on the way there. No next sector when the target is gone, the
+    // way is shorter than two sectors, or this sector is abstract and has no
+    // ship of the type and fraction to send.
+    struct Leg {
+        std::shared_ptr<Sector> Target, Next;
+    };
+    Leg FirstLeg(const std::weak_ptr<Sector>& target, int32_t fraction, int32_t shipType) const;
     // A real ship of the type and fraction just inside next at the border
     // with this sector, heading for target at full speed; none when the
     // engine makes no ship.
@@ -322,9 +330,9 @@ class Sector : public std::enable_shared_from_this<Sector> {
                                                 int32_t fraction);
     // Heading for (x, y) give or take ten degrees, at the type's top speed.
     static void HeadFor(Ship& ship, float x, float y);
-    // The stock leaves with a carrier (per sector good), and joins next's
-    // when there is one.
-    void MoveLoad(Sector* next, const std::vector<double>& load);
+    // An abstract carrier leaves: the stock it stands for (per sector good)
+    // and its ship count, which join next's when there is one.
+    void CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType, const std::vector<double>& load);
     // Folding one object of each kind.
     void FoldStation(Station& station);
     void FoldStationFigures(const Station& station, int32_t com);

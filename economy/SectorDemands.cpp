@@ -98,6 +98,24 @@ void LowerTransit(Sector& sector, int32_t fraction, int32_t shipType) {
         --MatrixCell(sector.TransitShipCount, static_cast<size_t>(fraction), static_cast<size_t>(shipType));
 }
 
+// A live sector hands a schedule to the first of its ranked ships that
+// takes it; false when it has no ship to ask.
+template <class Take> bool FirstThatTakes(const Sector::RankedShips& ranked, Take take) {
+    if (ranked.empty()) return false;
+    for (const auto& entry : ranked)
+        if (take(entry.second)) break;
+    return true;
+}
+
+// Newest first; the list is empty afterwards.
+template <class Schedule, class Execute>
+void ExecuteNewestFirst(TListArray<Schedule>& list, Execute execute) {
+    const std::vector<std::shared_ptr<Schedule>> schedules = list.ToArray();
+    for (auto it = schedules.rbegin(); it != schedules.rend(); ++it)
+        execute(*it);
+    list.Clear();
+}
+
 } // namespace
 
 // ---- Demands ----
@@ -478,7 +496,15 @@ void Sector::HeadFor(Ship& ship, float x, float y) {
     ship.YSpeed = static_cast<float>(-std::cos(a) * speed);
 }
 
-void Sector::MoveLoad(Sector* next, const std::vector<double>& load) {
+Sector::Leg Sector::FirstLeg(const std::weak_ptr<Sector>& target, int32_t fraction, int32_t shipType) const {
+    Leg leg{target.lock(), nullptr};
+    if (!leg.Target || leg.Target->Destroyed != 0) return leg;
+    if (UpdateState == 0 && GetShipCount(fraction, shipType) <= 0) return leg;
+    leg.Next = NextSectorToward(*leg.Target);
+    return leg;
+}
+
+void Sector::CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType, const std::vector<double>& load) {
     for (int32_t k : SectorGoods()) {
         const double v = ListEntryOrDefault(load, k);
         float& here = CellOf(Count, k);
@@ -488,89 +514,68 @@ void Sector::MoveLoad(Sector* next, const std::vector<double>& load) {
             StoreCount(there, static_cast<double>(there) + v);
         }
     }
+    AddShipCount(fraction, shipType, -1);
+    if (next) next->AddShipCount(fraction, shipType, 1);
 }
 
 bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& schedule) {
     if (!schedule) return false;
-    const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
-    if (!target || target->Destroyed != 0) return false;
     const int32_t f = schedule->Fraction, t = schedule->ShipType;
-    if (UpdateState == 0 && GetShipCount(f, t) <= 0) return false;
-    const std::shared_ptr<Sector> next = NextSectorToward(*target);
-    if (!next) return false;
-    if (UpdateState == 0 && next->UpdateState == 0) {
-        MoveLoad(next.get(), Load(t, schedule->ComType, schedule->Amount));
-        AddShipCount(f, t, -1);
-        next->AddShipCount(f, t, 1);
+    const Leg leg = FirstLeg(schedule->TargetSector, f, t);
+    if (!leg.Next) return false;
+    if (UpdateState == 0 && leg.Next->UpdateState == 0) {
+        CarrierLeaves(leg.Next.get(), f, t, Load(t, schedule->ComType, schedule->Amount));
         LowerTransit(*this, f, t);
-        if (next != target && f >= 0 && t >= 0)
-            AddSaturating(MatrixCell(next->TransitShipCount, static_cast<size_t>(f), static_cast<size_t>(t)), 1);
+        if (leg.Next != leg.Target && f >= 0 && t >= 0)
+            AddSaturating(
+                MatrixCell(leg.Next->TransitShipCount, static_cast<size_t>(f), static_cast<size_t>(t)), 1);
         return true;
     }
-    if (UpdateState == 1) {
-        const RankedShips ranked = GetShipsForComSchedule(*schedule, ShipsOf(*this));
-        if (ranked.empty()) return false;
-        for (const auto& entry : ranked)
-            if (entry.second->SetIntersectorTarget(schedule)) break;
-        return true;
-    }
-    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*next, *target, t, f);
+    if (UpdateState == 1)
+        return FirstThatTakes(
+            GetShipsForComSchedule(*schedule, ShipsOf(*this)),
+            [&](const std::shared_ptr<Ship>& ship) { return ship->SetIntersectorTarget(schedule); });
+    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
     if (!ship) return false;
     const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule->ComType);
     const int32_t left = ship->AddCargo(schedule->ComType, schedule->Amount, 0, &com.StartAmmo, -1);
     schedule->Amount -= std::clamp(left, 0, schedule->Amount);
     ship->SetIntersectorTarget(schedule);
-    MoveLoad(nullptr, Load(t, schedule->ComType, schedule->Amount));
-    AddShipCount(f, t, -1);
+    CarrierLeaves(nullptr, f, t, Load(t, schedule->ComType, schedule->Amount));
     LowerTransit(*this, f, t);
     return true;
 }
 
 bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& schedule) {
     if (!schedule) return false;
-    const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
-    if (!target || target->Destroyed != 0) return false;
     const int32_t f = schedule->Fraction, t = schedule->ShipType;
-    if (UpdateState == 0 && GetShipCount(f, t) <= 0) return false;
-    const std::shared_ptr<Sector> next = NextSectorToward(*target);
-    if (!next) return false;
-    if (UpdateState == 0 && next->UpdateState == 0) {
-        MoveLoad(next.get(), Load(t, -1, 0));
-        AddShipCount(f, t, -1);
-        next->AddShipCount(f, t, 1);
+    const Leg leg = FirstLeg(schedule->TargetSector, f, t);
+    if (!leg.Next) return false;
+    if (UpdateState == 0 && leg.Next->UpdateState == 0) {
+        CarrierLeaves(leg.Next.get(), f, t, Load(t, -1, 0));
         return true;
     }
-    if (UpdateState == 1) {
-        const RankedShips ranked = GetShipsForShipSchedule(*schedule, ShipsOf(*this));
-        if (ranked.empty()) return false;
-        for (const auto& entry : ranked)
-            if (entry.second->SendToSector(target, nullptr)) break;
-        return true;
-    }
-    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*next, *target, t, f);
+    if (UpdateState == 1)
+        return FirstThatTakes(
+            GetShipsForShipSchedule(*schedule, ShipsOf(*this)),
+            [&](const std::shared_ptr<Ship>& ship) { return ship->SendToSector(leg.Target, nullptr); });
+    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
     if (!ship) return false;
     // A ship made inside the target is there already and is not sent.
-    ship->ParentSector = next;
-    ship->SendToSector(target, shared_from_this());
+    ship->ParentSector = leg.Next;
+    ship->SendToSector(leg.Target, shared_from_this());
     ship->ParentSector.reset();
-    MoveLoad(nullptr, Load(t, -1, 0));
-    AddShipCount(f, t, -1);
+    CarrierLeaves(nullptr, f, t, Load(t, -1, 0));
     return true;
 }
 
 bool Sector::ExecuteSendComSchedules() {
-    const std::vector<std::shared_ptr<SendComSchedule>> schedules = SendComScheduleList.ToArray();
-    for (auto it = schedules.rbegin(); it != schedules.rend(); ++it)
-        ExecuteSendComSchedule(*it);
-    SendComScheduleList.Clear();
+    ExecuteNewestFirst(SendComScheduleList, [this](const auto& s) { ExecuteSendComSchedule(s); });
     return true;
 }
 
 bool Sector::ExecuteSendShipSchedules() {
-    const std::vector<std::shared_ptr<SendShipSchedule>> schedules = SendShipScheduleList.ToArray();
-    for (auto it = schedules.rbegin(); it != schedules.rend(); ++it)
-        ExecuteSendShipSchedule(*it);
-    SendShipScheduleList.Clear();
+    ExecuteNewestFirst(SendShipScheduleList, [this](const auto& s) { ExecuteSendShipSchedule(s); });
     return true;
 }
 

@@ -167,14 +167,67 @@ template <class T> float RealAt(const std::vector<T>& v, size_t i) {
 
 // ---- Common object lines ----
 
-void ObjectStart(Writer& w, const GameObject& obj, bool updateState, bool zOrder) {
-    w.Line(" KillParticleEmitters");
-    if (updateState) w.Int(" UpdateState=", obj.UpdateState);
+// A section's first line: the kind, the type (or what stands for it) and the ID.
+template <class T> void Head(Writer& w, std::string_view kind, const std::string& type, const T& thing) {
+    w.Key(kind, type + "," + IDOf(&thing));
+}
+
+// An object in no sector has no line for it.
+void SectorKey(Writer& w, const GameObject& obj) {
     const std::string sector = SectorText(obj);
     if (!sector.empty()) w.Key(" ParentSector=", sector);
-    if (zOrder) w.Int(" ZOrder=", obj.ZOrder);
+}
+
+void ObjectStart(Writer& w, const GameObject& obj, bool updateState) {
+    w.Line(" KillParticleEmitters");
+    if (updateState) w.Int(" UpdateState=", obj.UpdateState);
+    SectorKey(w, obj);
+    w.Int(" ZOrder=", obj.ZOrder);
     w.Real(" XPos=", obj.XPos);
     w.Real(" YPos=", obj.YPos);
+}
+
+// The name and the motion of every kind that moves.
+void NameAndMotion(Writer& w, const GameObject& obj) {
+    w.Key(" Name=", obj.Name);
+    w.Real(" Angle=", obj.Angle);
+    w.Real(" XSpeed=", obj.XSpeed);
+    w.Real(" YSpeed=", obj.YSpeed);
+}
+
+// The opening of the kinds that fly and turn: ships, floating goods and shots.
+template <class T>
+void FlyingStart(Writer& w, std::string_view kind, const std::string& type, const T& obj, bool updateState) {
+    Head(w, kind, type, obj);
+    ObjectStart(w, obj, updateState);
+    NameAndMotion(w, obj);
+    w.Real(" TurnSpeed=", obj.TurnSpeed);
+}
+
+// Per commodity type, the nonzero counts of types the data still has.
+void CountsByCommodity(Writer& w, std::string_view block, const std::vector<int32_t>& counts) {
+    w.Key(block, "=New");
+    for (size_t c = 0; c < counts.size(); ++c)
+        if (counts[c] != 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
+            w.Key("  ", CommodityTypes::TypeID(static_cast<int32_t>(c)) + "=" + std::to_string(counts[c]));
+    w.Key(block, "=End");
+}
+
+// An item's loaded ammunition as "|type=count" parts.
+std::string AmmoParts(const std::vector<int32_t>& ammo) {
+    std::string parts;
+    for (size_t c = 0; c < ammo.size(); ++c)
+        if (ammo[c] > 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
+            parts += "|" + CommodityTypes::TypeID(static_cast<int32_t>(c)) + "=" + std::to_string(ammo[c]);
+    return parts;
+}
+
+// The IDs of a list's live objects, one a line.
+template <class T> void IDList(Writer& w, std::string_view block, const TListArray<T>& list) {
+    w.Key(block, "=New");
+    for (const std::shared_ptr<T>& obj : Live(list))
+        w.Key("  ", IDOf(obj));
+    w.Key(block, "=End");
 }
 
 // ---- Fire sequences ----
@@ -260,12 +313,22 @@ std::string ItemParts(const ItemState& s, bool slot) {
         if (slot && CommodityTypes::IsAmmoEmpty(Commodity::GetAmmoDec(s.Item, s.Resolved, -1, all)) == 0)
             part("AmmoDecTimer", Real(s.AmmoDecTimer));
     }
-    if (slot && s.Ammo) {
-        for (size_t c = 0; c < s.Ammo->size(); ++c)
-            if ((*s.Ammo)[c] > 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
-                part(CommodityTypes::TypeID(static_cast<int32_t>(c)), std::to_string((*s.Ammo)[c]));
-    }
+    if (slot && s.Ammo) parts += AmmoParts(*s.Ammo);
     return parts;
+}
+
+// What a ship's slot and a turret's node keep alike, at index i.
+template <class Holder> void ReadItemState(ItemState& s, const Holder& h, size_t i) {
+    s.Stored = At(h.UseMode, i);
+    s.Active = At(h.Active, i);
+    s.ActionStep = At(h.ActionStep, i);
+    s.ASTimer = At(h.ASTimer, i);
+    s.ADActive = At(h.ADActive, i);
+    s.AutoReactivation = static_cast<uint8_t>(At(h.AutoReactivation, i));
+    s.ActionTimer = RealAt(h.ActionTimer, i);
+    s.EnergyDecTimer = RealAt(h.EnergyDecTimer, i);
+    if (i < h.ActiveParEm.size() && h.ActiveParEm[i] && h.ActiveParEm[i]->Dead == 0)
+        s.Emitter = h.ActiveParEm[i].get();
 }
 
 std::string SlotLine(Ship& ship, int32_t slot) {
@@ -274,20 +337,11 @@ std::string SlotLine(Ship& ship, int32_t slot) {
     ItemState s;
     s.Item = ship.EquipSlotContent[i] - 1;
     if (!CommodityTypes::HasRow(s.Item)) return "0";
-    s.Stored = At(ship.UseMode, i);
+    ReadItemState(s, ship, i);
     s.Resolved = ship.GetSlotUseMode(slot, 1);
-    s.Active = At(ship.Active, i);
-    s.ActionStep = At(ship.ActionStep, i);
-    s.ASTimer = At(ship.ASTimer, i);
-    s.ADActive = At(ship.ADActive, i);
-    s.AutoReactivation = static_cast<uint8_t>(At(ship.AutoReactivation, i));
-    s.ActionTimer = RealAt(ship.ActionTimer, i);
-    s.EnergyDecTimer = RealAt(ship.EnergyDecTimer, i);
     s.AmmoDecTimer = RealAt(ship.AmmoDecTimer, i);
     if (i < ship.TurretID.size() && ship.TurretID[i] && ship.TurretID[i]->Removed == 0)
         s.TurretHeld = ship.TurretID[i].get();
-    if (i < ship.ActiveParEm.size() && ship.ActiveParEm[i] && ship.ActiveParEm[i]->Dead == 0)
-        s.Emitter = ship.ActiveParEm[i].get();
     if (i < ship.SlotAmmo.size()) s.Ammo = &ship.SlotAmmo[i];
     return CommodityTypes::TypeID(s.Item) + ItemParts(s, true);
 }
@@ -301,17 +355,8 @@ int32_t NodeMode(Turret& t, size_t n) {
 std::string NodeLine(Turret& t, const TurretRow& row, size_t n) {
     ItemState s;
     s.Item = row.WeaponNodes[n].WeaponType;
-    s.Stored = At(t.UseMode, n);
+    ReadItemState(s, t, n);
     s.Resolved = NodeMode(t, n);
-    s.Active = At(t.Active, n);
-    s.ActionStep = At(t.ActionStep, n);
-    s.ASTimer = At(t.ASTimer, n);
-    s.ADActive = At(t.ADActive, n);
-    s.AutoReactivation = static_cast<uint8_t>(At(t.AutoReactivation, n));
-    s.ActionTimer = RealAt(t.ActionTimer, n);
-    s.EnergyDecTimer = RealAt(t.EnergyDecTimer, n);
-    if (n < t.ActiveParEm.size() && t.ActiveParEm[n] && t.ActiveParEm[n]->Dead == 0)
-        s.Emitter = t.ActiveParEm[n].get();
     std::string parts = ItemParts(s, false);
     // A line of blanks alone would be skipped and shift every later node.
     if (parts.empty()) return "0";
@@ -321,7 +366,7 @@ std::string NodeLine(Turret& t, const TurretRow& row, size_t n) {
 // ---- Ships ----
 
 void TurretSection(Writer& w, const Ship& ship, Turret& t) {
-    w.Key(" Turret=", TypeIDOf<TurretTypes>(t.TypeIndex) + "," + IDOf(&t));
+    Head(w, " Turret=", TypeIDOf<TurretTypes>(t.TypeIndex), t);
     w.Line("  KillParticleEmitters");
     w.Int("  DeactivatedAIMode=", t.DeactivatedAIMode);
     w.Int("  IniNum=", t.IniNum);
@@ -353,12 +398,7 @@ std::string CargoCell(const Ship& ship, int32_t x, int32_t y) {
     if (row == nullptr) return "0";
     std::string cell = row->TypeID;
     if (row->UseModeCount() > 1) cell += "|UseMode=" + std::to_string(At(ship.CargoUseMode, i));
-    if (i < ship.CargoAmmo.size()) {
-        const std::vector<int32_t>& ammo = ship.CargoAmmo[i];
-        for (size_t c = 0; c < ammo.size(); ++c)
-            if (ammo[c] > 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
-                cell += "|" + CommodityTypes::TypeID(static_cast<int32_t>(c)) + "=" + std::to_string(ammo[c]);
-    }
+    if (i < ship.CargoAmmo.size()) cell += AmmoParts(ship.CargoAmmo[i]);
     return cell;
 }
 
@@ -372,13 +412,7 @@ std::string IntersectorText(const Ship& ship) {
 }
 
 void ShipSection(Writer& w, Ship& ship) {
-    w.Key("Ship=", TypeIDOf<ShipTypes>(ship.TypeIndex) + "," + IDOf(&ship));
-    ObjectStart(w, ship, true, true);
-    w.Key(" Name=", ship.Name);
-    w.Real(" Angle=", ship.Angle);
-    w.Real(" XSpeed=", ship.XSpeed);
-    w.Real(" YSpeed=", ship.YSpeed);
-    w.Real(" TurnSpeed=", ship.TurnSpeed);
+    FlyingStart(w, "Ship=", TypeIDOf<ShipTypes>(ship.TypeIndex), ship, true);
     w.Real(" Armor=", ship.Armor);
     w.Real(" Energy=", ship.Energy);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(ship.Fraction));
@@ -432,12 +466,7 @@ void ShipSection(Writer& w, Ship& ship) {
         w.Key("  ", row);
     }
     w.Line(" CargoContent=End");
-    w.Line(" SellPriority=New");
-    for (size_t c = 0; c < ship.SellPriority.size(); ++c)
-        if (ship.SellPriority[c] != 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
-            w.Key("  ", CommodityTypes::TypeID(static_cast<int32_t>(c)) + "=" +
-                            std::to_string(ship.SellPriority[c]));
-    w.Line(" SellPriority=End");
+    CountsByCommodity(w, " SellPriority", ship.SellPriority);
     for (const std::shared_ptr<WayPoint>& point : ship.WayPoints) {
         if (!point) continue;
         w.Line(" WayPoint=New");
@@ -455,8 +484,8 @@ void ShipSection(Writer& w, Ship& ship) {
 // ---- Stations ----
 
 void StationSection(Writer& w, Station& st) {
-    w.Key("Station=", TypeIDOf<StationTypes>(st.TypeIndex) + "," + IDOf(&st));
-    ObjectStart(w, st, true, true);
+    Head(w, "Station=", TypeIDOf<StationTypes>(st.TypeIndex), st);
+    ObjectStart(w, st, true);
     w.Key(" Name=", st.Name);
     w.Real(" Angle=", st.Angle);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(st.Fraction));
@@ -525,31 +554,15 @@ void StationSection(Writer& w, Station& st) {
 // ---- Floating goods, shots, background, areas, carriers ----
 
 void CommoditySection(Writer& w, const Commodity& com) {
-    w.Key("Commodity=", TypeIDOf<CommodityTypes>(com.TypeIndex) + "," + IDOf(&com));
-    ObjectStart(w, com, true, true);
-    w.Key(" Name=", com.Name);
-    w.Real(" Angle=", com.Angle);
-    w.Real(" XSpeed=", com.XSpeed);
-    w.Real(" YSpeed=", com.YSpeed);
-    w.Real(" TurnSpeed=", com.TurnSpeed);
+    FlyingStart(w, "Commodity=", TypeIDOf<CommodityTypes>(com.TypeIndex), com, true);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(com.Fraction));
     w.Int(" RealComCount=", com.RealComCount);
-    w.Line(" AmmoMap=New");
-    for (size_t c = 0; c < com.AmmoMap.size(); ++c)
-        if (com.AmmoMap[c] != 0 && CommodityTypes::HasRow(static_cast<int32_t>(c)))
-            w.Key("  ", CommodityTypes::TypeID(static_cast<int32_t>(c)) + "=" + std::to_string(com.AmmoMap[c]));
-    w.Line(" AmmoMap=End");
+    CountsByCommodity(w, " AmmoMap", com.AmmoMap);
     w.Line("Commodity=End");
 }
 
 void ProjectileSection(Writer& w, const Projectile& shot) {
-    w.Key("Projectile=", TypeIDOf<ProjectileTypes>(shot.TypeIndex) + "," + IDOf(&shot));
-    ObjectStart(w, shot, false, true);
-    w.Key(" Name=", shot.Name);
-    w.Real(" Angle=", shot.Angle);
-    w.Real(" XSpeed=", shot.XSpeed);
-    w.Real(" YSpeed=", shot.YSpeed);
-    w.Real(" TurnSpeed=", shot.TurnSpeed);
+    FlyingStart(w, "Projectile=", TypeIDOf<ProjectileTypes>(shot.TypeIndex), shot, false);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(shot.Fraction));
     w.Real(" LifeTimeTimer=", shot.LifeTimeTimer);
     if (shot.ParentObject && shot.ParentObject->Removed == 0) w.Key(" ParentObj=", IDOf(shot.ParentObject));
@@ -560,21 +573,17 @@ void ProjectileSection(Writer& w, const Projectile& shot) {
 }
 
 void BGObjectSection(Writer& w, const BGObject& bg) {
-    w.Key("BGObject=", TypeIDOf<BGObjectTypes>(bg.TypeIndex) + "," + IDOf(&bg));
+    Head(w, "BGObject=", TypeIDOf<BGObjectTypes>(bg.TypeIndex), bg);
     w.Line(" KillParticleEmitters");
     w.Int(" UpdateState=", bg.UpdateState);
-    const std::string sector = SectorText(bg);
-    if (!sector.empty()) w.Key(" ParentSector=", sector);
+    SectorKey(w, bg);
     const std::shared_ptr<Station> station = bg.ParentStation.lock();
     if (station && station->Removed == 0) w.Key(" ParentStation=", IDOf(station));
     w.Int(" IniNum=", bg.IniNum);
     w.Int(" ZOrder=", bg.ZOrder);
     w.Real(" XPos=", bg.XPos);
     w.Real(" YPos=", bg.YPos);
-    w.Key(" Name=", bg.Name);
-    w.Real(" Angle=", bg.Angle);
-    w.Real(" XSpeed=", bg.XSpeed);
-    w.Real(" YSpeed=", bg.YSpeed);
+    NameAndMotion(w, bg);
     w.Real(" ZSpeed=", bg.ZSpeed);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(bg.Fraction));
     w.Real(" TurnSpeed=", bg.TurnSpeed);
@@ -612,10 +621,9 @@ int32_t GeneratorTypeCount(int32_t kind) {
 
 void AreaSection(Writer& w, const SpecialArea& area) {
     const int32_t kind = area.TypeIndex;
-    w.Key("SpecialArea=", SpecialArea::TypeName(kind) + "," + IDOf(&area));
+    Head(w, "SpecialArea=", SpecialArea::TypeName(kind), area);
     w.Int(" UpdateState=", area.UpdateState);
-    const std::string sector = SectorText(area);
-    if (!sector.empty()) w.Key(" ParentSector=", sector);
+    SectorKey(w, area);
     w.Real(" XPos=", area.XPos);
     w.Real(" YPos=", area.YPos);
     w.Int(" Width=", area.Width);
@@ -630,10 +638,7 @@ void AreaSection(Writer& w, const SpecialArea& area) {
         w.Real(" ObjectListCheckTimer=", area.ObjectListCheckTimer);
         w.Int(" CreationSizeAdd=", area.CreationSizeAdd);
     }
-    w.Line(" ObjectList=New");
-    for (const std::shared_ptr<GameObject>& obj : Live(area.ObjectList))
-        w.Key("  ", IDOf(obj));
-    w.Line(" ObjectList=End");
+    IDList(w, " ObjectList", area.ObjectList);
     if (!area.TypeList.empty()) {
         // A jammer makes nothing: its list keeps only its frame.
         w.Line(" TypeList=New");
@@ -646,13 +651,8 @@ void AreaSection(Writer& w, const SpecialArea& area) {
 }
 
 void DummySection(Writer& w, const PEDummy& dummy) {
-    w.Key("PEDummy=New,", IDOf(&dummy));
-    w.Line(" KillParticleEmitters");
-    const std::string sector = SectorText(dummy);
-    if (!sector.empty()) w.Key(" ParentSector=", sector);
-    w.Int(" ZOrder=", dummy.ZOrder);
-    w.Real(" XPos=", dummy.XPos);
-    w.Real(" YPos=", dummy.YPos);
+    Head(w, "PEDummy=", "New", dummy);
+    ObjectStart(w, dummy, false);
     w.Real(" Angle=", dummy.Angle);
     w.Int(" Size=", dummy.Size);
     w.Real(" Parallax=", dummy.Parallax);
@@ -666,7 +666,7 @@ void EmitterSection(Writer& w, ParticleEmitter& e) {
     // An attached emitter as detaching would place it, to the last digit the
     // place its load turns back into its offsets: the world stays as it is.
     const ParticleEmitter::WorldPlace at = e.StoredPlace();
-    w.Key("ParticleEmitter=", TypeIDOf<ParticleEmitterTypes>(e.TypeIndex) + "," + IDOf(&e));
+    Head(w, "ParticleEmitter=", TypeIDOf<ParticleEmitterTypes>(e.TypeIndex), e);
     w.Int(" ZOrder=", e.Layer);
     w.Real(" XPos=", at.X);
     w.Real(" YPos=", at.Y);
@@ -802,7 +802,7 @@ void SectorGridSection(Writer& w) {
 // ---- Cameras and players ----
 
 void CameraSection(Writer& w, const Camera& cam) {
-    w.Key("Camera=New,", IDOf(&cam));
+    Head(w, "Camera=", "New", cam);
     w.Real(" XPos=", cam.XPos);
     w.Real(" YPos=", cam.YPos);
     w.Int(" RenderWidth=", cam.RenderWidth);
@@ -819,7 +819,7 @@ std::string LiveID(const std::shared_ptr<GameObject>& obj) {
 }
 
 void PlayerSection(Writer& w, const Player& p) {
-    w.Key("Player=New,", IDOf(&p));
+    Head(w, "Player=", "New", p);
     w.Int(" Wealth=", p.Wealth);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(p.Fraction));
     w.Line(" Reputation=New");
@@ -836,10 +836,7 @@ void PlayerSection(Writer& w, const Player& p) {
         w.Key("  ", KeyActionNames[static_cast<size_t>(k)] + "=" +
                         std::to_string(At(p.KeyList, static_cast<size_t>(k))));
     w.Line(" KeyList=End");
-    w.Line(" ControlledList=New");
-    for (const std::shared_ptr<GameObject>& obj : Live(p.ControlledList))
-        w.Key("  ", IDOf(obj));
-    w.Line(" ControlledList=End");
+    IDList(w, " ControlledList", p.ControlledList);
     w.Line("Player=End");
 }
 

@@ -25,6 +25,7 @@
 #include "world/World.h"
 
 #include "MenuTestFixture.h"
+#include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -101,15 +102,7 @@ TEST_F(IngameMenuTest, AnEmptySlotIsWritableInTheSaveWindowAndTheMenuStays) {
 // again, shows its title.
 TEST_F(IngameMenuTest, ASaveSlotWritesTheSavegameAndShowsItsTitleAfterwards) {
     SaveSlotWriter = &SaveGame;
-    SetWallClockSource([] {
-        std::tm t{};
-        t.tm_year = 126;
-        t.tm_mon = 11;
-        t.tm_mday = 16;
-        t.tm_hour = 3;
-        t.tm_min = 7;
-        return t;
-    });
+    ScriptWallClock(2026, 12, 16, 3, 7);
     ScenInfo::ForgetCurrent();
     CurrentScenario = std::make_shared<ScenInfo>();
     CurrentScenario->ScenName = "First Light";

@@ -9,15 +9,8 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "hud/Cutscene.h"
-#include "loading/GamedataReader.h"
-#include "loading/ModInfo.h"
-#include "loading/ScenInfo.h"
-#include "loading/SystemIni.h"
-#include "core/Log.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "world/CreationCaps.h"
@@ -29,7 +22,7 @@
 #include "world/World.h"
 
 #include "BadDataEdits.h"
-#include "BuiltGameCopy.h"
+#include "SampleGameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -125,66 +118,25 @@ std::vector<BadDataCase> Cases() {
 
 class BadDataGameTest : public ::testing::TestWithParam<BadDataCase> {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-bad-data"));
-        ASSERT_TRUE(ApplyEdits(game_.Root(), GetParam().Edits));
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
-    }
-    void TearDown() override {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        GameState::SetState(GameState::Start);
-        GameState::ResetMachine();
-        SetGamedataLineHook(nullptr);
-        SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        CloseLog();
-        game_.Leave();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(run_.Start("kv-bad-data", GetParam().Edits)); }
+    void TearDown() override { run_.Stop(); }
 
-    void Frame() {
-        now_ += 17;
-        GameState::Run();
-    }
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        ReadTextFileLines("logfile.txt", lines);
-        return lines;
-    }
+    void Frame() { run_.Frame(); }
     int Count(const std::string& start) {
-        const auto lines = LogLines();
+        const auto lines = SampleGameRun::LogLines();
         return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&start](const std::string& line) {
             return line.rfind(start, 0) == 0;
         }));
     }
-    uintmax_t LogSize() { return std::filesystem::file_size(game_.Root() / "logfile.txt"); }
+    uintmax_t LogSize() { return std::filesystem::file_size(run_.Root() / "logfile.txt"); }
 
-    int32_t now_ = 0;
-    BuiltGameCopy game_;
+    SampleGameRun run_;
 };
 
 TEST_P(BadDataGameTest, TheGameStaysWithinItsLimitsAndClosesWhenAsked) {
     const BadDataCase& c = GetParam();
     // A new game as the main menu's button starts it.
-    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_NO_FATAL_FAILURE(run_.NewGame());
     ASSERT_NE(General.GameIntro, 0);
     Cutscene::Start(General.GameIntro - 1);
     ASSERT_EQ(CurrentGameState, GameState::CutsceneState);

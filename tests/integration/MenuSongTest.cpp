@@ -22,6 +22,7 @@
 #include "platform/Sonomix.h"
 
 #include "support/AudioAssets.h"
+#include "support/GameProcess.h"
 
 #include "BuiltGameCopy.h"
 
@@ -49,11 +50,7 @@ class MenuSongTest : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-menu-song"));
         root_ = game_.Root();
 
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
+        ResetGameProcess();
         // The music manager as a fresh process has it: nothing playing, no silence pending.
         Music::Stop();
         Music::MusicSilenceTimer = 0;
@@ -101,11 +98,7 @@ class MenuSongTest : public ::testing::Test {
     // Start-up as the main program does it: defaults, "system.ini", the log,
     // the mod scan and the menu phase of the first mod, which ends in the main menu.
     void StartTheGame() {
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
+        ASSERT_NO_FATAL_FAILURE(StartUpAsTheProgramDoes());
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
         ASSERT_EQ(CurrentGameState, GameState::MainMenu);
         ASSERT_TRUE(AudioDevice::IsOpen()) << "the menu phase should open the sound device";

@@ -34,6 +34,8 @@
 #include "world/SpecialArea.h"
 #include "world/World.h"
 
+#include "support/GameProcess.h"
+
 #include "BadDataEdits.h"
 #include "BuiltGameCopy.h"
 
@@ -72,33 +74,14 @@ class PlayerSessionTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-session"));
         root_ = game_.Root();
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
+        ResetGameProcess();
+        ASSERT_NO_FATAL_FAILURE(StartUpAsTheProgramDoes());
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
         ASSERT_EQ(CurrentGameState, GameState::MainMenu);
         ASSERT_TRUE(DisplayIsOpen());
     }
     void TearDown() override {
-        GameState::SetState(GameState::Start);
-        GameState::ResetMachine();
-        GUIObject::ResetGUI();
-        SetGamedataLineHook(nullptr);
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        ResetInput();
-        ResetInputSnapshot();
-        CloseLog();
+        EndGameProcess();
         game_.Leave();
     }
 

@@ -52,6 +52,8 @@
 #include "world/Player.h"
 #include "world/World.h"
 
+#include "support/GameProcess.h"
+
 #include "BuiltGameCopy.h"
 #include "StationVisitHand.h"
 
@@ -78,28 +80,12 @@ class SampleGameTest : public ::testing::Test {
         ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sample-game"));
         root_ = game_.Root();
 
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
+        ResetGameProcess();
         // Start-up as the main program does it, with the folder's own "system.ini".
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
+        ASSERT_NO_FATAL_FAILURE(StartUpAsTheProgramDoes());
     }
     void TearDown() override {
-        // As the program ends: a started game's world goes first, so areas and
-        // the objects they hold let go of each other.
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        SetGamedataLineHook(nullptr);
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        CloseLog();
+        EndGameProcess();
         game_.Leave();
     }
 

@@ -5,30 +5,16 @@
 // a scripted clock, as the sample world's tests run them.
 #include "app/GameStateHandlers.h"
 #include "core/GameState.h"
-#include "core/Input.h"
-#include "core/Log.h"
 #include "core/Random.h"
-#include "core/Settings.h"
 #include "economy/Station.h"
-#include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
-#include "loading/ModInfo.h"
 #include "loading/SaveGame.h"
-#include "loading/ScenInfo.h"
-#include "loading/SystemIni.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "ships/Ship.h"
 #include "weapons/Turret.h"
-#include "world/Camera.h"
-#include "world/FxObject.h"
-#include "world/GameObject.h"
 #include "world/Player.h"
-#include "world/World.h"
 
-#include "BuiltGameCopy.h"
+#include "SampleGameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -42,66 +28,15 @@ namespace {
 class SaveGameRoundTripTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-save-round-trip"));
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        SetWallClockSource([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 11;
-            t.tm_mday = 16;
-            t.tm_hour = 2;
-            t.tm_min = 30;
-            return t;
-        });
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
-        ASSERT_EQ(CurrentGameState, GameState::Game);
+        ScriptWallClock(2026, 12, 16, 2, 30);
+        ASSERT_NO_FATAL_FAILURE(run_.Start("kv-save-round-trip"));
+        ASSERT_NO_FATAL_FAILURE(run_.NewGame());
     }
-    void TearDown() override {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        GameState::ResetMachine();
-        SetGamedataLineHook(nullptr);
-        SetClockSource(nullptr);
-        SetWallClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        CloseLog();
-        game_.Leave();
-    }
+    void TearDown() override { run_.Stop(); }
 
     void WorldFrames(int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            now_ += 17;
-            UpdateFrameTiming();
-            Player::UpdateAll();
-            GameObject::UpdateAll();
-            FxObject::UpdateAll();
-            for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray())
-                if (cam) cam->Update();
-        }
-    }
-
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        ReadTextFileLines("logfile.txt", lines);
-        return lines;
+        for (int32_t i = 0; i < n; ++i)
+            run_.WorldFrame();
     }
 
     // Saves into the slot and gives the file's text.
@@ -114,10 +49,10 @@ class SaveGameRoundTripTest : public ::testing::Test {
     }
     // Loads the slot: no warning or error line on the way.
     void Load(int slot) {
-        const size_t before = LogLines().size();
+        const size_t before = SampleGameRun::LogLines().size();
         ASSERT_EQ(LoadGame("savegame" + std::to_string(slot) + ".ini", 0), 1);
         ASSERT_EQ(CurrentGameState, GameState::Game);
-        const std::vector<std::string> lines = LogLines();
+        const std::vector<std::string> lines = SampleGameRun::LogLines();
         for (size_t i = before; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].find("WARNING: "), std::string::npos) << lines[i];
             EXPECT_EQ(lines[i].find("ERROR: "), std::string::npos) << lines[i];
@@ -214,8 +149,7 @@ class SaveGameRoundTripTest : public ::testing::Test {
         EXPECT_TRUE(a.second == b.second) << FirstDifference(Joined(a.second), Joined(b.second));
     }
 
-    BuiltGameCopy game_;
-    int32_t now_ = 0;
+    SampleGameRun run_;
 };
 
 TEST_F(SaveGameRoundTripTest, TheSampleGameAfterThreeThousandFramesSavesTheSameFromItsFirstReloadOn) {

@@ -11,6 +11,8 @@
 #include "platform/Files.h"
 #include "world/Player.h"
 
+#include "support/GameProcess.h"
+
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -25,17 +27,7 @@ class SaveGameTest : public MapFolderTest {
   protected:
     void SetUp() override {
         MapFolderTest::SetUp();
-        // 3 February 2026, 04:05:06.
-        SetWallClockSource([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mon = 1;
-            t.tm_mday = 3;
-            t.tm_hour = 4;
-            t.tm_min = 5;
-            t.tm_sec = 6;
-            return t;
-        });
+        ScriptWallClock(2026, 2, 3, 4, 5, 6);
         ScenInfo::ForgetCurrent();
         CurrentMapFile.clear();
     }

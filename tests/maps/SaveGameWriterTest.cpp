@@ -21,6 +21,8 @@
 #include "weapons/Turret.h"
 #include "world/ParticleEmitter.h"
 
+#include "support/GameProcess.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -37,12 +39,7 @@ class SaveGameWriterTest : public MapFolderTest {
   protected:
     void SetUp() override {
         MapFolderTest::SetUp();
-        SetWallClockSource([] {
-            std::tm t{};
-            t.tm_year = 126;
-            t.tm_mday = 1;
-            return t;
-        });
+        ScriptWallClock(2026, 1, 1);
         ScenInfo::ForgetCurrent();
         CurrentMapFile.clear();
     }
