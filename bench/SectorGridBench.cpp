@@ -176,22 +176,8 @@ void BM_SectorUnfold100Ships(benchmark::State& state) {
     const std::shared_ptr<Sector> target = SectorGrid::GetSector(kSide / 2 + 2, kSide / 2);
     const std::shared_ptr<Sector> before =
         AllSectorList.Items[static_cast<size_t>(AllSectorList.IndexOf(target) - 1)];
-    // Which frame was the worst, and whether a grid clock ran in it.
-    double worstMs = -1;
-    int32_t worstFrame = -1;
     const FrameTimes times = TimeFrames(
-        state,
-        [&] {
-            const auto start = std::chrono::steady_clock::now();
-            const int32_t frame = FrameNumber;
-            SectorScene::Frame();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (ms > worstMs) {
-                worstMs = ms;
-                worstFrame = frame;
-            }
-        },
+        state, [] { SectorScene::Frame(); },
         [&] {
             // What the last unfolding made goes (it has not joined a sector
             // yet); the target folds; then the camera comes near it just as

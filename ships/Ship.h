@@ -709,6 +709,10 @@ class Ship : public GameObject, public ShipTypes {
     // The active objects of a kind (1 ships, 3 goods, 4 shots) in the
     // square of half-side r around (x, y), from the kind's update grid.
     static std::shared_ptr<TListArray<GameObject>> ObjectsAround(uint8_t kind, double x, double y, double r);
+    // The same objects in the same order, into a list the caller keeps (a
+    // LentList in the searches of every frame); out is emptied first.
+    static void ObjectsAround(uint8_t kind, double x, double y, double r,
+                              std::vector<std::shared_ptr<GameObject>>& out);
     // Set only by the query benchmark: the searches walk the whole active
     // lists instead of the grids, to show what the grids save.
     static bool QueriesWalkWholeLists;
@@ -1001,7 +1005,16 @@ class Ship : public GameObject, public ShipTypes {
     // whether it belongs to a resolved selection (listedSlotType: with an
     // item type, only slots of a type some group lists).
     bool IsEmittingSlot(int32_t slot);
+    // The step of a slot that shoots now (as IsEmittingSlot), its mode in
+    // mode when given; none for any other slot. The mode is resolved once.
+    const ActionStepRecord* EmittingStep(int32_t slot, const UseModeRecord** mode = nullptr);
     bool SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, bool listedSlotType);
+    // The shot types a selection leads with, in slot order (its slots that
+    // shoot now and show a prediction), and the mean heading they lead the
+    // target with from the ship's point moved by the offset; straight at it
+    // without any.
+    void GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots);
+    float LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY);
     // Refreshes the per-slot aiming arrays for the selection.
     void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
     // FollowObject and InterceptObject.

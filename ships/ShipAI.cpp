@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Input.h"
+#include "core/LentList.h"
 #include "core/ProfileTimes.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -263,15 +264,15 @@ void Ship::AutoFire() {
     const int32_t start = WeaponSelect;
     const double reach = std::max(type.AttackTargetGetRadius, type.DefendTargetGetRadius) * static_cast<double>(GetSensorFactor());
     const int32_t r = TruncToInt(std::min<double>(GetMaxWeaponRange(), reach));
-    const std::shared_ptr<TListArray<GameObject>> around = ObjectsAround(1, XPos, YPos, std::max(r, 0));
+    LentList<std::shared_ptr<GameObject>> around;
+    ObjectsAround(1, XPos, YPos, std::max(r, 0), *around);
     // A start group that became unusable never comes round again: one full
     // round of the groups ends the cycle anyway.
     for (int32_t step = 0; step < groups + 2; ++step) {
         SelectNextWeaponGroup();
-        if (WeaponSelect != all && around) {
+        if (WeaponSelect != all) {
             const int32_t trigger = std::max(KeyActionCount, 0) + WeaponSelect - 1;
-            for (int32_t i = 0; i < around->ItemCount; ++i) {
-                const std::shared_ptr<GameObject>& object = around->Items[static_cast<size_t>(i)];
+            for (const std::shared_ptr<GameObject>& object : *around) {
                 if (!object || object.get() == this || object->GetObjectKind() != ObjectKind::Ship) continue;
                 Ship& c = static_cast<Ship&>(*object);
                 if (MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0) continue;

@@ -2,6 +2,8 @@
 # X server, driven by real key presses and clicks. Sourced inside xvfb-run,
 # with KV_EXE and KV_GAME set; start_game sets PID and WIN.
 
+# A line of the script's progress with the time, shown with a failure.
+step() { echo "$(date +%T) $*"; }
 fail() {
     echo "FAIL: $*"
     echo "---- log ----"
@@ -35,6 +37,53 @@ wait_hashes() {
         sleep 0.1
     done
     fail "no line of $1 #"
+}
+# The name the game's next screenshot takes: the first free number.
+next_shot_name() {
+    local i=1
+    while [ -e "$KV_GAME/Screenshot$i.png" ]; do i=$((i + 1)); done
+    echo "Screenshot$i.png"
+}
+# Frame boundaries the script can wait for, n of them: F12 is read at the end
+# of a frame, after every event sent before it, and its screenshot is deleted
+# at once (the next screenshot takes its name again). Once n have been
+# written the game has run n - 1 whole frames on the events sent before:
+# with 2, a click has been read by the buttons and acted on in the frame
+# after it, which drew the result (a window it opened takes the next click).
+# Waiting for frames instead of sleeping keeps a session in step with a game
+# that draws a frame a second on a busy machine.
+frames() { # n
+    local name n
+    for _ in $(seq 1 "$1"); do
+        name=$(next_shot_name)
+        n=$(($(count_log "Screenshot saved: ") + 1))
+        xdotool key --window "$WIN" F12
+        wait_count "Screenshot saved: " "$n"
+        rm -f "$KV_GAME/$name"
+    done
+}
+# A press of a button that acts while it is held (More, Less, the dry
+# dock's): held until a frame has seen it down, then released; the game acts
+# at least once. A slow frame may let it act twice, as a player's press would.
+hold_press() { # x y
+    xdotool mousemove --window "$WIN" "$1" "$2"
+    xdotool mousedown 1
+    frames 1
+    xdotool mouseup 1
+    frames 2
+}
+# A key the game reads as held: down until a frame has seen it, then up;
+# the game has acted on it and drawn the result when this returns.
+hold_key() { # key
+    xdotool keydown --window "$WIN" "$1"
+    frames 1
+    xdotool keyup --window "$WIN" "$1"
+    frames 2
+}
+# A click that the game has acted on and drawn before the script goes on.
+press() { # x y
+    click "$1" "$2"
+    frames 2
 }
 click() { # x y [button]
     xdotool mousemove --window "$WIN" $1 $2
@@ -126,11 +175,20 @@ wait_exit() {
         fail "the game wrote on standard error"
     fi
 }
+# Escape in the game: the in-game menu, once its banner is logged and a
+# frame of it drawn.
+open_ingame_menu() {
+    local n=$(($(count_log "################## IngameMenu ##################") + 1))
+    key Escape
+    wait_count "################## IngameMenu ##################" "$n"
+    frames 1
+}
 # In the game, a close request opens the in-game menu; there one asks and a
 # second quits; then the game must end cleanly.
 quit_from_game() {
+    local n=$(($(count_log "################## IngameMenu ##################") + 1))
     close_request
-    wait_log "################## IngameMenu ##################"
+    wait_count "################## IngameMenu ##################" "$n"
     close_request
     close_request
     wait_exit
@@ -153,16 +211,39 @@ skip_intro() {
 # would throw the ship far past the pad at the usual speed. Slowed down, a
 # second's frame is a short step and the flight ends on the pad however the
 # frames fall.
-landing_copy() {
+landing_copy() { # [game folder, $GAME without]
+    local game=${1:-$GAME}
     sed -i "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$KESTREL_X/;s/^YPos=.*/YPos=$KESTREL_Y/;s/^Angle=.*/Angle=0/}" \
-        "$GAME/Scenarios/first-light/first-light.ini"
-    grep -q "^XPos=$KESTREL_X\$" "$GAME/Scenarios/first-light/first-light.ini" || {
+        "$game/Scenarios/first-light/first-light.ini"
+    grep -q "^XPos=$KESTREL_X\$" "$game/Scenarios/first-light/first-light.ini" || {
         echo "FAIL: the Kestrel was not moved in the map"
         exit 1
     }
-    sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.01/" "$GAME/Data/gamedata.ini"
-    grep -q "^GameSpeed=0.01\$" "$GAME/Data/gamedata.ini" || {
+    sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.01/" "$game/Data/gamedata.ini"
+    grep -q "^GameSpeed=0.01\$" "$game/Data/gamedata.ini" || {
         echo "FAIL: the game speed was not set"
+        exit 1
+    }
+}
+# The trading sessions' landing copy: besides, a worn Kestrel (armour 150 of
+# its 220, so that the dry dock has work) and a pilot rich enough for the
+# shipyard's Kestrel (30,000).
+trading_copy() { # [game folder]
+    local game=${1:-$GAME}
+    landing_copy "$game"
+    local map="$game/Scenarios/first-light/first-light.ini"
+    sed -i "/^Ship=fighter,kestrel/,/^Ship=End/s/^Armor=.*/Armor=150/" "$map"
+    sed -i "/^Player=/,/^Player=End/s/^Wealth=.*/Wealth=30000/" "$map"
+    grep -q "^Armor=150\$" "$map" && grep -q "^Wealth=30000\$" "$map" || {
+        echo "FAIL: the Kestrel's armour or the pilot's money was not set"
+        exit 1
+    }
+}
+# A map edit in a copy, checked: sed_checked file sed-script grep-pattern what
+sed_checked() {
+    sed -i "$2" "$1"
+    grep -q -- "$3" "$1" || {
+        echo "FAIL: $4"
         exit 1
     }
 }
@@ -193,14 +274,14 @@ press_land() {
     done
 }
 # The exchange's welcome card at the first landing: once its banner is
-# logged, Escape skips it; then waits for the game state after it (the
-# third: after the intro's and the card's).
+# logged, Escape skips it; then waits for the game state after it.
 skip_welcome() {
     wait_log "################## Cutscene: welcome ##################"
     sleep 1
     [ -z "${1:-}" ] || screenshot "$1"
+    local n=$(($(count_log "################## Game ##################") + 1))
     key Escape
-    wait_count "################## Game ##################" 3
+    wait_count "################## Game ##################" "$n"
     sleep 1
 }
 # Fails without the tools; then the environment of the game under a real X

@@ -1,0 +1,303 @@
+// Longer stretches of play in the real executable under a virtual X server:
+// saving and loading, trading at the exchange, the Mule's turret, the raiders'
+// attack and the sectors' debug map, each checked on its screenshots and log.
+#include "PlayerSessionFixture.h"
+
+#include "gui/GUI_Window.h"
+#include "loading/MapLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+class PlaySessionTest : public PlayerSessionTest {
+  protected:
+    struct Box {
+        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    };
+    // A widget's box in display pixels.
+    Box BoxOf(GUIObject& widget) const {
+        return {PixelX(widget.GetScreenX()), PixelY(widget.GetScreenY()),
+                PixelX(widget.GetScreenX() + widget.GetPixelWidth()),
+                PixelY(widget.GetScreenY() + widget.GetPixelHeight())};
+    }
+    // The share of the box's pixels that differ clearly (more than a
+    // renderer's rounding) between two pictures.
+    static double Differing(const TPixmap& a, const TPixmap& b, const Box& box) {
+        int n = 0, all = 0;
+        for (int y = std::max(0, box.Y0); y < std::min({a.Height, b.Height, box.Y1}); ++y)
+            for (int x = std::max(0, box.X0); x < std::min({a.Width, b.Width, box.X1}); ++x, ++all) {
+                const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+                if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++n;
+            }
+        return static_cast<double>(n) / std::max(all, 1);
+    }
+    // The exchange of a new game, and the pad's place; the Kestrel is put
+    // on it at rest.
+    struct Pad {
+        std::shared_ptr<Station> Exchange;
+        std::shared_ptr<Ship> Kestrel;
+        std::shared_ptr<Camera> View;
+        int X = 0, Y = 0;
+    };
+    Pad NewGameOnThePad() {
+        Pad pad;
+        EXPECT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+        if (Station::AllStationList.ItemCount < 1 || Player::PlayerList.ItemCount < 1) return pad;
+        pad.Exchange = Station::AllStationList.Items[0];
+        EXPECT_EQ(pad.Exchange->Name, "Tessaly Exchange");
+        pad.X = static_cast<int>(pad.Exchange->XPos) + pad.Exchange->LandingZoneOffsetX;
+        pad.Y = static_cast<int>(pad.Exchange->YPos) + pad.Exchange->LandingZoneOffsetY;
+        const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
+        pad.Kestrel = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
+        pad.View = pilot->PlayerCamera;
+        if (!pad.Kestrel) return pad;
+        pad.Kestrel->XPos = static_cast<float>(pad.X);
+        pad.Kestrel->YPos = static_cast<float>(pad.Y);
+        pad.Kestrel->XSpeed = pad.Kestrel->YSpeed = 0;
+        return pad;
+    }
+    static std::string Targets(const std::string& name, const Box& box) {
+        return name + "=\"" + std::to_string((box.X0 + box.X1) / 2) + " " + std::to_string((box.Y0 + box.Y1) / 2) +
+               "\"\n";
+    }
+};
+
+// Saving in the real executable, on the landing copy with the Kestrel at rest
+// on the exchange's pad: a new game saved into slot 3 of the in-game menu;
+// the save window opened again shows the dated title of the scenario in slot
+// 3 (the title read back from the file, told apart on the screenshot from the
+// same title a minute later, the scenario's name alone and the empty slot's
+// caption); loading it logs the savegame's load and shows the Kestrel. Landed
+// in the exchange's hangar, saved into slot 4 (slot 3 keeps its title) and
+// loaded again: the hangar with its buttons as before the save. The game ends
+// cleanly and its log holds no complaint.
+TEST_F(PlaySessionTest, AGameSavedIntoSlotThreeLoadsBackInSpaceAndInTheHangar) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "AWAY=\"2 2\"\nWIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) +
+               "\n";
+    GameStateHandlers::LeaveMainMenu();
+    GameStateHandlers::EnterIngameMenu();
+    CurrentGameState = GameState::IngameMenu;
+    targets += Targets("SAVE", BoxOf(*IngameMenuUI.Buttons[2])) + Targets("LOAD", BoxOf(*IngameMenuUI.Buttons[1]));
+    ClickInProcess(IngameMenuUI.Buttons[2]);
+    ASSERT_TRUE(IngameMenuUI.Save.Window);
+    const Box slot3 = BoxOf(*IngameMenuUI.Save.Slots[2]);
+    targets += Targets("SLOT3", slot3) + Targets("SLOT4", BoxOf(*IngameMenuUI.Save.Slots[3]));
+    ClickInProcess(IngameMenuUI.Save.Close);
+    ASSERT_FALSE(IngameMenuUI.Save.Window);
+    // The pictures of the save window with slot 3 holding each title, drawn here.
+    const auto windowWith = [this](const std::string& title) {
+        const fs::path file = root_ / SaveGameSlotPath(3);
+        fs::create_directories(file.parent_path());
+        if (title.empty())
+            fs::remove(file);
+        else
+            std::ofstream(file) << "[SAVEGAME=" << title << "]\r\n[MAP=m]\r\n[/MAP]\r\n";
+        ClickInProcess(IngameMenuUI.Buttons[2]);
+        EXPECT_TRUE(IngameMenuUI.Save.Window);
+        InjectMouseMove(2, 2);
+        GameState::Run();
+        GameState::Run();
+        TPixmap shot = GrabDisplay();
+        ClickInProcess(IngameMenuUI.Save.Close);
+        return shot;
+    };
+    GameStateHandlers::LeaveIngameMenu();
+    Pad pad = NewGameOnThePad();
+    ASSERT_TRUE(pad.Kestrel && pad.View);
+    targets += "KESTREL_X=" + std::to_string(pad.X) + "\nKESTREL_Y=" + std::to_string(pad.Y) + "\n";
+    pad.Exchange->CreateEvent(7, -1);
+    ASSERT_TRUE(pad.Kestrel->Land(pad.Exchange, 0));
+    std::vector<Box> buttons;
+    for (size_t i = 1; i < pad.View->LandingMenuWidgets.size(); ++i)
+        if (pad.View->LandingMenuWidgets[i]) buttons.push_back(BoxOf(*pad.View->LandingMenuWidgets[i]));
+    ASSERT_GE(buttons.size(), 5u) << "trade, take-off, equipment, shipyard, dry dock";
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("SaveSessionTest.sh", {"saved"}, targets));
+
+    // The title the game wrote: the scenario's name, the date and the time.
+    const std::string title = GetSaveGameName("saved/Data/Savegames/savegame3.ini", 0);
+    ASSERT_TRUE(std::regex_match(title, std::regex(R"(First Light - \d\d\.\d\d\.\d\d, \d\d:\d\d)"))) << title;
+    std::string aMinuteLater = title;
+    aMinuteLater.back() = aMinuteLater.back() == '9' ? '0' : static_cast<char>(aMinuteLater.back() + 1);
+    const TPixmap window = Shot("saved/Screenshot1.png");
+    ASSERT_EQ(window.Width, DisplayWidth());
+    GameStateHandlers::EnterIngameMenu();
+    CurrentGameState = GameState::IngameMenu;
+    std::string shown;
+    double fewest = 2;
+    for (const std::string& candidate : {title, aMinuteLater, std::string("First Light"), std::string()}) {
+        const double differing = Differing(window, windowWith(candidate), slot3);
+        if (differing < fewest) {
+            fewest = differing;
+            shown = candidate;
+        }
+    }
+    EXPECT_EQ(shown, title) << "slot 3 of the save window";
+    GameStateHandlers::LeaveIngameMenu();
+
+    // The log: each save, then the load of that file with the map's objects
+    // and the game after it; the intro once, the welcome card once.
+    const std::vector<std::string> lines = CleanLog(root_ / "saved");
+    const auto at = [&lines](const std::string& part, size_t from) {
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(part) != std::string::npos) return i;
+        return lines.size();
+    };
+    size_t from = 0;
+    for (const std::string file : {"savegame3.ini", "savegame4.ini"}) {
+        SCOPED_TRACE(file);
+        const size_t saved = at("SaveGame(Data/Savegames/" + file + ")", from);
+        const size_t loaded = at("LoadGame(Data/Savegames/" + file + ")", saved);
+        ASSERT_LT(loaded, lines.size()) << "the save, then the load";
+        from = at("################## Loading ##################", loaded);
+        EXPECT_LT(at("Loading Ship: ", from), lines.size());
+        EXPECT_LT(at("Loading Player: ", from), lines.size());
+        EXPECT_LT(at("################## Game ##################", from), lines.size());
+    }
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "################## Cutscene: intro ##################"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "################## Cutscene: welcome ##################"), 1)
+        << "the card at the landing, not again after the load";
+    EXPECT_TRUE(KestrelAtTheCentre(Shot("saved/Screenshot2.png"))) << "the loaded world";
+
+    // The hangar as the savegame gives it back: lit, its buttons where they were.
+    const TPixmap before = Shot("saved/Screenshot3.png"), after = Shot("saved/Screenshot4.png");
+    ASSERT_EQ(before.Width, DisplayWidth());
+    ASSERT_EQ(after.Width, DisplayWidth());
+    const int w = after.Width, h = after.Height;
+    const auto dark = [](Rgb p) { return p.R + p.G + p.B < 80; };
+    EXPECT_LT(CountPixels(before, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar before the save";
+    EXPECT_LT(CountPixels(after, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar after the load";
+    for (const Box& button : buttons)
+        EXPECT_LT(Differing(before, after, button), 0.05) << "a button at " << button.X0 << "," << button.Y0;
+    EXPECT_LT(Differing(before, after, Box{0, 0, w, h}), 0.1) << "the same hangar";
+}
+
+// Trading in the real executable, on the trading copy (the Kestrel worn and at
+// rest on the exchange's pad, its pilot rich): landed and past the welcome
+// card, the exchange's window opens; More three times and the deal, then Less
+// twice and the deal, each change the pilot's money and the hold as the window
+// shows them; the dry dock's 5 button mends the hull; the shipyard's sign
+// button trades the Kestrel in for the new one, landed in the same hangar
+// with every window shut; launching shows space round the new ship. The game
+// ends cleanly and its log holds no complaint.
+TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "AWAY=\"2 2\"\nWIDTH=" + std::to_string(DisplayWidth()) +
+               "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    Pad pad = NewGameOnThePad();
+    ASSERT_TRUE(pad.Kestrel && pad.View);
+    targets += "KESTREL_X=" + std::to_string(pad.X) + "\nKESTREL_Y=" + std::to_string(pad.Y) + "\n";
+    pad.Exchange->CreateEvent(7, -1);
+    // The shipyard's offers, as the exchange's first frame makes them.
+    pad.Exchange->InitShipTradeOffers();
+    ASSERT_TRUE(pad.Kestrel->Land(pad.Exchange, 0));
+    Camera& view = *pad.View;
+    // Each window opened here as the session opens it, for its buttons' places.
+    ASSERT_TRUE(view.LandingMenuWidgets[1] && view.LandingMenuWidgets[2] && view.LandingMenuWidgets[4] &&
+                view.LandingMenuWidgets[5]);
+    targets += Targets("EXCHANGE", BoxOf(*view.LandingMenuWidgets[1])) +
+               Targets("LAUNCH", BoxOf(*view.LandingMenuWidgets[2])) +
+               Targets("SHIPYARD", BoxOf(*view.LandingMenuWidgets[4])) +
+               Targets("DRY_DOCK", BoxOf(*view.LandingMenuWidgets[5]));
+    ClickInProcess(view.LandingMenuWidgets[1]);
+    ASSERT_TRUE(view.TradeMenuWindow);
+    ASSERT_GE(view.TradeMenuWidgets.size(), 21u);
+    targets += Targets("MORE", BoxOf(*view.TradeMenuWidgets[9])) + Targets("LESS", BoxOf(*view.TradeMenuWidgets[10])) +
+               Targets("DEAL", BoxOf(*view.TradeMenuWidgets[11]));
+    // The hold's grid, and the ship's panel with the pilot's money and the hold's amount.
+    const Box window = BoxOf(*view.TradeMenuWindow), hold = BoxOf(*view.TradeMenuWidgets[0]),
+              money = BoxOf(*view.TradeMenuWidgets[18]);
+    ClickInProcess(view.LandingMenuWidgets[5]);
+    ASSERT_TRUE(view.RepairMenuWindow);
+    ASSERT_GE(view.RepairMenuWidgets.size(), 9u);
+    targets += Targets("FIVE", BoxOf(*view.RepairMenuWidgets[8]));
+    ASSERT_TRUE(view.RepairMenuWidgets[6]);
+    const Box repair = BoxOf(*view.RepairMenuWindow), bar = BoxOf(*view.RepairMenuWidgets[6]);
+    ClickInProcess(view.LandingMenuWidgets[4]);
+    ASSERT_TRUE(view.ShipTradeMenuWindow);
+    ASSERT_GE(view.ShipTradeMenuWidgets.size(), 12u);
+    targets += Targets("SIGN", BoxOf(*view.ShipTradeMenuWidgets[11]));
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+
+    ASSERT_NO_FATAL_FAILURE(RunSession("TradeSessionTest.sh", {"trade"}, targets));
+    CleanLog(root_ / "trade");
+    std::vector<TPixmap> shots;
+    for (int n = 1; n <= 8; ++n) {
+        shots.push_back(Shot("trade/Screenshot" + std::to_string(n) + ".png"));
+        ASSERT_EQ(shots.back().Width, DisplayWidth()) << n;
+    }
+    const TPixmap &hangar = shots[0], &open = shots[1], &bought = shots[2], &sold = shots[3], &dock = shots[4],
+                  &mended = shots[5], &traded = shots[6], &launched = shots[7];
+    const int w = hangar.Width, h = hangar.Height;
+    EXPECT_GT(Differing(hangar, open, window), 0.1) << "the exchange's window";
+    // Each deal changes the money and the hold, while the window stays where
+    // it is. How many units a press of More or Less makes depends on how long
+    // a busy machine lets it be seen held: at least one each, so the sale
+    // after the purchase has ore to sell.
+    for (const auto& [before, after] : {std::pair{&open, &bought}, std::pair{&bought, &sold}}) {
+        EXPECT_GT(Differing(*before, *after, hold), 0.02) << "the hold after a deal";
+        EXPECT_GT(Differing(*before, *after, money), 0.005) << "the money after a deal";
+        EXPECT_LT(Differing(*before, *after, window), 0.3) << "the same window after a deal";
+    }
+    EXPECT_GT(Differing(sold, dock, repair), 0.1) << "the dry dock's window";
+    EXPECT_GT(Differing(dock, mended, bar), 0.02) << "the armour bar after the 5 button";
+    // The new Kestrel's hangar: every window shut, the hangar as at the landing.
+    EXPECT_LT(Differing(hangar, traded, Box{0, 0, w, h}), 0.05) << "the bare hangar of the new Kestrel";
+    const auto dark = [](Rgb p) { return p.R + p.G + p.B < 80; };
+    EXPECT_GT(CountPixels(launched, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the launch";
+    EXPECT_TRUE(KestrelAtTheCentre(launched));
+}
+
+// The sectors' debug map in the real executable, on a copy whose far sectors
+// count no raiders (no fights) and whose demand and transfer clocks run every
+// half second: with Backspace held the map shows every sector's counts, and
+// some demand periods later (within half a minute, as a busy machine slows
+// the game's clock) the counts of a sector out of sight have changed as the
+// ship schedules move ships. The game ends cleanly and its log holds no
+// complaint.
+TEST_F(PlaySessionTest, TheDebugMapShowsShipSchedulesMovingThePopulations) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("SectorMapSessionTest.sh", {"sectors"}, targets));
+    CleanLog(root_ / "sectors");
+    // The map of the 7 x 7 sectors from (200, 100), cells of 10,000 / 150
+    // units, their counts in pure blue; rows 0 to 4 clear of the radar.
+    const auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
+    const double cell = 10000 / 150.0;
+    const auto cellBox = [&](int column, int row) {
+        return Box{PixelX(200 + column * cell), PixelY(100 + row * cell), PixelX(200 + (column + 1) * cell),
+                   PixelY(100 + (row + 1) * cell)};
+    };
+    const TPixmap before = Shot("sectors/Screenshot1.png");
+    ASSERT_EQ(before.Width, DisplayWidth());
+    int changed = 0;
+    for (int n = 2; n <= 4 && changed == 0; ++n) {
+        const TPixmap after = Shot("sectors/Screenshot" + std::to_string(n) + ".png");
+        ASSERT_EQ(after.Width, DisplayWidth()) << n;
+        int shown = 0;
+        for (int row = 0; row <= 4; ++row)
+            for (int column = 0; column < 7; ++column) {
+                const Box b = cellBox(column, row);
+                if (CountPixels(before, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5 &&
+                    CountPixels(after, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5)
+                    ++shown;
+                if (column == 3 && row == 3) continue; // the live sector: ships come and go in sight
+                int differing = 0;
+                for (int y = b.Y0; y < b.Y1; ++y)
+                    for (int x = b.X0; x < b.X1; ++x)
+                        if (pureBlue(PixelAt(before, x, y)) != pureBlue(PixelAt(after, x, y))) ++differing;
+                if (differing >= 8) ++changed;
+            }
+        EXPECT_GE(shown, 30) << "the map with its counts in screenshots 1 and " << n;
+    }
+    EXPECT_GE(changed, 1) << "a far sector's counts changed";
+}
+
+} // namespace
