@@ -2275,7 +2275,11 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // ship keeps a removed target past its clean-up; the raiders come for the
 // Kestrel and hit it, the Mule mines the rock and takes its ore aboard, the
 // stations build ships which fly off their pads (or land again) within 3,000
-// frames in space, and the population stays small. Two runs from one seed
+// frames in space, and the population stays small. Frames a built ship spends
+// gathering goods that float by its pad or giving way to other ships do not
+// count: the exchange is a busy port now that the freighters trade, ore shot
+// out of their pods and spilled by wrecks floats around it, and a freighter
+// collects and evades before it trades. Two runs from one seed
 // give the same world, equal to the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
@@ -2308,7 +2312,7 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
         struct Built {
             std::weak_ptr<Ship> Made;
             float PadX = 0, PadY = 0;
-            int InSpaceSince = -1;
+            int InSpaceSince = -1, Idle = 0;
             bool Away = false;
         };
         std::vector<Built> built;
@@ -2364,7 +2368,10 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
                 }
                 if (b.InSpaceSince < 0) b.InSpaceSince = frame;
                 if (std::hypot(ship->XPos - b.PadX, ship->YPos - b.PadY) > 500) b.Away = true;
-                ASSERT_TRUE(b.Away || frame - b.InSpaceSince < kLeavePad)
+                if (ship->CurrentActivity != static_cast<uint8_t>(AIActivity::Collect) &&
+                    ship->CurrentActivity != static_cast<uint8_t>(AIActivity::EvadeCollision))
+                    ++b.Idle;
+                ASSERT_TRUE(b.Away || b.Idle < kLeavePad)
                     << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame;
                 if (b.Away) ++awayCount;
             }
@@ -2429,11 +2436,13 @@ TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
 
 // Six Concord freighters that only trade, among three trading posts that
 // make, use up, build and restock nothing, with the sectors off, for 20,000
-// whole game frames: every traded good's stock plus what the traders hold
-// stays the same in every frame (no money, no goods from nothing), every
-// trader flies round trips, and each good goes from the post that has much
-// of it (cheap) to those that have little (dear). Two runs of one seed give
-// the same dump, kept beside this test.
+// game frames (their updates in order; the drawing, which would take most of
+// the sanitized build's time, adds nothing to what is counted here): every
+// traded good's stock plus what the traders hold stays the same in every
+// frame (no money, no goods from nothing), every trader flies round trips,
+// and each good goes from the post that has much of it (cheap) to those that
+// have little (dear). Two runs of one seed give the same dump, kept beside
+// this test.
 TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosingAny) {
     NewGame();
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
@@ -2503,7 +2512,7 @@ TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosi
             start.push_back(total(g));
         std::vector<std::vector<const Station*>> landings(traders.size());
         for (int frame = 0; frame < kFrames; ++frame) {
-            Frame();
+            WorldFrame();
             ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
             for (size_t k = 0; k < goods.size(); ++k)
                 ASSERT_EQ(total(goods[k]), start[k]) << Commodity::TypeID(goods[k]) << " at frame " << frame;
