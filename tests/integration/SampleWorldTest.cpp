@@ -63,6 +63,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <sstream>
@@ -2075,24 +2076,40 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
 }
 
 // Out of sight the Kessel Deep's rig eats rations nothing there makes: its
-// sector asks for them. The Cinder Drift's rations are a surplus nobody
-// there trades, but no ship type of the reach carries goods between sectors
-// yet, so it asks for a carrier instead of planning.
-TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheCinderDriftForACarrier) {
+// sector asks for them. The Marrow Shoals hold rations and Concord freighters
+// that trade and carry goods between sectors: the Shoals plan to send
+// rations to the Deep, and they arrive there (the Deep's stock of them
+// rises). The Cinder Drift's rations have only Vanta fighters to carry them:
+// it plans nothing and asks for a carrier instead.
+TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheMarrowShoalsSendThem) {
     NewGame();
     const int32_t rations = Commodity::GetTypeIndex("rations");
     const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
-    ASSERT_TRUE(deep && cinder);
-    bool asked = false, carrierWanted = false;
-    for (int frame = 0; frame < 10000 && !(asked && carrierWanted); ++frame) {
+    const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
+    ASSERT_TRUE(deep && cinder && shoals);
+    const auto deepRations = [&] {
+        const auto i = static_cast<size_t>(rations);
+        return i < deep->Count.size() ? deep->Count[i] : 0.0f;
+    };
+    bool asked = false, carrierWanted = false, planned = false, arrived = false;
+    float least = deepRations();
+    int frame = 0;
+    for (; frame < 30000 && !(carrierWanted && arrived); ++frame) {
         WorldFrame();
         asked = asked || CommodityDemand::Has(rations, deep.get());
         const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
         carrierWanted = carrierWanted || (asked && wish && (wish->Purpose & 2) != 0);
         ASSERT_EQ(cinder->SendComScheduleList.ItemCount, 0) << frame;
+        for (const auto& schedule : shoals->SendComScheduleList.ToArray())
+            if (schedule->TargetSector.lock() == deep && schedule->ComType == rations) planned = true;
+        const float now = deepRations();
+        arrived = arrived || (planned && now > least);
+        least = std::min(least, now);
     }
     EXPECT_TRUE(asked);
     EXPECT_TRUE(carrierWanted);
+    EXPECT_TRUE(planned) << "the Shoals planned rations for the Deep";
+    EXPECT_TRUE(arrived) << "and they arrived";
     EXPECT_EQ(deep->UpdateState, 0);
 }
 
@@ -2188,12 +2205,81 @@ TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
     ExpectKeptDump("SectorTrade", first);
 }
 
+// The reach's freighters trade. Left alone by the raiders, a Concord and a
+// Freeholders freighter (each with its fraction's pilot from the sample's
+// data) buy ore at the rig and sell it at the exchange, and buy rations at
+// the exchange and sell them at the rig: the same ship takes a good aboard
+// at one station and leaves it at the other.
+TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
+    RewriteMap(true, {}, Raiders());
+    NewGame();
+    QuietSectorTrade();
+    StartRun();
+    SeedRnd(20261217);
+    ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t ore = Commodity::GetTypeIndex("ore"), rations = Commodity::GetTypeIndex("rations");
+    const int32_t concord = Fraction::GetTypeIndex("Concord"), freeholders = Fraction::GetTypeIndex("Freeholders");
+    std::shared_ptr<Station> exchange, rig;
+    for (const auto& s : Station::AllStationList.ToArray()) {
+        if (s->Name == "Tessaly Exchange") exchange = s;
+        if (s->Name == "Kessel Rig") rig = s;
+    }
+    ASSERT_TRUE(exchange && rig);
+    for (const int32_t fraction : {concord, freeholders}) {
+        const std::shared_ptr<Ship> ship = Ship::Create(freighter, 0, 0);
+        ASSERT_TRUE(ship);
+        ship->Fraction = -1;
+        ship->SetFraction(fraction, 1);
+        ASSERT_NE(ship->HasAI & 1 << ShipAI::Trade, 0);
+    }
+    // A landed trader's cargo as it landed, and what each trader took aboard.
+    struct Trader {
+        const Station* On = nullptr;
+        int32_t Ore = 0, Rations = 0;
+        bool OreFromRig = false, RationsFromExchange = false;
+    };
+    // Landed ships leave the flying ships' list: every trader seen is kept.
+    std::map<std::shared_ptr<Ship>, Trader> traders;
+    bool oreCarried = false, rationsCarried = false;
+    int frame = 0;
+    for (; frame < 40000 && !(oreCarried && rationsCarried); ++frame) {
+        WorldFrame();
+        for (const auto& ship : Ship::ShipList.ToArray())
+            if (ship->TypeIndex == freighter && (ship->Fraction == concord || ship->Fraction == freeholders))
+                traders.try_emplace(ship);
+        for (auto& [ship, t] : traders) {
+            if (ship->Removed != 0) continue;
+            const int32_t shipOre = ship->CountInCargo(ore), shipRations = ship->CountInCargo(rations);
+            if (ship->LandedOn && !t.On) {
+                t = {ship->LandedOn.get(), shipOre, shipRations, t.OreFromRig, t.RationsFromExchange};
+            } else if (!ship->LandedOn && t.On) {
+                if (t.On == rig.get()) {
+                    t.OreFromRig = t.OreFromRig || shipOre > t.Ore;
+                    rationsCarried = rationsCarried || (t.RationsFromExchange && shipRations < t.Rations);
+                }
+                if (t.On == exchange.get()) {
+                    t.RationsFromExchange = t.RationsFromExchange || shipRations > t.Rations;
+                    oreCarried = oreCarried || (t.OreFromRig && shipOre < t.Ore);
+                }
+                t.On = nullptr;
+            }
+        }
+    }
+    EXPECT_TRUE(oreCarried) << "a freighter took ore from the rig to the exchange";
+    EXPECT_TRUE(rationsCarried) << "a freighter took rations from the exchange to the rig";
+}
+
 // Twenty thousand frames of the sample left to its pilots, the Kestrel still
 // where the map puts it: every pilot's danger stays within its bounds and no
 // ship keeps a removed target past its clean-up; the raiders come for the
 // Kestrel and hit it, the Mule mines the rock and takes its ore aboard, the
 // stations build ships which fly off their pads (or land again) within 3,000
-// frames in space, and the population stays small. Two runs from one seed
+// frames in space, and the population stays small. Frames a built ship spends
+// gathering goods that float by its pad or giving way to other ships do not
+// count: the exchange is a busy port now that the freighters trade, ore shot
+// out of their pods and spilled by wrecks floats around it, and a freighter
+// collects and evades before it trades. Two runs from one seed
 // give the same world, equal to the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
@@ -2226,7 +2312,7 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
         struct Built {
             std::weak_ptr<Ship> Made;
             float PadX = 0, PadY = 0;
-            int InSpaceSince = -1;
+            int InSpaceSince = -1, Idle = 0;
             bool Away = false;
         };
         std::vector<Built> built;
@@ -2282,7 +2368,10 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
                 }
                 if (b.InSpaceSince < 0) b.InSpaceSince = frame;
                 if (std::hypot(ship->XPos - b.PadX, ship->YPos - b.PadY) > 500) b.Away = true;
-                ASSERT_TRUE(b.Away || frame - b.InSpaceSince < kLeavePad)
+                if (ship->CurrentActivity != static_cast<uint8_t>(AIActivity::Collect) &&
+                    ship->CurrentActivity != static_cast<uint8_t>(AIActivity::EvadeCollision))
+                    ++b.Idle;
+                ASSERT_TRUE(b.Away || b.Idle < kLeavePad)
                     << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame;
                 if (b.Away) ++awayCount;
             }
@@ -2343,4 +2432,129 @@ TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
     }
     EXPECT_TRUE(mined) << "the Mule mined the rock";
     EXPECT_TRUE(tookOre) << "and took its ore aboard";
+}
+
+// Six Concord freighters that only trade, among three trading posts that
+// make, use up, build and restock nothing, with the sectors off, for 20,000
+// game frames (their updates in order; the drawing, which would take most of
+// the sanitized build's time, adds nothing to what is counted here): every
+// traded good's stock plus what the traders hold stays the same in every
+// frame (no money, no goods from nothing), every trader flies round trips,
+// and each good goes from the post that has much of it (cheap) to those that
+// have little (dear). Two runs of one seed give the same dump, kept beside
+// this test.
+TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosingAny) {
+    NewGame();
+    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t post = Station::GetTypeIndex("TradePost");
+    const int32_t concord = Fraction::GetTypeIndex("Concord");
+    ASSERT_GE(std::min({freighter, post, concord}), 0);
+    std::vector<int32_t> goods;
+    for (int32_t i = 0; i < Commodity::GetSysTypeCount(Commodity::SysCommodity); ++i)
+        goods.push_back(Commodity::GetSysTypeComType(Commodity::SysCommodity, i));
+    ASSERT_GE(goods.size(), 3u);
+    constexpr int kFrames = 20000;
+    constexpr int32_t kRich = 300, kPoor = 30;
+    std::vector<std::string> dumps;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        // Both runs start from the scenario as loaded.
+        StartRun();
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        ClearWorld();
+        RemoveAllPlayersAndCameras();
+        SectorGrid::Clear();
+        SeedRnd(20261216);
+        for (StationRow& row : StationTypes::Types) {
+            for (StationCommodityInfo& info : row.CommodityInfo)
+                info.Production = 0;
+            row.ShipCreationDelayMin = row.ShipCreationDelayMax = 0;
+            row.SpecialEvents.clear();
+        }
+        // Short stays on the pads: many visits within the run.
+        ShipRow& hull = ShipTypes::Types[static_cast<size_t>(freighter)];
+        hull.MinTimeLanded = 2000;
+        hull.MaxTimeLanded = 4000;
+        // Traders queueing for one pad pass through each other: a collision
+        // would knock goods out of a hold.
+        hull.ShipCollision = 0;
+        General.UpdateRadius = 100000;
+        Camera::Create(2000, 1500, 0, 0, 0, 0, 0);
+        std::vector<std::shared_ptr<Station>> posts;
+        for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {4000.0f, 0.0f}, {2000.0f, 3500.0f}}) {
+            posts.push_back(Station::Create(post, x, y));
+            ASSERT_TRUE(posts.back());
+        }
+        // Good k is plentiful at post k mod 3 only.
+        for (size_t k = 0; k < goods.size(); ++k)
+            for (size_t i = 0; i < posts.size(); ++i)
+                posts[i]->Count[static_cast<size_t>(goods[k])] = i == k % 3 ? kRich : kPoor;
+        Station::InitAverageCommodityStats();
+        std::vector<std::shared_ptr<Ship>> traders;
+        for (int i = 0; i < 6; ++i) {
+            const std::shared_ptr<Ship> ship = Ship::Create(freighter, 1000 + 400 * i, 1500);
+            ASSERT_TRUE(ship);
+            ship->Fraction = -1;
+            ship->SetFraction(concord, 1);
+            ship->HasAI = 1 << ShipAI::Trade;
+            traders.push_back(ship);
+        }
+        const auto total = [&](int32_t g) {
+            int64_t n = 0;
+            for (const auto& s : posts)
+                n += s->Count[static_cast<size_t>(g)];
+            for (const auto& ship : traders)
+                n += ship->CountInCargo(g);
+            return n;
+        };
+        std::vector<int64_t> start;
+        for (const int32_t g : goods)
+            start.push_back(total(g));
+        std::vector<std::vector<const Station*>> landings(traders.size());
+        for (int frame = 0; frame < kFrames; ++frame) {
+            WorldFrame();
+            ASSERT_EQ(CurrentGameState, GameState::Game) << "frame " << frame;
+            for (size_t k = 0; k < goods.size(); ++k)
+                ASSERT_EQ(total(goods[k]), start[k]) << Commodity::TypeID(goods[k]) << " at frame " << frame;
+            for (size_t t = 0; t < traders.size(); ++t) {
+                ASSERT_EQ(traders[t]->Removed, 0) << "trader " << t << " at frame " << frame;
+                const Station* on = traders[t]->LandedOn.get();
+                if (on && (landings[t].empty() || landings[t].back() != on)) landings[t].push_back(on);
+            }
+        }
+        // A round trip: back at a station after landing at another one.
+        for (size_t t = 0; t < traders.size(); ++t) {
+            const auto& seen = landings[t];
+            bool roundTrip = false;
+            for (size_t i = 0; i + 2 < seen.size() && !roundTrip; ++i)
+                roundTrip = std::find(seen.begin() + static_cast<std::ptrdiff_t>(i) + 2, seen.end(), seen[i]) !=
+                            seen.end();
+            EXPECT_TRUE(roundTrip) << "trader " << t << " landed " << seen.size() << " times";
+        }
+        for (size_t k = 0; k < goods.size(); ++k) {
+            SCOPED_TRACE(Commodity::TypeID(goods[k]));
+            int64_t poor = 0;
+            for (size_t i = 0; i < posts.size(); ++i)
+                if (i != k % 3) poor += posts[i]->Count[static_cast<size_t>(goods[k])];
+            EXPECT_LT(posts[k % 3]->Count[static_cast<size_t>(goods[k])], kRich) << "the cheap post sold";
+            EXPECT_GT(poor, 2 * kPoor) << "the dear posts bought";
+        }
+        std::ostringstream dump;
+        dump.precision(9);
+        for (const auto& ship : traders) {
+            dump << ship->XPos << " " << ship->YPos << " " << (ship->LandedOn ? ship->LandedOn->XPos : -1.0f);
+            for (const int32_t g : goods)
+                dump << " " << ship->CountInCargo(g);
+            dump << "\n";
+        }
+        for (const auto& s : posts) {
+            for (const int32_t g : goods)
+                dump << s->Count[static_cast<size_t>(g)] << " ";
+            dump << "\n";
+        }
+        dump << "generator " << RndSeed() << "\n";
+        dumps.push_back(dump.str());
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    ExpectKeptDump("SixTraders", dumps[0]);
 }
