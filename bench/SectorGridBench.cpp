@@ -13,7 +13,11 @@
 //   fight in some sector every few frames, 10,000 frames;
 // - every frame, 1,000 station prices of dynamic goods and every sector's
 //   dominating fraction and population table, cached and with every cache
-//   recomputed at each ask, and the ratio of the two.
+//   recomputed at each ask, and the ratio of the two;
+// - trade between sectors: demand updates on every sector's clocks and, on
+//   the grid's two clocks, every sector's transfer plans run, 10,000 frames;
+//   the same with every sector and station average recomputed at each ask,
+//   and the ratio of the two.
 #include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
@@ -21,6 +25,7 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
+#include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "loading/ResetData.h"
@@ -35,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -257,6 +263,94 @@ void BM_SectorStatisticsQueries(benchmark::State& state) {
         state.counters["recomputed / cached"] = times.AverageMs() / CachedQueriesMs;
 }
 
+// Trade between sectors at the tuned speed on the default sector clocks (a
+// demand period of 30 s, a transfer run every 60 s, so 10,000 frames hold two
+// commodity runs and four ship runs): each folded sector updates its demands
+// on its own clock, and the grid runs every sector's plans when its clocks
+// come round, the worst frames. The even columns make goods and hold much,
+// the odd ones use them up and hold little; ships are many in the odd rows
+// and few in the even ones, so demands, exports, transfer plans and ship
+// schedules arise all over the grid; the haulers carry goods between sectors
+// and are sent where ships are asked for. Arg 1: every sector and station average recomputed at each ask.
+double TradeCachedFrameMs = 0;
+void BM_SectorTradeFrame(benchmark::State& state) {
+    SectorScene scene(true);
+    ShipRow& hauler = Ship::Types[0];
+    hauler.DefaultAI.assign(kFractions, 2);                  // trades
+    hauler.DefaultAdditionalBehaviour.assign(kFractions, 1); // delivers between sectors
+    hauler.SectorSimCargoWidth = hauler.SectorSimCargoHeight = 4;
+    hauler.SectorSDSendFlags = 3;
+    for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
+        if (sector->UpdateState != 0) continue;
+        // Even columns make and sell, odd ones buy and use up.
+        const bool makes = sector->Column % 2 == 0;
+        for (int c = 0; c < kGoods; ++c) {
+            const auto i = static_cast<size_t>(c);
+            sector->Count[i] = makes ? 400.0f : 10.0f;
+            sector->Production[i] = makes ? 2.0f : -1.0f;
+            sector->TradeMode[i] = makes ? 1 : 3;
+        }
+        if (sector->Row % 2 == 1)
+            for (int f = 0; f < kFractions; ++f)
+                sector->AddShipCount(f, 0, 3);
+    }
+    Sector::RecomputeCachesAtEveryAsk = state.range(0) == 1;
+    ExecuteISTTimer = ExecuteSDTimer = 0;
+    int64_t comRuns = 0, shipRuns = 0, plansRun = 0, pending = 0;
+    std::vector<int32_t> runFrames;
+    float ist = ExecuteISTTimer, sd = ExecuteSDTimer;
+    // Which frame was the worst, and whether a grid clock ran in it.
+    double worstMs = -1;
+    int32_t worstFrame = -1;
+    const FrameTimes times = TimeFrames(
+        state,
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const int32_t frame = FrameNumber;
+            SectorScene::Frame();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (ms > worstMs) {
+                worstMs = ms;
+                worstFrame = frame;
+            }
+        },
+        [&] {
+            // Outside the clock: a grid clock that went back ran the plans
+            // that were pending before the frame.
+            if (ExecuteISTTimer < ist) {
+                ++comRuns;
+                plansRun += pending;
+                runFrames.push_back(FrameNumber - 1);
+            }
+            if (ExecuteSDTimer < sd) {
+                ++shipRuns;
+                runFrames.push_back(FrameNumber - 1);
+            }
+            ist = ExecuteISTTimer;
+            sd = ExecuteSDTimer;
+            pending = 0;
+            for (int32_t i = 0; i < AllSectorList.ItemCount; ++i)
+                pending += AllSectorList.Items[static_cast<size_t>(i)]->SendComScheduleList.ItemCount;
+        });
+    Sector::RecomputeCachesAtEveryAsk = false;
+    ReportFrameShares(state, times);
+    int64_t demands = 0;
+    for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+        demands += sector->CommodityDemandList.ItemCount + sector->ShipDemandList.ItemCount;
+    state.counters["demands"] = static_cast<double>(demands);
+    state.counters["commodity runs"] = static_cast<double>(comRuns);
+    state.counters["ship runs"] = static_cast<double>(shipRuns);
+    state.counters["transfer plans run"] = static_cast<double>(plansRun);
+    state.counters["worst frame"] = worstFrame;
+    state.counters["worst is a run"] =
+        std::find(runFrames.begin(), runFrames.end(), worstFrame) != runFrames.end() ? 1 : 0;
+    if (state.range(0) == 0)
+        TradeCachedFrameMs = times.AverageMs();
+    else if (TradeCachedFrameMs > 0)
+        state.counters["recomputed / cached"] = times.AverageMs() / TradeCachedFrameMs;
+}
+
 // The smoke run of the test suite only shows that each benchmark runs: a few
 // frames each.
 int32_t Frames(int32_t measured) {
@@ -268,6 +362,7 @@ BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frame
 BENCHMARK(BM_SectorUnfold100Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
 BENCHMARK(BM_SectorEconomyFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorStatisticsQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(200));
+BENCHMARK(BM_SectorTradeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSide* kSize / 250));
 
 } // namespace

@@ -119,6 +119,7 @@ void BM_ShipAIFrame(benchmark::State& state) {
         return;
     }
     MakeScene();
+    state.counters["ships"] = Ship::ActiveShipList.ItemCount;
     std::vector<int32_t> parked;
     double worldMs = 0;
     const FrameTimes cached = TimeFrames(state, Pilots, [&] {
@@ -128,7 +129,7 @@ void BM_ShipAIFrame(benchmark::State& state) {
     });
     ReportFrameShares(state, cached);
     state.counters["world ms"] = cached.Frames > 0 ? worldMs / cached.Frames : 0;
-    state.counters["ships"] = Ship::ActiveShipList.ItemCount;
+    state.counters["ships at end"] = Ship::ActiveShipList.ItemCount;
     // The naive way: every cached question asked again in every frame.
     General.ActivityCheckDelay = General.GNATDelay = General.GNFSDelay = General.HMEDelay = 0;
     General.GNCCDelay = General.HMIEDelay = General.ItemUsageDelay = General.AICCSCDelay = 0;
@@ -150,7 +151,14 @@ void BM_ShipAIFrame(benchmark::State& state) {
     ResetData();
     CurrentMod.reset();
 }
-BENCHMARK(BM_ShipAIFrame)->Unit(benchmark::kMillisecond);
+// A fixed second of play: ships die in the crossfire, so a run of the
+// library's own length would measure fewer pilots the faster they are.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kFrames = 2;
+#else
+constexpr int kFrames = 60;
+#endif
+BENCHMARK(BM_ShipAIFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 void BM_ShipChooseActivity(benchmark::State& state) {
     if (!LoadSampleTypes()) {

@@ -1,6 +1,6 @@
 // Colour and drawing helpers on top of the drawing layer: HSV conversion and
 // shifts of the current colour (the GUI and HUD tint with them), alpha helpers
-// for additive drawing, lightning bolts, centred image handles, the date text
+// for additive drawing, lightning bolts, image sizes and centred handles, the date text
 // of savegame titles and the comparison of parameter lists.
 #pragma once
 
@@ -29,6 +29,13 @@ void SetColorByAlpha(int r, int g, int b);
 // or more pieces long.
 constexpr int32_t kMaxLightningSegments = 1024;
 void DrawLightning(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t segments);
+// An image's size in pixels; a missing image takes no room.
+inline int ImageWidthOrZero(const ImagePtr& image) {
+    return image ? image->Width() : 0;
+}
+inline int ImageHeightOrZero(const ImagePtr& image) {
+    return image ? image->Height() : 0;
+}
 // Puts the image's handle at (floor(width / 2), floor(height / 2)), so it draws centred; null is ignored.
 void MidHandle(const ImagePtr& image);
 // Today as "DD.MM.YY".

@@ -65,6 +65,9 @@ bool KeyDownRepeat(uint8_t key);
 bool KeyDown(uint8_t key);
 // True while the mouse button is held (1 left, 2 right, 3 middle).
 bool MouseDown(int32_t button);
+// The mouse buttons by those numbers; the hit counts use them too.
+constexpr int32_t kMouseLeft = 1;
+constexpr int32_t kMouseRight = 2;
 
 // Registers one more key action; returns its index. A repeated name gets a second index.
 int32_t AddKeyBinding(std::string_view name);

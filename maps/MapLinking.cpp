@@ -2,7 +2,9 @@
 // kept becomes a reference to a live object, in a fixed order, and then the
 // IDs are forgotten.
 #include "core/Text.h"
+#include "economy/Commodity.h"
 #include "economy/Sector.h"
+#include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "gamedata/GamedataLog.h"
@@ -320,6 +322,43 @@ void LinkAreas(LinkLookups& lookups, int32_t depth) {
     }
 }
 
+// "column,row,commodity,amount": a new order into that sector. An unknown
+// commodity still gives one (type 0); a missing sector gives none.
+void LinkDeliveryOrder(Ship& s, int32_t depth) {
+    std::string& text = s.IntersectorTargetID;
+    if (text.empty()) return;
+    if (text == "0") {
+        s.IntersectorTarget.reset();
+        text.clear();
+        return;
+    }
+    const std::string start = "WARNING: Can't set IntersectorTarget '" + text + "' of Ship '" + s.ID;
+    const std::string com = Trim(GetField(text, 3, ","));
+    int32_t type = 0;
+    if (Commodity::TypeExists(com) == 0)
+        LogParserWarning(depth, kMapTopLevel, start + "'. Commoditytype '" + com + "' does not exist.");
+    else
+        type = Commodity::GetTypeIndex(com);
+    const int32_t column = StrToInt(GetField(text, 1, ",")), row = StrToInt(GetField(text, 2, ","));
+    const std::shared_ptr<Sector> sector = SectorGrid::GetSector(column, row);
+    if (!sector) {
+        LogParserWarning(depth, kMapTopLevel,
+                         start + "'. There is no Sector at [" + std::to_string(column) + "," + std::to_string(row) +
+                             "].");
+        LogParserWarning(depth, kMapTopLevel, start + "'. There is no matching CommodityDemand in the specified Sector.");
+        text.clear();
+        return;
+    }
+    auto order = std::make_shared<SendComSchedule>();
+    order->TargetSector = sector;
+    order->ComType = type;
+    order->Amount = StrToInt(GetField(text, 4, ","));
+    order->ShipType = s.TypeIndex;
+    order->Fraction = s.Fraction;
+    s.IntersectorTarget = std::move(order);
+    text.clear();
+}
+
 // The turrets of the ships in space join the object list for the linking,
 // so references can name them; the end of the linking takes them out again.
 // In a savegame each takes its place on its ship first: an emitter riding on
@@ -371,9 +410,8 @@ void LinkTurrets(Ship& s, LinkLookups& lookups, int32_t depth) {
     }
 }
 
-// Ships in space, last to first. The delivery order and landings are linked
-// with deliveries and landing; until then their texts are dropped without a
-// message.
+// Ships in space, last to first. Landings are linked with landing; until
+// then their texts are dropped without a message.
 void LinkShips(LinkLookups& lookups, int32_t depth) {
     const auto find = [&](const std::string& id) { return lookups.Objects.Find(id); };
     TListArray<Ship>& ships = Ship::ShipList;
@@ -387,7 +425,7 @@ void LinkShips(LinkLookups& lookups, int32_t depth) {
         Resolve<GameObject>(
             s.ActivityTargetID, find, [&](const std::shared_ptr<GameObject>& o) { s.ActivityTarget = o; },
             depth, "WARNING: Can't set ActivityTarget '", tail);
-        s.IntersectorTargetID.clear();
+        LinkDeliveryOrder(s, depth);
         Resolve<GameObject>(
             s.ScannerSelectID, find, [&](const std::shared_ptr<GameObject>& o) { s.ScannerSelect = o; },
             depth, "WARNING: Can't set ScannerSelect '", tail);

@@ -709,6 +709,10 @@ class Ship : public GameObject, public ShipTypes {
     // The active objects of a kind (1 ships, 3 goods, 4 shots) in the
     // square of half-side r around (x, y), from the kind's update grid.
     static std::shared_ptr<TListArray<GameObject>> ObjectsAround(uint8_t kind, double x, double y, double r);
+    // The same objects in the same order, into a list the caller keeps (a
+    // LentList in the searches of every frame); out is emptied first.
+    static void ObjectsAround(uint8_t kind, double x, double y, double r,
+                              std::vector<std::shared_ptr<GameObject>>& out);
     // Set only by the query benchmark: the searches walk the whole active
     // lists instead of the grids, to show what the grids save.
     static bool QueriesWalkWholeLists;
@@ -834,6 +838,8 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t AIReturnToSpawnParent();
     uint8_t AIFight();
     uint8_t AIEvadeCollision();
+    // Flies into the station's landing zone and lands once inside it.
+    void ApproachAndLand(const std::shared_ptr<Station>& station);
     // Into the launching ship: its gear and cargo handed over, the launch
     // refunded, as the launching shot's type says; then removed. 0 without
     // a parent.
@@ -850,14 +856,47 @@ class Ship : public GameObject, public ShipTypes {
     // Items move; nothing is created. Random draws in that order. Always 1.
     uint8_t EquipFromCargoOf(Ship& shooter);
 
+    // ---- AI trade ----
+
+    // Rates the prices of the candidate stations (the ship's sector's, none
+    // when it has none; without a sector the active ones) against each other
+    // in their AITradeTable rows. False without a candidate.
+    bool RateStationPrices();
+    // Scores the candidates but exclude by what they buy of the cargo, what
+    // they sell, distance and friendliness, and picks one at random among the
+    // best; none without a candidate.
+    std::shared_ptr<Station> ChooseTradeStation(const std::shared_ptr<Station>& exclude);
+    // Sells what pays and buys what is cheap at the (landed) station: stock
+    // and cargo change, no money. False for none.
+    bool TradeWithStation(const std::shared_ptr<Station>& station);
+    // The trade activity's frame: choose a station, fly there and land.
+    // Always 1.
+    uint8_t AITrade();
+
     // ---- Deliveries between sectors ----
 
     // The delivery order the ship carries out; none without one.
     const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
-    // Takes a delivery order, or sets out for another sector; the ship side
-    // of deliveries is not flown yet, so every ship refuses (0).
+    // Takes a delivery order (1); 0 with an order already or when the ship
+    // may not deliver. None clears the order (ClearIntersectorTarget).
     uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule);
+    // 0 without an order; else none and 1.
+    uint8_t ClearIntersectorTarget();
+    // A locked point (lock 1, first on the route) 10 units inside target on
+    // the side facing from (the ship's sector when none; the ship's position
+    // without a sector), at the middle where both share a row or column. 0
+    // with sectors off, an order, or the ship's own sector as target.
     uint8_t SendToSector(const std::shared_ptr<Sector>& target, const std::shared_ptr<Sector>& from);
+    // The delivery activity's frame: decide, fly to the target sector, sell
+    // other goods for room, or fly to the sector's seller. Always 1.
+    uint8_t AIIntersectorDelivery();
+    // The next phase of the order: 1 fly (the goods aboard), 3 buy (room
+    // for one more), 2 sell other goods; an order the empty hold cannot take
+    // is lowered to what it holds first.
+    uint8_t GetDeliveryPhase();
+    // The landed legs of the order: selling for room, buying the goods.
+    // False when not landed or without an order.
+    bool RunDeliveryLegs();
 
     // ---- Class-level ----
 
@@ -966,7 +1005,16 @@ class Ship : public GameObject, public ShipTypes {
     // whether it belongs to a resolved selection (listedSlotType: with an
     // item type, only slots of a type some group lists).
     bool IsEmittingSlot(int32_t slot);
+    // The step of a slot that shoots now (as IsEmittingSlot), its mode in
+    // mode when given; none for any other slot. The mode is resolved once.
+    const ActionStepRecord* EmittingStep(int32_t slot, const UseModeRecord** mode = nullptr);
     bool SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, bool listedSlotType);
+    // The shot types a selection leads with, in slot order (its slots that
+    // shoot now and show a prediction), and the mean heading they lead the
+    // target with from the ship's point moved by the offset; straight at it
+    // without any.
+    void GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots);
+    float LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY);
     // Refreshes the per-slot aiming arrays for the selection.
     void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
     // FollowObject and InterceptObject.

@@ -6,6 +6,7 @@
 
 #include "core/Geometry.h"
 #include "core/Input.h"
+#include "core/LentList.h"
 #include "core/ProfileTimes.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -84,7 +85,8 @@ uint8_t Ship::ProcessAI() {
     case AIActivity::ReturnToParent: AIReturnToSpawnParent(); break;
     case AIActivity::EvadeCollision: AIEvadeCollision(); break;
     case AIActivity::Mine: AIMine(); break;
-    // Trading and deliveries between sectors have no pilot yet.
+    case AIActivity::Trade: Timed(kProfileAITrade, [this] { AITrade(); }); break;
+    case AIActivity::IntersectorDelivery: AIIntersectorDelivery(); break;
     default: break;
     }
     if (Removed == 1) return 1;
@@ -220,14 +222,6 @@ uint8_t Ship::CanTradeIntersector() const {
                : 0;
 }
 
-uint8_t Ship::SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& /*schedule*/) {
-    return 0;
-}
-
-uint8_t Ship::SendToSector(const std::shared_ptr<Sector>& /*target*/, const std::shared_ptr<Sector>& /*from*/) {
-    return 0;
-}
-
 uint8_t Ship::MayDeliver() const {
     return IntersectorTarget && CanTradeIntersector() == 1 ? 1 : 0;
 }
@@ -270,15 +264,15 @@ void Ship::AutoFire() {
     const int32_t start = WeaponSelect;
     const double reach = std::max(type.AttackTargetGetRadius, type.DefendTargetGetRadius) * static_cast<double>(GetSensorFactor());
     const int32_t r = TruncToInt(std::min<double>(GetMaxWeaponRange(), reach));
-    const std::shared_ptr<TListArray<GameObject>> around = ObjectsAround(1, XPos, YPos, std::max(r, 0));
+    LentList<std::shared_ptr<GameObject>> around;
+    ObjectsAround(1, XPos, YPos, std::max(r, 0), *around);
     // A start group that became unusable never comes round again: one full
     // round of the groups ends the cycle anyway.
     for (int32_t step = 0; step < groups + 2; ++step) {
         SelectNextWeaponGroup();
-        if (WeaponSelect != all && around) {
+        if (WeaponSelect != all) {
             const int32_t trigger = std::max(KeyActionCount, 0) + WeaponSelect - 1;
-            for (int32_t i = 0; i < around->ItemCount; ++i) {
-                const std::shared_ptr<GameObject>& object = around->Items[static_cast<size_t>(i)];
+            for (const std::shared_ptr<GameObject>& object : *around) {
                 if (!object || object.get() == this || object->GetObjectKind() != ObjectKind::Ship) continue;
                 Ship& c = static_cast<Ship&>(*object);
                 if (MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0) continue;

@@ -66,17 +66,14 @@ uint8_t Ship::AIFollowWayPoints() {
     return 1;
 }
 
-namespace {
-// Flies into the station's landing zone and lands once there.
-void ApproachAndLand(Ship& ship, const std::shared_ptr<Station>& station) {
-    const ShipRow& type = ShipTypes::RowOrEmpty(ship.TypeIndex);
+void Ship::ApproachAndLand(const std::shared_ptr<Station>& station) {
+    const ShipRow& type = ShipTypes::RowOrEmpty(TypeIndex);
     const int32_t radius = StationTypes::RowOrEmpty(station->TypeIndex).LandingZoneRadius;
-    const int32_t d = ship.FlyTo(TruncToInt(static_cast<double>(station->XPos) + station->LandingZoneOffsetX),
-                                 TruncToInt(static_cast<double>(station->YPos) + station->LandingZoneOffsetY),
-                                 type.BrakeDistMult, radius);
-    if (d < radius) ship.Land(station, 0);
+    const int32_t d = FlyTo(TruncToInt(static_cast<double>(station->XPos) + station->LandingZoneOffsetX),
+                            TruncToInt(static_cast<double>(station->YPos) + station->LandingZoneOffsetY),
+                            type.BrakeDistMult, radius);
+    if (d < radius) Land(station, 0);
 }
-} // namespace
 
 uint8_t Ship::AIReEquip() {
     if (!Holds<ObjectKind::Station>(ActivityTarget)) {
@@ -86,7 +83,7 @@ uint8_t Ship::AIReEquip() {
             return 1;
         }
     }
-    ApproachAndLand(*this, std::static_pointer_cast<Station>(ActivityTarget));
+    ApproachAndLand(std::static_pointer_cast<Station>(ActivityTarget));
     return 1;
 }
 
@@ -98,7 +95,7 @@ uint8_t Ship::AISell(const std::vector<uint8_t>& exclusionMask) {
             return 1;
         }
     }
-    ApproachAndLand(*this, std::static_pointer_cast<Station>(ActivityTarget));
+    ApproachAndLand(std::static_pointer_cast<Station>(ActivityTarget));
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "ships/Ship.h"
 
 #include "core/Geometry.h"
+#include "core/LeadAim.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -35,11 +36,7 @@ constexpr float kNoTolerance = 0.000000001f;
 } // namespace
 
 bool Ship::IsEmittingSlot(int32_t slot) {
-    if (!SlotHasModes(slot)) return false;
-    const UseModeRecord* mode = CurrentModeRecord(slot);
-    if (!mode || mode->ActionStepCount() == 0) return false;
-    const ActionStepRecord* step = CurrentStepRecord(slot);
-    return step && step->EmitProjectile > 0;
+    return EmittingStep(slot) != nullptr;
 }
 
 bool Ship::SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, bool listedSlotType) {
@@ -52,34 +49,54 @@ bool Ship::SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, boo
     if (selector < 0 || content - 1 != selector) return false;
     if (!listedSlotType) return true;
     if (!HasRow(TypeIndex) || slot >= Row().EquipmentSlotCount()) return false;
-    std::vector<uint8_t> only(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
-    only[static_cast<size_t>(selector)] = 1;
-    // The empty slot-type list stands for every slot type some group lists.
-    static const std::vector<uint8_t> anyListed;
-    return SelectionGroup::ShipSlotMatches(Row().EquipmentSlots[static_cast<size_t>(slot)].Type, content,
-                                           only, anyListed) == 1;
+    // A filter of this one item over every slot type some group lists: asked
+    // for every slot in every aim, so it is answered without building the
+    // item list. An item beyond the commodity table is on no list.
+    if (selector >= CommodityTypes::TypeCount()) return false;
+    return ListEntryOrDefault(SelectionGroup::GetAllEsTypes(),
+                              Row().EquipmentSlots[static_cast<size_t>(slot)].Type) == 1;
+}
+
+void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots) {
+    shots.clear();
+    for (int32_t slot = 0; slot < SlotCount(); ++slot) {
+        if (!SlotInSelection(slot, selector, itemFlag, true)) continue;
+        const ActionStepRecord* step = EmittingStep(slot);
+        if (step && step->HUDHasPrediction == 1) shots.push_back(step->EmitProjectile - 1);
+    }
+}
+
+float Ship::LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY) {
+    if (shots.empty()) return GetAngle(XPos, YPos, target.XPos, target.YPos);
+    const float ox = XPos + offsetX, oy = YPos + offsetY;
+    HeadingMean mean;
+    // Every slot is led from the same point, so slots firing one shot type
+    // share a heading: it is worked out once for a run of them.
+    int32_t lastShot = 0;
+    float lastHeading = 0;
+    bool haveLast = false;
+    for (const int32_t shot : shots) {
+        if (!haveLast || shot != lastShot) {
+            // A ray is there at once: it is aimed at the target itself.
+            lastHeading = ProjectileTypes::RowOrEmpty(shot).IsRay == 0
+                              ? GetLeadHeading(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos,
+                                               target.YPos, target.GetSpeed(), target.GetMoveAngle())
+                              : GetAngle(ox, oy, target.XPos, target.YPos);
+            lastShot = shot;
+            haveLast = true;
+        }
+        mean.Add(lastHeading);
+    }
+    return mean.Mean();
 }
 
 float Ship::GetLeadAimAngle(int32_t selector, GameObject& target, uint8_t itemFlag, float offsetX,
                             float offsetY) {
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);
-    const float straight = GetAngle(XPos, YPos, target.XPos, target.YPos);
-    if (itemFlag == 0 && selector < 1) return straight;
-    const float ox = XPos + offsetX, oy = YPos + offsetY;
-    HeadingMean mean;
-    for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!SlotInSelection(slot, selector, itemFlag, true) || !IsEmittingSlot(slot)) continue;
-        const ActionStepRecord& step = *CurrentStepRecord(slot);
-        if (step.HUDHasPrediction != 1) continue;
-        const int32_t shot = step.EmitProjectile - 1;
-        float ax = target.XPos, ay = target.YPos;
-        // A ray is there at once: it is aimed at the target itself.
-        if (ProjectileTypes::RowOrEmpty(shot).IsRay == 0)
-            GetInterceptPoint(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos, target.YPos,
-                              target.GetSpeed(), target.GetMoveAngle(), ax, ay, 1);
-        mean.Add(GetAngle(ox, oy, ax, ay));
-    }
-    return mean.Count() > 0 ? mean.Mean() : straight;
+    if (itemFlag == 0 && selector < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
+    static thread_local std::vector<int32_t> shots;
+    GatherLeadShots(selector, itemFlag, shots);
+    return LeadFromShots(shots, target, offsetX, offsetY);
 }
 
 void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading) {
@@ -87,25 +104,44 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
     AimSlotCount = 0;
     AimSlotOffsets.clear();
     AimSlotTolerances.clear();
+    const bool lead = Bit(SmartTargetting, ShipTargetting::LeadAiming);
+    // Each slot is led by the slots of its own item: they are looked for once
+    // per item, not once per slot.
+    struct ItemShots {
+        int32_t Item = 0;
+        std::vector<int32_t> Shots;
+    };
+    static thread_local std::vector<ItemShots> leads;
+    size_t leadCount = 0;
+    auto shotsOf = [&](int32_t item) -> const std::vector<int32_t>& {
+        for (size_t i = 0; i < leadCount; ++i)
+            if (leads[i].Item == item) return leads[i].Shots;
+        if (leadCount == leads.size()) leads.emplace_back();
+        ItemShots& entry = leads[leadCount++];
+        entry.Item = item;
+        GatherLeadShots(item, 1, entry.Shots);
+        return entry.Shots;
+    };
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!SlotInSelection(slot, selector, itemFlag, false) || !IsEmittingSlot(slot)) continue;
+        if (!SlotInSelection(slot, selector, itemFlag, false)) continue;
+        const UseModeRecord* mode = nullptr;
+        const ActionStepRecord* step = EmittingStep(slot, &mode);
+        if (!step) continue;
         float px = XPos, py = YPos;
         SlotPosition(slot, px, py);
-        const float s = Bit(SmartTargetting, ShipTargetting::LeadAiming)
-                            ? GetLeadAimAngle(EquipSlotContent[static_cast<size_t>(slot)] - 1, target, 1,
-                                              px - XPos, py - YPos)
-                            : GetAngle(px, py, target.XPos, target.YPos);
-        const ActionStepRecord& step = *CurrentStepRecord(slot);
+        const float s = lead ? LeadFromShots(shotsOf(EquipSlotContent[static_cast<size_t>(slot)] - 1), target,
+                                             px - XPos, py - YPos)
+                             : GetAngle(px, py, target.XPos, target.YPos);
         const double turn =
             static_cast<double>(GetAngleDifference(s, baseHeading)) * GetTurnDirection(s, baseHeading);
         const int32_t slotAngle = HasRow(TypeIndex) && slot < Row().EquipmentSlotCount()
                                       ? Row().EquipmentSlots[static_cast<size_t>(slot)].Angle
                                       : 0;
-        auto offset = static_cast<float>(turn + slotAngle + step.EmitProjectileAngle +
-                                         ProjectileTypes::RowOrEmpty(step.EmitProjectile - 1).StartAngle);
+        auto offset = static_cast<float>(turn + slotAngle + step->EmitProjectileAngle +
+                                         ProjectileTypes::RowOrEmpty(step->EmitProjectile - 1).StartAngle);
         NormalizeAngle(offset);
         AimSlotOffsets.push_back(offset);
-        AimSlotTolerances.push_back(CurrentModeRecord(slot)->AIWeaponAngleDif);
+        AimSlotTolerances.push_back(mode->AIWeaponAngleDif);
         ++AimSlotCount;
     }
 }
@@ -196,9 +232,9 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!SlotInSelection(slot, selector, itemFlag, true) || !IsEmittingSlot(slot)) continue;
-        const UseModeRecord& mode = *CurrentModeRecord(slot);
-        if (mode.AIWeaponMinRange <= d && d <= mode.AIWeaponMaxRange) return 1;
+        const UseModeRecord* mode = nullptr;
+        if (!SlotInSelection(slot, selector, itemFlag, true) || !EmittingStep(slot, &mode)) continue;
+        if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;
     }
     return 0;
 }
@@ -207,8 +243,9 @@ int32_t Ship::GetMaxWeaponRange() {
     bool found = false;
     int32_t range = 0;
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!IsEmittingSlot(slot)) continue;
-        const int32_t r = CurrentModeRecord(slot)->AIWeaponMaxRange;
+        const UseModeRecord* mode = nullptr;
+        if (!EmittingStep(slot, &mode)) continue;
+        const int32_t r = mode->AIWeaponMaxRange;
         range = found ? std::max(range, r) : r;
         found = true;
     }

@@ -25,7 +25,6 @@ using namespace screens;
 
 namespace {
 
-constexpr int32_t kLeftButton = 1;
 
 } // namespace
 
@@ -345,7 +344,7 @@ uint8_t Ship::CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
     }
 
     const auto self = std::static_pointer_cast<Ship>(shared_from_this());
-    if (!MouseDown(kLeftButton)) {
+    if (!MouseDown(kMouseLeft)) {
         // 3. The button is up: drop, load, or give the thing back.
         if (DragReleaseFrame == 0) DragReleaseFrame = FrameNumber;
         if (DragItem != 0) {

@@ -13,6 +13,8 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorDemand.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
@@ -526,7 +528,16 @@ uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
             text(10, std::to_string(CurrentActivity));
             text(20, std::to_string(ActivityPhase));
             text(30, RealToStr(DangerLevel));
-            // The delivery order's five lines join with the intersector deliveries.
+            if (IntersectorTarget) {
+                const SendComSchedule& order = *IntersectorTarget;
+                const std::shared_ptr<Sector> target = order.TargetSector.lock();
+                text(40, CommodityTypes::HasRow(order.ComType) ? CommodityTypes::TypeID(order.ComType) : "");
+                text(50, std::to_string(order.Amount));
+                text(60, target ? "[" + std::to_string(target->Column) + "," + std::to_string(target->Row) + "]"
+                                : "[]");
+                text(70, HasRow(order.ShipType) ? TypeID(order.ShipType) : "");
+                text(80, FractionTypes::HasRow(order.Fraction) ? FractionTypes::TypeID(order.Fraction) : "");
+            }
             SetColor(255, 255, 255);
         }
     }

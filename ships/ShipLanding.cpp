@@ -153,8 +153,17 @@ bool Ship::UpdateLanded() {
             if (bit(ShipAI::BuyArmor) && ArmorBelowBuyLevel() && dock && HasRow(TypeIndex))
                 Armor = static_cast<float>(Row().MaxArmor);
             if (bit(ShipAI::Sell)) SellCargoToLandedStation({});
-            // Trading at the station and the landed legs of a delivery join
-            // here with the AI's trade and delivery activities.
+            if (bit(ShipAI::Trade)) {
+                const std::shared_ptr<Station> here = LandedOn;
+                if (CurrentActivity == static_cast<uint8_t>(AIActivity::Trade) && ActivityTarget == here) {
+                    RateStationPrices();
+                    TradeWithStation(here);
+                    ActivityTarget = ChooseTradeStation(here);
+                    ChooseActivity();
+                } else if (CurrentActivity == static_cast<uint8_t>(AIActivity::IntersectorDelivery)) {
+                    RunDeliveryLegs();
+                }
+            }
             TakeOff(LandedOn, 0);
         }
     }

@@ -49,13 +49,11 @@ constexpr int kNoActivateEnergy = 103;  // "EM:NoActivate_1"
 constexpr int kOpenEquip = 46;          // "LM:OpenEquip"
 constexpr int kMouseoverOpenEquip = 48; // "LM:MouseoverOpenEquip"
 
-constexpr int32_t kLeftButton = 1;
-
 int64_t ImgW(const ImageRef& image) {
-    return image ? image->Width() : 0;
+    return ImageWidthOrZero(image);
 }
 int64_t ImgH(const ImageRef& image) {
-    return image ? image->Height() : 0;
+    return ImageHeightOrZero(image);
 }
 
 
@@ -440,7 +438,7 @@ uint8_t Ship::EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, flo
     const auto free = [&] { return hovered == 1 && DragItem == 0 && GUIObject::GUIMouseDragging == 0 && filled(); };
 
     // 2. Clicks on the use-mode icon and the activation mark.
-    if (GetMouseHit(kLeftButton) > 0 && free()) {
+    if (GetMouseHit(kMouseLeft) > 0 && free()) {
         if (part.Part == 2) {
             CycleSlotUseMode(slot);
         } else if (part.Part == 3 && HasSlotAmmo(slot, nullptr, kCurrentMode) == 1 &&
@@ -450,7 +448,7 @@ uint8_t Ship::EquipSlotInput(int32_t slot, int32_t cx, int32_t cy, float sx, flo
     }
 
     const auto self = std::static_pointer_cast<Ship>(shared_from_this());
-    if (MouseDown(kLeftButton)) {
+    if (MouseDown(kMouseLeft)) {
         // 3. Pick-up, in the frame of the press.
         if (free()) {
             const int32_t item = EquipSlotContent[s] - 1;

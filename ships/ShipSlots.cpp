@@ -4,6 +4,7 @@
 #include "ships/Ship.h"
 
 #include "audio/AltSound.h"
+#include "core/AnswerCache.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -95,6 +96,15 @@ const UseModeRecord* Ship::CurrentModeRecord(int32_t slot) {
 const ActionStepRecord* Ship::CurrentStepRecord(int32_t slot) {
     const UseModeRecord* mode = CurrentModeRecord(slot);
     return mode ? StepRecord(mode, ActionStep[static_cast<size_t>(slot)]) : nullptr;
+}
+
+const ActionStepRecord* Ship::EmittingStep(int32_t slot, const UseModeRecord** modeOut) {
+    const UseModeRecord* mode = CurrentModeRecord(slot);
+    if (!mode || mode->ActionStepCount() == 0) return nullptr;
+    const ActionStepRecord* step = StepRecord(mode, ActionStep[static_cast<size_t>(slot)]);
+    if (!step || step->EmitProjectile <= 0) return nullptr;
+    if (modeOut) *modeOut = mode;
+    return step;
 }
 
 uint8_t Ship::ResizeEquipSlots(uint8_t clear) {
@@ -683,9 +693,16 @@ void Ship::SlotPosition(int32_t slot, float& x, float& y) {
     float dx = static_cast<float>(static_cast<double>(place.XPos) - Row().XHandle);
     float dy = static_cast<float>(static_cast<double>(place.YPos) - Row().YHandle);
     const float angle = System.AngleStep != 0 ? SnapAngle(Angle, System.AngleStep) : Angle;
-    RotatePointAround(dx, dy, angle, 0, 0, 1.0f);
-    x = XPos + dx;
-    y = YPos + dy;
+    // Asked for every slot of every aim: a slot's offset turned by the same
+    // heading is taken from the last answers.
+    static thread_local AnswerCache<3, 2> turned;
+    const AnswerCache<3, 2>::Answer& d = turned.Get({dx, dy, angle}, [](const AnswerCache<3, 2>::Question& q) {
+        float rx = q[0], ry = q[1];
+        RotatePointAround(rx, ry, q[2], 0, 0, 1.0f);
+        return AnswerCache<3, 2>::Answer{rx, ry};
+    });
+    x = XPos + d[0];
+    y = YPos + d[1];
 }
 
 void Ship::PlaceAtSlot(ParticleEmitter& emitter, int32_t slot) {

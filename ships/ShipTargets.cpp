@@ -4,6 +4,7 @@
 #include "ships/Ship.h"
 
 #include "core/Geometry.h"
+#include "core/LentList.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
@@ -97,11 +98,13 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     if (forced == 0 && !Bit(HasAI, ShipAI::Attack)) return nullptr;
     const ShipRow& own = TypeOf(*this);
     const double sensors = GetSensorFactor();
-    std::vector<Candidate> candidates;
+    // Asked by every fighting ship every few frames: its lists are lent.
+    LentList<Candidate> candidateList;
+    std::vector<Candidate>& candidates = *candidateList;
+    LentList<std::shared_ptr<GameObject>> near;
     auto gather = [&](double r, auto accepts) {
-        const auto near = ObjectsAround(1, XPos, YPos, r);
-        for (int32_t i = 0; i < near->ItemCount; ++i) {
-            const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
+        ObjectsAround(1, XPos, YPos, r, *near);
+        for (const std::shared_ptr<GameObject>& obj : *near) {
             if (!obj || obj->GetObjectKind() != ObjectKind::Ship) continue;
             auto ship = std::static_pointer_cast<Ship>(obj);
             if (forced == 1 && Bit(TypeOf(*ship).SignificanceFlags, 1)) continue;
@@ -118,7 +121,7 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     });
     if (candidates.empty()) return nullptr;
     auto ascending = [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; };
-    std::stable_sort(candidates.begin(), candidates.end(), ascending);
+    SortStableInPlace(candidates, ascending);
     if (forced == 1 || Bit(SmartTargetting, ShipTargetting::WeighAttackers)) {
         const auto n = static_cast<int32_t>(candidates.size());
         const double dmin = std::max(static_cast<double>(candidates.front().Key), 1.0);
@@ -156,8 +159,7 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
             c.Key = score;
         }
         WeaponSelect = selected;
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.Key > b.Key; });
+        SortStableInPlace(candidates, [](const Candidate& a, const Candidate& b) { return a.Key > b.Key; });
     }
     GNATCache = candidates.front().Target;
     return GNATCache;

@@ -4,6 +4,7 @@
 #include "ships/Ship.h"
 
 #include "core/Geometry.h"
+#include "core/LentList.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -50,21 +51,32 @@ int32_t NearnessRank(int32_t i, int32_t n) {
 bool Ship::QueriesWalkWholeLists = false;
 
 std::shared_ptr<TListArray<GameObject>> Ship::ObjectsAround(uint8_t kind, double x, double y, double r) {
+    LentList<std::shared_ptr<GameObject>> found;
+    ObjectsAround(kind, x, y, r, *found);
+    auto list = TListArray<GameObject>::Create(20);
+    for (std::shared_ptr<GameObject>& obj : *found)
+        list->AddLast(std::move(obj));
+    return list;
+}
+
+void Ship::ObjectsAround(uint8_t kind, double x, double y, double r, std::vector<std::shared_ptr<GameObject>>& out) {
+    out.clear();
     const int32_t left = TruncToInt(x - r), top = TruncToInt(y - r), side = TruncToInt(2 * r);
-    if (!QueriesWalkWholeLists) return GetObjectsInRect(kind, left, top, side, side);
-    auto found = TListArray<GameObject>::Create(20);
+    if (!QueriesWalkWholeLists) {
+        CollectObjectsInRect(kind, left, top, side, side, out);
+        return;
+    }
     const double right = static_cast<double>(left) + side, bottom = static_cast<double>(top) + side;
     auto walk = [&](const auto& list) {
         for (int32_t i = 0; i < list.ItemCount; ++i) {
             const auto& obj = list.Items[static_cast<size_t>(i)];
             if (obj && left <= obj->XPos && obj->XPos <= right && top <= obj->YPos && obj->YPos <= bottom)
-                found->AddLast(obj);
+                out.push_back(obj);
         }
     };
     if (kind == 1) walk(ActiveShipList);
     if (kind == 3) walk(Commodity::ActiveCommodityList);
     if (kind == 4) walk(Projectile::ActiveProjectiles);
-    return found;
 }
 
 int32_t Ship::CountHostilesInRadius(int32_t radius, uint8_t stopAtFirst, uint8_t mode) {

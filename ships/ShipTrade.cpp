@@ -109,7 +109,7 @@ bool CountAffordableFromOne = false;
 int32_t AffordableAmount(Station& station, int32_t com, int32_t pending, int64_t wealth) {
     if (pending <= 0) return pending;
     const auto affordable = [&](int32_t n) { return station.GetTradeTotal(com, n, 0, 0) <= wealth; };
-    const CommodityRow* row = Commodity::HasRow(com) ? &Commodity::Types[static_cast<size_t>(com)] : nullptr;
+    const CommodityRow* row = Commodity::RowOrNull(com);
     if (!CountAffordableFromOne && row && std::min(row->MinPrice, row->MaxPrice) >= 0) {
         // A purchase's total is the sum of its units' prices, which stay the
         // same over long runs of units (beyond the stock, for good): walking
@@ -299,7 +299,7 @@ uint8_t Ship::TradeWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /
         if (HoverItem > 0 && DragItem == 0) {
             GUIObject::ShowTooltip(TradeCargoTooltip(*this, v));
             const int32_t type = HoverItem - 1;
-            if (v.Dock->IsCommodityTradeable(type, -1, -1, this) && MouseDown(2) && type != st[0])
+            if (v.Dock->IsCommodityTradeable(type, -1, -1, this) && MouseDown(kMouseRight) && type != st[0])
                 TradeItemPanel(type);
         }
         // 5. The deal.

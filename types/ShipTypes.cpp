@@ -84,7 +84,7 @@ int32_t Wrapped(int64_t sum) {
 }
 
 ShipRow* RowOf(int32_t type) {
-    return ShipTypes::HasRow(type) ? &ShipTypes::Types[static_cast<size_t>(type)] : nullptr;
+    return ShipTypes::MutableRowOrNull(type);
 }
 
 // A list sized by another table's count, grown to it first when that table grew

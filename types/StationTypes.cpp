@@ -35,7 +35,7 @@ size_t Count(int32_t n) {
 }
 
 StationRow* RowOf(int32_t type) {
-    return StationTypes::HasRow(type) ? &StationTypes::Types[static_cast<size_t>(type)] : nullptr;
+    return StationTypes::MutableRowOrNull(type);
 }
 
 const TypeKeyTable<StationRow>& StationKeys() {

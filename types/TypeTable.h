@@ -71,6 +71,10 @@ template <class Row, class Kind = void> class TypeTable {
     static const Row* RowOrNull(int32_t row) {
         return HasRow(row) ? &Types[static_cast<size_t>(row)] : nullptr;
     }
+    // The same for the table's own setters, which fill the row in.
+    static Row* MutableRowOrNull(int32_t row) {
+        return HasRow(row) ? &Types[static_cast<size_t>(row)] : nullptr;
+    }
 
     // Resizes the table to count rows; rows that remain keep their values, new rows
     // are fresh. clearFirst 1 empties the table first. Always 1.

@@ -1,5 +1,6 @@
 #include "weapons/ItemActions.h"
 
+#include "core/LentList.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "types/CommodityTypes.h"
@@ -47,8 +48,13 @@ bool WalkActionSteps(const UseModeRecord& mode, int32_t& actionStep, int32_t& as
     };
     // The timer each step had when the loop last came to it in this call: a
     // step that comes round without the timer nearer the loop's end ends it.
-    std::vector<int64_t> seen(static_cast<size_t>(steps), 0);
-    std::vector<uint8_t> visited(static_cast<size_t>(steps), 0);
+    // Walked for every node and slot every frame: the lists are lent.
+    LentList<int64_t> seenList;
+    LentList<uint8_t> visitedList;
+    std::vector<int64_t>& seen = *seenList;
+    std::vector<uint8_t>& visited = *visitedList;
+    seen.assign(static_cast<size_t>(steps), 0);
+    visited.assign(static_cast<size_t>(steps), 0);
     int64_t timer = asTimer;
     int32_t changes = 0;
     while (timer < 0 && changes < kMaxStepChangesPerCall) {

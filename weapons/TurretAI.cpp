@@ -3,7 +3,9 @@
 #include "weapons/Turret.h"
 
 #include "core/Geometry.h"
+#include "core/LeadAim.h"
 #include "core/Input.h"
+#include "core/LentList.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -105,11 +107,12 @@ std::shared_ptr<Ship> Turret::GetNewAttackTarget(uint8_t forced, int32_t radius)
     const std::shared_ptr<Ship> owner = Owner();
     if (!owner) return nullptr;
     const double g = forced == 1 ? static_cast<double>(radius) : static_cast<double>(EngageRadius());
-    const std::shared_ptr<TListArray<GameObject>> near =
-        Ship::ObjectsAround(1, XPos, YPos, g);
-    std::vector<Candidate> candidates;
-    for (int32_t i = 0; i < near->ItemCount; ++i) {
-        const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
+    // Every gunner searches every few frames: its lists are lent.
+    LentList<std::shared_ptr<GameObject>> near;
+    Ship::ObjectsAround(1, XPos, YPos, g, *near);
+    LentList<Candidate> candidateList;
+    std::vector<Candidate>& candidates = *candidateList;
+    for (const std::shared_ptr<GameObject>& obj : *near) {
         if (!obj || obj->GetObjectKind() != ObjectKind::Ship) continue;
         if (forced == 1 && Bit(ShipRowOf(*obj).SignificanceFlags, 1)) continue;
         if (IsValidTarget(*obj, 0) != 1) continue;
@@ -119,8 +122,7 @@ std::shared_ptr<Ship> Turret::GetNewAttackTarget(uint8_t forced, int32_t radius)
         AttackTargetCache.reset();
         return nullptr;
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; });
+    SortStableInPlace(candidates, [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; });
     if (forced == 1 || Bit(Row().SmartTargetting, 4)) {
         const auto n = static_cast<int32_t>(candidates.size());
         const double dmin = std::max(static_cast<double>(candidates.front().Key), 1.0);
@@ -148,8 +150,7 @@ std::shared_ptr<Ship> Turret::GetNewAttackTarget(uint8_t forced, int32_t radius)
             c.Key = key;
         }
         WeaponSelect = selected;
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.Key > b.Key; });
+        SortStableInPlace(candidates, [](const Candidate& a, const Candidate& b) { return a.Key > b.Key; });
     }
     AttackTargetCache = std::static_pointer_cast<Ship>(candidates.front().Object);
     return AttackTargetCache;
@@ -194,23 +195,31 @@ bool Turret::IsEmittingNode(int32_t node) {
 
 float Turret::GetLeadAimAngle(int32_t groupOrItem, GameObject& target, uint8_t byItem, float dx, float dy) {
     if (groupOrItem == -1) groupOrItem = byItem == 0 ? WeaponSelect : 0;
-    const float straight = GetAngle(XPos, YPos, target.XPos, target.YPos);
-    if (byItem == 0 && groupOrItem < 1) return straight;
+    if (byItem == 0 && groupOrItem < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
     const float ox = XPos + dx, oy = YPos + dy;
     HeadingMean mean;
+    // Every node is led from the same point, so nodes firing one shot type
+    // share a heading: it is worked out once for a run of them.
+    int32_t lastShot = 0;
+    float lastHeading = 0;
+    bool haveLast = false;
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, groupOrItem, byItem) || !IsEmittingNode(node)) continue;
-        const ActionStepRecord& step = *NodeStep(node);
-        if (step.HUDHasPrediction != 1) continue;
-        const int32_t shot = step.EmitProjectile - 1;
-        float ax = target.XPos, ay = target.YPos;
-        // A ray is there at once: it is aimed at the target itself.
-        if ((ProjectileTypes::RowOrEmpty(shot).IsRay & 1) == 0)
-            GetInterceptPoint(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos, target.YPos,
-                              target.GetSpeed(), target.GetMoveAngle(), ax, ay, 1);
-        mean.Add(GetAngle(ox, oy, ax, ay));
+        if (!NodeInSelection(node, groupOrItem, byItem)) continue;
+        const ActionStepRecord* step = NodeStep(node);
+        if (!step || step->EmitProjectile <= 0 || step->HUDHasPrediction != 1) continue;
+        const int32_t shot = step->EmitProjectile - 1;
+        if (!haveLast || shot != lastShot) {
+            // A ray is there at once: it is aimed at the target itself.
+            lastHeading = (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) == 0
+                              ? GetLeadHeading(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos,
+                                               target.YPos, target.GetSpeed(), target.GetMoveAngle())
+                              : GetAngle(ox, oy, target.XPos, target.YPos);
+            lastShot = shot;
+            haveLast = true;
+        }
+        mean.Add(lastHeading);
     }
-    return mean.Count() > 0 ? mean.Mean() : straight;
+    return mean.Count() > 0 ? mean.Mean() : GetAngle(XPos, YPos, target.XPos, target.YPos);
 }
 
 void Turret::BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem, float base) {
@@ -219,13 +228,15 @@ void Turret::BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem,
     NodeAimOffsets.clear();
     NodeAimTolerances.clear();
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem) || !IsEmittingNode(node)) continue;
+        if (!NodeInSelection(node, group, byItem)) continue;
+        const ActionStepRecord* emitting = NodeStep(node);
+        if (!emitting || emitting->EmitProjectile <= 0) continue;
         float px = XPos, py = YPos;
         NodePosition(node, px, py);
         const float a = Bit(Row().SmartTargetting, 0)
                             ? GetLeadAimAngle(NodeItem(node), target, 1, px - XPos, py - YPos)
                             : GetAngle(px, py, target.XPos, target.YPos);
-        const ActionStepRecord& step = *NodeStep(node);
+        const ActionStepRecord& step = *emitting;
         const double turn = static_cast<double>(GetAngleDifference(a, base)) * GetTurnDirection(a, base);
         auto offset = static_cast<float>(turn + Row().WeaponNodes[static_cast<size_t>(node)].Angle +
                                          step.EmitProjectileAngle +
@@ -438,16 +449,15 @@ uint8_t Turret::UpdateAI() {
         if (WeaponSelect == 0 || WeaponSelect == n + 1) SelectNextWeaponGroup();
         const int32_t start = WeaponSelect;
         const double D = std::min(GetMaxWeaponRange(), r);
-        const std::shared_ptr<TListArray<GameObject>> near =
-            Ship::ObjectsAround(1, XPos, YPos, D);
+        LentList<std::shared_ptr<GameObject>> near;
+        Ship::ObjectsAround(1, XPos, YPos, D, *near);
         // Every group comes round within n + 2 steps, even when the one it
         // started from is no longer usable.
         for (int32_t step = 0; step <= n + 1; ++step) {
             SelectNextWeaponGroup();
             const int32_t g = WeaponSelect;
             if (g != n + 1 && g != 0) {
-                for (int32_t i = 0; i < near->ItemCount; ++i) {
-                    const std::shared_ptr<GameObject>& s = near->Items[static_cast<size_t>(i)];
+                for (const std::shared_ptr<GameObject>& s : *near) {
                     if (!s || IsValidTarget(*s, 0) != 1 || GetAimOnTarget(*s, -1, 0, 0) == 0) continue;
                     if (s == ScannerSelect) FireTarget = s;
                     if (HasWeaponInRange(*s, -1, 0) == 1) {

@@ -55,8 +55,12 @@ int32_t Turret::NodeStepIndex(int32_t node) {
 }
 
 const ActionStepRecord* Turret::NodeStep(int32_t node) {
-    const int32_t step = NodeStepIndex(node);
-    return step < 0 ? nullptr : &NodeMode(node)->ActionSteps[static_cast<size_t>(step)];
+    // NodeStepIndex with the mode looked up once: asked for every node of
+    // every aim.
+    const UseModeRecord* mode = NodeMode(node);
+    if (!mode || mode->ActionStepCount() == 0) return nullptr;
+    const int32_t step = ActionStep[static_cast<size_t>(node)];
+    return &mode->ActionSteps[static_cast<size_t>(step < 0 || step >= mode->ActionStepCount() ? 0 : step)];
 }
 
 bool Turret::NodeInGroup(int32_t node, int32_t group) {

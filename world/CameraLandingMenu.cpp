@@ -12,6 +12,7 @@
 #include "world/Camera.h"
 
 #include "audio/AltSound.h"
+#include "core/ColorHelpers.h"
 #include "core/Geometry.h"
 #include "core/Language.h"
 #include "core/Settings.h"
@@ -72,12 +73,11 @@ const std::string& Text(int slot) {
                : none;
 }
 
-// A missing picture takes no room.
 double ImageW(const ImagePtr& image) {
-    return image ? image->Width() : 0;
+    return ImageWidthOrZero(image);
 }
 double ImageH(const ImagePtr& image) {
-    return image ? image->Height() : 0;
+    return ImageHeightOrZero(image);
 }
 
 // A widget rectangle in percent: centre and size.
@@ -467,120 +467,150 @@ uint8_t Camera::OpenShipTradeMenu(const std::shared_ptr<Ship>& ship) {
     return 1;
 }
 
-uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
-    if (!IsLanded(ship)) return 0;
-    const std::shared_ptr<Station> landedOn = ship->LandedOn;
-    TradeMenuState.assign(9, 0);
-    std::vector<int32_t>& st = TradeMenuState;
+namespace {
+// The trade window's boxes and widgets that later rows are laid out against.
+struct TradeLayout {
+    double TabW = 0;   // the widest category caption
+    Box Frame;         // the commodity frame
+    Box Amount;        // the amount field
+    Box Own, Trader;   // the ship's and the station's portraits
+    std::shared_ptr<GUI_Common> OwnPortrait, TraderPortrait;
+    std::shared_ptr<GUI_Button> ShowAll, EquipFilter;
+};
+
+// The amount field's centre: midway between the commodity frame at the left
+// and the cargo hold at the right, whatever the frame's width.
+constexpr double kTradeAmountX = 28.75;
+
+// A fresh window: the first tradeable commodity of the station's first menu.
+void ResetTradeMenuState(std::vector<int32_t>& st, Station& station, const Ship& ship) {
+    st.assign(9, 0);
     st[1] = 0;
     st[2] = -1;
     st[3] = 0;
-    st[4] = landedOn->FirstTradeMenu();
+    st[4] = station.FirstTradeMenu();
     st[5] = 0;
     st[6] = -1;
     st[7] = -1;
     st[8] = 0;
-    st[0] = landedOn->FirstTradeableCommodity(st[4], -1, ship.get());
-    TradeMenuShip = ship;
+    st[0] = station.FirstTradeableCommodity(st[4], -1, &ship);
+}
 
-    const StationRow& station = StationTypes::RowOrEmpty(landedOn->TypeIndex);
-    const ShipRow& type = ShipTypes::RowOrEmpty(ship->TypeIndex);
-    ScreenBuilder b = OpenWindow(shared_from_this(), ship, TradeMenuWindow, TradeMenuWidgets,
-                                 {31, Style.LMWidth, Style.LMHeight, Style.LMX, Style.LMY, kTradeHeadline,
-                                  &StationRow::TradeMenuBGImage, 22, 21});
-    std::vector<GUIObjectPtr>& w = TradeMenuWidgets;
-
-    const ImagePtr& commodityBG = Style.LMCommodityBG;
-    const ImagePtr& trader = Style.LMTraderBG;
-    const RGBColour& tint = Style.ClrTradeImageTint;
-    const uint8_t tinted = Style.GUITintLM;
-    const uint8_t pictureTinted = static_cast<uint8_t>(std::max(Style.GUITintLM - 1, 0));
-    const double pxW = b.PxW(), pxH = b.PxH();
-    // The amount field's centre: midway between the commodity frame at the
-    // left and the cargo hold at the right, whatever the frame's width.
-    constexpr double xA = 28.75;
-    double tabW = 0;
-    for (int i = 0; i < 3; ++i)
-        tabW = std::max(tabW, b.CaptionW(Text(kTradeCategory1 + i)));
-
-    Box c{77.5, 50, std::min(ship->CargoWidth() * static_cast<double>(Style.CargoCellSize) * pxW, 40.0),
-          std::min(ship->CargoHeight() * static_cast<double>(Style.CargoCellSize) * pxH, 90.0)};
+void BuildTradeHold(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, const std::shared_ptr<Ship>& ship) {
+    const Box c{77.5, 50,
+                std::min(ship->CargoWidth() * static_cast<double>(Style.CargoCellSize) * b.PxW(), 40.0),
+                std::min(ship->CargoHeight() * static_cast<double>(Style.CargoCellSize) * b.PxH(), 90.0)};
     auto hold = b.Panel(c, nullptr);
     hold->DrawCallback = &Ship::DrawCargoHoldCallback;
     hold->UpdateCallback = &Ship::CargoHoldInputCallback;
     hold->DrawCallbackObject = ship;
     hold->UpdateCallbackObject = ship;
     w[0] = hold;
+}
 
-    Box f;
+// The commodity frame with its picture and texts, and left of it a tab per
+// category that has something to trade (only with more than one menu).
+void BuildCommodityFrame(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, Station& station, int32_t category,
+                         TradeLayout& l) {
+    const ImagePtr& commodityBG = Style.LMCommodityBG;
+    const RGBColour& tint = Style.ClrTradeImageTint;
+    const uint8_t pictureTinted = static_cast<uint8_t>(std::max(Style.GUITintLM - 1, 0));
+    for (int i = 0; i < 3; ++i)
+        l.TabW = std::max(l.TabW, b.CaptionW(Text(kTradeCategory1 + i)));
+    Box& f = l.Frame;
     f.W = std::min(b.WP(commodityBG), 35.0);
     f.H = b.HP(commodityBG);
-    f.X = xA - f.W / 2 - 2 < tabW ? f.W / 2 + 2 + tabW : xA;
-    f.Y = 5 + pxH + f.H / 2;
+    f.X = kTradeAmountX - f.W / 2 - 2 < l.TabW ? f.W / 2 + 2 + l.TabW : kTradeAmountX;
+    f.Y = 5 + b.PxH() + f.H / 2;
+    const uint8_t tinted = Style.GUITintLM;
     w[1] = b.TintedPanel(f, commodityBG, tinted, tint);
     w[2] = b.TintedPanel({f.X, f.Y, 1, 1}, nullptr, pictureTinted, tint);
     const Box commodityText{f.X, f.Y, b.WP(commodityBG), b.HP(commodityBG)};
     w[15] = b.TextArea(commodityText, "", 2, 0, 0, 0);
     w[16] = b.TextArea(commodityText, "", 2, 1, 0, 0);
 
-    if (landedOn->TradeMenuCount() > 1) {
-        const double tabH = b.CaptionH(Text(kTradeCategory1)) + 1;
-        double top = f.Top() + pxH;
-        for (int i = 0; i < 3; ++i) {
-            if (!landedOn->AnyTradeableInCategory(i)) continue;
-            auto tab = b.Button(Box::FromLeftTop((f.Left() + 0.5) / 2 - tabW / 2, top, tabW, tabH),
-                                Text(kTradeCategory1 + i), Text(kMouseoverCategory1 + i));
-            tab->Selected = st[4] == i ? 1 : 0;
-            w[25 + static_cast<size_t>(i)] = tab;
-            top += tabH + 1;
-        }
+    if (station.TradeMenuCount() <= 1) return;
+    const double tabH = b.CaptionH(Text(kTradeCategory1)) + 1;
+    double top = f.Top() + b.PxH();
+    for (int i = 0; i < 3; ++i) {
+        if (!station.AnyTradeableInCategory(i)) continue;
+        auto tab = b.Button(Box::FromLeftTop((f.Left() + 0.5) / 2 - l.TabW / 2, top, l.TabW, tabH),
+                            Text(kTradeCategory1 + i), Text(kMouseoverCategory1 + i));
+        tab->Selected = category == i ? 1 : 0;
+        w[25 + static_cast<size_t>(i)] = tab;
+        top += tabH + 1;
     }
-    const double filterW = std::min(tabW, 56.5 - f.Right());
+}
+
+// "Show all" and "what this ship can use", right of the frame.
+void BuildFilterButtons(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, TradeLayout& l) {
+    const Box& f = l.Frame;
+    const double filterW = std::min(l.TabW, 56.5 - f.Right());
     const double filterH = b.CaptionH(" ") + 1;
     const double filterX = (f.Right() + 57) / 2;
-    auto showAll = b.Button(Box::FromLeftTop(filterX - filterW / 2, f.Top() + pxH, filterW, filterH),
-                            Text(kFilterShowAll), "");
-    auto equipFilter =
-        b.Button(Box::FromLeftTop(filterX - filterW / 2, f.Top() + pxH + filterH + 1, filterW, filterH),
+    l.ShowAll = b.Button(Box::FromLeftTop(filterX - filterW / 2, f.Top() + b.PxH(), filterW, filterH),
+                         Text(kFilterShowAll), "");
+    l.EquipFilter =
+        b.Button(Box::FromLeftTop(filterX - filterW / 2, f.Top() + b.PxH() + filterH + 1, filterW, filterH),
                  Text(kFilterEquip), "");
-    w[29] = showAll;
-    w[30] = equipFilter;
+    w[29] = l.ShowAll;
+    w[30] = l.EquipFilter;
+}
 
+// The next and previous arrows under the frame, and the amount field below.
+void BuildAmountField(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, TradeLayout& l) {
+    const Box& f = l.Frame;
     const double arrowW = Round(f.W / 2) - 1;
     const Box next =
-        Box::FromRightTop(f.Right() - pxW, f.Bottom() + 1, arrowW, b.CaptionH(Text(kNextCommodity)));
+        Box::FromRightTop(f.Right() - b.PxW(), f.Bottom() + 1, arrowW, b.CaptionH(Text(kNextCommodity)));
     w[3] = b.Button(next, Text(kNextCommodity), "");
     w[4] = b.Button(Box::FromLeftTop(f.Left(), f.Bottom() + 1, arrowW, b.CaptionH(Text(kPrevCommodity))),
                     Text(kPrevCommodity), "");
 
     SetImageFont(Style.TextAreaFontBig);
-    const double bigLine = (TextHeight(" ") + 2.0 * Style.TextAreaTextSpacing) * pxH;
+    const double bigLine = (TextHeight(" ") + 2.0 * Style.TextAreaTextSpacing) * b.PxH();
     SetImageFont(Style.DefaultFont);
-    const Box a =
-        Box::FromLeftTop(xA - 9, next.Bottom() + 4 + pxH, 18, std::min(bigLine, b.HP(trader) * 7 / 47));
-    w[5] = b.TextArea(a, "", 2, 2, 0, 1);
+    l.Amount = Box::FromLeftTop(kTradeAmountX - 9, next.Bottom() + 4 + b.PxH(), 18,
+                                std::min(bigLine, b.HP(Style.LMTraderBG) * 7 / 47));
+    w[5] = b.TextArea(l.Amount, "", 2, 2, 0, 1);
+}
 
+// The ship's portrait right of the amount field and the station's left of
+// it, each with its scanner picture, caption and info text.
+void BuildPortraits(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, TradeLayout& l, const Ship& ship,
+                    const Station& station) {
+    const ImagePtr& trader = Style.LMTraderBG;
+    const RGBColour& tint = Style.ClrTradeImageTint;
+    const ImagePtr& shipPicture = ShipTypes::RowOrEmpty(ship.TypeIndex).ScannerImage;
+    const ImagePtr& stationPicture = StationTypes::RowOrEmpty(station.TypeIndex).ScannerImage;
+    const Box& a = l.Amount;
     const double portraitW = std::min(b.WP(trader), 55.0 / 3), portraitH = b.HP(trader);
-    const Box o = Box::FromLeftTop(a.Right() + 0.5 + pxW, a.Top(), portraitW, portraitH);
-    auto own = b.TintedPanel(o, trader, 1, tint);
-    w[6] = own;
-    w[12] = b.TintedPanel(
-        {o.X, o.Y, std::min(b.WP(type.ScannerImage), o.W), std::min(b.HP(type.ScannerImage), o.H)},
-        type.ScannerImage, 1, tint);
+
+    const Box& o = l.Own = Box::FromLeftTop(a.Right() + 0.5 + b.PxW(), a.Top(), portraitW, portraitH);
+    l.OwnPortrait = b.TintedPanel(o, trader, 1, tint);
+    w[6] = l.OwnPortrait;
+    w[12] = b.TintedPanel({o.X, o.Y, std::min(b.WP(shipPicture), o.W), std::min(b.HP(shipPicture), o.H)},
+                          shipPicture, 1, tint);
     const Box ownText{o.X, o.Y, b.WP(trader), b.HP(trader)};
-    w[17] = b.TextArea(ownText, ShipCaption(*ship), 2, 0, 0, 0);
+    w[17] = b.TextArea(ownText, ShipCaption(ship), 2, 0, 0, 0);
     w[18] = b.TextArea(ownText, "", 2, 1, 0, 0);
 
-    const Box t = Box::FromRightTop(a.Left() - 0.5, a.Top(), portraitW, portraitH);
-    auto trader2 = b.TintedPanel(t, trader, 1, tint);
-    w[13] = trader2;
+    const Box& t = l.Trader = Box::FromRightTop(a.Left() - 0.5, a.Top(), portraitW, portraitH);
+    l.TraderPortrait = b.TintedPanel(t, trader, 1, tint);
+    w[13] = l.TraderPortrait;
     w[14] = b.TintedPanel(
-        {t.X, t.Y, std::min(b.WP(station.ScannerImage), t.W), std::min(b.HP(station.ScannerImage), t.H)},
-        station.ScannerImage, 1, tint);
+        {t.X, t.Y, std::min(b.WP(stationPicture), t.W), std::min(b.HP(stationPicture), t.H)},
+        stationPicture, 1, tint);
     const Box stationText{t.X, t.Y, b.WP(trader), b.HP(trader)};
-    w[19] = b.TextArea(stationText, StationCaption(*landedOn), 2, 0, 0, 0);
+    w[19] = b.TextArea(stationText, StationCaption(station), 2, 0, 0, 0);
     w[20] = b.TextArea(stationText, "", 2, 1, 0, 0);
+}
 
+// Total and single price under the amount, then Less, Trade and More.
+void BuildTradeButtons(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, const TradeLayout& l) {
+    const Box& a = l.Amount;
+    const Box& o = l.Own;
+    const Box& t = l.Trader;
     const Box total = Box::FromLeftTop(a.Left(), a.Bottom() + o.H * 13 / 235, a.W, t.H * 494 / 1175);
     w[7] = b.TextArea(total, "", 2, 2, 0, 1);
     const Box single = Box::FromLeftTop(a.Left(), total.Bottom() + o.H * 13 / 235, a.W, t.H * 156 / 1175);
@@ -603,11 +633,16 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
                          Text(kLess), "");
     less->AnyButton = 1;
     w[10] = less;
+}
 
-    // The price graph and the lower text hang 1.5 below the portraits as
-    // moved below the caption band and are shortened when they would reach
-    // past 96.5. That shortening alone can still leave them past the limit
-    // when the portrait is very tall, so they are cut at the limit as well.
+// The price graph with its text under the station's portrait, the
+// description under the ship's.
+void BuildPriceGraph(ScreenBuilder& b, std::vector<GUIObjectPtr>& w, const TradeLayout& l,
+                     const std::shared_ptr<Station>& station, int32_t commodity) {
+    // They hang 1.5 below the portraits as moved below the caption band and
+    // are shortened when they would reach past 96.5. That shortening alone
+    // can still leave them past the limit when the portrait is very tall, so
+    // they are cut at the limit as well.
     const auto below = [](const GUIObject& reference, double h) {
         const double top = reference.Height / 2.0 + reference.Y + 1.5;
         double y = top + h / 2;
@@ -617,20 +652,43 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
         }
         return std::pair<double, double>{y, h};
     };
-    const double graphW = (a.W + o.W + t.W) / 2;
-    const auto [graphY, graphH] = below(*trader2, t.H);
+    const Box& t = l.Trader;
+    const double graphW = (l.Amount.W + l.Own.W + t.W) / 2;
+    const auto [graphY, graphH] = below(*l.TraderPortrait, t.H);
     const Box graph{t.Left() + graphW / 2, graphY, graphW, graphH};
     auto prices = b.Panel(graph, nullptr);
     prices->DrawCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
                               const std::shared_ptr<GameObject>& obj, int32_t com, GUI_Common& panel) {
         Station::DrawPriceHistoryOf(x, y, width, height, obj, com, &panel);
     };
-    prices->DrawCallbackObject = landedOn;
-    prices->DrawCallbackData = st[0];
+    prices->DrawCallbackObject = station;
+    prices->DrawCallbackData = commodity;
     w[23] = prices;
     w[28] = b.TextArea(graph, "", 0, 0, 1, 1);
-    const auto [lowerY, lowerH] = below(*own, o.H);
-    w[24] = b.TextArea({o.Right() - graphW / 2, lowerY, graphW, lowerH}, "", 0, 0, 1, 1);
+    const auto [lowerY, lowerH] = below(*l.OwnPortrait, l.Own.H);
+    w[24] = b.TextArea({l.Own.Right() - graphW / 2, lowerY, graphW, lowerH}, "", 0, 0, 1, 1);
+}
+} // namespace
+
+uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
+    if (!IsLanded(ship)) return 0;
+    const std::shared_ptr<Station> landedOn = ship->LandedOn;
+    std::vector<int32_t>& st = TradeMenuState;
+    ResetTradeMenuState(st, *landedOn, *ship);
+    TradeMenuShip = ship;
+
+    ScreenBuilder b = OpenWindow(shared_from_this(), ship, TradeMenuWindow, TradeMenuWidgets,
+                                 {31, Style.LMWidth, Style.LMHeight, Style.LMX, Style.LMY, kTradeHeadline,
+                                  &StationRow::TradeMenuBGImage, 22, 21});
+    std::vector<GUIObjectPtr>& w = TradeMenuWidgets;
+    TradeLayout l;
+    BuildTradeHold(b, w, ship);
+    BuildCommodityFrame(b, w, *landedOn, st[4], l);
+    BuildFilterButtons(b, w, l);
+    BuildAmountField(b, w, l);
+    BuildPortraits(b, w, l, *ship, *landedOn);
+    BuildTradeButtons(b, w, l);
+    BuildPriceGraph(b, w, l, landedOn, st[0]);
 
     static_cast<GUI_Common&>(*w[22]).UpdateCallback = [](int32_t x, int32_t y, int32_t width, int32_t height,
                                                           const std::shared_ptr<GameObject>& object, int32_t,
@@ -642,8 +700,8 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
     if (st[4] != 0) {
         // Outside the first category the filter for what this ship can use is on.
         st[6] = ship->TypeIndex;
-        showAll->Selected = 0;
-        equipFilter->Selected = 1;
+        l.ShowAll->Selected = 0;
+        l.EquipFilter->Selected = 1;
         st[0] = landedOn->NextTradeableCommodity(st[0], st[4], st[6], ship.get());
         st[0] = landedOn->PrevTradeableCommodity(st[0], st[4], st[6], ship.get());
         ship->TradeItemPanel(st[0]);

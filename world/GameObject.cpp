@@ -676,6 +676,12 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
     return result;
 }
 
+void GameObject::CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                      std::vector<std::shared_ptr<GameObject>>& out) {
+    ForEachInRect(kind, x, y, w, h,
+                  [&out](GameObject&, const auto& ref) { out.push_back(std::static_pointer_cast<GameObject>(ref)); });
+}
+
 void GameObject::VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                     const std::function<void(GameObject&)>& visit) {
     ForEachInRect(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });

@@ -297,6 +297,10 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Never none.
     static std::shared_ptr<TListArray<GameObject>> GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
                                                                     int32_t w, int32_t h);
+    // The same objects, in the same order, appended to out: for queries
+    // that keep a list of their own between calls.
+    static void CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                     std::vector<std::shared_ptr<GameObject>>& out);
     // The same objects, each handed to visit in place, with no list made and
     // no reference taken: for counts and other reads in hot loops. visit
     // must not create, remove or move objects of that kind.

@@ -635,11 +635,11 @@ uint8_t ParticleEmitter::Update() {
     Camera::GetNearest(TruncToInt(fromParent ? parent->XPos : XPos),
                        TruncToInt(fromParent ? parent->YPos : YPos), distance, 255, nullptr, 0);
     const int32_t d = Round(static_cast<double>(distance) * p);
-    const bool anywhere = row.NoCamRangeCheck == 1;
+    const bool ignoresCameraRange = row.NoCamRangeCheck == 1;
 
-    if (anywhere || d <= std::max(General.FxRadius, Extent)) UpdateParticles();
+    if (ignoresCameraRange || d <= std::max(General.FxRadius, Extent)) UpdateParticles();
 
-    if ((anywhere || d <= General.FxRadius) && Deactivated == 0) {
+    if ((ignoresCameraRange || d <= General.FxRadius) && Deactivated == 0) {
         const int32_t steps = row.EmitStepCount();
         if (CurrentEmitStep < 0 || CurrentEmitStep >= steps) CurrentEmitStep = 0;
         if (steps >= 2) {
@@ -669,7 +669,7 @@ uint8_t ParticleEmitter::Update() {
                 if (record.EmitSound) StartSound(record, static_cast<int32_t>(i), parent);
                 if (record.EmitCamShake != 0) Shake(record, parent.get(), p);
                 if ((record.ParticleType > 0 || record.ParticleEmitterType > 0) &&
-                    (anywhere || d <= General.ParticleRadius))
+                    (ignoresCameraRange || d <= General.ParticleRadius))
                     Fire(record, static_cast<int32_t>(i), parent, s);
             }
         }

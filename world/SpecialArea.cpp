@@ -414,22 +414,147 @@ uint8_t SpecialArea::Update() {
     return 1;
 }
 
-uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
-    if (!IsGenerator() || TypeList.empty()) return 0;
-    if (!CreationCaps::Allow(CreationKind::AreaObject, ObjectList.ItemCount)) return 0;
-    // The type by weight: the first whose running sum reaches the draw.
+int32_t SpecialArea::DrawWeightedType() const {
+    // The first type whose running sum reaches the draw.
     int64_t total = 0;
     for (int32_t w : TypeList)
         total += w;
     int64_t r = Rand(1, SaturateToInt(total));
-    int32_t type = 0;
     for (size_t i = 0; i < TypeList.size(); ++i) {
         r -= TypeList[i];
-        if (r <= 0) {
-            type = static_cast<int32_t>(i);
-            break;
+        if (r <= 0) return static_cast<int32_t>(i);
+    }
+    return 0;
+}
+
+SpecialArea::Placement SpecialArea::PlaceInArea(GameObject& obj, uint8_t inView, int64_t size, double p,
+                                                int64_t sep) const {
+    Placement at;
+    const int64_t fullL = TruncToInt(static_cast<double>(XPos) - Width / 2);
+    const int64_t fullR = TruncToInt(static_cast<double>(XPos) + Width / 2);
+    const int64_t fullT = TruncToInt(static_cast<double>(YPos) - Height / 2);
+    const int64_t fullB = TruncToInt(static_cast<double>(YPos) + Height / 2);
+    int64_t L = fullL, R = fullR, T = fullT, B = fullB;
+    // A fill with nobody looking (in view allowed, or no camera at all) uses
+    // the whole rectangle; otherwise the views and the object's size cut it.
+    const bool outOfView = inView == 0 && Camera::CameraList.ItemCount > 0;
+    if (outOfView) {
+        // Each view that overlaps the rectangle cuts it down to the side
+        // with the larger margin.
+        for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+            const std::shared_ptr<Camera>& c = Camera::CameraList.Items[static_cast<size_t>(i)];
+            if (!c) continue;
+            const int64_t vl = TruncToInt(c->XPos - c->RenderWidth / (2 * p));
+            const int64_t vr = TruncToInt(c->XPos + c->RenderWidth / (2 * p));
+            const int64_t vt = TruncToInt(c->YPos - c->RenderHeight / (2 * p));
+            const int64_t vb = TruncToInt(c->YPos + c->RenderHeight / (2 * p));
+            if (vl > R || vr < L || vt > B || vb < T) continue;
+            if (Width > Height) {
+                const int64_t a = std::min<int64_t>(vl - L, Width), b = std::min<int64_t>(R - vr, Width);
+                if (a >= b)
+                    R = vl;
+                else
+                    L = vr;
+            } else {
+                const int64_t a = std::min<int64_t>(vt - T, Height), b = std::min<int64_t>(B - vb, Height);
+                if (a >= b)
+                    B = vt;
+                else
+                    T = vb;
+            }
+        }
+        L += size;
+        T += size;
+        R -= size;
+        B -= size;
+        // No room left out of view: anywhere in the area, fading in.
+        if (L >= R) {
+            L = fullL;
+            R = fullR;
+            at.Fade = true;
+        }
+        if (T >= B) {
+            T = fullT;
+            B = fullB;
+            at.Fade = true;
         }
     }
+    at.X = Rand(SaturateToInt(L), SaturateToInt(R));
+    at.Y = Rand(SaturateToInt(T), SaturateToInt(B));
+    if (sep > 0) {
+        // A ship made on top of another would be pushed out and damaged by
+        // the ship pass: it steps aside, a step of sep to 2 sep each way (the
+        // size drawn before the sign), while it finds a ship or the last step
+        // took it into view.
+        bool seen = false;
+        for (int tries = 0; tries < kPlacementTries && (seen || FindsShip(obj, at.X, at.Y, sep)); ++tries) {
+            const int64_t dx = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
+            at.X = std::clamp(at.X + (Rand(0, 1) == 1 ? dx : -dx), L, R);
+            const int64_t dy = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
+            at.Y = std::clamp(at.Y + (Rand(0, 1) == 1 ? dy : -dy), T, B);
+            if (!at.Fade) {
+                obj.XPos = static_cast<float>(at.X);
+                obj.YPos = static_cast<float>(at.Y);
+                seen = SomeCameraShows(obj, SaturateToInt(size));
+            }
+        }
+    }
+    return at;
+}
+
+SpecialArea::Placement SpecialArea::PlaceAroundCamera(const Camera& cam, GameObject& obj, uint8_t inView,
+                                                      int64_t size, double p, int64_t sep) const {
+    Placement at;
+    const double q = 2 * p;
+    const int64_t m = TypeIndex == BGObjectGenerator ? Round(CameraLocalRange * p) : CameraLocalRange;
+    const int64_t vl = TruncToInt(cam.XPos - cam.RenderWidth / q);
+    const int64_t vr = TruncToInt(cam.XPos + cam.RenderWidth / q);
+    const int64_t vt = TruncToInt(cam.YPos - cam.RenderHeight / q);
+    const int64_t vb = TruncToInt(cam.YPos + cam.RenderHeight / q);
+    if (inView == 1) {
+        at.X = Rand(SaturateToInt(vl - m), SaturateToInt(vr + m));
+        at.Y = Rand(SaturateToInt(vt - m), SaturateToInt(vb + m));
+        return at;
+    }
+    const int32_t margin = TruncToInt(static_cast<double>(size) / p);
+    // The size is on the screen; beyond the view's edge it counts at the
+    // object's depth, or a far object would show its near half.
+    const int64_t away = std::max<int64_t>(size, TruncToInt(std::ceil(static_cast<double>(size) / p)));
+    bool good = false;
+    for (int attempt = 0; attempt < kPlacementTries && !good; ++attempt) {
+        // One of the four bands around the view.
+        switch (Rand(0, 3)) {
+        case 0:
+            at.X = vl - away - Rand(0, SaturateToInt(m));
+            at.Y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
+            break;
+        case 1:
+            at.X = vr + away + Rand(0, SaturateToInt(m));
+            at.Y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
+            break;
+        case 2:
+            at.Y = vt - away - Rand(0, SaturateToInt(m));
+            at.X = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
+            break;
+        default:
+            at.Y = vb + away + Rand(0, SaturateToInt(m));
+            at.X = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
+            break;
+        }
+        obj.XPos = static_cast<float>(at.X);
+        obj.YPos = static_cast<float>(at.Y);
+        // With one camera the spot is out of its view by construction.
+        good = (Camera::CameraList.ItemCount <= 1 || !SomeCameraShows(obj, margin)) &&
+               (sep == 0 || !FindsShip(obj, at.X, at.Y, sep));
+    }
+    if (!good) at.Fade = true;
+    return at;
+}
+
+uint8_t SpecialArea::SpawnObject(uint8_t inView) {
+    if (!IsGenerator() || TypeList.empty()) return 0;
+    if (!CreationCaps::Allow(CreationKind::AreaObject, ObjectList.ItemCount)) return 0;
+    const int32_t type = DrawWeightedType();
     std::shared_ptr<Camera> cam;
     if (CameraLocal != 0) {
         cam = PickCamera();
@@ -447,133 +572,17 @@ uint8_t SpecialArea::SpawnObject(uint8_t anywhere) {
     // it was made, and the next ships of this fill look for it where it is.
     const bool refile = sep > 0 && Ship::ShipGrid && obj->UpdateState == 1;
     if (refile) Ship::ShipGrid->RemoveObject(obj);
-    bool fade = false;
-    int64_t x = 0, y = 0;
-    if (CameraLocal == 0) {
-        const int64_t fullL = TruncToInt(static_cast<double>(XPos) - Width / 2);
-        const int64_t fullR = TruncToInt(static_cast<double>(XPos) + Width / 2);
-        const int64_t fullT = TruncToInt(static_cast<double>(YPos) - Height / 2);
-        const int64_t fullB = TruncToInt(static_cast<double>(YPos) + Height / 2);
-        int64_t L = fullL, R = fullR, T = fullT, B = fullB;
-        // A fill with nobody looking (anywhere, or no camera at all) uses the
-        // whole rectangle; otherwise the views and the object's size cut it.
-        const bool outOfView = anywhere == 0 && Camera::CameraList.ItemCount > 0;
-        if (outOfView) {
-            // Each view that overlaps the rectangle cuts it down to the side
-            // with the larger margin.
-            for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-                const std::shared_ptr<Camera>& c = Camera::CameraList.Items[static_cast<size_t>(i)];
-                if (!c) continue;
-                const int64_t vl = TruncToInt(c->XPos - c->RenderWidth / (2 * p));
-                const int64_t vr = TruncToInt(c->XPos + c->RenderWidth / (2 * p));
-                const int64_t vt = TruncToInt(c->YPos - c->RenderHeight / (2 * p));
-                const int64_t vb = TruncToInt(c->YPos + c->RenderHeight / (2 * p));
-                if (vl > R || vr < L || vt > B || vb < T) continue;
-                if (Width > Height) {
-                    const int64_t a = std::min<int64_t>(vl - L, Width), b = std::min<int64_t>(R - vr, Width);
-                    if (a >= b)
-                        R = vl;
-                    else
-                        L = vr;
-                } else {
-                    const int64_t a = std::min<int64_t>(vt - T, Height),
-                                  b = std::min<int64_t>(B - vb, Height);
-                    if (a >= b)
-                        B = vt;
-                    else
-                        T = vb;
-                }
-            }
-            L += size;
-            T += size;
-            R -= size;
-            B -= size;
-            // No room left out of view: anywhere in the area, fading in.
-            if (L >= R) {
-                L = fullL;
-                R = fullR;
-                fade = true;
-            }
-            if (T >= B) {
-                T = fullT;
-                B = fullB;
-                fade = true;
-            }
-        }
-        x = Rand(SaturateToInt(L), SaturateToInt(R));
-        y = Rand(SaturateToInt(T), SaturateToInt(B));
-        if (sep > 0) {
-            // A ship made on top of another would be pushed out and damaged
-            // by the ship pass: it steps aside, a step of sep to 2 sep each
-            // way (the size drawn before the sign), while it finds a ship or
-            // the last step took it into view.
-            bool seen = false;
-            for (int tries = 0; tries < kPlacementTries && (seen || FindsShip(*obj, x, y, sep)); ++tries) {
-                const int64_t dx = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
-                x = std::clamp(x + (Rand(0, 1) == 1 ? dx : -dx), L, R);
-                const int64_t dy = Rand(SaturateToInt(sep), SaturateToInt(2 * sep));
-                y = std::clamp(y + (Rand(0, 1) == 1 ? dy : -dy), T, B);
-                if (!fade) {
-                    obj->XPos = static_cast<float>(x);
-                    obj->YPos = static_cast<float>(y);
-                    seen = SomeCameraShows(*obj, SaturateToInt(size));
-                }
-            }
-        }
-    } else {
-        const double q = 2 * p;
-        const int64_t m = TypeIndex == BGObjectGenerator ? Round(CameraLocalRange * p) : CameraLocalRange;
-        const int64_t vl = TruncToInt(cam->XPos - cam->RenderWidth / q);
-        const int64_t vr = TruncToInt(cam->XPos + cam->RenderWidth / q);
-        const int64_t vt = TruncToInt(cam->YPos - cam->RenderHeight / q);
-        const int64_t vb = TruncToInt(cam->YPos + cam->RenderHeight / q);
-        if (anywhere == 1) {
-            x = Rand(SaturateToInt(vl - m), SaturateToInt(vr + m));
-            y = Rand(SaturateToInt(vt - m), SaturateToInt(vb + m));
-        } else {
-            const int32_t margin = TruncToInt(static_cast<double>(size) / p);
-            // The size is on the screen; beyond the view's edge it counts at
-            // the object's depth, or a far object would show its near half.
-            const int64_t away =
-                std::max<int64_t>(size, TruncToInt(std::ceil(static_cast<double>(size) / p)));
-            bool good = false;
-            for (int attempt = 0; attempt < kPlacementTries && !good; ++attempt) {
-                switch (Rand(0, 3)) {
-                case 0:
-                    x = vl - away - Rand(0, SaturateToInt(m));
-                    y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
-                    break;
-                case 1:
-                    x = vr + away + Rand(0, SaturateToInt(m));
-                    y = Rand(SaturateToInt(vt - away - m), SaturateToInt(vb + away + m));
-                    break;
-                case 2:
-                    y = vt - away - Rand(0, SaturateToInt(m));
-                    x = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
-                    break;
-                default:
-                    y = vb + away + Rand(0, SaturateToInt(m));
-                    x = Rand(SaturateToInt(vl - away - m), SaturateToInt(vr + away + m));
-                    break;
-                }
-                obj->XPos = static_cast<float>(x);
-                obj->YPos = static_cast<float>(y);
-                // With one camera the spot is out of its view by construction.
-                good = (Camera::CameraList.ItemCount <= 1 || !SomeCameraShows(*obj, margin)) &&
-                       (sep == 0 || !FindsShip(*obj, x, y, sep));
-            }
-            if (!good) fade = true;
-        }
-    }
-    obj->XPos = static_cast<float>(x);
-    obj->YPos = static_cast<float>(y);
+    const Placement at = cam ? PlaceAroundCamera(*cam, *obj, inView, size, p, sep)
+                             : PlaceInArea(*obj, inView, size, p, sep);
+    obj->XPos = static_cast<float>(at.X);
+    obj->YPos = static_cast<float>(at.Y);
     if (refile) Ship::ShipGrid->AddObject(obj);
     if (AddObject(obj) == 0) {
         // Nothing would ever look after it.
         obj->Remove();
         return 0;
     }
-    if (fade && TypeIndex == BGObjectGenerator) {
+    if (at.Fade && TypeIndex == BGObjectGenerator) {
         const auto bg = std::static_pointer_cast<BGObject>(obj);
         bg->SetAlpha(0);
         bg->SetAlphaFade(0.01f);

@@ -105,9 +105,9 @@ class SpecialArea : public GameObject {
     // Lets go of an object (a generator also removes it). Always 1.
     uint8_t ReleaseObject(const std::shared_ptr<GameObject>& object);
     uint8_t ReleaseAllObjects();
-    // Makes one object of a weighted random type out of every view (anywhere
-    // 1: also in view); 0 when none was made.
-    uint8_t SpawnObject(uint8_t anywhere);
+    // Makes one object of a weighted random type out of every view (inView
+    // 1: in view allowed too); 0 when none was made.
+    uint8_t SpawnObject(uint8_t inView);
     // The camera near which to spawn, by the cameras' weights; none without
     // a camera (or with CameraLocal 0 and several).
     std::shared_ptr<Camera> PickCamera();
@@ -125,6 +125,19 @@ class SpecialArea : public GameObject {
     double Closeness(int32_t distance) const;
     // The weight of a type; 0 for one the list does not have.
     int32_t WeightOf(int32_t type) const;
+
+    // Where a new object goes, and whether it fades in because no spot out
+    // of view was found.
+    struct Placement {
+        int64_t X = 0, Y = 0;
+        bool Fade = false;
+    };
+    int32_t DrawWeightedType() const;
+    // The two placement modes: within the area's rectangle (CameraLocal 0),
+    // or in the band around one camera's view.
+    Placement PlaceInArea(GameObject& obj, uint8_t inView, int64_t size, double p, int64_t sep) const;
+    Placement PlaceAroundCamera(const Camera& cam, GameObject& obj, uint8_t inView, int64_t size, double p,
+                                int64_t sep) const;
 };
 
 // Every special area, and the active ones.

@@ -387,13 +387,13 @@ TEST_F(SectorDemandsTest, ACarrierAppearsTenUnitsInsideTheLiveSectorAlongTheBord
         EXPECT_FLOAT_EQ(Stock(from), 44);
         EXPECT_FLOAT_EQ(Stock(from, kGun), 3);
         EXPECT_EQ(from.GetShipCount(kRed, carrier), 0);
-        EXPECT_EQ(ship.GetIntersectorTarget(), nullptr) << "no ship takes orders yet";
+        EXPECT_EQ(ship.GetIntersectorTarget(), schedule) << "the carrier takes its order";
     }
 }
 
 // A live sector ranks its idle carriers of the type and fraction by how well
-// their free holds fit, and with every ship refusing hands out nothing.
-TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndNoneTakesTheOrderYet) {
+// their free holds fit, and the best one takes the order.
+TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndTheBestTakesTheOrder) {
     Grid(2, 1);
     Sector& here = At(0, 0);
     here.SetActive(1, 1);
@@ -457,7 +457,18 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndNoneTakesTheOrderYet) {
     here.SendComScheduleList.AddLast(schedule);
     EXPECT_TRUE(here.ExecuteSendComSchedules());
     EXPECT_EQ(here.SendComScheduleList.ItemCount, 0) << "a schedule runs once";
-    for (size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(ships[0]->GetIntersectorTarget(), schedule);
+    for (size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(ships[i]->GetIntersectorTarget(), nullptr) << i;
+    // Refused by all (no delivery bit among the candidates): nobody has it,
+    // and it is gone all the same.
+    auto refused = std::make_shared<SendComSchedule>(s);
+    refused->ShipType = ten;
+    ships[2]->AdditionalBehaviour = 0;
+    here.SendComScheduleList.AddLast(refused);
+    EXPECT_TRUE(here.ExecuteSendComSchedules());
+    EXPECT_EQ(here.SendComScheduleList.ItemCount, 0);
+    for (size_t i = 1; i < 5; ++i)
         EXPECT_EQ(ships[i]->GetIntersectorTarget(), nullptr) << i;
 
     // The ship schedules take the idle waypoint followers of the type and
@@ -473,26 +484,45 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndNoneTakesTheOrderYet) {
     EXPECT_EQ(followers[1].second, ships[3]);
 }
 
-// Unfolding hands a pending transfer to the new ships; every one refuses, so
-// it stays pending.
-TEST_F(SectorDemandsTest, UnfoldingKeepsATransferNoNewShipTakes) {
-    Grid(2, 1);
-    Sector& here = At(0, 0);
-    const int32_t carrier = Carrier(kRed, 10, 1);
-    here.AddShipCount(kRed, carrier, 2);
-    auto schedule = std::make_shared<SendComSchedule>();
-    schedule->TargetSector = SectorGrid::GetSector(1, 0);
-    schedule->ComType = kOre;
-    schedule->Amount = 5;
-    schedule->ShipType = carrier;
-    schedule->Fraction = kRed;
-    here.SendComScheduleList.AddLast(schedule);
-    ASSERT_TRUE(here.SetActive(1, 0));
-    EXPECT_EQ(here.SendComScheduleList.ItemCount, 1);
-    int32_t ore = 0;
-    for (const auto& ship : Ship::ShipList.ToArray())
-        ore += ship->CountInCargo(kOre);
-    EXPECT_EQ(ore, 0);
+// Unfolding hands a pending transfer to the new ships: a carrier takes it
+// with goods from the stock, and what does not fit goes back to the stock,
+// which the unfolding then hands to the other trader; when every new ship
+// refuses (no delivery bit), it stays pending.
+TEST_F(SectorDemandsTest, UnfoldingHandsAPendingTransferToANewCarrier) {
+    struct Case {
+        int32_t delivers, stock, amount;
+        int32_t pending, carried, aboard;
+    };
+    for (const Case& c : {Case{1, 5, 5, 0, 5, 5}, Case{1, 14, 14, 0, 10, 14}, Case{0, 5, 5, 1, 0, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.delivers << " " << c.amount);
+        ResetWorld();
+        Grid(2, 1);
+        Sector& here = At(0, 0);
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Hull(carrier).Fractions = {kRed};
+        Hull(carrier).DefaultAdditionalBehaviour[kRed] = c.delivers;
+        here.AddShipCount(kRed, carrier, 2);
+        Put(here.Count, kOre, static_cast<float>(c.stock));
+        auto schedule = std::make_shared<SendComSchedule>();
+        schedule->TargetSector = SectorGrid::GetSector(1, 0);
+        schedule->ComType = kOre;
+        schedule->Amount = c.amount;
+        schedule->ShipType = carrier;
+        schedule->Fraction = kRed;
+        here.SendComScheduleList.AddLast(schedule);
+        ASSERT_TRUE(here.SetActive(1, 0));
+        EXPECT_EQ(here.SendComScheduleList.ItemCount, c.pending);
+        int32_t aboard = 0, carried = 0, orders = 0;
+        for (const auto& ship : Ship::ShipList.ToArray()) {
+            aboard += ship->CountInCargo(kOre);
+            if (ship->GetIntersectorTarget() != schedule) continue;
+            ++orders;
+            carried = ship->CountInCargo(kOre);
+        }
+        EXPECT_EQ(orders, 1 - c.pending);
+        EXPECT_EQ(carried, c.carried);
+        EXPECT_EQ(aboard, c.aboard);
+    }
 }
 
 // A row of three abstract sectors: ore nobody trades at (0, 0), a buyer at

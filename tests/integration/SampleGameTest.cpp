@@ -53,6 +53,7 @@
 #include "world/World.h"
 
 #include "BuiltGameCopy.h"
+#include "StationVisitHand.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -786,61 +787,48 @@ TEST_F(SampleGameTest, TheKestrelTradesOreAtTheExchangePatchesItsHullAndIsTraded
         UpdateKeyHits();
         GUIObject::UpdateAll(view);
     };
-    // The window logic reads its buttons before they update: a press shows
-    // in the frame after it.
-    const auto press = [&](const GUIObjectPtr& widget) {
-        ASSERT_NE(widget, nullptr);
-        InjectMouseMove(widget->GetScreenX() + widget->GetPixelWidth() / 2,
-                        widget->GetScreenY() + widget->GetPixelHeight() / 2);
-        frame();
-        InjectMouseDown(1);
-        frame();
-        InjectMouseUp(1);
-        frame();
-    };
+    const StationVisitHand hand(view, frame);
     frame();
 
     // The exchange opens on ore.
-    press(view->LandingMenuWidgets[1]);
+    hand.Exchange();
     ASSERT_NE(view->TradeMenuWindow, nullptr);
     const int32_t ore = CommodityTypes::GetTypeIndex("ore");
     ASSERT_EQ(view->TradeMenuState.at(0), ore);
     const int32_t stock = post->Count[static_cast<size_t>(ore)];
     const int32_t aboard = kestrel->CountInCargo(ore);
-    for (int i = 0; i < 3; ++i)
-        press(view->TradeMenuWidgets[9]);
+    hand.More(3);
     EXPECT_EQ(view->TradeMenuState[1], 3);
     const int32_t cost = post->GetTradeTotal(ore, 3, 0, 0);
     EXPECT_GT(cost, 0);
-    press(view->TradeMenuWidgets[11]);
+    hand.Deal();
     EXPECT_EQ(pilot->Wealth, 30000 - cost);
     EXPECT_EQ(post->Count[static_cast<size_t>(ore)], stock - 3);
     EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 3);
     EXPECT_EQ(pilot->Reputation.at(static_cast<size_t>(ReputationTypes::GetTypeIndex("Standing"))), 3);
 
-    for (int i = 0; i < 2; ++i)
-        press(view->TradeMenuWidgets[10]);
+    hand.Less(2);
     EXPECT_EQ(view->TradeMenuState[1], -2);
     const int32_t earned = -post->GetTradeTotal(ore, -2, 0, 0);
     EXPECT_GT(earned, 0);
-    press(view->TradeMenuWidgets[11]);
+    hand.Deal();
     EXPECT_EQ(pilot->Wealth, 30000 - cost + earned);
     EXPECT_EQ(post->Count[static_cast<size_t>(ore)], stock - 1);
     EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 1);
 
     // The dry dock: 5 points at 4 each.
-    press(view->LandingMenuWidgets[5]);
+    hand.DryDock();
     ASSERT_NE(view->RepairMenuWindow, nullptr);
     EXPECT_EQ(view->TradeMenuWindow, nullptr) << "one window at a time";
-    press(view->RepairMenuWidgets[8]);
+    hand.RepairFive();
     EXPECT_FLOAT_EQ(kestrel->Armor, 155.0f);
     EXPECT_EQ(pilot->Wealth, 30000 - cost + earned - 20);
 
     // The shipyard takes the Kestrel in for a new one, landed at once.
-    press(view->LandingMenuWidgets[4]);
+    hand.Shipyard();
     ASSERT_NE(view->ShipTradeMenuWindow, nullptr);
     EXPECT_EQ(std::static_pointer_cast<GUI_Button>(view->ShipTradeMenuWidgets[11])->Disabled, 0);
-    press(view->ShipTradeMenuWidgets[11]);
+    hand.Sign();
     EXPECT_EQ(kestrel->Removed, 1);
     const std::shared_ptr<Ship> bought = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
     ASSERT_NE(bought, nullptr);
@@ -849,7 +837,7 @@ TEST_F(SampleGameTest, TheKestrelTradesOreAtTheExchangePatchesItsHullAndIsTraded
     EXPECT_EQ(pilot->HomeBase, bought);
     EXPECT_EQ(view->ShipTradeMenuWindow, nullptr);
     EXPECT_EQ(post->LastShipTradeOfferIndex(), -1);
-    press(view->LandingMenuWidgets[2]);
+    hand.TakeOff();
     EXPECT_EQ(bought->LandedOn, nullptr) << "launched";
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
     SetClockSource(nullptr);

@@ -30,9 +30,11 @@
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "weapons/Turret.h"
+#include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
 #include "types/ProjectileTypes.h"
+#include "types/ReputationTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
 #include "weapons/Ray.h"
@@ -47,6 +49,7 @@
 #include "world/World.h"
 
 #include "BuiltGameCopy.h"
+#include "StationVisitHand.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -1365,6 +1369,132 @@ TEST_F(SampleWorldTest, TheFirstLandingOnTheExchangeShowsTheWelcomeCardOnceAndEs
     EXPECT_EQ(camera->ViewMode, 1);
 }
 
+// The Kestrel's visit to the exchange in whole game frames on a scripted
+// clock, with the keys and the mouse, in a reach where no other ship flies or
+// lands: at rest on the pad it puts down by L, Escape skips the welcome card
+// and the fee books the landing in ore; at the exchange it buys 3 ore and
+// sells 2, at the dry dock it has 5 points of hull patched, and (its pilot
+// given 30,000) the shipyard takes it in for the Kestrel on offer, which
+// stands landed in its place. Money, stock and hold follow the prices the
+// station quoted; two runs give one dump, equal to the one kept beside this
+// test (a changed dump is named in its commit message with the reason).
+TEST_F(SampleWorldTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchangeTheSameWayForOneSeed) {
+    RewriteMap(true, {}, {"Ship="});
+    NewGame();
+    CloseShipyards();
+    QuietSectorTrade();
+    const int32_t ore = CommodityTypes::GetTypeIndex("ore");
+    const auto oreAt = static_cast<size_t>(ore);
+    const auto standing = static_cast<size_t>(ReputationTypes::GetTypeIndex("Standing"));
+    const auto run = [&](std::string& dump) {
+        StartRun();
+        SeedRnd(20261224);
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
+        ASSERT_EQ(exchange->Name, "Tessaly Exchange");
+        const std::shared_ptr<Player> pilot = Player::PlayerList.Items[0];
+        const std::shared_ptr<Camera> view = pilot->PlayerCamera;
+        const std::shared_ptr<Ship> kestrel = Kestrel();
+        ASSERT_TRUE(kestrel && view);
+        const StationVisitHand hand(view, [this] { Frame(); });
+        const auto framesUntil = [this](const std::function<bool()>& done, int n) {
+            for (int i = 0; i < n && !done(); ++i)
+                Frame();
+            return done();
+        };
+        const auto line = [&dump](const std::string& what, int64_t value) {
+            dump += what + " " + std::to_string(value) + "\n";
+        };
+        // A second in space: the exchange's first restock has come and gone.
+        for (int i = 0; i < 120; ++i)
+            Frame();
+        kestrel->Armor = 150;
+        kestrel->XPos = exchange->XPos + static_cast<float>(exchange->LandingZoneOffsetX);
+        kestrel->YPos = exchange->YPos + static_cast<float>(exchange->LandingZoneOffsetY);
+        kestrel->XSpeed = kestrel->YSpeed = kestrel->SollSpeed = 0;
+        const int32_t stockBefore = exchange->Count[oreAt];
+        const int32_t wealth = pilot->Wealth;
+        const int32_t aboard = kestrel->CountInCargo(ore);
+        line("wealth", wealth);
+        line("ore in stock", stockBefore);
+        line("ore aboard", aboard);
+
+        InjectKeyDown(76);
+        Frame();
+        InjectKeyUp(76);
+        ASSERT_TRUE(framesUntil([] { return CurrentGameState == GameState::CutsceneState; }, 10))
+            << "the welcome card";
+        ASSERT_EQ(kestrel->LandedOn, exchange);
+        line("landed at frame", FrameNumber);
+        InjectKeyDown(27);
+        Frame();
+        InjectKeyUp(27);
+        ASSERT_TRUE(framesUntil([] { return CurrentGameState == GameState::Game; }, 3)) << "Escape skips it";
+        ASSERT_TRUE(framesUntil([&] { return exchange->FindFirstEvent(1) == nullptr; }, 1000))
+            << "the fee books the landing";
+        const int32_t fee = exchange->Count[oreAt] - stockBefore;
+        EXPECT_GE(fee, 2);
+        EXPECT_LE(fee, 5);
+        line("fee in ore", fee);
+        line("fee booked at frame", FrameNumber);
+
+        hand.Exchange();
+        ASSERT_NE(view->TradeMenuWindow, nullptr);
+        ASSERT_EQ(view->TradeMenuState.at(0), ore) << "the exchange opens on ore";
+        hand.More(3);
+        ASSERT_EQ(view->TradeMenuState[1], 3);
+        const int32_t cost = exchange->GetTradeTotal(ore, 3, 0, 0);
+        hand.Deal();
+        EXPECT_EQ(pilot->Wealth, wealth - cost);
+        EXPECT_EQ(exchange->Count[oreAt], stockBefore + fee - 3);
+        EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 3);
+        EXPECT_EQ(pilot->Reputation.at(standing), 3);
+        line("3 ore cost", cost);
+        hand.Less(2);
+        ASSERT_EQ(view->TradeMenuState[1], -2);
+        const int32_t earned = -exchange->GetTradeTotal(ore, -2, 0, 0);
+        hand.Deal();
+        EXPECT_EQ(pilot->Wealth, wealth - cost + earned);
+        EXPECT_EQ(exchange->Count[oreAt], stockBefore + fee - 1);
+        EXPECT_EQ(kestrel->CountInCargo(ore), aboard + 1);
+        EXPECT_EQ(pilot->Reputation.at(standing), 5);
+        line("2 ore earned", earned);
+
+        // 5 points at the fighter's 4 each.
+        hand.DryDock();
+        ASSERT_NE(view->RepairMenuWindow, nullptr);
+        hand.RepairFive();
+        EXPECT_EQ(kestrel->Armor, 155.0f);
+        EXPECT_EQ(pilot->Wealth, wealth - cost + earned - 20);
+        line("wealth after the dry dock", pilot->Wealth);
+        line("ore in stock after trading", exchange->Count[oreAt]);
+
+        pilot->Wealth = 30000;
+        const std::shared_ptr<GameObject> home = pilot->HomeBase;
+        hand.Shipyard();
+        ASSERT_NE(view->ShipTradeMenuWindow, nullptr);
+        hand.Sign();
+        EXPECT_EQ(kestrel->Removed, 1);
+        const std::shared_ptr<Ship> bought = Kestrel();
+        ASSERT_TRUE(bought);
+        EXPECT_NE(bought, kestrel);
+        EXPECT_EQ(bought->LandedOn, exchange);
+        // A home base that was the old ship moves to the new one.
+        EXPECT_EQ(pilot->HomeBase, home == kestrel ? bought : home);
+        line("wealth after the trade-in", pilot->Wealth);
+        line("ore aboard the new ship", bought->CountInCargo(ore));
+        line("new ship's armour", static_cast<int64_t>(bought->Armor));
+        line("ore in stock at the end", exchange->Count[oreAt]);
+        line("frame", FrameNumber);
+        line("world", static_cast<int64_t>(WorldHash()));
+    };
+    std::string first, second;
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    ASSERT_NO_FATAL_FAILURE(run(second));
+    EXPECT_EQ(first, second);
+    ExpectKeptDump("StationVisit", first);
+}
+
 // The whole first flight in whole game frames on a scripted clock, flown by
 // keys and the mouse as a player would: the pilot's hands (below) choose the
 // keys of each frame from what the screen shows, so one seed gives one flight.
@@ -1782,11 +1912,16 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     const int32_t fighter = ShipTypes::GetTypeIndex("fighter"),
                   freighter = ShipTypes::GetTypeIndex("freighter");
     const int32_t ore = Commodity::GetTypeIndex("ore"), ice = Commodity::GetTypeIndex("ice");
-    // Ships of a fraction and type, live or counted in some sector.
+    // Ships of a fraction and type, in space, landed or counted in some
+    // sector.
     const auto shipsOf = [](int32_t fraction, int32_t type) {
         int64_t n = 0;
         for (const auto& ship : Ship::ShipList.ToArray())
             if (ship->Removed == 0 && ship->Fraction == fraction && ship->TypeIndex == type) ++n;
+        for (const auto& station : Station::AllStationList.ToArray())
+            if (station->LandedShips)
+                for (const auto& ship : station->LandedShips->ToArray())
+                    if (ship && ship->Removed == 0 && ship->Fraction == fraction && ship->TypeIndex == type) ++n;
         for (const auto& sector : AllSectorList.ToArray())
             n += sector->GetShipCount(fraction, type);
         return n;
@@ -1959,6 +2094,98 @@ TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheCinderDriftForACarrier)
     EXPECT_TRUE(asked);
     EXPECT_TRUE(carrierWanted);
     EXPECT_EQ(deep->UpdateState, 0);
+}
+
+// The far sectors' trade over the time of 60,000 frames: the Kessel Deep asks
+// for rations, the Cinder Drift, which has them, for a carrier (or plans a
+// transfer once a carrier type trades), and ship schedules send ships to the
+// sectors that ask for them. The sector clocks run ten times as fast as the
+// sample's, so 6,000 frames hold the demand periods and transfer runs of
+// 60,000: a sanitized frame of the sample is mostly its live ships and their
+// particles, and 60,000 of them twice took minutes. Every 500 frames the
+// dump takes a hash of every sector's stock, ship counts, ships in transit,
+// demands and pending plans; two runs from one seed give one dump, equal to
+// the one kept beside this test (a changed dump is named in its commit
+// message with the reason).
+TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
+    NewGame();
+    const int32_t rations = Commodity::GetTypeIndex("rations");
+    const int32_t istDelay = General.SectorISTSimDelay / 10, sdDelay = General.SectorSDSimDelay / 10;
+    const auto sectorsHash = [] {
+        uint64_t h = kHashStart;
+        const auto mixSector = [&h](const std::shared_ptr<Sector>& sector) {
+            Mix(h, sector ? static_cast<uint64_t>(sector->Column) * 1000 + static_cast<uint64_t>(sector->Row) : ~0ull);
+        };
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
+            mixSector(sector);
+            Mix(h, sector->UpdateState);
+            for (const float count : sector->Count)
+                Mix(h, Bits(count));
+            for (const auto* table : {&sector->ShipCount, &sector->TransitShipCount})
+                for (const std::vector<int32_t>& row : *table)
+                    for (const int32_t n : row)
+                        Mix(h, static_cast<uint32_t>(n));
+            for (const auto& demand : sector->CommodityDemandList.ToArray()) {
+                Mix(h, static_cast<uint32_t>(demand->ComType));
+                Mix(h, static_cast<uint32_t>(demand->DemandUrge));
+            }
+            for (const auto& demand : sector->ShipDemandList.ToArray()) {
+                Mix(h, static_cast<uint32_t>(demand->Purpose));
+                Mix(h, static_cast<uint32_t>(demand->Fraction));
+            }
+            for (const auto& plan : sector->SendComScheduleList.ToArray()) {
+                mixSector(plan->TargetSector.lock());
+                for (const int32_t v : {plan->ComType, plan->Amount, plan->ShipType, plan->Fraction})
+                    Mix(h, static_cast<uint32_t>(v));
+            }
+            for (const auto& plan : sector->SendShipScheduleList.ToArray()) {
+                mixSector(plan->TargetSector.lock());
+                Mix(h, static_cast<uint32_t>(plan->ShipType));
+                Mix(h, static_cast<uint32_t>(plan->Fraction));
+            }
+        }
+        return h;
+    };
+    const auto run = [&](std::string& dump) {
+        StartRun();
+        SeedRnd(20261225);
+        General.SectorISTSimDelay = istDelay;
+        General.SectorSDSimDelay = sdDelay;
+        ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
+        ASSERT_EQ(General.SectorISTSimDelay, istDelay);
+        const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
+        ASSERT_TRUE(deep && cinder);
+        bool rationsAsked = false, carrierOrPlan = false, shipSentToAsker = false;
+        for (int frame = 1; frame <= 6000; ++frame) {
+            WorldFrame();
+            rationsAsked = rationsAsked || CommodityDemand::Has(rations, deep.get());
+            const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
+            carrierOrPlan = carrierOrPlan || (wish && (wish->Purpose & 2) != 0) ||
+                            cinder->SendComScheduleList.ItemCount > 0;
+            for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+                for (const auto& plan : sector->SendShipScheduleList.ToArray())
+                    if (const std::shared_ptr<Sector> target = plan->TargetSector.lock())
+                        shipSentToAsker = shipSentToAsker || target->ShipDemandList.ItemCount > 0;
+            if (frame % 500 == 0)
+                dump += "frame " + std::to_string(frame) + " sectors " + std::to_string(sectorsHash()) + "\n";
+        }
+        EXPECT_TRUE(rationsAsked) << "the Kessel Deep asks for rations";
+        EXPECT_TRUE(carrierOrPlan) << "the Cinder Drift asks for a carrier or plans";
+        EXPECT_TRUE(shipSentToAsker) << "a ship schedule to a sector that asks for ships";
+        for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
+            dump += "(" + std::to_string(sector->Column) + "," + std::to_string(sector->Row) + ") state " +
+                    std::to_string(sector->UpdateState) + " ships " + std::to_string(sector->GetShipCount(-1, -1)) +
+                    " demands " + std::to_string(sector->CommodityDemandList.ItemCount) + "/" +
+                    std::to_string(sector->ShipDemandList.ItemCount) + " plans " +
+                    std::to_string(sector->SendComScheduleList.ItemCount) + "/" +
+                    std::to_string(sector->SendShipScheduleList.ItemCount) + "\n";
+        }
+    };
+    std::string first, second;
+    ASSERT_NO_FATAL_FAILURE(run(first));
+    ASSERT_NO_FATAL_FAILURE(run(second));
+    EXPECT_EQ(first, second);
+    ExpectKeptDump("SectorTrade", first);
 }
 
 // Twenty thousand frames of the sample left to its pilots, the Kestrel still

@@ -288,6 +288,55 @@ TEST_F(MapSectorGridSectionTest, ObjectsJoinTheSectorTheyNameWithoutArriving) {
           }}});
 }
 
+// "column,row,commodity,amount": an order into that sector with the ship's
+// type and fraction. An unknown commodity still gives one, of type 0; no
+// sector gives two lines and none.
+TEST_F(MapSectorGridSectionTest, AShipsDeliveryOrderNamesItsSectorAndGoods) {
+    const auto map = [](const char* order) {
+        return std::vector<std::string>{"[MAP=case]", "SectorGrid=New,0,0,2,1,1000,10", "SectorGrid=End",
+                                        "Ship=Hauler,h1", std::string("IntersectorTarget=") + order, "Ship=End",
+                                        "[/MAP]"};
+    };
+    const std::vector<std::string> head{"    SectorGrid initialized - loading SectorData",
+                                        "    Loading Ship: Hauler, h1"};
+    const auto log = [&](std::vector<std::string> tail) {
+        std::vector<std::string> lines = head;
+        for (std::string& line : tail)
+            lines.push_back("....WARNING: Can't set IntersectorTarget '" + line);
+        return lines;
+    };
+    const auto order = [](int32_t column, int32_t com, int32_t amount) {
+        return [=] {
+            ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+            const Ship& s = *Ship::ShipList.Items[0];
+            ASSERT_TRUE(s.IntersectorTarget);
+            EXPECT_EQ(s.IntersectorTarget->TargetSector.lock(), SectorGrid::GetSector(column, 0));
+            EXPECT_EQ(s.IntersectorTarget->ComType, com);
+            EXPECT_EQ(s.IntersectorTarget->Amount, amount);
+            EXPECT_EQ(s.IntersectorTarget->ShipType, Hauler());
+            EXPECT_EQ(s.IntersectorTarget->Fraction, s.Fraction);
+        };
+    };
+    const auto none = [] {
+        ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+        EXPECT_FALSE(Ship::ShipList.Items[0]->IntersectorTarget);
+    };
+    const std::string noSector = "'. There is no Sector at [";
+    const std::string noDemand = "'. There is no matching CommodityDemand in the specified Sector.";
+    RunCases({{"an order", map("1,0,crate,20"), head, order(1, Crate(), 20)},
+              {"an unknown commodity", map("1,0,ore,-3"),
+               log({"1,0,ore,-3' of Ship 'h1'. Commoditytype 'ore' does not exist."}), order(1, 0, -3)},
+              {"no sector there", map("3,4,Crate,5"),
+               log({"3,4,Crate,5' of Ship 'h1" + noSector + "3,4].", "3,4,Crate,5' of Ship 'h1" + noDemand}),
+               none},
+              {"both", map("3,4,ore,5"),
+               log({"3,4,ore,5' of Ship 'h1'. Commoditytype 'ore' does not exist.",
+                    "3,4,ore,5' of Ship 'h1" + noSector + "3,4].", "3,4,ore,5' of Ship 'h1" + noDemand}),
+               none},
+              {"numbers that are none: sector (0, 0), amount 0", map("x,y,crate,"), head, order(0, Crate(), 0)},
+              {"0: none", map("0"), head, none}});
+}
+
 } // namespace
 
 namespace {

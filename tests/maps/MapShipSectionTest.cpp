@@ -203,6 +203,9 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
           "EquipSlotContent=End", "Ship=End", "[/MAP]"},
          {"    Loading Ship: Hauler, Parent", "    Loading Ship: Hauler, child", "     Loading WayPoint",
           "     Loading EquipSlotContent",
+          "....WARNING: Can't set IntersectorTarget '1,2,Crate,5' of Ship 'child'. There is no Sector at [1,2].",
+          "....WARNING: Can't set IntersectorTarget '1,2,Crate,5' of Ship 'child'. There is no matching "
+          "CommodityDemand in the specified Sector.",
           "....WARNING: Can't set RelativeTo 'nobody' of Waypoint #1 of Ship 'child'. ID not found.",
           "....WARNING: Can't set ActiveParEm 'fx' of Ship 'child', EquipSlotNr. 1. ID Not found.",
           "....WARNING: Can't set LandedOn: 'Somewhere' of Ship 'child'. ID not found."},
@@ -216,6 +219,7 @@ TEST_F(MapShipSectionTest, AShipTakesItsKeysAndLists) {
              EXPECT_FALSE(child.WayPoints[0]->RelativeTo);
              EXPECT_TRUE(child.LandedOnID.empty());
              EXPECT_TRUE(child.IntersectorTargetID.empty());
+             EXPECT_FALSE(child.IntersectorTarget) << "no grid, no order";
          }},
         {"extremes of every new key run through frames cleanly",
          {"[MAP=case]",

@@ -5,6 +5,7 @@
 
 #include "core/CustomSound.h"
 #include "core/Log.h"
+#include "economy/SectorDemand.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "world/Camera.h"
@@ -445,6 +446,29 @@ TEST_F(ShipFlightTest, DrawingNeedsAnImageAndAVisibleSquare) {
         EXPECT_EQ(calls[i].Op, DrawOp::Text);
         EXPECT_NEAR(calls[i].Y, 50.2 + 10 * static_cast<double>(i - 4), 1e-4);
     }
+    DrawRecorder::Clear();
+
+    // With a delivery order, five lines more: goods, amount, target sector,
+    // ship type and fraction (an order whose sector is gone shows "[]").
+    auto order = std::make_shared<SendComSchedule>();
+    order->ComType = kOre;
+    order->Amount = 12;
+    order->ShipType = hull;
+    order->Fraction = 1;
+    ship->IntersectorTarget = order;
+    DrawRecorder::Start();
+    ship->Draw(nullptr);
+    DrawRecorder::Stop();
+    const std::vector<DrawCall>& withOrder = DrawRecorder::Calls();
+    ASSERT_EQ(withOrder.size(), 1u + 2 + 8);
+    std::vector<std::string> texts;
+    for (size_t i = 3; i < withOrder.size(); ++i) {
+        EXPECT_EQ(withOrder[i].Op, DrawOp::Text);
+        EXPECT_NEAR(withOrder[i].Y, 50.2 + 10 * static_cast<double>(i - 2), 1e-4);
+        texts.push_back(withOrder[i].Text);
+    }
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.end()),
+              (std::vector<std::string>{"ORE", "12", "[]", Ship::TypeID(hull), "GREEN"}));
     DrawRecorder::Clear();
 }
 

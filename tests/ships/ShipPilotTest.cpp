@@ -473,6 +473,41 @@ TEST_F(ShipFightTest, ApproachTurnsOnlyWithAccuracyAndBreakAwayTurnsAway) {
     }
 }
 
+// Seeded replay: each approach frame draws its dead zone Rnd(0, 10 / g) once
+// and turns only when the aim is off by more; no other draw is made.
+TEST_F(ShipFightTest, EachApproachFrameDrawsItsDeadZoneOnceFromTheSeed) {
+    Hull(hull).AIFixedAttackTarget = 1;
+    const double g = static_cast<double>(Hull(hull).TargettingAccuracy) * General.AIGlobalTargettingAccMult;
+    ASSERT_GT(g, 0);
+    int32_t turned = 0, held = 0;
+    for (const int32_t seed : {123456789, 987654321, 55555, 1000003, 77777777, 31415926, 27182818, 1618033}) {
+        SCOPED_TRACE(seed);
+        std::shared_ptr<Ship> own = Fighter(0, 0);
+        // No shot: only the steering draws.
+        own->SmartTargetting |= 1 << ShipTargetting::AutoFire;
+        const double a = Radians(6);
+        std::shared_ptr<Ship> blue =
+            Make(kBlue, static_cast<float>(500 * std::sin(a)), static_cast<float>(-500 * std::cos(a)));
+        own->ActivityTarget = blue;
+        own->ActivityPhase = 0;
+        own->SteeringInput = 0;
+        const float error = GetAngleDifference(own->Angle, GetAngle(own->XPos, own->YPos, blue->XPos, blue->YPos));
+        SeedRnd(seed);
+        const float deadZone = Rnd(0, static_cast<float>(10.0 / g));
+        const int32_t after = RndSeed();
+        SeedRnd(seed);
+        own->AIFight();
+        EXPECT_EQ(RndSeed(), after);
+        const bool turns = error > deadZone;
+        EXPECT_EQ(own->SteeringInput & (kLeft | kRight), turns ? kRight : 0) << error << " against " << deadZone;
+        (turns ? turned : held) += 1;
+        blue->Remove();
+        own->Remove();
+    }
+    EXPECT_GT(turned, 0) << "the seeds show both sides of the dead zone";
+    EXPECT_GT(held, 0);
+}
+
 TEST_F(ShipFightTest, ThePhaseTurnsAtTheInnerAndOuterDistances) {
     std::shared_ptr<Ship> own = Fighter(0, 0);
     std::shared_ptr<Ship> blue = Make(kBlue, 0, -150);

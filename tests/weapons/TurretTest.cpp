@@ -1,10 +1,13 @@
 // Turrets: made with their ship from its type, riding on it, turning within
 // their arc, running their weapon nodes, their own AI (waking, target
-// choice, aim, fire) and a player's keys; data extremes run clean.
+// choice, aim, fire, item use) and a player's keys; seeded frames replayed
+// draw by draw; data extremes run clean.
 #include "weapons/WeaponTestSupport.h"
 
+#include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -13,6 +16,7 @@
 #include "types/TurretTypes.h"
 #include "weapons/Turret.h"
 #include "world/Player.h"
+#include "world/World.h"
 
 #include <gmock/gmock.h>
 
@@ -374,6 +378,222 @@ TEST_F(TurretTest, APlayersKeysTurnAndFireItInTheSameFrame) {
     for (int key = 0; key < 256; ++key)
         InjectKeyUp(key);
     UpdateKeyHits();
+    ResetInputSnapshot();
+    SetClockSource(nullptr);
+}
+
+// Seeded replays: each frame below is run from a seed and its outcome
+// compared with the same draws made by hand in the order a turret frame
+// takes them (the owner's energy, the nodes' shots, the dead zone, the AI's
+// shots, item use, the owner's engine). A draw added, dropped or moved shows.
+TEST_F(TurretTest, AFiringFrameDrawsFromTheSeedInItsOrder) {
+    General.DamageEnergyAffect = General.DamageEngineAffect = 1;
+    Com(kGun).UseModes[0].ActivateType = 0;
+    ActionStepRecord& gun = Com(kGun).UseModes[0].ActionSteps[0];
+    // Three volleys a frame after the first, of one to three shots each
+    // (the count drawn once), every draw of a shot open.
+    gun.ActionDelay = {5, 5, 14};
+    gun.EmitProjectileNumMin = 1;
+    gun.EmitProjectileNumMax = 3;
+    gun.EmitProjRelativeZMin = 0;
+    gun.EmitProjRelativeZMax = 4;
+    ProjectileRow& bolt = Shot(Bolt);
+    bolt.StartSpeedMin = 5;
+    bolt.StartSpeedMax = 15;
+    bolt.StartSpinMin = -2;
+    bolt.StartSpinMax = 2;
+    bolt.StartAngleRandom = 10;
+    bolt.LifeTimeRandom = 100;
+    struct Case {
+        int32_t armor; // of 100: below 60 the energy draws, below 40 the engine too
+        int32_t seed;
+    };
+    const Case cases[] = {{100, 7654321}, {50, 7654321}, {50, 12345678}, {30, 99999}, {30, 424242424}};
+    for (const Case& c : cases) {
+        FreshWorld();
+        FrameNumber = 1;
+        std::shared_ptr<HitShip> ship = Carrier();
+        ship->Armor = static_cast<float>(c.armor);
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        ASSERT_TRUE(turret);
+        turret->DeactivateAI();
+        Frame(*turret); // charges the gun
+        turret->Energy = 100;
+
+        struct Fired {
+            float Speed, Spin, Life;
+            int32_t Z;
+        };
+        SeedRnd(c.seed);
+        if (c.armor < 60) Rnd(0.5f, 2.0f);
+        const int32_t m = 3 * Rand(1, 3);
+        std::vector<Fired> want;
+        for (int32_t i = 0; i < m; ++i) {
+            Projectile::DrawSpread(bolt);
+            const float speed = Rnd(5, 15), spin = Rnd(-2, 2);
+            const auto life = static_cast<float>(Projectile::DrawLifeTime(bolt));
+            want.push_back({speed, spin, life, ship->ZOrder + 1 + Rand(0, 4)});
+        }
+        if (c.armor < 40) Rnd(1.0f, 6.0f);
+        const int32_t after = RndSeed();
+
+        SeedRnd(c.seed);
+        const int32_t first = Shots();
+        ASSERT_EQ(Frame(*turret), m) << "armour " << c.armor << " seed " << c.seed;
+        EXPECT_EQ(RndSeed(), after) << "no other draw: armour " << c.armor << " seed " << c.seed;
+        for (int32_t i = 0; i < m; ++i) {
+            const Projectile& shot = *Projectile::ActiveProjectiles.Items[static_cast<size_t>(first + i)];
+            EXPECT_NEAR(std::hypot(shot.XSpeed, shot.YSpeed), want[static_cast<size_t>(i)].Speed, 1e-4) << i;
+            EXPECT_EQ(shot.TurnSpeed, want[static_cast<size_t>(i)].Spin) << i;
+            EXPECT_EQ(shot.LifeTimeTimer, want[static_cast<size_t>(i)].Life) << i;
+            EXPECT_EQ(shot.ZOrder, want[static_cast<size_t>(i)].Z) << i;
+        }
+    }
+}
+
+TEST_F(TurretTest, TheDeadZoneDrawDecidesTheTurnAndIsTheFramesOnlyDraw) {
+    Mount().TargettingAccuracy = 1;
+    Com(kGun).UseModes[0].AIWeaponAngleDif = 1;
+    General.AIGlobalFAToleranceAdd = 0;
+    const double v = static_cast<double>(Mount().TargettingAccuracy) * General.AIGlobalTargettingAccMult;
+    ASSERT_GT(v, 0);
+    int32_t turnedCount = 0, heldCount = 0;
+    for (const int32_t seed : {123456789, 987654321, 55555, 1000003, 77777777, 31415926, 27182818, 1618033, 424242,
+                               99999999}) {
+        FreshWorld();
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        turret->DeactivateAI();
+        Frame(*turret); // placed on its ship, heading north
+        ASSERT_FLOAT_EQ(turret->Angle, 0);
+        // A hostile about eight degrees east of the turret's heading: out of
+        // the gun's one-degree tolerance, so nothing fires.
+        const double a = Radians(8);
+        std::shared_ptr<HitShip> blue = HitShip::Make(HullType, turret->XPos + static_cast<float>(300 * std::sin(a)),
+                                                      turret->YPos - static_cast<float>(300 * std::cos(a)), kBlue);
+        turret->CurrentAIMode = 1;
+        turret->ScannerSelect = blue;
+        turret->WeaponSelect = 1;
+        const float diff = GetAngleDifference(turret->Angle, GetAngle(turret->XPos, turret->YPos, blue->XPos, blue->YPos));
+
+        SeedRnd(seed);
+        const float deadZone = Rnd(0, static_cast<float>(10 / v));
+        const int32_t after = RndSeed();
+        SeedRnd(seed);
+        EXPECT_EQ(Frame(*turret), 0);
+        EXPECT_EQ(RndSeed(), after) << "seed " << seed;
+        const bool turns = diff > deadZone;
+        EXPECT_FLOAT_EQ(turret->RelativeAngle, turns ? Mount().TurnSpeed : 0.0f)
+            << "seed " << seed << ": " << diff << " against " << deadZone;
+        (turns ? turnedCount : heldCount) += 1;
+    }
+    EXPECT_GT(turnedCount, 0) << "the seeds show both sides of the dead zone";
+    EXPECT_GT(heldCount, 0);
+}
+
+TEST_F(TurretTest, ItemPausesAreDrawnFromTheFrequencyWhenTheyRunOut) {
+    // A pod on a second node, wanted always; its pause drawn from 100 to 900
+    // milliseconds and counted down by the item delay at each pass.
+    AddNode(kPod, 0, 0);
+    for (const uint8_t activateType : {uint8_t{1}, uint8_t{2}}) {
+        OneStepMode(kPod, activateType);
+        UseModeRecord& mode = Com(kPod).UseModes[0];
+        mode.AIItemUsage = 1;
+        mode.AIUsageFrequencyMin = 100;
+        mode.AIUsageFrequencyMax = 900;
+        for (const int32_t seed : {30303, 7777777, 20242024}) {
+            FreshWorld();
+            std::shared_ptr<HitShip> ship = Carrier();
+            std::shared_ptr<Turret> turret = TurretOf(*ship);
+            turret->DeactivateAI();
+            ASSERT_GT(turret->ItemUsageTimers.size(), static_cast<size_t>(kPod));
+            turret->ItemUsageTimers[static_cast<size_t>(kPod)] = 0;
+            int32_t passes = 0, draws = 0;
+            float pause = 0;
+            SeedRnd(seed);
+            int32_t expected = Rand(100, 900);
+            SeedRnd(seed);
+            // Each pass is forced; the generator moves only when a pause ends.
+            for (; passes < 12; ++passes) {
+                const int32_t before = RndSeed();
+                turret->ItemUsageTimer = General.ItemUsageDelay;
+                Frame(*turret);
+                if (RndSeed() == before) {
+                    EXPECT_FLOAT_EQ(turret->ItemUsageTimers[static_cast<size_t>(kPod)],
+                                    pause - General.ItemUsageDelay)
+                        << "a pause counts down";
+                } else {
+                    ++draws;
+                    EXPECT_FLOAT_EQ(turret->ItemUsageTimers[static_cast<size_t>(kPod)], static_cast<float>(expected))
+                        << "type " << int{activateType} << " seed " << seed << " draw " << draws;
+                    if (draws == 1 && activateType == 1) {
+                        EXPECT_EQ(turret->Active[1], 1) << "the first pass switches the pod on";
+                    }
+                    // The next pause: expected ends after ceil(expected / 250) passes.
+                    const int32_t state = RndSeed();
+                    expected = Rand(100, 900);
+                    SetRndState(state);
+                }
+                pause = turret->ItemUsageTimers[static_cast<size_t>(kPod)];
+            }
+            EXPECT_GE(draws, 2) << "type " << int{activateType} << " seed " << seed;
+        }
+    }
+}
+
+// A switched pod rides on the guns' group and on a hot key of its own. Held
+// for three frames, a key of mode 0 (held) switches it every frame, one of
+// mode 1 (hit) once; the group's fire key goes by the group's key mode.
+TEST_F(TurretTest, KeysSwitchAnItemEveryFrameHeldOrOncePerPressByTheirMode) {
+    InitKeyBindings();
+    const int32_t podKey = AddKeyBinding("Pod");
+    SetClockSource([] { return 0; });
+    AddNode(kPod, 0, 0);
+    OneStepMode(kPod, 1);
+    Com(kPod).HotKeyActivate = podKey;
+    Mount().PlayerControllable = 1;
+    struct Case {
+        bool fireKey; // else the pod's own key
+        int32_t mode;
+        std::vector<int32_t> podOn; // after each frame
+    };
+    const Case cases[] = {
+        {false, 0, {1, 0, 1}},
+        {false, 1, {1, 1, 1}},
+        {true, 0, {1, 0, 1}},
+        {true, 1, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        FreshWorld();
+        ResetInputSnapshot();
+        Com(kPod).HotKeyActivateMode = static_cast<uint8_t>(c.mode);
+        Group().ActivateKeyMode = c.mode;
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        std::shared_ptr<Player> player = Player::Create(nullptr);
+        for (size_t i = 0; i < player->KeyList.size(); ++i)
+            player->KeyList[i] = 40 + static_cast<int32_t>(i);
+        turret->SetControllingPlayer(player);
+        turret->DeactivateAI();
+        turret->WeaponSelect = c.fireKey ? 1 : 0;
+        // No item pass in these frames: it would switch the pod, wanted by
+        // no rule, off again.
+        turret->ItemUsageTimer = -1e9f;
+        const int32_t key = 40 + (c.fireKey ? KeyIndexFireWeapon : podKey);
+        InjectKeyDown(key);
+        std::vector<int32_t> on;
+        for (int32_t f = 0; f < 3; ++f) {
+            UpdateKeyHits();
+            turret->HandleInput(*player);
+            turret->Update();
+            ++FrameNumber;
+            on.push_back(turret->Active[1]);
+        }
+        EXPECT_EQ(on, c.podOn) << (c.fireKey ? "fire key" : "pod key") << " mode " << c.mode;
+        InjectKeyUp(key);
+        UpdateKeyHits();
+        RemoveAllPlayersAndCameras();
+    }
     ResetInputSnapshot();
     SetClockSource(nullptr);
 }

@@ -138,8 +138,8 @@ TEST_F(EffectExtremesTest, BackgroundRealsThroughTheAreaSpawn) {
             area->CameraLocal = local;
             area->CameraLocalRange = 300;
             area->SetActive(1);
-            for (uint8_t anywhere : {0, 1})
-                area->SpawnObject(anywhere);
+            for (uint8_t inView : {0, 1})
+                area->SpawnObject(inView);
             RunFrames(cam);
         }
         ClearWorld();

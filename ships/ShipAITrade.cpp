@@ -1,0 +1,367 @@
+// AI traders: rating the stations' prices against each other, choosing the
+// next station, and trading there. Goods move between the station's stock
+// and the cargo; no money changes hands.
+#include "core/Geometry.h"
+#include "core/Random.h"
+#include "core/Settings.h"
+#include "core/Text.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "ships/Ship.h"
+#include "types/CommodityTypes.h"
+#include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
+#include "types/StationTypes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The rows of a station's trade table.
+enum TradeRow : size_t {
+    kCounter = 0,
+    kSell = 1,
+    kBuy = 3,
+    kBuyAverage = 4,
+    kCargoValue = 5,
+    kSellScore = 6,
+    kDistanceScore = 7,
+    kFriendly = 8,
+    kLastBuyAverage = 10,
+    kNormalised = 12,
+    kBoughtValue = 13,
+};
+
+using Stations = std::vector<std::shared_ptr<Station>>;
+
+// The ship's sector's stations (none when it has none), else the active ones.
+Stations Candidates(const Ship& ship) {
+    Stations list;
+    const std::shared_ptr<Sector> sector = ship.ParentSector.lock();
+    const TListArray<Station>& from = sector ? sector->Stations : Station::ActiveStationList;
+    list.reserve(static_cast<size_t>(std::max(from.ItemCount, 0)));
+    for (int32_t i = 0; i < from.ItemCount; ++i) {
+        const std::shared_ptr<Station>& s = from.Items[static_cast<size_t>(i)];
+        if (s && s->Removed == 0) list.push_back(s);
+    }
+    return list;
+}
+
+// The traded types: the COMMODITY system type's members in list order.
+std::vector<int32_t> TradedTypes() {
+    std::vector<int32_t> types;
+    const int32_t n = CommodityTypes::GetSysTypeCount(CommodityTypes::SysCommodity);
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t g = CommodityTypes::GetSysTypeComType(CommodityTypes::SysCommodity, i);
+        if (CommodityTypes::HasRow(g)) types.push_back(g);
+    }
+    return types;
+}
+
+// The per-type rows grow to the type count before a rating writes them (a
+// type added after the station was made).
+void SizeTable(Station& s) {
+    const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    for (size_t row = 0; row < s.AITradeTable.size(); ++row) {
+        const size_t want = row == kSell || row == kBuy || row == kNormalised ? n : 1;
+        if (s.AITradeTable[row].size() < want) s.AITradeTable[row].resize(want, 0);
+    }
+}
+
+int32_t& At(Station& s, size_t row, size_t g = 0) {
+    return s.AITradeTable[row][g];
+}
+
+bool Moves(int32_t g) {
+    return CommodityTypes::RowOrEmpty(g).DynamicPrice != 0;
+}
+
+int32_t StockOf(const Station& s, int32_t g) {
+    return g >= 0 && static_cast<size_t>(g) < s.Count.size() ? s.Count[static_cast<size_t>(g)] : 0;
+}
+
+// Changes the stock by delta, saturating; the stock list grows to the type
+// when it is shorter.
+void ChangeStock(Station& s, int32_t g, int64_t delta) {
+    if (g < 0 || delta == 0) return;
+    const auto gi = static_cast<size_t>(g);
+    if (s.Count.size() <= gi) s.Count.resize(gi + 1, 0);
+    s.Count[gi] = SaturateToInt(int64_t{s.Count[gi]} + delta);
+}
+
+// Multiplies every positive value by the integer quotient 100 / the largest.
+void ScaleTo100(std::vector<int32_t>& values) {
+    const int32_t top = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    if (top <= 0) return;
+    const int32_t step = 100 / top;
+    for (int32_t& v : values)
+        if (v > 0) v *= step;
+}
+
+// How many of sorted lie at or below v, and at or above v.
+int32_t AtMost(const std::vector<int64_t>& sorted, int64_t v) {
+    return static_cast<int32_t>(std::upper_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
+}
+int32_t AtLeast(const std::vector<int64_t>& sorted, int64_t v) {
+    return static_cast<int32_t>(sorted.end() - std::lower_bound(sorted.begin(), sorted.end(), v));
+}
+
+int32_t Trunc(double v) {
+    return TruncToInt(v);
+}
+
+} // namespace
+
+bool Ship::RateStationPrices() {
+    const Stations list = Candidates(*this);
+    if (list.empty()) return false;
+    const size_t n = list.size();
+    for (const std::shared_ptr<Station>& s : list) {
+        SizeTable(*s);
+        At(*s, kBuyAverage) = 0;
+        At(*s, kCounter) = 0;
+    }
+    std::vector<int64_t> sorted(n);
+    std::vector<int32_t> rating(n);
+    for (const int32_t g : TradedTypes()) {
+        const auto gi = static_cast<size_t>(g);
+        const CommodityRow& row = CommodityTypes::Types[gi];
+        for (const std::shared_ptr<Station>& s : list) {
+            const int32_t p = s->GetPrice(g, 0, 1, 0, 1);
+            // A type whose price cannot move sits in the middle.
+            At(*s, kNormalised, gi) =
+                row.MaxPrice == row.MinPrice
+                    ? 50
+                    : Round((static_cast<double>(p) - row.MinPrice) * 100.0 /
+                            (static_cast<double>(row.MaxPrice) - row.MinPrice));
+        }
+        for (size_t i = 0; i < n; ++i)
+            sorted[i] = At(*list[i], kNormalised, gi);
+        std::sort(sorted.begin(), sorted.end());
+        // Sell rating: the stations paying no more than this one.
+        for (size_t i = 0; i < n; ++i) {
+            Station& s = *list[i];
+            rating[i] = s.CanBuy(g, this) && row.DynamicPrice != 0 ? AtMost(sorted, At(s, kNormalised, gi)) : 0;
+        }
+        ScaleTo100(rating);
+        for (size_t i = 0; i < n; ++i)
+            At(*list[i], kSell, gi) = rating[i];
+        // Buy rating: the stations asking no less than this one.
+        for (size_t i = 0; i < n; ++i)
+            rating[i] = AtLeast(sorted, At(*list[i], kNormalised, gi));
+        ScaleTo100(rating);
+        for (size_t i = 0; i < n; ++i) {
+            Station& s = *list[i];
+            At(s, kBuy, gi) = rating[i];
+            if (rating[i] > 0 && s.CanSell(g, this) && StockOf(s, g) >= 1 && row.DynamicPrice != 0) {
+                At(s, kBuyAverage) = SaturateToInt(int64_t{At(s, kBuyAverage)} + rating[i]);
+                ++At(s, kCounter);
+            }
+        }
+    }
+    for (const std::shared_ptr<Station>& s : list) {
+        int32_t& average = At(*s, kBuyAverage);
+        average = At(*s, kCounter) >= 1 ? average / At(*s, kCounter) : 0;
+        At(*s, kCounter) = 0;
+    }
+    return true;
+}
+
+std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>& exclude) {
+    const Stations list = Candidates(*this);
+    if (list.empty()) return nullptr;
+    const size_t n = list.size();
+    const std::vector<int32_t> traded = TradedTypes();
+    std::vector<int64_t> cargoValue(n), boughtValue(n);
+    for (size_t i = 0; i < n; ++i) {
+        Station& s = *list[i];
+        SizeTable(s);
+        int64_t all = 0, bought = 0;
+        for (const int32_t g : traded) {
+            const int32_t held = CountInCargo(g);
+            if (held <= 0) continue;
+            const int64_t v = std::llabs(int64_t{s.GetTradeTotal(g, -held, 1, 0)});
+            all += v;
+            if (s.CanBuy(g, this) && Moves(g)) bought += v;
+        }
+        cargoValue[i] = all;
+        boughtValue[i] = bought;
+        At(s, kCargoValue) = SaturateToInt(all);
+        At(s, kBoughtValue) = SaturateToInt(bought);
+    }
+    // Sell score: the stations whose cargo value lies above 0 and within
+    // what this one buys.
+    std::vector<int64_t> positive;
+    for (const int64_t v : cargoValue)
+        if (v > 0) positive.push_back(v);
+    std::sort(positive.begin(), positive.end());
+    std::vector<int32_t> sellScore(n);
+    for (size_t i = 0; i < n; ++i)
+        sellScore[i] = AtMost(positive, boughtValue[i]);
+    const int32_t top = *std::max_element(sellScore.begin(), sellScore.end());
+    if (top < 1)
+        std::fill(sellScore.begin(), sellScore.end(), 50);
+    else
+        ScaleTo100(sellScore);
+    // Distance score: 100 for the nearest.
+    std::vector<int64_t> distance(n);
+    for (size_t i = 0; i < n; ++i)
+        distance[i] = ApproxDistance(TruncToInt(static_cast<double>(XPos) - list[i]->XPos),
+                                     TruncToInt(static_cast<double>(YPos) - list[i]->YPos));
+    std::vector<int64_t> byDistance = distance;
+    std::sort(byDistance.begin(), byDistance.end());
+    const auto count = static_cast<int64_t>(n);
+    for (size_t i = 0; i < n; ++i) {
+        Station& s = *list[i];
+        At(s, kSellScore) = sellScore[i];
+        At(s, kDistanceScore) =
+            static_cast<int32_t>(100 - ((int64_t{AtMost(byDistance, distance[i])} - 1) * 100) / count);
+        At(s, kFriendly) = FractionTypes::AttacksFraction(s.Fraction, Fraction) == 1 ? 0 : 100;
+    }
+    // A hold without cells counts as full: it has no room to buy into.
+    const int32_t cells = GetCargoCellCount();
+    const double f = cells > 0 ? static_cast<double>(GetFreeCargoCells()) / cells : 0.0;
+    const double enemyFactor = ShipTypes::RowOrEmpty(TypeIndex).AITradeWithEnemyFactor;
+    struct Candidate {
+        int64_t score;
+        std::shared_ptr<Station> station;
+    };
+    std::vector<Candidate> candidates;
+    for (const std::shared_ptr<Station>& st : list) {
+        Station& s = *st;
+        if (st == exclude) continue;
+        const double friendly = At(s, kFriendly), buy = At(s, kBuyAverage), sell = At(s, kSellScore);
+        double score = 0;
+        if (enemyFactor > 0)
+            score = Trunc(friendly * 2 / enemyFactor);
+        else if (friendly == 0)
+            continue;
+        score = Trunc(score + buy * 6 * f);
+        score = Trunc(score + (1 - f) * sell * 6);
+        score = Trunc(score + At(s, kDistanceScore));
+        score = Trunc(score + At(s, kLastBuyAverage) * 2.0 * f);
+        if (Round(buy * f) > 0 || Round((1 - f) * sell) > 0) candidates.push_back({static_cast<int64_t>(score), st});
+    }
+    for (const std::shared_ptr<Station>& s : list)
+        At(*s, kLastBuyAverage) = At(*s, kBuyAverage);
+    if (candidates.empty()) return nullptr;
+    // Equal scores keep the list's order.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+    const double half = std::ceil((static_cast<double>(candidates.size()) - 1) / 2);
+    const double bound = std::min(static_cast<double>(Station::StationTypesPresent) - 1, half);
+    // No station type present gives a negative bound; the pick still lies
+    // in the list, and both draws are taken.
+    const int32_t k = std::max(Trunc(bound), 0);
+    const double r1 = Rnd(0, 1);
+    const double r2 = Rnd(0.5f, 1);
+    const int32_t index = std::clamp(Round(k * r1 * r2), 0, static_cast<int32_t>(candidates.size()) - 1);
+    return candidates[static_cast<size_t>(index)].station;
+}
+
+namespace {
+
+// What a unit of g is worth to a trader here: the world's average without a
+// sector, the sector's where it holds enough of the stations, else a mean
+// weighted by both.
+int32_t ReferencePrice(const Ship& ship, int32_t g) {
+    const std::shared_ptr<Sector> sector = ship.ParentSector.lock();
+    if (!sector) return Trunc(Station::GetAverageCommodityPrice(g));
+    const double here = static_cast<double>(std::max(sector->Stations.ItemCount, 0));
+    const double all = static_cast<double>(std::max(Station::AllStationList.ItemCount, 0));
+    const double sectors = static_cast<double>(SectorGridXNum) * SectorGridYNum;
+    const double local = sector->GetAverageCommodityPrice(g);
+    if (here > 1 && all / here >= sectors) return Trunc(local);
+    const double global = Station::GetAverageCommodityPrice(g);
+    const double weighted = Trunc(here * sectors * local + all * global);
+    const double total = Trunc(all + here * sectors);
+    return total != 0 ? Trunc(weighted / total) : 0;
+}
+
+} // namespace
+
+bool Ship::TradeWithStation(const std::shared_ptr<Station>& station) {
+    if (!station) return false;
+    Station& s = *station;
+    SizeTable(s);
+    const std::vector<int32_t> traded = TradedTypes();
+    const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    if (SellPriority.size() < types) SellPriority.resize(types, 0);
+    std::vector<int32_t> before(types, 0);
+    if (General.PriceMode == 0)
+        for (const int32_t g : traded)
+            before[static_cast<size_t>(g)] = s.GetPrice(g, 0, 1, 0, 0);
+    std::vector<uint8_t> sell(types, 0);
+    std::vector<int32_t> buy(types, 0), ref(types, 0);
+    for (const int32_t g : traded) {
+        const auto gi = static_cast<size_t>(g);
+        // A map's negative count is no streak.
+        const int64_t priority = std::max(SellPriority[gi], 0);
+        sell[gi] = int64_t{At(s, kSell, gi)} > 50 - 10 * priority && CountInCargo(g) > 0 && s.CanBuy(g, this) &&
+                           Moves(g)
+                       ? 1
+                       : 0;
+        const int32_t rating = At(s, kBuy, gi);
+        if (rating > 50 && s.CanSell(g, this) && StockOf(s, g) >= 1 && Moves(g))
+            buy[gi] = rating > 80 ? 3 : rating > 65 ? 2 : 1;
+        ref[gi] = ReferencePrice(*this, g);
+    }
+    for (const int32_t g : traded) {
+        const auto gi = static_cast<size_t>(g);
+        if (sell[gi] == 0) continue;
+        int32_t n = CountInCargo(g);
+        int64_t u = std::llabs(int64_t{s.GetPrice(g, -n, 1, 0, 1)});
+        const int64_t priority = std::max(SellPriority[gi], 0);
+        const int64_t wanted = Round(ref[gi] / (1 + 0.1 * static_cast<double>(priority)));
+        while (u < wanted) {
+            n /= 2;
+            if (n == 0) break;
+            u = std::llabs(int64_t{s.GetTradeTotal(g, -n, 1, 1)}) / n;
+        }
+        SellPriority[gi] = n == 0 ? SaturateToInt(int64_t{SellPriority[gi]} + 1) : 0;
+        if (n == 0) continue;
+        ChangeStock(s, g, n - RemoveCargo(g, n, 0));
+    }
+    std::vector<int32_t> bought(types, 0);
+    for (bool any = true; any;) {
+        any = false;
+        for (const int32_t g : traded) {
+            const auto gi = static_cast<size_t>(g);
+            for (int32_t attempt = 0; attempt < buy[gi]; ++attempt) {
+                const int32_t next = bought[gi] + 1;
+                if (!(StockOf(s, g) >= next) ||
+                    !(std::llabs(int64_t{s.GetPrice(g, next, 1, 0, 1)}) < ref[gi]) ||
+                    !AddCargoItem(g, 0, &CommodityTypes::Types[gi].StartAmmo, -1, 1)) {
+                    buy[gi] = 0;
+                    break;
+                }
+                bought[gi] = next;
+            }
+            any = any || buy[gi] > 0;
+        }
+    }
+    RecountCargo();
+    for (const int32_t g : traded)
+        ChangeStock(s, g, -int64_t{bought[static_cast<size_t>(g)]});
+    if (General.PriceMode == 0)
+        for (const int32_t g : traded)
+            if (s.GetPrice(g, 0, 1, 0, 0) != before[static_cast<size_t>(g)]) s.UpdatePriceHistory(g);
+    return true;
+}
+
+uint8_t Ship::AITrade() {
+    if (ActivityTarget && ActivityTarget->GetObjectKind() != ObjectKind::Station) ActivityTarget.reset();
+    if (!ActivityTarget) {
+        RateStationPrices();
+        ActivityTarget = ChooseTradeStation(nullptr);
+        return 1;
+    }
+    ApproachAndLand(std::static_pointer_cast<Station>(ActivityTarget));
+    return 1;
+}
