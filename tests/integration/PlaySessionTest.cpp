@@ -277,11 +277,11 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
     EXPECT_TRUE(KestrelAtTheCentre(launched));
 }
 
-// The raiders' attack in the real executable, the Kestrel left still: at
-// once no raider and no bolt round it; within half a minute of the first
-// ten seconds (the game's clock runs slower on a busy machine) a raider's
-// hull and bolts beside it. The game ends cleanly and its log holds no
-// complaint.
+// The raiders' attack in the real executable, the Kestrel left still as
+// their nearest prey (the map's copy keeps the Mule away), the game at a
+// tenth of its speed: at once no raider and no bolt round it; in one of the
+// shots taken every few seconds after, a raider's hull and bolts beside it.
+// The game ends cleanly and its log holds no complaint.
 TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
     targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
@@ -292,7 +292,7 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     const int hulls = RoundTheCentre(first, 300, 28, FighterHull);
     EXPECT_LT(RoundTheCentre(first, 300, 28, Bolt), 10) << "no bolts at once";
     std::string seen;
-    for (int n = 2; n <= 4 && seen.empty(); ++n) {
+    for (int n = 2; n <= 13 && seen.empty(); ++n) {
         const TPixmap later = Shot("raiders/Screenshot" + std::to_string(n) + ".png");
         ASSERT_EQ(later.Width, DisplayWidth()) << n;
         const int bolts = RoundTheCentre(later, 300, 28, Bolt);
@@ -302,11 +302,12 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     EXPECT_FALSE(seen.empty()) << "a raider and its bolts beside the Kestrel";
 }
 
-// The Mule's turret in the real executable: Tab twice puts the camera on the
-// turret (the Mule at the centre instead of the Kestrel); W picks its guns,
-// and with Left and Space held the turret at the centre turns and the
-// plasma bolts, green-white, fly from it. The game ends cleanly and its log
-// holds no complaint.
+// The Mule's turret in the real executable, on a copy without raiders (in
+// their sight its gunner would have taken up the guns before the pilot,
+// and W would step past them): Tab twice puts the camera on the turret (the
+// Mule at the centre instead of the Kestrel); W picks its guns, and with
+// Left and Space held the turret at the centre turns and the plasma bolts
+// fly from it. The game ends cleanly and its log holds no complaint.
 TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
     targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
@@ -325,12 +326,24 @@ TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
               (centre.X1 - centre.X0) * (centre.Y1 - centre.Y0) / 4)
         << "the turret at the centre";
     EXPECT_GT(Differing(turret, firing, centre), 0.05) << "the turret turned";
-    // A bolt's sheath and core: green well above red, white-green at the head.
-    const auto bolt = [](Rgb p) { return p.G >= 180 && p.G - p.R >= 40 && p.G >= p.B; };
-    const int near = PixelX(300);
-    const int fired = CountPixels(firing, cx - near, cy - near, cx + near, cy + near, bolt);
+    // Bolts anywhere above the HUD's bars and the radar, outside the
+    // turret's own box and the weapon panel in the top right corner, in the
+    // shots while Space is held: fired at a busy machine's few frames a
+    // second they fly far in a frame.
+    const auto bolts = [&](const TPixmap& shot) {
+        int n = 0;
+        for (int y = 0; y < std::min(shot.Height, cy + PixelY(30)); ++y)
+            for (int x = 0; x < shot.Width; ++x) {
+                const bool own = std::abs(x - cx) < PixelX(20) && std::abs(y - cy) < PixelY(20);
+                const bool panel = x >= shot.Width - PixelX(230) && y < PixelY(240);
+                if (!own && !panel && Bolt(PixelAt(shot, x, y))) ++n;
+            }
+        return n;
+    };
+    const int before = bolts(turret);
+    const int fired = std::max(bolts(firing), bolts(Shot("turret/Screenshot4.png")));
     EXPECT_GE(fired, 20) << "bolts round the turret";
-    EXPECT_GT(fired, 2 * CountPixels(turret, cx - near, cy - near, cx + near, cy + near, bolt))
+    EXPECT_GT(fired, 2 * before)
         << "more bolts than before the guns fired";
 }
 
