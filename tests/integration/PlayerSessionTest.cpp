@@ -655,10 +655,10 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
 }
 
 // The radar in the real executable: its painted disc at the bottom centre,
-// the own mark in its middle and the marks of the ships near the start; a
-// second of Up fills the speed bar and changes its value. In the static the
-// radar trembles and phantoms drift: two screenshots a second apart differ
-// inside it. The game ends cleanly and its logs hold no complaint.
+// the own mark in its middle and the marks of the ships near the start; Up
+// held fills the speed bar and changes its value. In the static the radar
+// trembles and phantoms drift: two screenshots a second apart differ inside
+// it. The game ends cleanly and its logs hold no complaint.
 TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheStatic) {
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -684,6 +684,16 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
     ASSERT_TRUE(jam);
     targets << "STATIC_X=" << static_cast<int>(jam->XPos) << "\nSTATIC_Y=" << static_cast<int>(jam->YPos)
             << "\n";
+    // The speed bar above the two value lines, which cover its foot (their
+    // digits would count as lit), and the rows of it that show it filled:
+    // half of them.
+    const double barX = cx - half - barW / 2 - 5, barY = cy + half / 2 - th;
+    const int barX0 = PixelX(barX - barW / 2 + 2), barX1 = PixelX(barX + barW / 2 - 2);
+    const int barY0 = PixelY(barY - barH / 2 + 2), barY1 = PixelY(cy + half - 2 * th) - 1;
+    ASSERT_GT(barY1 - barY0, 20) << "the speed bar shows above its texts";
+    const int filledRows = (barY1 - barY0) / 2;
+    targets << "SPEEDBAR=\"" << barX0 << " " << barY0 << " " << barX1 << " " << barY1 << "\"\n";
+    targets << "SPEEDBAR_ROWS=" << filledRows << "\n";
     ClearWorld();
     RemoveAllPlayersAndCameras();
 
@@ -728,13 +738,16 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
     }
     EXPECT_GE(marks, 6) << "marks of the ships near the start";
 
-    // The speed bar fills; the value beside it changes.
-    const double barX = cx - half - barW / 2 - 5, barY = cy + half / 2 - th;
-    const auto lit = [](Rgb p) { return p.B > 170 && p.R > 90; };
-    const int x0 = px(barX - barW / 2 + 2), x1 = px(barX + barW / 2 - 2);
-    const int y0 = py(barY - barH / 2 + 2), y1 = std::min(py(barY + barH / 2 - 2), still.Height);
-    EXPECT_GT(CountPixels(flying, x0, y0, x1, y1, lit), CountPixels(still, x0, y0, x1, y1, lit) + 30)
-        << "the speed bar filled";
+    // The speed bar, empty at rest, fills; the value below it changes.
+    const auto litRows = [&](const TPixmap& shot) {
+        int rows = 0;
+        for (int y = barY0; y < barY1; ++y)
+            if (CountPixels(shot, barX0, y, barX1, y + 1, [](Rgb p) { return p.B > 170 && p.R > 90; }) > 0)
+                ++rows;
+        return rows;
+    };
+    EXPECT_LT(litRows(still), filledRows / 2) << "the speed bar at rest";
+    EXPECT_GE(litRows(flying), filledRows) << "the speed bar filled";
     const RGBAColour font = Style.ClrFontDefault;
     const auto inFont = [&](Rgb p) { return near(p, font[0], font[1], font[2], 50); };
     int changed = 0;

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The radar in the real executable under a virtual X server: a new game with
-# its intro skipped, a screenshot, Up held for a second, a second screenshot;
-# then quit. A second copy's map starts the Kestrel in the heart of the static
-# north-west of the start: two screenshots a second apart; then quit.
+# its intro skipped, a screenshot, Up held until a screenshot shows the speed
+# bar filled (that is the second); then quit. A second copy's map starts the
+# Kestrel in the heart of the static north-west of the start: two screenshots
+# at least a second apart; then quit.
 # Usage: RadarSessionTest.sh <kelvarine> <game folder> <jammed game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
-export START
+export START SPEEDBAR SPEEDBAR_ROWS
 
 # The Kestrel's own block of the jammed copy's map, and nothing else, moves
 # into the static.
@@ -26,23 +27,29 @@ source "$KV_HELPERS"
 start_game
 click $START
 skip_intro
+# The game clock runs on the wall clock: two seconds let the sensors, looked
+# at every half second of game time, fill the radar.
 sleep 2
 screenshot Screenshot1.png
-# Held: the game reads Up as held, so a tap could fall between frames.
+# Up held until a screenshot shows the speed bar filled above the texts that
+# cover its foot; that one is the second. The game reads Up as held, and the
+# wished speed grows with the frames that see it.
 xdotool keydown --window "$WIN" Up
-sleep 1
+shot_until 40 0.5 "$SPEEDBAR_ROWS" $SPEEDBAR "b > 170 and r > 90"
 xdotool keyup --window "$WIN" Up
-screenshot Screenshot2.png
+[ -f "$KV_GAME/Screenshot2.png" ] || fail "the flying screenshot is not Screenshot2.png"
 quit_from_game
 
 KV_GAME=$KV_GAME2
 start_game
 click $START
 skip_intro
-# The sensors are looked at again every half second of game time.
 sleep 2
 screenshot Screenshot1.png
+# The static draws its choices from the millisecond clock: a boundary after
+# a second puts the second shot at least a second after the first.
 sleep 1
+frames 1
 screenshot Screenshot2.png
 quit_from_game
 echo "radar sessions done"

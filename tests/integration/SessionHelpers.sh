@@ -53,14 +53,82 @@ next_shot_name() {
 # Waiting for frames instead of sleeping keeps a session in step with a game
 # that draws a frame a second on a busy machine.
 frames() { # n
-    local name n
+    local name
     for _ in $(seq 1 "$1"); do
         name=$(next_shot_name)
+        frames_keep 1
+        rm -f "$KV_GAME/$name"
+    done
+}
+# Frame boundaries as above whose screenshots stay.
+frames_keep() { # n
+    local n
+    for _ in $(seq 1 "$1"); do
         n=$(($(count_log "Screenshot saved: ") + 1))
         xdotool key --window "$WIN" F12
         wait_count "Screenshot saved: " "$n"
+    done
+}
+# The number of rows of a screenshot's box (display pixels, x1 and y1
+# excluded) holding a pixel that passes a test on r, g and b, a Python
+# expression such as "b > 170 and r > 90".
+lit_rows() { # file x0 y0 x1 y1 test
+    python3 - "$@" <<'PY'
+import struct, sys, zlib
+path, x0, y0, x1, y1, test = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
+data = open(path, "rb").read()
+pos, idat = 8, []
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+    elif kind == b"IDAT":
+        idat.append(body)
+    pos += 12 + length
+if depth != 8 or colour not in (2, 6):
+    sys.exit("unexpected PNG format")
+bpp = 4 if colour == 6 else 3
+stride = width * bpp
+raw = zlib.decompress(b"".join(idat))
+check = eval("lambda r, g, b: " + test)
+prev, rows = bytearray(stride), 0
+for y in range(min(height, y1)):
+    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    if kind:
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if kind == 1: line[i] = (line[i] + a) & 255
+            elif kind == 2: line[i] = (line[i] + b) & 255
+            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+            else:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    prev = line
+    if y >= y0 and any(check(*line[x * bpp:x * bpp + 3]) for x in range(max(0, x0), min(width, x1))):
+        rows += 1
+print(rows)
+PY
+}
+# F12 until a screenshot's box has at least n lit rows (see lit_rows), with a
+# pause before each try; the shot that passes keeps its name (the next free
+# one when this starts), the others are deleted. The game's clock runs on the
+# wall clock (a frame's step is its length, and a screenshot's own frame
+# does not count), so the pauses give it time to act; a busy machine only
+# takes more tries. Fails after the given number of tries.
+shot_until() { # tries pause n x0 y0 x1 y1 test
+    local name rows
+    name=$(next_shot_name)
+    for _ in $(seq 1 "$1"); do
+        sleep "$2"
+        frames_keep 1
+        rows=$(lit_rows "$KV_GAME/$name" "$4" "$5" "$6" "$7" "$8") || fail "cannot read $name"
+        [ "$rows" -ge "$3" ] && return 0
         rm -f "$KV_GAME/$name"
     done
+    fail "no screenshot with $3 rows of ($8) in $4 $5 $6 $7 after $1 tries (last: $rows)"
 }
 # A press of a button that acts while it is held (More, Less, the dry
 # dock's): held until a frame has seen it down, then released; the game acts
@@ -319,7 +387,8 @@ session_open() {
     # shellcheck disable=SC1090
     source "${!#}"
     session_environment
-    trap 'rm -f "$KV_SUPP"' EXIT
+    # KV_SESSION_KEEP=folder keeps a copy of the game folders (screenshots, logs) for a look after the run.
+    trap 'rm -f "$KV_SUPP"; [ -z "${KV_SESSION_KEEP:-}" ] || cp -r "$GAME" ${GAME2:+"$GAME2"} "$KV_SESSION_KEEP"/' EXIT
     export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
 }
 # The copy's plasma bolts without their engine trail, before the game runs:
