@@ -59,6 +59,28 @@ class PlaySessionTest : public PlayerSessionTest {
         pad.Kestrel->XSpeed = pad.Kestrel->YSpeed = 0;
         return pad;
     }
+    // Counts the pixels that pass within r virtual pixels of the view's
+    // centre, above the lines and the radar under it and outside the
+    // followed ship's own box (skip virtual pixels either way).
+    template <class Pass> int RoundTheCentre(const TPixmap& shot, double r, double skip, Pass&& pass) const {
+        const int cx = shot.Width / 2, cy = shot.Height / 2;
+        const int rx = PixelX(r), ry = PixelY(r), sx = PixelX(skip), sy = PixelY(skip);
+        int n = 0;
+        for (int y = std::max(0, cy - ry); y < std::min(shot.Height, cy + PixelY(30)); ++y)
+            for (int x = std::max(0, cx - rx); x < std::min(shot.Width, cx + rx); ++x) {
+                const double dx = static_cast<double>(x - cx) / rx, dy = static_cast<double>(y - cy) / ry;
+                if (dx * dx + dy * dy > 1 || (std::abs(x - cx) < sx && std::abs(y - cy) < sy)) continue;
+                if (pass(PixelAt(shot, x, y))) ++n;
+            }
+        return n;
+    }
+    // A plasma bolt's sheath and core: green well above red and above blue.
+    static bool Bolt(Rgb p) { return p.G >= 180 && p.G - p.R >= 40 && p.G >= p.B + 12; }
+    // A fighter's hull, bluish grey.
+    static bool FighterHull(Rgb p) {
+        return std::abs(p.R - 150) <= 25 && std::abs(p.G - 160) <= 25 && std::abs(p.B - 178) <= 25 &&
+               p.B - p.R >= 15 && p.B - p.R <= 45;
+    }
     static std::string Targets(const std::string& name, const Box& box) {
         return name + "=\"" + std::to_string((box.X0 + box.X1) / 2) + " " + std::to_string((box.Y0 + box.Y1) / 2) +
                "\"\n";
@@ -253,6 +275,76 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
     const auto dark = [](Rgb p) { return p.R + p.G + p.B < 80; };
     EXPECT_GT(CountPixels(launched, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the launch";
     EXPECT_TRUE(KestrelAtTheCentre(launched));
+}
+
+// The raiders' attack in the real executable, the Kestrel left still as
+// their nearest prey (the map's copy keeps the Mule away), the game at a
+// tenth of its speed: at once no raider and no bolt round it; in one of the
+// shots taken every few seconds after, a raider's hull and bolts beside it.
+// The game ends cleanly and its log holds no complaint.
+TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("RaiderSessionTest.sh", {"raiders"}, targets));
+    CleanLog(root_ / "raiders");
+    const TPixmap first = Shot("raiders/Screenshot1.png");
+    ASSERT_EQ(first.Width, DisplayWidth());
+    const int hulls = RoundTheCentre(first, 300, 28, FighterHull);
+    EXPECT_LT(RoundTheCentre(first, 300, 28, Bolt), 10) << "no bolts at once";
+    std::string seen;
+    for (int n = 2; n <= 13 && seen.empty(); ++n) {
+        const TPixmap later = Shot("raiders/Screenshot" + std::to_string(n) + ".png");
+        ASSERT_EQ(later.Width, DisplayWidth()) << n;
+        const int bolts = RoundTheCentre(later, 300, 28, Bolt);
+        const int raider = RoundTheCentre(later, 300, 28, FighterHull) - hulls;
+        if (bolts >= 20 && raider >= 30) seen = "screenshot " + std::to_string(n);
+    }
+    EXPECT_FALSE(seen.empty()) << "a raider and its bolts beside the Kestrel";
+}
+
+// The Mule's turret in the real executable, on a copy without raiders (in
+// their sight its gunner would have taken up the guns before the pilot,
+// and W would step past them): Tab twice puts the camera on the turret (the
+// Mule at the centre instead of the Kestrel); W picks its guns, and with
+// Left and Space held the turret at the centre turns and the plasma bolts
+// fly from it. The game ends cleanly and its log holds no complaint.
+TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("TurretSessionTest.sh", {"turret"}, targets));
+    CleanLog(root_ / "turret");
+    const TPixmap kestrel = Shot("turret/Screenshot1.png"), turret = Shot("turret/Screenshot2.png"),
+                  firing = Shot("turret/Screenshot3.png");
+    for (const TPixmap* shot : {&kestrel, &turret, &firing})
+        ASSERT_EQ(shot->Width, DisplayWidth());
+    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+    // The turret's picture is 24 by 36: a box round it, and one round the hull below it.
+    const Box centre{cx - PixelX(20), cy - PixelY(20), cx + PixelX(20), cy + PixelY(20)};
+    const Box hull{cx - PixelX(40), cy - PixelY(40), cx + PixelX(40), cy + PixelY(40)};
+    EXPECT_GT(Differing(kestrel, turret, hull), 0.2) << "another ship at the centre";
+    EXPECT_GT(CountPixels(turret, centre.X0, centre.Y0, centre.X1, centre.Y1, NotBlack),
+              (centre.X1 - centre.X0) * (centre.Y1 - centre.Y0) / 4)
+        << "the turret at the centre";
+    EXPECT_GT(Differing(turret, firing, centre), 0.05) << "the turret turned";
+    // Bolts anywhere above the HUD's bars and the radar, outside the
+    // turret's own box and the weapon panel in the top right corner, in the
+    // shots while Space is held: fired at a busy machine's few frames a
+    // second they fly far in a frame.
+    const auto bolts = [&](const TPixmap& shot) {
+        int n = 0;
+        for (int y = 0; y < std::min(shot.Height, cy + PixelY(30)); ++y)
+            for (int x = 0; x < shot.Width; ++x) {
+                const bool own = std::abs(x - cx) < PixelX(20) && std::abs(y - cy) < PixelY(20);
+                const bool panel = x >= shot.Width - PixelX(230) && y < PixelY(240);
+                if (!own && !panel && Bolt(PixelAt(shot, x, y))) ++n;
+            }
+        return n;
+    };
+    const int before = bolts(turret);
+    const int fired = std::max(bolts(firing), bolts(Shot("turret/Screenshot4.png")));
+    EXPECT_GE(fired, 20) << "bolts round the turret";
+    EXPECT_GT(fired, 2 * before)
+        << "more bolts than before the guns fired";
 }
 
 // The sectors' debug map in the real executable, on a copy whose far sectors

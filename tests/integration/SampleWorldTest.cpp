@@ -66,6 +66,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1198,6 +1199,69 @@ TEST_F(SampleWorldTest, TabHandsControlFromTheKestrelToTheMuleAndItsTurretAndBac
         EXPECT_EQ(line.find("WARNING: "), std::string::npos) << line;
         EXPECT_EQ(line.find("ERROR: "), std::string::npos) << line;
     }
+}
+
+// With the raiders in sight of the Mule its gunner has taken up the guns
+// before the pilot's second Tab reaches the turret. The pilot takes the
+// turret as the gunner left it: its guns selected, so Space alone fires
+// them, and W, which steps through the groups, steps on past the guns to no
+// group at all (Space then fires nothing) and round to the guns again.
+TEST_F(SampleWorldTest, ThePilotTakesOverTheGunsTheMulesGunnerHadTakenUp) {
+    // The raiders stay where the map puts them, in the turret's sight.
+    RewriteMap(true, {}, Raiders());
+    NewGame();
+    const std::shared_ptr<Player> pilot = Player::PlayerList.Items[0];
+    ASSERT_EQ(pilot->ControlledList.ItemCount, 2);
+    const auto mule = std::dynamic_pointer_cast<Ship>(pilot->ControlledList.Items[1]);
+    ASSERT_TRUE(mule);
+    ASSERT_EQ(mule->TurretList.ItemCount, 1);
+    const std::shared_ptr<Turret> turret = mule->TurretList.Items[0];
+    int frame = 0;
+    for (; frame < 600 && !(turret->CurrentAIMode == 1 && turret->WeaponSelect != 0); ++frame)
+        WorldFrame();
+    ASSERT_EQ(turret->CurrentAIMode, 1) << "the gunner never engaged by frame " << frame;
+    const int32_t guns = turret->WeaponSelect;
+    ASSERT_NE(guns, 0);
+
+    std::vector<int> held;
+    const auto press = [&](const std::vector<int>& keys, int frames) {
+        HoldOnly(held, keys);
+        for (int n = 0; n < frames; ++n) {
+            UpdateKeyHits();
+            WorldFrame();
+        }
+        HoldOnly(held, {});
+        UpdateKeyHits();
+        WorldFrame();
+    };
+    press({9}, 1);
+    press({9}, 1);
+    ASSERT_EQ(pilot->ControlObject, turret);
+    EXPECT_EQ(turret->CurrentAIMode, Turret::kAIOff);
+    EXPECT_EQ(turret->WeaponSelect, guns) << "the gunner's choice stays with the turret";
+
+    // The bolts the turret launched since the last look (the Mule's own beam is a ray).
+    // Held here, a counted bolt's address is never taken by a new one.
+    std::set<std::shared_ptr<Projectile>> seen;
+    const auto newBolts = [&] {
+        int32_t n = 0;
+        for (const auto& shot : Projectile::ActiveProjectiles.ToArray())
+            if (shot && shot->ParentObject == mule && !dynamic_cast<Ray*>(shot.get()) &&
+                seen.insert(shot).second)
+                ++n;
+        return n;
+    };
+    newBolts();
+    press({32}, 20);
+    EXPECT_GT(newBolts(), 0) << "Space alone fires the guns the gunner chose";
+    press({87}, 1);
+    EXPECT_EQ(turret->WeaponSelect, 0) << "W steps past the turret's only group";
+    press({32}, 20);
+    EXPECT_EQ(newBolts(), 0) << "no group, no fire";
+    press({87}, 1);
+    EXPECT_EQ(turret->WeaponSelect, guns);
+    press({32}, 20);
+    EXPECT_GT(newBolts(), 0);
 }
 
 // Half a minute into a new game the Kestrel, braked in the exchange's landing

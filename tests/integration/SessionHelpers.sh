@@ -391,3 +391,14 @@ session_open() {
     trap 'rm -f "$KV_SUPP"; [ -z "${KV_SESSION_KEEP:-}" ] || cp -r "$GAME" ${GAME2:+"$GAME2"} "$KV_SESSION_KEEP"/' EXIT
     export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
 }
+# The copy's plasma bolts without their engine trail, before the game runs:
+# the trail's blue glow, added over a green bolt, turns it the cyan white of
+# the texts on the screen, which a screenshot check cannot tell apart.
+bolt_without_trail() { # [game folder]
+    local game=${1:-$GAME}
+    sed -i '/^\[PROJTYPE=bolt\]/,/^\[\/PROJTYPE\]/{/^PENode=New/,/^PENode=End/d}' "$game/Data/weapons.ini"
+    if sed -n '/^\[PROJTYPE=bolt\]/,/^\[\/PROJTYPE\]/p' "$game/Data/weapons.ini" | grep -q "^PENode="; then
+        echo "FAIL: the bolt's trail is still there"
+        exit 1
+    fi
+}

@@ -24,6 +24,9 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -380,6 +383,156 @@ TEST_F(TurretTest, APlayersKeysTurnAndFireItInTheSameFrame) {
     UpdateKeyHits();
     ResetInputSnapshot();
     SetClockSource(nullptr);
+}
+
+// The wall clock of the scan-key tests: a key held with repeat acts only once
+// the clock has moved on from its last act.
+int32_t gClock = 10000;
+
+// A target the scan key found is dropped beyond halfway between the
+// scanner's range and the sensors' reach, though the key finds it further.
+TEST_F(TurretTest, AScannedTargetIsKeptOnlyToHalfwayBetweenTheScannersAndTheSensorsReach) {
+    InitKeyBindings();
+    SetClockSource([] { return gClock; });
+    Mount().PlayerControllable = 1;
+    General.ScannerRangeDefault = 1000;
+    // Sensors three times the scanner's range: the scan key reaches 3000,
+    // a target is kept to (3 + 1) / 2 of it, 2000.
+    struct Case {
+        float distance;
+        bool found, kept;
+    };
+    for (const Case& c : std::vector<Case>{{1900, true, true}, {2100, true, false}, {3100, false, false}}) {
+        FreshWorld();
+        ResetInputSnapshot();
+        std::shared_ptr<HitShip> ship = Carrier();
+        ship->SensorFactor = 3;
+        ship->SensorTimer = -1e9f;
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        std::shared_ptr<HitShip> blue = HitShip::Make(HullType, c.distance, 0, kBlue);
+        std::shared_ptr<Player> player = Player::Create(nullptr);
+        for (size_t i = 0; i < player->KeyList.size(); ++i)
+            player->KeyList[i] = 40 + static_cast<int32_t>(i);
+        turret->SetControllingPlayer(player);
+        turret->DeactivateAI();
+        InjectKeyDown(40 + KeyIndexSwitchScanTargetEnemy);
+        UpdateKeyHits();
+        turret->HandleInput(*player);
+        EXPECT_EQ(turret->ScannerSelect == blue, c.found) << c.distance;
+        InjectKeyUp(40 + KeyIndexSwitchScanTargetEnemy);
+        UpdateKeyHits();
+        turret->HandleInput(*player);
+        EXPECT_EQ(turret->ScannerSelect == blue, c.kept) << c.distance;
+        RemoveAllPlayersAndCameras();
+    }
+    ResetInputSnapshot();
+    SetClockSource(nullptr);
+}
+
+// The best-enemy key pressed twice within the search delay names the same
+// target, though a nearer one came in between; after the delay the nearer.
+TEST_F(TurretTest, TheBestEnemyKeyTwiceWithinTheSearchDelayNamesTheSameTarget) {
+    InitKeyBindings();
+    SetClockSource([] { return gClock; });
+    ResetInputSnapshot();
+    Mount().PlayerControllable = 1;
+    std::shared_ptr<HitShip> ship = Carrier();
+    std::shared_ptr<Turret> turret = TurretOf(*ship);
+    std::shared_ptr<Player> player = Player::Create(nullptr);
+    for (size_t i = 0; i < player->KeyList.size(); ++i)
+        player->KeyList[i] = 40 + static_cast<int32_t>(i);
+    turret->SetControllingPlayer(player);
+    turret->DeactivateAI();
+    const int key = 40 + KeyIndexSwitchScanTargetBestEnemy;
+    const auto pressBest = [&] {
+        gClock += 1000;
+        InjectKeyDown(key);
+        UpdateKeyHits();
+        turret->HandleInput(*player);
+        InjectKeyUp(key);
+        UpdateKeyHits();
+        return turret->ScannerSelect;
+    };
+    turret->TargetSearchTimer = General.GNATDelay + 1;
+    std::shared_ptr<HitShip> far = HitShip::Make(HullType, 0, -600, kBlue);
+    EXPECT_EQ(pressBest(), far);
+    std::shared_ptr<HitShip> near = HitShip::Make(HullType, 0, -200, kBlue);
+    turret->TargetSearchTimer = General.GNATDelay;
+    EXPECT_EQ(pressBest(), far) << "the search delay has not passed";
+    turret->TargetSearchTimer = General.GNATDelay + 1;
+    EXPECT_EQ(pressBest(), near);
+    RemoveAllPlayersAndCameras();
+    ResetInputSnapshot();
+    SetClockSource(nullptr);
+}
+
+// Insignificant ships: the player's search (forced) passes over them; the
+// gunner's own rating takes them but marks them down by 100, so that a
+// farther ship wins, and takes one when it is the only ship there.
+TEST_F(TurretTest, InsignificantShipsAreSkippedByThePlayersSearchAndMarkedDownByTheGunners) {
+    const int32_t minor = AddShipType(Shape + 1, 0);
+    ResizeAllCrossTables();
+    Ship::Types[static_cast<size_t>(minor)].MaxArmor = 100;
+    Ship::Types[static_cast<size_t>(minor)].Image = Ship::Types[static_cast<size_t>(HullType)].Image;
+    Ship::Types[static_cast<size_t>(minor)].SignificanceFlags = 2;
+    Mount().SmartTargetting = 1 << 4; // the gunner rates its candidates
+    struct Case {
+        uint8_t forced;
+        bool nearInsignificant, farThere;
+        const char* expected; // "near", "far" or "none"
+    };
+    const Case cases[] = {
+        {0, false, true, "near"}, {0, true, true, "far"}, {0, true, false, "near"},
+        {1, false, true, "near"}, {1, true, true, "far"}, {1, true, false, "none"},
+    };
+    for (const Case& c : cases) {
+        FreshWorld();
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        // Both due north, in reach and aimed alike: only distance and relation differ.
+        std::shared_ptr<HitShip> near = HitShip::Make(c.nearInsignificant ? minor : HullType, 0, -200, kBlue);
+        std::shared_ptr<HitShip> far = c.farThere ? HitShip::Make(HullType, 0, -400, kBlue) : nullptr;
+        turret->TargetSearchTimer = General.GNATDelay + 1;
+        const std::shared_ptr<Ship> found = turret->GetNewAttackTarget(c.forced, 1000);
+        const std::string got = !found ? "none" : found == near ? "near" : found == far ? "far" : "other";
+        EXPECT_EQ(got, c.expected) << "forced " << int{c.forced} << " insignificant " << c.nearInsignificant
+                                   << " far there " << c.farThere;
+    }
+}
+
+// The player's aim target: among hostiles in the widened aim cone the
+// nearest leads by rank, but a farther one with a smaller aim error can win.
+TEST_F(TurretTest, AFartherTargetWithLessAimErrorCanWinThePlayersAim) {
+    Mount().PlayerControllable = 1;
+    Com(kGun).UseModes[0].AIWeaponAngleDif = 30; // 40 with the global addition, 80 under a player
+    struct Case {
+        float nearBearing;
+        const char* expected;
+    };
+    // Keys of three: nearest 100 - its error, the next 50 - 2, the farthest 0.
+    for (const Case& c : std::vector<Case>{{60, "middle"}, {40, "near"}}) {
+        FreshWorld();
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        std::shared_ptr<Player> player = Player::Create(nullptr);
+        turret->SetControllingPlayer(player);
+        turret->DeactivateAI();
+        turret->WeaponSelect = 1;
+        turret->Update();
+        const auto at = [this](float bearing, float distance) {
+            const double r = bearing * 3.14159265358979323846 / 180.0;
+            return HitShip::Make(HullType, static_cast<float>(distance * std::sin(r)),
+                                 static_cast<float>(-distance * std::cos(r)), kBlue);
+        };
+        std::shared_ptr<HitShip> near = at(c.nearBearing, 300), middle = at(2, 400), farthest = at(0, 900);
+        const std::shared_ptr<GameObject> aimed = turret->GetPlayerAimTarget();
+        const std::string got = aimed == near       ? "near"
+                                : aimed == middle   ? "middle"
+                                : aimed == farthest ? "farthest"
+                                                    : "none";
+        EXPECT_EQ(got, c.expected) << c.nearBearing;
+        RemoveAllPlayersAndCameras();
+    }
 }
 
 // Seeded replays: each frame below is run from a seed and its outcome

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The Mule's turret under the player's hand in the real executable under a
+# virtual X server: a new game with its intro skipped (a screenshot of the
+# Kestrel); Tab twice hands control to the Mule and on to its turret (a
+# screenshot); W held for a frame picks its guns, then Left and Space held
+# turn it and fire (a screenshot while they are held). Then quit.
+# Usage: TurretSessionTest.sh <kelvarine> <game folder> <targets.sh>
+set -uo pipefail
+# shellcheck source=SessionHelpers.sh
+source "$(dirname "$0")/SessionHelpers.sh"
+session_open "$@"
+export START
+
+# No random ships and no raiders: the only bolts are the turret's. Raiders
+# in the turret's sight, even stilled ones, would have its gunner take up
+# the guns before the pilot's Tab reaches it; the pilot then takes the guns
+# already selected, and W, stepping through the groups, would step past them
+# to none.
+MAP="$GAME/Scenarios/first-light/first-light.ini"
+sed -i '/^Random=[A-Za-z]/,/^Random=End/d; /^Ship=fighter,raider/,/^Ship=End/d' "$MAP"
+if grep -q "^Random=\|^Ship=fighter,raider" "$MAP"; then
+    echo "FAIL: the map's Random blocks or raiders are still there"
+    exit 1
+fi
+
+# Bolts green enough to be told from the screen's texts.
+bolt_without_trail
+
+# A key held for a frame of a sanitized build on a busy machine acts once:
+# held keys repeat only after five seconds here.
+sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSensibility=5000/" \
+    "^KeyTimedSensibility=5000\$" "the key repeat was not set"
+
+# At a third of the game's speed a slow frame of a sanitized build on a busy
+# machine stays a short step: a bolt stays in sight round the turret for a
+# frame or two instead of leaving the view in the frame it was fired, and a
+# few seconds of Left held turn the turret part of a round, not round and
+# round. (Slower still, the turret, which starts a game without power,
+# would not have charged enough for more than a bolt now and then.)
+sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.023/" "^GameSpeed=0.023\$" \
+    "the game speed was not set"
+
+xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
+set -u
+source "$KV_HELPERS"
+
+start_game
+click $START
+skip_intro
+frames 2
+screenshot Screenshot1.png
+step "to the turret"
+hold_key Tab
+hold_key Tab
+frames 2
+screenshot Screenshot2.png
+step "turning and firing"
+hold_key w
+xdotool keydown --window "$WIN" Left
+xdotool keydown --window "$WIN" space
+frames 4
+screenshot Screenshot3.png
+frames 2
+screenshot Screenshot4.png
+xdotool keyup --window "$WIN" space
+xdotool keyup --window "$WIN" Left
+quit_from_game
+echo "turret session done"
+'
