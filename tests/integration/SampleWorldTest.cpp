@@ -192,6 +192,19 @@ class SampleWorldTest : public ::testing::Test {
         held = keys;
     }
 
+    // Keys held for a number of world frames, then let go for one more: what a
+    // pilot's press of that length does.
+    void HoldFor(std::vector<int>& held, const std::vector<int>& keys, int frames) {
+        HoldOnly(held, keys);
+        for (int n = 0; n < frames; ++n) {
+            UpdateKeyHits();
+            WorldFrame();
+        }
+        HoldOnly(held, {});
+        UpdateKeyHits();
+        WorldFrame();
+    }
+
     // Rewrites the game folder's copy of the map: the Ship blocks whose first
     // line starts with one of drop are left out, those of still get HasAI=0
     // (they drift as the map sets them moving), and with dropRandom the
@@ -1152,16 +1165,7 @@ TEST_F(SampleWorldTest, TabHandsControlFromTheKestrelToTheMuleAndItsTurretAndBac
     EXPECT_NE(mule->HasAI, 0) << "the pilot's own freighter works on its own";
 
     std::vector<int> held;
-    const auto press = [&](const std::vector<int>& keys, int frames) {
-        HoldOnly(held, keys);
-        for (int n = 0; n < frames; ++n) {
-            UpdateKeyHits();
-            WorldFrame();
-        }
-        HoldOnly(held, {});
-        UpdateKeyHits();
-        WorldFrame();
-    };
+    const auto press = [&](const std::vector<int>& keys, int frames) { HoldFor(held, keys, frames); };
     const auto expectControl = [&](const std::shared_ptr<GameObject>& obj, const char* what) {
         EXPECT_EQ(pilot->ControlObject, obj) << what;
         EXPECT_EQ(cam->FollowObject, obj) << what;
@@ -1224,16 +1228,7 @@ TEST_F(SampleWorldTest, ThePilotTakesOverTheGunsTheMulesGunnerHadTakenUp) {
     ASSERT_NE(guns, 0);
 
     std::vector<int> held;
-    const auto press = [&](const std::vector<int>& keys, int frames) {
-        HoldOnly(held, keys);
-        for (int n = 0; n < frames; ++n) {
-            UpdateKeyHits();
-            WorldFrame();
-        }
-        HoldOnly(held, {});
-        UpdateKeyHits();
-        WorldFrame();
-    };
+    const auto press = [&](const std::vector<int>& keys, int frames) { HoldFor(held, keys, frames); };
     press({9}, 1);
     press({9}, 1);
     ASSERT_EQ(pilot->ControlObject, turret);
