@@ -4,7 +4,6 @@
 // demand periods never come due; the transfer runs are brought due by hand,
 // so each story follows the one schedule it places.
 #include "core/GameState.h"
-#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -13,13 +12,8 @@
 #include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
-#include "loading/ScenInfo.h"
-#include "loading/SystemIni.h"
 #include "platform/Clock.h"
-#include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
@@ -30,6 +24,7 @@
 #include "world/World.h"
 
 #include "BuiltGameCopy.h"
+#include "support/GameProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -46,20 +41,10 @@ class SectorDeliveryStoryTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sector-delivery"));
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
+        ResetGameProcess();
         now_ = 1'000'000;
         SetClockSource([this] { return now_; });
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
+        ASSERT_NO_FATAL_FAILURE(StartUpAsTheProgramDoes());
         // The menu phase, then the game phase, as a new game comes about.
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
         ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
@@ -73,18 +58,9 @@ class SectorDeliveryStoryTest : public ::testing::Test {
         ASSERT_GE(std::min({freighter, fighter, rigType, ore, concord, independent}), 0);
     }
     void TearDown() override {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
+        EndGameProcess();
         SectorGrid::Clear();
-        GameState::ResetMachine();
-        SetGamedataLineHook(nullptr);
         SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        CloseLog();
         game_.Leave();
     }
 
