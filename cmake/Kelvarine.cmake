@@ -15,6 +15,13 @@ function(kv_subsystem name)
   endif()
   add_library(kv_${name} STATIC ${srcs})
   target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(KV_SANITIZE)
+    # The sanitized test suite plays whole seeded games of thousands of frames
+    # through this code: at -O1 they run several times faster, and the checks
+    # still see every access. The tests' own sources, compiled often and run
+    # little, keep the build type's level.
+    target_compile_options(kv_${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+  endif()
   if(KV_DEPS)
     target_link_libraries(kv_${name} PUBLIC ${KV_DEPS})
   endif()

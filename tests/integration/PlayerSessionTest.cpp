@@ -171,11 +171,13 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     const int hudY0 = PixelY(radarBottom - Style.HUDRadarBG->Height() - 5 * TextHeight(" ") - 3);
     ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
 
+    // Shots 1 to 8 follow the view's entry into the middle sector; 9 is
+    // taken after the flight, 10 over the quick help.
     const TPixmap first = Shot("world/Screenshot1.png");
-    const TPixmap second = Shot("world/Screenshot2.png");
+    const TPixmap second = Shot("world/Screenshot9.png");
     ASSERT_EQ(first.Width, DisplayWidth());
     ASSERT_EQ(second.Width, DisplayWidth());
-    EXPECT_TRUE(fs::is_regular_file(root_ / "world" / "Screenshot3.png"));
+    EXPECT_TRUE(fs::is_regular_file(root_ / "world" / "Screenshot10.png"));
     const int w = first.Width, h = first.Height;
     const Rgb star{Style.ClrStarLayerColor[0], Style.ClrStarLayerColor[1], Style.ClrStarLayerColor[2]};
     // A star: the star colour dimmed over the dark gas, its channels in the colour's proportions.
@@ -192,16 +194,21 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
         EXPECT_TRUE(KestrelAtTheCentre(*shot));
     }
     // The middle sector's name, in the sector name's colour, stands above
-    // the centre as the view enters it.
+    // the centre as the view enters it: in one of the shots of the entry, as
+    // it fades in and out again.
     const std::vector<std::string> lines = CleanLog(root_ / "world");
     EXPECT_TRUE(Has(lines, "Entering Sector: [3, 3]"));
     auto nameColour = [](Rgb p) {
         return std::abs(p.R - 230) <= 30 && std::abs(p.G - 250) <= 25 && p.B >= 225;
     };
     const int nameY = PixelY(System.GfxVirtualHeight * 0.3);
-    EXPECT_GT(CountPixels(first, w * 3 / 10, nameY - 25 * unit, w * 7 / 10, nameY + 40 * unit, nameColour),
-              60)
-        << "the sector's name";
+    int namePixels = 0;
+    for (int n = 1; n <= 8; ++n) {
+        const TPixmap entry = Shot("world/Screenshot" + std::to_string(n) + ".png");
+        namePixels = std::max(namePixels, CountPixels(entry, w * 3 / 10, nameY - 25 * unit, w * 7 / 10,
+                                                      nameY + 40 * unit, nameColour));
+    }
+    EXPECT_GT(namePixels, 60) << "the sector's name";
     int moved = 0, still = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The first world in the real executable under a virtual X server: a new game
-# with its intro skipped, a screenshot with the middle sector's name, the ship
+# with its intro skipped, screenshots with the middle sector's name, the ship
 # sped up and turned by the
 # arrows, Space and Tab, a second screenshot, F1's quick help,
 # Escape into the in-game menu and back, then quit. A second game folder with
@@ -20,10 +20,15 @@ source "$KV_HELPERS"
 start_game
 click $START
 skip_intro
-# The view enters the middle sector, whose name shows for a few seconds.
+# The view enters the middle sector, whose name then shows at full strength
+# from 0.4 to 2.8 seconds of game time, and the game clock runs on the wall
+# clock: eight shots (1 to 8) a third of a second apart from the log line on
+# catch it, whether frames come fast or a second apart.
 wait_log "Entering Sector: [3, 3]"
-sleep 1
-screenshot Screenshot1.png
+for _ in 1 2 3 4 5 6 7 8; do
+    sleep 0.3
+    frames_keep 1
+done
 xdotool keydown --window "$WIN" Up
 sleep 1
 xdotool keyup --window "$WIN" Up
@@ -33,10 +38,10 @@ xdotool keyup --window "$WIN" Left
 key space
 key Tab
 sleep 3
-screenshot Screenshot2.png
+screenshot Screenshot9.png
 key F1
 sleep 1
-screenshot Screenshot3.png
+screenshot Screenshot10.png
 key Escape
 wait_log "################## IngameMenu ##################"
 click $BACK
