@@ -1,15 +1,20 @@
 // Floating cargo in the world update: 5,000 active containers around one
 // camera (a quarter carrying an emitter) drift, turn and are re-binned in the
 // commodity grid every frame, and 200 ships look for cargo in their pickup
-// squares, once through the grid (kind 3 of GetObjectsInRect) and once by a
-// scan of the active list. Reported: the average and the worst frame as a
-// share of a 60 Hz frame (16.7 ms), and the scan's time over the grid's.
-// Beside them, Commodity::GetNearest over the 5,000.
+// squares: through the grid (kind 3 of GetObjectsInRect) inside the pickup
+// pass's scope, as the world update's pickup pass asks; through the grid's
+// whole cells, as a query outside that pass is answered; and by a scan of
+// the active list. Every frame has its own number, as in the game, so the
+// speed and course caches are worked out anew each frame. Reported: the
+// average and the worst frame as a share of a 60 Hz frame (16.7 ms), and the
+// other ways' time over the pickup pass's. Beside them, Commodity::GetNearest
+// over the 5,000.
 #include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/UpdateGrid.h"
 #include "economy/Commodity.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
@@ -33,6 +38,9 @@ constexpr float kSpread = 3000; // half-side of the square around the camera
 constexpr int32_t kPickup = 60; // half-side of a ship's pickup square
 
 int64_t Found = 0;
+
+// How the 200 pickup squares are looked through.
+enum class Way { PickupPass, WholeCells, Scan };
 
 class Scene {
   public:
@@ -83,11 +91,14 @@ class Scene {
         ResetData();
     }
 
-    void Frame(bool scan) {
+    void Frame(Way way) {
         GameObject::UpdateAll();
         FxObject::UpdateAll();
+        UpdateGrid& grid = *Commodity::CommodityUpdateGrid;
+        if (way == Way::PickupPass)
+            grid.BeginNearScope(GameObject::CommodityTileSize, GameObject::CommodityDriftMargin);
         for (const auto& [x, y] : Ships) {
-            if (!scan) {
+            if (way != Way::Scan) {
                 Found += GameObject::GetObjectsInRect(3, x - kPickup, y - kPickup, 2 * kPickup, 2 * kPickup)
                              ->ItemCount;
                 continue;
@@ -100,6 +111,7 @@ class Scene {
                     ++Found;
             }
         }
+        if (way == Way::PickupPass) grid.EndNearScope();
     }
 
     std::vector<std::pair<int32_t, int32_t>> Ships;
@@ -109,26 +121,30 @@ class Scene {
     std::mt19937 Rng{4711};
 };
 
-double GridFrameMs = 0;
+double PickupPassFrameMs = 0;
 
-void RunFrames(benchmark::State& state, bool scan) {
+void RunFrames(benchmark::State& state, Way way) {
     Scene scene;
     Found = 0;
-    const FrameTimes times = TimeFrames(state, [&] { scene.Frame(scan); });
+    const FrameTimes times = TimeFrames(
+        state, [&] { scene.Frame(way); }, [] { ++FrameNumber; });
     ReportFrameShares(state, times);
     state.counters["found/frame"] = static_cast<double>(Found) / times.Frames;
     state.counters["active"] = Commodity::ActiveCommodityList.ItemCount;
-    if (!scan)
-        GridFrameMs = times.AverageMs();
-    else if (GridFrameMs > 0)
-        state.counters["scan / grid"] = times.AverageMs() / GridFrameMs;
+    if (way == Way::PickupPass)
+        PickupPassFrameMs = times.AverageMs();
+    else if (PickupPassFrameMs > 0)
+        state.counters["time / grid's"] = times.AverageMs() / PickupPassFrameMs;
 }
 
 void BM_CommodityFrameGrid(benchmark::State& state) {
-    RunFrames(state, false);
+    RunFrames(state, Way::PickupPass);
+}
+void BM_CommodityFrameWholeCells(benchmark::State& state) {
+    RunFrames(state, Way::WholeCells);
 }
 void BM_CommodityFrameScan(benchmark::State& state) {
-    RunFrames(state, true);
+    RunFrames(state, Way::Scan);
 }
 
 void BM_CommodityGetNearest(benchmark::State& state) {
@@ -145,6 +161,7 @@ void BM_CommodityGetNearest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CommodityFrameGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommodityFrameWholeCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommodityFrameScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommodityGetNearest)->Unit(benchmark::kMicrosecond);
 

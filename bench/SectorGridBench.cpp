@@ -353,8 +353,11 @@ void BM_SectorTradeFrame(benchmark::State& state) {
 
 // The smoke run of the test suite only shows that each benchmark runs: a few
 // frames each.
+// KV_BENCH_FRAMES caps the frames too, for a profiler run that cannot take them all.
 int32_t Frames(int32_t measured) {
-    return std::getenv("KV_BENCH_SMOKE") != nullptr ? std::min(measured, 3) : measured;
+    if (std::getenv("KV_BENCH_SMOKE") != nullptr) return std::min(measured, 3);
+    const char* cap = std::getenv("KV_BENCH_FRAMES");
+    return cap != nullptr && std::atoi(cap) > 0 ? std::min(measured, std::atoi(cap)) : measured;
 }
 
 BENCHMARK(BM_SectorGridFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));

@@ -83,7 +83,14 @@ int32_t ApproxDistance(int32_t dx, int32_t dy) {
 
 float GetAngle(float x1, float y1, float x2, float y2) {
     const double a = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1) * kRadToDeg;
-    const float angle = static_cast<float>(std::fmod(a + 450.0, 360.0));
+    // a + 450 lies in [270, 630]: below 720 the remainder is that value or
+    // it less 360, and that subtraction is exact, so fmod is needed only for
+    // a NaN. Every moving object asks this each frame.
+    const double turned = a + 450.0;
+    const double wrapped = turned >= 0.0 && turned < 360.0     ? turned
+                           : turned >= 360.0 && turned < 720.0 ? turned - 360.0
+                                                               : std::fmod(turned, 360.0);
+    const float angle = static_cast<float>(wrapped);
     // Just below 360 in double can round up to 360 as a float.
     return angle >= 360.0f ? 0.0f : angle;
 }

@@ -5,6 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The objects of a cell lie anywhere in memory and each is looked at once
+// per frame, so their loads, not the tests, set the pace of a cell walk:
+// asking for an object a few entries ahead lets the loads overlap. Its first
+// two lines: a world object's position lies just past its first.
+constexpr int32_t kPrefetchAhead = 16;
+void PrefetchObject(const UpdateObjectList& objects, int32_t i) {
+    if (i < 0 || i >= objects.ItemCount) return;
+    if (const UpdateObject* obj = objects.Items[static_cast<size_t>(i)].get()) {
+        const char* bytes = reinterpret_cast<const char*>(obj);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+}
+} // namespace
+
 bool UG_GridSector::Init() {
     Objects = UpdateObjectList::Create(Grid ? Grid->ListGrowStep : 0);
     return true;
@@ -61,6 +77,7 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
     // Backwards, so that removing the visited element leaves the rest in place.
     for (int32_t i = Objects->ItemCount - 1; i >= 0; --i) {
         if (i >= Objects->ItemCount) continue;
+        PrefetchObject(*Objects, i - kPrefetchAhead);
         // Most objects stay in their cell: those are looked at in place, and
         // only one that goes is held by a copy while the lists change.
         if (pending.ItemCount == 0) {
@@ -244,7 +261,12 @@ namespace {
 int32_t TileOf(int64_t v, int64_t origin, int32_t size, int32_t tiles) {
     const int64_t offset = v - origin;
     if (offset < 0 || offset >= size) return -1;
-    return static_cast<int32_t>(offset * tiles / size);
+    // The floored quotient in doubles, cheaper than a 64-bit division for
+    // every object of every re-indexed cell, and exact: with at most 256
+    // tiles and a cell below 2^31 wide, the quotient's rounding stays below
+    // 1/size, so it never reaches the next integer.
+    if (tiles > 256) return static_cast<int32_t>(offset * tiles / size);
+    return static_cast<int32_t>(static_cast<double>(offset * tiles) / size);
 }
 
 // The tiles of the cell at origin that [from, to] touches, false when none.
@@ -272,6 +294,7 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     // First the tile of each object (kept in Index for now) and the counts.
     size_t n = 0;
     for (int32_t i = 0; i < Objects->ItemCount; ++i) {
+        PrefetchObject(*Objects, i + kPrefetchAhead);
         const std::shared_ptr<UpdateObject>& obj = Objects->Items[static_cast<size_t>(i)];
         if (!obj) continue;
         const int32_t x = obj->GetX(), y = obj->GetY();
@@ -287,9 +310,12 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     NearEntries.resize(n);
     for (size_t t = 0; t < tileCount; ++t)
         NearTileStart[t + 1] += NearTileStart[t];
-    // Then each object into its tile's run, in list order.
-    std::vector<int32_t> next(NearTileStart.begin(), NearTileStart.end() - 1);
-    std::vector<NearEntry> placed(n);
+    // Then each object into its tile's run, in list order. The scratch lists
+    // are reused: every changed cell is indexed again each frame of a pass.
+    static thread_local std::vector<int32_t> next;
+    static thread_local std::vector<NearEntry> placed;
+    next.assign(NearTileStart.begin(), NearTileStart.end() - 1);
+    placed.resize(n);
     size_t k = 0;
     for (int32_t i = 0; i < Objects->ItemCount; ++i) {
         if (!Objects->Items[static_cast<size_t>(i)]) continue;

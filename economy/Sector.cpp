@@ -280,9 +280,15 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     for (float* clock : {&StateChangeTimer, &ShipFightTimer, &ISTTimer, &SDTimer, &PopulationTableTimer,
                          &FractionShipCountsTimer, &ShipTypeCountsTimer})
         *clock += step;
+    // Whole-unit timers: t = trunc (t + step). For 0 <= t < 2^28 and a step
+    // of 0 to 2^20 that is t + trunc (step) exactly (the real sum is exact
+    // there, or for a step below 1 stays below the next whole number), which
+    // spares every abstract sector thirty real conversions a frame.
+    const bool plainStep = step >= 0 && step <= 1048576.0f; // false for NaN
+    const int32_t wholeStep = plainStep ? static_cast<int32_t>(step) : 0;
     for (std::vector<int32_t>* timers : {&AvgCountTimer, &AvgPriceTimer, &AvgSellPriceTimer})
         for (int32_t& t : *timers)
-            t = TruncToInt(static_cast<double>(t) + step);
+            t = plainStep && t >= 0 && t < (1 << 28) ? t + wholeStep : TruncToInt(static_cast<double>(t) + step);
 
     if (NewArrivals.ItemCount > 0) {
         const std::vector<std::shared_ptr<GameObject>> arrivals = NewArrivals.ToArray();
@@ -292,12 +298,23 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     }
 
     std::shared_ptr<TListArray<GameObject>> departed;
+    // The sector's square as ContainsPosition works it out, once for all its
+    // objects.
+    const double size = SectorGridSize;
+    const double left = Column * size, right = (Column + 1.0) * size;
+    const double top = Row * size, bottom = (Row + 1.0) * size;
+    const auto inside = [&](const GameObject& obj) {
+        const double x = static_cast<double>(obj.XPos) - SectorGridMinX;
+        const double y = static_cast<double>(obj.YPos) - SectorGridMinY;
+        return left <= x && x < right && top <= y && y < bottom &&
+               obj.GetObjectKind() != ObjectKind::BGStaticLayer;
+    };
     for (int32_t i = AllObjects.ItemCount - 1; i >= 0; --i) {
         if (i >= AllObjects.ItemCount) continue;
         // Most objects stay: only one that leaves is held by a copy (the
         // removal writes the list entry).
         const GameObject* look = AllObjects.Items[static_cast<size_t>(i)].get();
-        if (!look || (look->Removed != 1 && ContainsPosition(*look))) continue;
+        if (!look || (look->Removed != 1 && inside(*look))) continue;
         const std::shared_ptr<GameObject> obj = AllObjects.Items[static_cast<size_t>(i)];
         if (obj->Removed == 1) {
             RemoveObject(obj, -1, false);

@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "economy/Sector.h"
 #include "economy/SectorDemand.h"
+#include "economy/SectorDistance.h"
 #include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
@@ -163,10 +164,11 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
         std::shared_ptr<Sector> best;
         int32_t bestKey = 0;
         if (g < 0) continue;
+        const SectorDistanceFrom from(Column, Row);
         for (const CommodityDemand* demand : byGood[static_cast<size_t>(g)]) {
             std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
             if (!owner || owner->Destroyed != 0) continue;
-            const double distance = SectorGrid::SectorDistance(Column, Row, owner->Column, owner->Row);
+            const double distance = from.To(owner->Column, owner->Row);
             const int32_t key = TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance);
             if (!best || key > bestKey) {
                 bestKey = key;
@@ -329,6 +331,7 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
     Served best{0, 0, nullptr};
     int32_t bestKey = 0;
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
+    const SectorDistanceFrom from(Column, Row);
     for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
         const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
@@ -337,7 +340,7 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
         const int32_t row = demand->Fraction + 1;
         if (MatrixValue(counts, row, 0) <= 0) continue;
         const int32_t dom = owner->GetDominatingFraction();
-        int32_t key = TruncToInt(-100.0 * SectorGrid::SectorDistance(Column, Row, owner->Column, owner->Row));
+        int32_t key = TruncToInt(-100.0 * from.To(owner->Column, owner->Row));
         int32_t bits = 0;
         const auto welcome = [&](int32_t t, int32_t f) {
             return Bit(DefaultBehaviour(t, f), kGoesAmongEnemies) || dom == -1 || !Attacks(dom, f);

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "economy/Sector.h"
 #include "economy/SectorDemand.h"
+#include "economy/SectorDistance.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
@@ -103,19 +104,25 @@ bool SectorGrid::GetObjectSector(const GameObject& obj, int32_t& column, int32_t
 }
 
 float SectorGrid::SectorDistance(int32_t columnA, int32_t rowA, int32_t columnB, int32_t rowB) {
-    const auto corner = [](int32_t column, int32_t row, float& x, float& y) {
-        x = static_cast<float>(SectorToWorldX(column));
-        y = static_cast<float>(SectorToWorldY(row));
-    };
-    float ax = 0, ay = 0, bx = 0, by = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    corner(columnA, rowA, ax, ay);
-    corner(columnB, rowB, bx, by);
-    corner(0, 0, x0, y0);
-    corner(SectorGridXNum - 1, SectorGridYNum - 1, x1, y1);
-    const float diagonal = GetDistance(x0, y0, x1, y1);
+    return SectorDistanceFrom(columnA, rowA).To(columnB, rowB);
+}
+
+SectorDistanceFrom::SectorDistanceFrom(int32_t column, int32_t row)
+    : x_(static_cast<float>(SectorGrid::SectorToWorldX(column))),
+      y_(static_cast<float>(SectorGrid::SectorToWorldY(row))) {
+    const auto x0 = static_cast<float>(SectorGrid::SectorToWorldX(0));
+    const auto y0 = static_cast<float>(SectorGrid::SectorToWorldY(0));
+    const auto x1 = static_cast<float>(SectorGrid::SectorToWorldX(SectorGridXNum - 1));
+    const auto y1 = static_cast<float>(SectorGrid::SectorToWorldY(SectorGridYNum - 1));
+    diagonal_ = GetDistance(x0, y0, x1, y1);
+}
+
+float SectorDistanceFrom::To(int32_t column, int32_t row) const {
     // A grid of one sector has no diagonal: everything is here.
-    if (!(diagonal > 0)) return 0;
-    return GetDistance(ax, ay, bx, by) / diagonal;
+    if (!(diagonal_ > 0)) return 0;
+    const auto x = static_cast<float>(SectorGrid::SectorToWorldX(column));
+    const auto y = static_cast<float>(SectorGrid::SectorToWorldY(row));
+    return GetDistance(x_, y_, x, y) / diagonal_;
 }
 
 std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,

@@ -42,12 +42,8 @@ double Side(double side) {
 
 void Sector::Produce() {
     const int64_t stations = Stations.ItemCount;
-    for (int32_t c : SectorGoods()) {
-        const double production = FiniteOrZero(ListEntryOrDefault(Production, c));
-        if (production == 0) continue;
-        const int64_t withTarget = ListEntryOrDefault(IdealStationNum, c);
-        const double stock = ListEntryOrDefault(Count, c);
-        const double ideal = ListEntryOrDefault(IdealCount, c);
+    // One good's new stock from its figures.
+    const auto produced = [stations](double production, int64_t withTarget, double stock, double ideal) {
         double rate = production;
         const bool full =
             withTarget == 0 || (production > 0 && stock < ideal) || (production < 0 && stock > ideal);
@@ -61,7 +57,30 @@ void Sector::Produce() {
                        : 0.0;
         }
         // Not clamped at 0: a consumption may drive the stock below it.
-        StoreCount(CellOf(Count, c), stock + FiniteOrZero(rate * fTimeMult));
+        return stock + FiniteOrZero(rate * fTimeMult);
+    };
+    const std::vector<int32_t>& goods = SectorGoods();
+    // Every abstract sector runs this every frame: when each figure list
+    // covers every good (the usual case) the lists are read in place, without
+    // a bounds test per read; the results are the same either way.
+    size_t covered = std::min({Count.size(), Production.size(), IdealStationNum.size(), IdealCount.size()});
+    for (const int32_t c : goods)
+        if (c < 0 || static_cast<size_t>(c) >= covered) covered = 0;
+    if (covered > 0) {
+        for (const int32_t c : goods) {
+            const auto i = static_cast<size_t>(c);
+            const double production = FiniteOrZero(Production[i]);
+            if (production == 0) continue;
+            StoreCount(Count[i], produced(production, IdealStationNum[i], Count[i], IdealCount[i]));
+        }
+        return;
+    }
+    for (int32_t c : goods) {
+        const double production = FiniteOrZero(ListEntryOrDefault(Production, c));
+        if (production == 0) continue;
+        const double value = produced(production, ListEntryOrDefault(IdealStationNum, c),
+                                      ListEntryOrDefault(Count, c), ListEntryOrDefault(IdealCount, c));
+        StoreCount(CellOf(Count, c), value);
     }
 }
 

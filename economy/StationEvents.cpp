@@ -8,6 +8,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// A clock that reads -1 when rounded is not running: the values in
+// [-1.5, -0.5), which is what Round (v) == -1 tests, without the rounding
+// every station pays for every frame.
+bool Stopped(double v) {
+    return v >= -1.5 && v < -0.5;
+}
+
+} // namespace
+
 uint8_t Station::InitSpecialEventState() {
     const std::vector<SpecialEventRecord> none;
     const std::vector<SpecialEventRecord>& events = HasRow(TypeIndex) ? Row().SpecialEvents : none;
@@ -25,7 +36,7 @@ uint8_t Station::InitSpecialEventState() {
 uint8_t Station::UpdateSpecialEvents(Sector* sector) {
     const float dt = kTimerStep * fTimeMult;
     TypeChangeTimer += dt;
-    if (!LastActivation.empty() && Round(LastActivation[0]) != -1) LastActivation[0] += dt;
+    if (!LastActivation.empty() && !Stopped(LastActivation[0])) LastActivation[0] += dt;
 
     // The walk holds the type's table row, not the station's state: an
     // action that changes the type resets the state under it.
@@ -42,7 +53,7 @@ uint8_t Station::UpdateSpecialEvents(Sector* sector) {
         if ((event.CheckMode & formBit) == 0) continue;
         const auto ei = static_cast<size_t>(e);
         CheckTime[ei] += dt;
-        if (Round(LastActivation[ei + 1]) != -1) LastActivation[ei + 1] += dt;
+        if (!Stopped(LastActivation[ei + 1])) LastActivation[ei + 1] += dt;
         if (CheckTime[ei] < static_cast<float>(event.CheckDelay)) continue;
         CheckTime[ei] = 0;
 
@@ -53,10 +64,10 @@ uint8_t Station::UpdateSpecialEvents(Sector* sector) {
         std::vector<float>& held = LastTrigger[ei];
         for (int32_t t = 0; t < event.TriggerCount() && static_cast<size_t>(t) < held.size(); ++t) {
             const auto ti = static_cast<size_t>(t);
-            if (Round(held[ti]) != -1) held[ti] += static_cast<float>(event.CheckDelay);
+            if (!Stopped(held[ti])) held[ti] += static_cast<float>(event.CheckDelay);
             const StationTrigger& trigger = event.Triggers[ti];
             if (CheckTrigger(trigger.Type, trigger.Params, e, t, sector)) {
-                if (Round(held[ti]) == -1) held[ti] = 0;
+                if (Stopped(held[ti])) held[ti] = 0;
             } else {
                 held[ti] = -1;
                 allHold = false;

@@ -4,6 +4,7 @@
 // commodities a station trades with a ship, the price history and its graph,
 // and the world-wide averages other parts ask for freely (cached).
 #include "economy/Station.h"
+#include "economy/StationPriceList.h"
 
 #include "core/ColorHelpers.h"
 #include "core/Geometry.h"
@@ -32,17 +33,29 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
     return r;
 }
 
+// Round, with the floor taken by a whole-number conversion where the value
+// allows it (below 2^52 every step is exact): the same result, but prices are
+// asked for thousands of times a frame.
+inline __attribute__((always_inline)) int32_t RoundPrice(double x) {
+    if (!(x > -4.0e15 && x < 4.0e15)) return Round(x);
+    const auto whole = static_cast<double>(static_cast<int64_t>(x));
+    const double f = whole > x ? whole - 1 : whole;
+    // Not a whole number when x - f reaches a half: its ceiling is f + 1.
+    return TruncToInt(x - f < 0.5 ? f : f + 1);
+}
+
 // The end of every computed price: the multiplier stretches it from MinPrice,
 // it stays within the range, the sell factor applies when the station buys,
 // and it is rounded to the price step (whole units for a step of 0).
-int32_t FinishPrice(const CommodityRow& row, double p, double mult, bool sellMult) {
+inline __attribute__((always_inline)) int32_t FinishPrice(const CommodityRow& row, double p, double mult,
+                                                         bool sellMult) {
     const double lo = std::min(row.MinPrice, row.MaxPrice), hi = std::max(row.MinPrice, row.MaxPrice);
     double v = row.MinPrice + (p - row.MinPrice) * mult;
     if (!(v == v)) v = lo;
     v = std::clamp(v, lo, hi);
     if (sellMult) v *= row.SellPriceMult;
-    if (row.PriceStep == 1 || row.PriceStep == 0) return Round(v);
-    return SaturateToInt(int64_t{Round(v / row.PriceStep)} * row.PriceStep);
+    if (row.PriceStep == 1 || row.PriceStep == 0) return RoundPrice(v);
+    return SaturateToInt(int64_t{RoundPrice(v / row.PriceStep)} * row.PriceStep);
 }
 
 bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
@@ -120,6 +133,11 @@ int64_t TruncatedSum(int64_t sum, double add) {
     if (v >= 9.2e18) return INT64_MAX;
     if (v <= -9.2e18) return INT64_MIN;
     return static_cast<int64_t>(v);
+}
+
+// Station::HasCom from outside: the commodity has a stock entry.
+bool HasStock(const Station& s, int32_t com) {
+    return com >= 0 && static_cast<size_t>(com) < s.Count.size();
 }
 
 uint8_t TradeBits(const Station& s, int32_t com) {
@@ -202,7 +220,13 @@ int32_t Station::GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t st
             if (u < 0) stationBuys = 1;
             u = 0;
         } else if (General.PriceMode == 0) {
-            p = Round(GetBasePrice(com));
+            // GetBasePrice's two cases that need no stock, read in place.
+            if (row->DynamicPrice == 0)
+                p = RoundPrice(static_cast<float>((static_cast<double>(row->MinPrice) + row->MaxPrice) / 2.0));
+            else if (row->DynamicPrice == 1)
+                p = RoundPrice(Price[c]);
+            else
+                p = Round(GetBasePrice(com));
         }
         return FinishPrice(*row, p, PriceMult[c], noSellMult == 0 && StationBuysUnit(u, stationBuys));
     }
@@ -234,6 +258,61 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
     }
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
     return SaturateToInt(total);
+}
+
+void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<Station>>& stations,
+                  std::vector<int32_t>& prices) {
+    prices.resize(stations.size());
+    const CommodityRow* row = Commodity::RowOrNull(com);
+    // GetPrice's path for a fixed or start price under immediate prices, with
+    // no sell factor: the price read in place and finished.
+    if (!row || General.PriceMode != 0 || (row->DynamicPrice != 0 && row->DynamicPrice != 1)) {
+        for (size_t i = 0; i < stations.size(); ++i)
+            prices[i] = stations[i]->GetPrice(com, 0, 1, 0, exact);
+        return;
+    }
+    const auto c = static_cast<size_t>(com);
+    const bool fixed = row->DynamicPrice == 0;
+    const int32_t middle =
+        RoundPrice(static_cast<float>((static_cast<double>(row->MinPrice) + row->MaxPrice) / 2.0));
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const Station& s = *stations[i];
+        prices[i] = HasStock(s, com) ? FinishPrice(*row, fixed ? middle : RoundPrice(s.Price[c]), s.PriceMult[c], false)
+                                  : 0;
+    }
+}
+
+void TradeTotalsOf(int32_t com, int32_t count, uint8_t exact, const std::vector<std::shared_ptr<Station>>& stations,
+                   std::vector<int64_t>& totals) {
+    totals.resize(stations.size());
+    const CommodityRow* row = Commodity::RowOrNull(com);
+    // GetTradeTotal's one-price case: the unit price times the count.
+    if (count != 0 && row && (row->DynamicPrice == 0 || row->DynamicPrice == 1 || General.PriceMode == 1)) {
+        std::vector<int32_t> prices;
+        UnitPricesOf(com, 0, stations, prices);
+        for (size_t i = 0; i < stations.size(); ++i)
+            totals[i] = SaturateToInt(int64_t{prices[i]} * count);
+        return;
+    }
+    for (size_t i = 0; i < stations.size(); ++i)
+        totals[i] = stations[i]->GetTradeTotal(com, count, 1, exact);
+}
+
+void TradesWith(int32_t com, uint8_t bit, const Ship* ship, const std::vector<std::shared_ptr<Station>>& stations,
+                std::vector<uint8_t>& trades) {
+    trades.resize(stations.size());
+    const CommodityRow* row = Commodity::RowOrNull(com);
+    // IsCommodityTradeable without a ship type to test and nothing hidden:
+    // only the station's own trade mode decides.
+    if (!row || row->IncompatibilityHideMode == 2 || row->IncompatibilityHideMode == 3 || row->DynamicHide > 0) {
+        for (size_t i = 0; i < stations.size(); ++i)
+            trades[i] = (bit == 2 ? stations[i]->CanBuy(com, ship) : stations[i]->CanSell(com, ship)) ? 1 : 0;
+        return;
+    }
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const Station& s = *stations[i];
+        trades[i] = HasStock(s, com) && (TradeBits(s, com) & bit) != 0 ? 1 : 0;
+    }
 }
 
 uint8_t Station::InitPrices(bool keepLoaded) {

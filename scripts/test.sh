@@ -13,8 +13,20 @@ if [ -n "${CI:-}" ]; then
 fi
 BUILD=build/asan
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON
-cmake --build "$BUILD"
-bash scripts/fuzz.sh build
+# The fuzz tree builds beside the test tree: each ends in a few long links
+# that leave cores idle, which the other build fills.
+mkdir -p build
+bash scripts/fuzz.sh build >build/fuzz-build.log 2>&1 &
+fuzz_build=$!
+built=0
+cmake --build "$BUILD" || built=$?
+fuzz_built=0
+wait "$fuzz_build" || fuzz_built=$?
+if [ "$fuzz_built" -ne 0 ]; then
+  echo "the fuzz targets did not build; the end of build/fuzz-build.log:" >&2
+  tail -n 80 build/fuzz-build.log >&2
+fi
+[ "$built" -eq 0 ] && [ "$fuzz_built" -eq 0 ]
 # What the two build trees left free, for a run that stops on a full disk.
 df -h . >&2
 bash scripts/fuzz.sh run 60 &

@@ -8,6 +8,7 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "economy/StationPriceList.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
@@ -104,13 +105,57 @@ void ScaleTo100(std::vector<int32_t>& values) {
         if (v > 0) v *= step;
 }
 
-// How many of sorted lie at or below v, and at or above v.
-int32_t AtMost(const std::vector<int64_t>& sorted, int64_t v) {
-    return static_cast<int32_t>(std::upper_bound(sorted.begin(), sorted.end(), v) - sorted.begin());
-}
-int32_t AtLeast(const std::vector<int64_t>& sorted, int64_t v) {
-    return static_cast<int32_t>(sorted.end() - std::lower_bound(sorted.begin(), sorted.end(), v));
-}
+// How many of a set of values lie at or below a value, and at or above it:
+// counted per value when they span a short range (normalised prices lie in
+// 0 .. 100), else searched in a sorted copy. Both give the same counts.
+class Ranks {
+  public:
+    void Set(const std::vector<int64_t>& values) {
+        count_ = static_cast<int32_t>(values.size());
+        counted_ = false;
+        if (values.empty()) {
+            sorted_.clear();
+            return;
+        }
+        const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+        const uint64_t span = static_cast<uint64_t>(*hi) - static_cast<uint64_t>(*lo);
+        if (span <= 4 * values.size() + 256) {
+            counted_ = true;
+            lo_ = *lo;
+            // below_[k]: the values below lo + k.
+            below_.assign(static_cast<size_t>(span) + 2, 0);
+            for (const int64_t v : values)
+                ++below_[static_cast<size_t>(v - lo_) + 1];
+            for (size_t k = 1; k < below_.size(); ++k)
+                below_[k] += below_[k - 1];
+            return;
+        }
+        sorted_ = values;
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+    int32_t AtMost(int64_t v) const {
+        if (counted_) return Below(v, 1);
+        return static_cast<int32_t>(std::upper_bound(sorted_.begin(), sorted_.end(), v) - sorted_.begin());
+    }
+    int32_t AtLeast(int64_t v) const {
+        if (counted_) return count_ - Below(v, 0);
+        return static_cast<int32_t>(sorted_.end() - std::lower_bound(sorted_.begin(), sorted_.end(), v));
+    }
+
+  private:
+    // The values below v + plus (plus 0 or 1).
+    int32_t Below(int64_t v, int64_t plus) const {
+        if (v < lo_) return 0;
+        const uint64_t k = static_cast<uint64_t>(v) - static_cast<uint64_t>(lo_) + static_cast<uint64_t>(plus);
+        return k < below_.size() ? below_[static_cast<size_t>(k)] : count_;
+    }
+
+    std::vector<int64_t> sorted_;
+    std::vector<int32_t> below_;
+    int64_t lo_ = 0;
+    int32_t count_ = 0;
+    bool counted_ = false;
+};
 
 int32_t Trunc(double v) {
     return TruncToInt(v);
@@ -127,39 +172,43 @@ bool Ship::RateStationPrices() {
         At(*s, kBuyAverage) = 0;
         At(*s, kCounter) = 0;
     }
-    std::vector<int64_t> sorted(n);
-    std::vector<int32_t> rating(n);
+    std::vector<int64_t> normalised(n);
+    std::vector<int32_t> rating(n), prices;
+    std::vector<uint8_t> buys, sells;
+    Ranks ranks;
     for (const int32_t g : TradedTypes()) {
         const auto gi = static_cast<size_t>(g);
         const CommodityRow& row = CommodityTypes::Types[gi];
-        for (const std::shared_ptr<Station>& s : list) {
-            const int32_t p = s->GetPrice(g, 0, 1, 0, 1);
-            // A type whose price cannot move sits in the middle.
-            At(*s, kNormalised, gi) =
-                row.MaxPrice == row.MinPrice
-                    ? 50
-                    : Round((static_cast<double>(p) - row.MinPrice) * 100.0 /
-                            (static_cast<double>(row.MaxPrice) - row.MinPrice));
-        }
-        for (size_t i = 0; i < n; ++i)
-            sorted[i] = At(*list[i], kNormalised, gi);
-        std::sort(sorted.begin(), sorted.end());
-        // Sell rating: the stations paying no more than this one.
+        UnitPricesOf(g, 1, list, prices);
+        const double range = static_cast<double>(row.MaxPrice) - row.MinPrice;
         for (size_t i = 0; i < n; ++i) {
-            Station& s = *list[i];
-            rating[i] = s.CanBuy(g, this) && row.DynamicPrice != 0 ? AtMost(sorted, At(s, kNormalised, gi)) : 0;
+            // A type whose price cannot move sits in the middle.
+            const int32_t v = row.MaxPrice == row.MinPrice
+                                  ? 50
+                                  : Round((static_cast<double>(prices[i]) - row.MinPrice) * 100.0 / range);
+            At(*list[i], kNormalised, gi) = v;
+            normalised[i] = v;
         }
+        ranks.Set(normalised);
+        const bool moves = row.DynamicPrice != 0;
+        if (moves) {
+            TradesWith(g, 2, this, list, buys);
+            TradesWith(g, 1, this, list, sells);
+        }
+        // Sell rating: the stations paying no more than this one.
+        for (size_t i = 0; i < n; ++i)
+            rating[i] = moves && buys[i] != 0 ? ranks.AtMost(normalised[i]) : 0;
         ScaleTo100(rating);
         for (size_t i = 0; i < n; ++i)
             At(*list[i], kSell, gi) = rating[i];
         // Buy rating: the stations asking no less than this one.
         for (size_t i = 0; i < n; ++i)
-            rating[i] = AtLeast(sorted, At(*list[i], kNormalised, gi));
+            rating[i] = ranks.AtLeast(normalised[i]);
         ScaleTo100(rating);
         for (size_t i = 0; i < n; ++i) {
             Station& s = *list[i];
             At(s, kBuy, gi) = rating[i];
-            if (rating[i] > 0 && s.CanSell(g, this) && StockOf(s, g) >= 1 && row.DynamicPrice != 0) {
+            if (rating[i] > 0 && moves && StockOf(s, g) >= 1 && sells[i] != 0) {
                 At(s, kBuyAverage) = SaturateToInt(int64_t{At(s, kBuyAverage)} + rating[i]);
                 ++At(s, kCounter);
             }
@@ -178,32 +227,46 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     if (list.empty()) return nullptr;
     const size_t n = list.size();
     const std::vector<int32_t> traded = TradedTypes();
-    std::vector<int64_t> cargoValue(n), boughtValue(n);
-    for (size_t i = 0; i < n; ++i) {
-        Station& s = *list[i];
-        SizeTable(s);
-        int64_t all = 0, bought = 0;
-        for (const int32_t g : traded) {
-            const int32_t held = CountInCargo(g);
-            if (held <= 0) continue;
-            const int64_t v = std::llabs(int64_t{s.GetTradeTotal(g, -held, 1, 0)});
-            all += v;
-            if (s.CanBuy(g, this) && Moves(g)) bought += v;
+    // The cargo does not change while the stations are valued: the goods
+    // aboard are counted once.
+    struct Held {
+        int32_t good, count;
+        bool moves;
+    };
+    std::vector<Held> aboard;
+    for (const int32_t g : traded) {
+        const int32_t held = CountInCargo(g);
+        if (held > 0) aboard.push_back({g, held, Moves(g)});
+    }
+    // Good by good over the stations; each station's sums take the goods in
+    // the same order as station by station.
+    std::vector<int64_t> cargoValue(n, 0), boughtValue(n, 0), totals;
+    std::vector<uint8_t> buys;
+    for (const std::shared_ptr<Station>& s : list)
+        SizeTable(*s);
+    for (const Held& h : aboard) {
+        TradeTotalsOf(h.good, -h.count, 0, list, totals);
+        if (h.moves) TradesWith(h.good, 2, this, list, buys);
+        for (size_t i = 0; i < n; ++i) {
+            const int64_t v = std::llabs(totals[i]);
+            cargoValue[i] += v;
+            if (h.moves && buys[i] != 0) boughtValue[i] += v;
         }
-        cargoValue[i] = all;
-        boughtValue[i] = bought;
-        At(s, kCargoValue) = SaturateToInt(all);
-        At(s, kBoughtValue) = SaturateToInt(bought);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        At(*list[i], kCargoValue) = SaturateToInt(cargoValue[i]);
+        At(*list[i], kBoughtValue) = SaturateToInt(boughtValue[i]);
     }
     // Sell score: the stations whose cargo value lies above 0 and within
     // what this one buys.
     std::vector<int64_t> positive;
     for (const int64_t v : cargoValue)
         if (v > 0) positive.push_back(v);
-    std::sort(positive.begin(), positive.end());
+    Ranks ranks;
+    ranks.Set(positive);
     std::vector<int32_t> sellScore(n);
     for (size_t i = 0; i < n; ++i)
-        sellScore[i] = AtMost(positive, boughtValue[i]);
+        sellScore[i] = ranks.AtMost(boughtValue[i]);
     const int32_t top = *std::max_element(sellScore.begin(), sellScore.end());
     if (top < 1)
         std::fill(sellScore.begin(), sellScore.end(), 50);
@@ -214,14 +277,13 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     for (size_t i = 0; i < n; ++i)
         distance[i] = ApproxDistance(TruncToInt(static_cast<double>(XPos) - list[i]->XPos),
                                      TruncToInt(static_cast<double>(YPos) - list[i]->YPos));
-    std::vector<int64_t> byDistance = distance;
-    std::sort(byDistance.begin(), byDistance.end());
+    ranks.Set(distance);
     const auto count = static_cast<int64_t>(n);
     for (size_t i = 0; i < n; ++i) {
         Station& s = *list[i];
         At(s, kSellScore) = sellScore[i];
         At(s, kDistanceScore) =
-            static_cast<int32_t>(100 - ((int64_t{AtMost(byDistance, distance[i])} - 1) * 100) / count);
+            static_cast<int32_t>(100 - ((int64_t{ranks.AtMost(distance[i])} - 1) * 100) / count);
         At(s, kFriendly) = FractionTypes::AttacksFraction(s.Fraction, Fraction) == 1 ? 0 : 100;
     }
     // A hold without cells counts as full: it has no room to buy into.

@@ -1,8 +1,10 @@
 #include "weapons/Projectile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"
@@ -40,6 +42,81 @@ float Approach(float value, float goal, float step) {
     return value;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_SHOTS_UNPOOLED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_SHOTS_UNPOOLED 1
+#endif
+
+// Guns make and drop shots by the hundred every second, and a shot with its
+// shared count is too big for the C library's small-block caches: each one
+// took the allocator's slow path. Freed shot blocks are kept on a list and
+// handed to the next shot; fresh ones are cut from slabs of a few dozen.
+// Only the memory is reused: shots are made, numbered and removed as before.
+// The sanitizer builds allocate every shot on its own, so that a shot used
+// after its end is still caught.
+template <size_t Size, size_t Align> class ShotBlocks {
+  public:
+    static void* Take() {
+#ifdef KV_SHOTS_UNPOOLED
+        return ::operator new(Size, std::align_val_t{Align});
+#else
+        if (!Free) Refill();
+        FreeBlock* block = Free;
+        Free = block->Next;
+        return block;
+#endif
+    }
+    static void Give(void* p) {
+#ifdef KV_SHOTS_UNPOOLED
+        ::operator delete(p, std::align_val_t{Align});
+#else
+        auto* block = static_cast<FreeBlock*>(p);
+        block->Next = Free;
+        Free = block;
+#endif
+    }
+
+  private:
+    struct FreeBlock {
+        FreeBlock* Next;
+    };
+    static constexpr size_t kStride = (std::max(Size, sizeof(FreeBlock)) + Align - 1) / Align * Align;
+    static constexpr size_t kSlab = 64;
+    static void Refill() {
+        // Slabs are kept for the program's life: the shots of a busy
+        // battle are the shots of the next one.
+        auto* slab = static_cast<unsigned char*>(::operator new(kStride * kSlab, std::align_val_t{Align}));
+        for (size_t i = kSlab; i-- > 0;) {
+            auto* block = reinterpret_cast<FreeBlock*>(slab + i * kStride);
+            block->Next = Free;
+            Free = block;
+        }
+    }
+    static inline FreeBlock* Free = nullptr;
+};
+
+template <class T> struct ShotAllocator {
+    using value_type = T;
+    ShotAllocator() = default;
+    template <class U> explicit ShotAllocator(const ShotAllocator<U>& /*other*/) {}
+    T* allocate(size_t n) {
+        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
+        return static_cast<T*>(ShotBlocks<sizeof(T), alignof(T)>::Take());
+    }
+    void deallocate(T* p, size_t n) {
+        if (n != 1) {
+            ::operator delete(p, std::align_val_t{alignof(T)});
+            return;
+        }
+        ShotBlocks<sizeof(T), alignof(T)>::Give(p);
+    }
+    template <class U> bool operator==(const ShotAllocator<U>& /*other*/) const { return true; }
+};
+
 } // namespace
 
 const ProjectileRow* Projectile::Row() const {
@@ -74,7 +151,7 @@ void Projectile::AttachNodeEmitters(const std::shared_ptr<Projectile>& p) {
 
 std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
     if (!CreationCaps::Allow(CreationKind::Shot, ActiveProjectiles.ItemCount)) return nullptr;
-    auto p = std::make_shared<Projectile>();
+    auto p = std::allocate_shared<Projectile>(ShotAllocator<Projectile>());
     Setup(p, typeIndex, x, y);
     if (HasRow(typeIndex)) {
         p->LifeTimeTimer = static_cast<float>(DrawLifeTime(Types[static_cast<size_t>(typeIndex)]));

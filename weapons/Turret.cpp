@@ -285,8 +285,15 @@ uint8_t Turret::Update() {
         Kill(0);
         return 1;
     }
+    // Every trigger left alone this frame starts its sequence again
+    // (ResetFireSequence over all of them, done in place: it runs for every
+    // trigger of every turret each frame).
+    const size_t resettable = std::min(SequenceCheckTimer.size(), CurrentWeaponSequence.size());
     for (size_t t = 0; t < SequenceUsed.size(); ++t) {
-        if (SequenceUsed[t] == 0) ResetFireSequence(static_cast<int32_t>(t));
+        if (SequenceUsed[t] == 0 && t < resettable) {
+            SequenceCheckTimer[t] = 0;
+            CurrentWeaponSequence[t] = 0;
+        }
         SequenceUsed[t] = 0;
     }
     ClearIfRemoved(ScannerSelect);

@@ -16,6 +16,7 @@
 class AltSound;
 class Camera;
 class ParticleEmitter;
+struct CommodityRow;
 class Ship;
 struct ActionStepRecord;
 struct UseModeRecord;
@@ -204,10 +205,18 @@ class Turret : public GameObject, public TurretTypes {
     const TurretRow& Row() const { return Types[static_cast<size_t>(TypeIndex)]; }
     bool NodeValid(int32_t node) const { return node >= 0 && node < NodeCount() && HasRow(TypeIndex); }
     int32_t NodeItem(int32_t node) const;
+    const CommodityRow* NodeItemRow(int32_t node) const;
+    // The node's use mode by its stored one, the item being the node's.
+    int32_t ResolveUseMode(int32_t node, const CommodityRow& item);
     const UseModeRecord* NodeMode(int32_t node);
-    // The step the node is at in its current mode; -1 without steps.
-    int32_t NodeStepIndex(int32_t node);
+    // The step the node is at in its current mode; none without steps.
     const ActionStepRecord* NodeStep(int32_t node);
+    // The step of the node in the given mode (the node's resolved one).
+    const ActionStepRecord* StepIn(int32_t node, const UseModeRecord* mode) const;
+    // The energy test of HasNodeEnergy for a known amount.
+    uint8_t EnergyCovers(float amount) const;
+    // IsActionDelayElapsed with the node's step already looked up.
+    uint8_t DelayElapsed(int32_t node, const ActionStepRecord* step);
     bool NodeInGroup(int32_t node, int32_t group);
     bool NodeInSelection(int32_t node, int32_t group, uint8_t byItem);
     bool IsEmittingNode(int32_t node);

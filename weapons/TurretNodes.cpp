@@ -38,27 +38,38 @@ int32_t Turret::NodeItem(int32_t node) const {
     return Row().WeaponNodes[static_cast<size_t>(node)].WeaponType;
 }
 
+const CommodityRow* Turret::NodeItemRow(int32_t node) const {
+    return CommodityTypes::RowOrNull(NodeItem(node));
+}
+
+int32_t Turret::ResolveUseMode(int32_t node, const CommodityRow& item) {
+    const int32_t modes = item.UseModeCount();
+    if (modes < 2) return 0;
+    const auto n = static_cast<size_t>(node);
+    const int32_t u = UseMode[n];
+    if (u > 0 && u <= modes) return u - 1;
+    // A stored mode beyond the item's is the automatic one, chosen once a
+    // frame: the choice already made is read straight from its record.
+    return AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : GetAutoUseMode(node);
+}
+
 const UseModeRecord* Turret::NodeMode(int32_t node) {
-    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
+    // Asked dozens of times a frame for every node: the item is looked up
+    // once and the mode resolved in place.
+    const CommodityRow* item = NodeItemRow(node);
     if (!item || item->UseModeCount() == 0) return nullptr;
-    const int32_t m = GetNodeUseMode(node, 1);
+    const int32_t m = ResolveUseMode(node, *item);
     if (m < 0 || m >= item->UseModeCount()) return nullptr;
     return &item->UseModes[static_cast<size_t>(m)];
 }
 
-int32_t Turret::NodeStepIndex(int32_t node) {
-    const UseModeRecord* mode = NodeMode(node);
-    if (!mode || mode->ActionStepCount() == 0) return -1;
-    const int32_t step = ActionStep[static_cast<size_t>(node)];
-    // A step a map gave beyond the mode's counts as the first.
-    return step < 0 || step >= mode->ActionStepCount() ? 0 : step;
+const ActionStepRecord* Turret::NodeStep(int32_t node) {
+    return StepIn(node, NodeMode(node));
 }
 
-const ActionStepRecord* Turret::NodeStep(int32_t node) {
-    // NodeStepIndex with the mode looked up once: asked for every node of
-    // every aim.
-    const UseModeRecord* mode = NodeMode(node);
+const ActionStepRecord* Turret::StepIn(int32_t node, const UseModeRecord* mode) const {
     if (!mode || mode->ActionStepCount() == 0) return nullptr;
+    // A step a map gave beyond the mode's counts as the first.
     const int32_t step = ActionStep[static_cast<size_t>(node)];
     return &mode->ActionSteps[static_cast<size_t>(step < 0 || step >= mode->ActionStepCount() ? 0 : step)];
 }
@@ -70,11 +81,11 @@ bool Turret::NodeInGroup(int32_t node, int32_t group) {
 }
 
 int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
-    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
+    const CommodityRow* item = NodeItemRow(node);
     if (!item || item->UseModeCount() < 2) return 0;
     const int32_t u = UseMode[static_cast<size_t>(node)];
     // A stored mode beyond the item's is the automatic one.
-    if (u <= 0 || u > item->UseModeCount()) return resolveAuto == 1 ? GetAutoUseMode(node) : -1;
+    if (u <= 0 || u > item->UseModeCount()) return resolveAuto == 1 ? ResolveUseMode(node, *item) : -1;
     return u - 1;
 }
 
@@ -119,8 +130,12 @@ uint8_t Turret::HasNodeEnergy(int32_t node, float amount) {
     if (amount == kStepEnergy) {
         const ActionStepRecord* step = NodeStep(node);
         if (!step) return 1;
-        amount = Commodity::GetEnergyDec(NodeItem(node), GetNodeUseMode(node, 1), NodeStepIndex(node));
+        amount = step->EnergyDec;
     }
+    return EnergyCovers(amount);
+}
+
+uint8_t Turret::EnergyCovers(float amount) const {
     if (amount > 0) return Energy >= amount ? 1 : 0;
     if (amount < 0) {
         const float maxEnergy = HasRow(TypeIndex) ? static_cast<float>(Row().MaxEnergy) : 0.0f;
@@ -132,14 +147,16 @@ uint8_t Turret::HasNodeEnergy(int32_t node, float amount) {
 uint8_t Turret::ConsumeNodeEnergy(int32_t node, float amount) {
     const ActionStepRecord* step = NodeStep(node);
     if (!step) return 0;
-    if (amount == kStepEnergy)
-        amount = Commodity::GetEnergyDec(NodeItem(node), GetNodeUseMode(node, 1), NodeStepIndex(node));
+    if (amount == kStepEnergy) amount = step->EnergyDec;
     Energy = std::min(static_cast<float>(Row().MaxEnergy), std::max(0.0f, Energy - amount));
     return 1;
 }
 
 uint8_t Turret::IsActionDelayElapsed(int32_t node) {
-    const ActionStepRecord* step = NodeStep(node);
+    return DelayElapsed(node, NodeStep(node));
+}
+
+uint8_t Turret::DelayElapsed(int32_t node, const ActionStepRecord* step) {
     if (!step) return 0;
     const auto n = static_cast<size_t>(node);
     const auto d0 = static_cast<float>(step->ActionDelay[0]);
@@ -153,7 +170,7 @@ uint8_t Turret::IsActionDelayElapsed(int32_t node) {
             ADActive[n] = 1;
         } else if (ADActive[n] == 1) {
             if (ActionTimer[n] < static_cast<float>(ItemActions::RateThreshold(*step, false)) ||
-                HasNodeEnergy(node, kStepEnergy) == 0)
+                EnergyCovers(step->EnergyDec) == 0)
                 ADActive[n] = 0;
         }
         return ADActive[n] == 1 ? 1 : 0;
@@ -166,9 +183,12 @@ uint8_t Turret::IsNodeReady(int32_t node, uint8_t force) {
     const UseModeRecord* mode = NodeMode(node);
     if (!mode) return 0;
     if (mode->ActivateType != 2) return 1;
-    if (HasNodeEnergy(node, kStepEnergy) != 1) return 0;
+    // The mode's step is looked up once for both tests (HasNodeEnergy with
+    // the step's own use, then IsActionDelayElapsed).
+    const ActionStepRecord* step = StepIn(node, mode);
+    if (step && EnergyCovers(step->EnergyDec) != 1) return 0;
     // The delay test runs even when forced: it moves the hold state.
-    const uint8_t elapsed = IsActionDelayElapsed(node);
+    const uint8_t elapsed = DelayElapsed(node, step);
     return elapsed == 1 || force == 1 ? 1 : 0;
 }
 
@@ -185,9 +205,9 @@ uint8_t Turret::ActivateNode(int32_t node) {
         return 1;
     case 2: {
         if (IsNodeReady(node, 1) != 1) return 0;
-        const ActionStepRecord* step = NodeStep(node);
+        const ActionStepRecord* step = StepIn(node, mode);
         const uint8_t type = step ? step->ActionDelayType : 0;
-        if (type < 2 || (type == 2 && IsActionDelayElapsed(node) == 1)) FiredFlag[n] = 1;
+        if (type < 2 || (type == 2 && DelayElapsed(node, step) == 1)) FiredFlag[n] = 1;
         return FireNode(node, 0) != 0 ? 1 : 0;
     }
     default:
@@ -257,8 +277,7 @@ int32_t Turret::GetRemainingUses(int32_t node, uint8_t unlimited) {
     const ActionStepRecord* step = NodeStep(node);
     if (!step) return -1;
     if (unlimited == 1) return INT_MAX;
-    const float e =
-        Commodity::GetEnergyDec(NodeItem(node), GetNodeUseMode(node, 1), NodeStepIndex(node));
+    const float e = step->EnergyDec;
     if (e <= 0) return INT_MAX;
     return TruncToInt(std::max(0.0, std::min(2147483647.0, std::floor(static_cast<double>(Energy) / e))));
 }
@@ -542,7 +561,7 @@ uint8_t Turret::UpdateNodeAction(int32_t node) {
     const uint8_t r1 = IsNodeReady(node, 1);
     const uint8_t r0 = r1 == 1 ? IsNodeReady(node, 0) : 0;
     const UseModeRecord* mode = NodeMode(node);
-    const ActionStepRecord* step = NodeStep(node);
+    const ActionStepRecord* step = StepIn(node, mode);
     if (step && ((step->ActionDelayType == 0 && r1 == 1) || (step->ActionDelayType != 0 && r0 == 1)))
         ASTimer[n] = TruncToInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
     if (r0 == 0 && ActiveSoundChannel[n]) {
@@ -659,9 +678,9 @@ void Turret::EmitFromNode(int32_t node, const ActionStepRecord& step, double f) 
 }
 
 uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
-    const uint8_t e = IsActionDelayElapsed(node);
     const UseModeRecord* mode = NodeMode(node);
-    const ActionStepRecord* step = NodeStep(node);
+    const ActionStepRecord* step = StepIn(node, mode);
+    const uint8_t e = DelayElapsed(node, step);
     if (!mode || !step) return 1;
     const auto n = static_cast<size_t>(node);
     const float frame = FrameTimerStep();
@@ -704,8 +723,9 @@ uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
             }
         }
     }
-    const float u =
-        Commodity::GetEnergyDec(NodeItem(node), GetNodeUseMode(node, 1), NodeStepIndex(node));
+    // The step as it is now, after the shots.
+    const ActionStepRecord* now = NodeStep(node);
+    const float u = now ? now->EnergyDec : 0.0f;
     if (u != 0 && (step->ActionDelayType == 0 || e == 1) &&
         EnergyDecTimer[n] >= static_cast<float>(step->EnergyDecDelay)) {
         const double g =
@@ -715,6 +735,6 @@ uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
         for (int32_t i = 0; i < count; ++i)
             ConsumeNodeEnergy(node, kStepEnergy);
     }
-    IsActionDelayElapsed(node);
+    DelayElapsed(node, now);
     return 1;
 }

@@ -119,6 +119,15 @@ float FxObject::CourseStep(float correction) {
 }
 
 void FxObject::Turn(float& x, float& y, float angle) {
+    // The origin (an emitter on its carrier's centre, a velocity of 0) turns
+    // into +0 on both axes for every finite angle: the sine and cosine are
+    // multiplied by a distance of 0 and added to 0. Most emitters ride their
+    // carrier that way, and the two turns were most of their frame.
+    if (x == 0 && y == 0 && std::isfinite(angle)) {
+        x = 0;
+        y = 0;
+        return;
+    }
     RotatePointAround(x, y, angle, 0, 0, 1.0f);
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 TEST(GeometryTest, RoundHalvesUp) {
@@ -75,6 +79,35 @@ TEST(GeometryTest, AnglesPointUpAndGrowClockwise) {
     const float a = GetAngle(0, 0, -1e-30f, -1.0f);
     EXPECT_GE(a, 0.0f);
     EXPECT_LT(a, 360.0f);
+}
+
+// The heading is the remainder of atan2's degrees plus 450 by 360; it is
+// worked out without fmod where that gives the same bits. Every direction a
+// float can point in round the circle, the signed zeros, the extremes and
+// NaN give what fmod gives.
+TEST(GeometryTest, AnglesMatchTheRemainderBitForBit) {
+    const auto byRemainder = [](float x, float y) {
+        const double a =
+            std::atan2(static_cast<double>(y), static_cast<double>(x)) * (180.0 / std::numbers::pi);
+        const float angle = static_cast<float>(std::fmod(a + 450.0, 360.0));
+        return angle >= 360.0f ? 0.0f : angle;
+    };
+    const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::pair<float, float>> points = {
+        {0.0f, 0.0f},  {-0.0f, 0.0f}, {0.0f, -0.0f}, {-0.0f, -0.0f}, {big, -big}, {-big, tiny},
+        {tiny, -tiny}, {inf, inf},    {-inf, 0.0f},  {nan, 1.0f},    {1.0f, nan}, {-1e-30f, -1.0f}};
+    for (int k = 0; k < 3600; ++k) {
+        const double t = k * std::numbers::pi / 1800;
+        points.emplace_back(static_cast<float>(std::cos(t)), static_cast<float>(std::sin(t)));
+    }
+    for (const auto& [x, y] : points) {
+        const float want = byRemainder(x, y), got = GetAngle(0, 0, x, y);
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got)) << x << "," << y;
+        else
+            EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want)) << x << "," << y;
+    }
 }
 
 TEST(GeometryTest, TurnDirectionAndDifference) {

@@ -284,6 +284,37 @@ TEST_F(UpdateGridTest, NearAnswersTheObjectsInTheRectangleInTheWholeCellOrder) {
     }
 }
 
+// The index files each object under the tile a query works out for its
+// position, also right at the tile borders and in cells as wide as the
+// integers: an object on either side of every border is answered by the
+// rectangle of its own position alone.
+TEST_F(UpdateGridTest, NearFilesObjectsAtTheTileBordersUnderTheirOwnTiles) {
+    const struct {
+        int32_t CellSize, TileSize;
+    } cases[] = {{INT32_MAX, 1}, {1500, 32}, {1000003, 7}, {1499, 64}};
+    for (const auto& c : cases) {
+        grid = UpdateGrid::Create(c.CellSize, 4);
+        grid->SetNearTileSize(c.TileSize);
+        const int64_t tiles = std::clamp(c.CellSize / c.TileSize, 1, 256);
+        std::vector<std::shared_ptr<Mover>> objects;
+        for (int64_t k = 1; k < tiles; ++k) {
+            const int64_t border = (k * c.CellSize + tiles - 1) / tiles; // the first offset of tile k
+            for (const int64_t x : {border - 1, border, border + 1}) {
+                objects.push_back(At(static_cast<int32_t>(x), static_cast<int32_t>(c.CellSize - 1 - x)));
+                grid->AddObject(objects.back());
+            }
+        }
+        for (const std::shared_ptr<Mover>& obj : objects) {
+            std::vector<UpdateGrid::NearHit> hits;
+            grid->GatherNear(obj->X, obj->Y, 0, 0, obj->X, obj->Y, obj->X, obj->Y, hits);
+            EXPECT_TRUE(
+                std::any_of(hits.begin(), hits.end(),
+                            [&obj](const UpdateGrid::NearHit& hit) { return hit.Ref->get() == obj.get(); }))
+                << c.CellSize << "/" << c.TileSize << ": " << obj->X << "," << obj->Y;
+        }
+    }
+}
+
 // A held answer is the whole-cell answer of the moment it was held, even
 // when the cells change afterwards (the grid copies it just before).
 TEST_F(UpdateGridTest, AHeldAnswerStaysWhatItWasWhenHeld) {

@@ -195,4 +195,40 @@ TEST_F(MapTurretSectionTest, TurretReferencesLinkByTheirIDAsWritten) {
     });
 }
 
+// A slot whose item mounts a turret has that turret from the loading; a
+// "TurretID" naming another turret of the ship puts that one in the slot and
+// takes the mounted one away.
+TEST_F(MapTurretSectionTest, ASlotsTurretIDReplacesTheTurretItsItemMounted) {
+    const int32_t gun = CommodityTypes::GetTypeIndex("Gun");
+    CommodityTypes::SetUseModeCount(gun, 1);
+    CommodityTypes::Types[static_cast<size_t>(gun)].UseModes[0].IsTurret = TurretTypes::GetTypeIndex("Pod") + 1;
+    RunCases({
+        {"without a TurretID the slot keeps the turret its item mounted",
+         {"[MAP=case]", "Ship=Gunship,g", "EquipSlotContent=New", "Gun", "EquipSlotContent=End", "Ship=End",
+          "[/MAP]"},
+         {"    Loading Ship: Gunship, g", "     Loading EquipSlotContent"},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+             Ship& g = ShipAt(0);
+             const std::vector<Turret*> turrets = Turrets(g);
+             ASSERT_EQ(turrets.size(), 3u) << "the type's two and the mounted one";
+             ASSERT_EQ(g.TurretID.size(), 1u);
+             EXPECT_EQ(g.TurretID[0].get(), turrets[2]);
+         }},
+        {"the mounted turret removed for the named one",
+         {"[MAP=case]", "Ship=Gunship,g", "EquipSlotContent=New", "Gun|TurretID=top", "EquipSlotContent=End",
+          "Turret=Pod,top", "Turret=End", "Ship=End", "[/MAP]"},
+         {"    Loading Ship: Gunship, g", "     Loading EquipSlotContent", "     Loading Turret"},
+         [] {
+             ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+             Ship& g = ShipAt(0);
+             const std::vector<Turret*> turrets = Turrets(g);
+             ASSERT_EQ(turrets.size(), 3u) << "the type's two and the loaded one; the mounted one is gone";
+             ASSERT_EQ(g.TurretID.size(), 1u);
+             EXPECT_EQ(g.TurretID[0].get(), turrets[2]);
+             EXPECT_EQ(turrets[2]->IniNum, 0);
+         }},
+    });
+}
+
 } // namespace

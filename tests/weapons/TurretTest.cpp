@@ -159,18 +159,31 @@ TEST_F(TurretTest, TurnsWithinItsArcAndSnapsToALimitItWouldPass) {
     }
 }
 
-TEST_F(TurretTest, TurnCommandsWaitWhileTheShipHasNoControl) {
-    std::shared_ptr<HitShip> ship = Carrier();
-    std::shared_ptr<Turret> turret = TurretOf(*ship);
-    ship->NoControl = 1;
-    turret->TurnRight();
-    turret->Update();
-    EXPECT_EQ(turret->TurnInput, 2);
-    EXPECT_FLOAT_EQ(turret->RelativeAngle, 0);
-    ship->NoControl = 0;
-    turret->Update();
-    EXPECT_EQ(turret->TurnInput, 0);
-    EXPECT_FLOAT_EQ(turret->RelativeAngle, 10);
+// Turn commands wait, their bits kept, while the ship has no control or its
+// engine fails (a wreck of 3 percent fails whatever the draw: 3 x 6 <= 20).
+TEST_F(TurretTest, TurnCommandsWaitWhileTheShipHasNoControlOrItsEngineFails) {
+    struct Case {
+        const char* why;
+        uint8_t noControl;
+        float armor;
+    };
+    for (const Case& c : {Case{"no control", 1, 100}, Case{"the engine fails", 0, 3}}) {
+        FreshWorld();
+        General.DamageEngineAffect = 1;
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        ship->NoControl = c.noControl;
+        ship->Armor = c.armor;
+        turret->TurnRight();
+        turret->Update();
+        EXPECT_EQ(turret->TurnInput, 2) << c.why;
+        EXPECT_FLOAT_EQ(turret->RelativeAngle, 0) << c.why;
+        ship->NoControl = 0;
+        ship->Armor = 100;
+        turret->Update();
+        EXPECT_EQ(turret->TurnInput, 0) << c.why;
+        EXPECT_FLOAT_EQ(turret->RelativeAngle, 10) << c.why;
+    }
 }
 
 TEST_F(TurretTest, EnergyRefillsUpToItsMaximumAndDrainsOnAWreck) {
@@ -246,6 +259,25 @@ TEST_F(TurretTest, ATriggerAdvancesItsSequenceOnceAFrame) {
     EXPECT_EQ(turret->AdvanceFireSequence(nullptr, -1), 0);
     turret->WeaponSelect = 0;
     EXPECT_EQ(turret->AdvanceFireSequence(nullptr, Turret::GroupTrigger(1)), 0) << "no group selected";
+}
+
+// The entry past the last group (all groups at once) is usable only where
+// the game allows it and the turret has two groups to join.
+TEST_F(TurretTest, TheAllGroupsEntryNeedsTwoUsableGroups) {
+    std::shared_ptr<HitShip> ship = Carrier();
+    std::shared_ptr<Turret> turret = TurretOf(*ship);
+    General.WeaponSelectAllPossible = 1;
+    EXPECT_EQ(turret->IsWeaponGroupUsable(1), 1);
+    EXPECT_EQ(turret->IsWeaponGroupUsable(2), 0) << "one group: n + 1 is not offered";
+    EXPECT_EQ(turret->NextUsableWeaponGroup(1), 0) << "after the only group comes none";
+    SelectionGroup::AddType("PODS");
+    ResizeAllCrossTables();
+    SelectionGroup::Types[1].ComTypeList[kGun] = 1;
+    SelectionGroup::Types[1].EsTypeList[0] = 1;
+    EXPECT_EQ(turret->IsWeaponGroupUsable(3), 1) << "two groups";
+    EXPECT_EQ(turret->NextUsableWeaponGroup(2), 3);
+    General.WeaponSelectAllPossible = 0;
+    EXPECT_EQ(turret->IsWeaponGroupUsable(3), 0) << "not allowed";
 }
 
 TEST_F(TurretTest, OnlyShipsItsSideFightsAreValidTargets) {
@@ -691,6 +723,32 @@ TEST_F(TurretTest, ItemPausesAreDrawnFromTheFrequencyWhenTheyRunOut) {
             }
             EXPECT_GE(draws, 2) << "type " << int{activateType} << " seed " << seed;
         }
+    }
+}
+
+// Item use as the game has it: a switched item no rule wants switches off
+// every switched-on node of the turret, whatever item the node holds; the
+// gun its own rule switched on goes off at the pod's pass.
+TEST_F(TurretTest, AnUnwantedSwitchedItemSwitchesOffEveryActiveNode) {
+    AddNode(kPod, 0, 0);
+    for (const uint8_t podWanted : {uint8_t{0}, uint8_t{1}}) {
+        FreshWorld();
+        for (const int32_t item : {kGun, kPod}) {
+            OneStepMode(item, 1);
+            UseModeRecord& mode = Com(item).UseModes[0];
+            mode.AIItemUsage = item == kGun ? 1 : podWanted;
+            // One pause for the whole test: each item acts at its first pass only.
+            mode.AIUsageFrequencyMin = mode.AIUsageFrequencyMax = 1000000;
+        }
+        std::shared_ptr<HitShip> ship = Carrier();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        turret->DeactivateAI();
+        for (int32_t pass = 0; pass < 2; ++pass) {
+            turret->ItemUsageTimer = General.ItemUsageDelay;
+            Frame(*turret);
+        }
+        EXPECT_EQ(turret->Active[0], podWanted) << "the gun; pod wanted " << int{podWanted};
+        EXPECT_EQ(turret->Active[1], podWanted) << "the pod; pod wanted " << int{podWanted};
     }
 }
 

@@ -8,9 +8,14 @@
 
 #include "audio/AltSound.h"
 #include "core/CustomSound.h"
+#include "core/Geometry.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -158,6 +163,43 @@ TEST_F(EffectMotionTest, AnAttachedEmitterFollowsItsParentsQuantisedHeading) {
         EXPECT_NEAR(e->YPos, 200 + 10 * std::sin(q), 1e-3) << step;
     }
     System.AngleStep = 0;
+}
+
+// An offset or velocity of 0 is turned without its sine and cosine: every
+// signed zero at every angle, finite or not, comes out with the bits the full
+// turn about the origin gives, and so do points off the origin.
+TEST_F(EffectMotionTest, TurningTheOriginGivesTheFullTurnsBits) {
+    struct Turner : FxObject {
+        using FxObject::Turn;
+    };
+    const float inf = std::numeric_limits<float>::infinity(), big = std::numeric_limits<float>::max();
+    const float angles[] = {0.0f,
+                            -0.0f,
+                            37.0f,
+                            90.0f,
+                            359.99f,
+                            -720.5f,
+                            1e30f,
+                            big,
+                            -big,
+                            std::numeric_limits<float>::denorm_min(),
+                            inf,
+                            -inf,
+                            std::numeric_limits<float>::quiet_NaN()};
+    const std::pair<float, float> points[] = {{0.0f, 0.0f},   {-0.0f, 0.0f}, {0.0f, -0.0f},
+                                              {-0.0f, -0.0f}, {10.0f, 0.0f}, {0.0f, -1e-40f}};
+    for (const float angle : angles)
+        for (const auto& [x, y] : points) {
+            float tx = x, ty = y, rx = x, ry = y;
+            Turner::Turn(tx, ty, angle);
+            RotatePointAround(rx, ry, angle, 0, 0, 1.0f);
+            const bool bothNaN = std::isnan(tx) && std::isnan(rx) && std::isnan(ty) && std::isnan(ry);
+            if (bothNaN) continue;
+            EXPECT_EQ(std::bit_cast<uint32_t>(tx), std::bit_cast<uint32_t>(rx))
+                << angle << ": " << x << "," << y;
+            EXPECT_EQ(std::bit_cast<uint32_t>(ty), std::bit_cast<uint32_t>(ry))
+                << angle << ": " << x << "," << y;
+        }
 }
 
 // Heading east while moving north at 2, with FlyDirCorrection 1: a frame of
