@@ -6,6 +6,8 @@
 // BM_ShipAIFrame: the world update runs with the pilots parked (its time is
 // printed as "world ms"), then every ship's ProcessAI runs under the clock,
 // as a share of a 60 Hz frame (goal: mean at most 10 %, worst at most 25 %).
+// On a shared machine the clock also counts the time other programs held the
+// core, so the processor time the pilots took is printed beside it ("cpu").
 // After the timed frames the same frames run with every AI delay 0, so each
 // cached question is asked again every frame (the naive way), and the
 // speed-up of the caches over it is printed.
@@ -32,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -112,6 +115,9 @@ void Pilots() {
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
+double CpuMsSince(std::clock_t start) {
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
 
 void BM_ShipAIFrame(benchmark::State& state) {
     if (!LoadSampleTypes()) {
@@ -121,13 +127,21 @@ void BM_ShipAIFrame(benchmark::State& state) {
     MakeScene();
     state.counters["ships"] = Ship::ActiveShipList.ItemCount;
     std::vector<int32_t> parked;
-    double worldMs = 0;
-    const FrameTimes cached = TimeFrames(state, Pilots, [&] {
-        const auto start = std::chrono::steady_clock::now();
-        WorldWithoutPilots(parked);
-        worldMs += MsSince(start);
-    });
+    double worldMs = 0, cpuMs = 0;
+    const FrameTimes cached = TimeFrames(
+        state,
+        [&] {
+            const std::clock_t cpu = std::clock();
+            Pilots();
+            cpuMs += CpuMsSince(cpu);
+        },
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            WorldWithoutPilots(parked);
+            worldMs += MsSince(start);
+        });
     ReportFrameShares(state, cached);
+    state.counters["cpu avg % of 16.7 ms"] = cached.Frames > 0 ? 100 * cpuMs / cached.Frames / kBenchFrameMs : 0;
     state.counters["world ms"] = cached.Frames > 0 ? worldMs / cached.Frames : 0;
     state.counters["ships at end"] = Ship::ActiveShipList.ItemCount;
     // The naive way: every cached question asked again in every frame.

@@ -3,6 +3,7 @@
 // equipped items. The activities themselves are in ShipActivities.cpp and
 // ShipFight.cpp.
 #include "ships/Ship.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "core/Geometry.h"
 #include "core/Input.h"
@@ -262,23 +263,38 @@ void Ship::AutoFire() {
     const int32_t all = groups + 1;
     if (WeaponSelect == 0 || WeaponSelect == all) SelectNextWeaponGroup();
     const int32_t start = WeaponSelect;
+    // Every ship around is aimed at with each group: the slots' answers are
+    // kept between shots.
+    const SlotAnswersHeld held(*this);
     const double reach = std::max(type.AttackTargetGetRadius, type.DefendTargetGetRadius) * static_cast<double>(GetSensorFactor());
     const int32_t r = TruncToInt(std::min<double>(GetMaxWeaponRange(), reach));
     LentList<std::shared_ptr<GameObject>> around;
     ObjectsAround(1, XPos, YPos, std::max(r, 0), *around);
+    // Whether each ship around is fair game is asked once for all groups
+    // (0 not asked yet, 1 no, 2 yes), again after a shot: a shot may end it.
+    LentList<uint8_t> verdictList;
+    std::vector<uint8_t>& verdicts = *verdictList;
+    verdicts.assign(around->size(), 0);
     // A start group that became unusable never comes round again: one full
     // round of the groups ends the cycle anyway.
     for (int32_t step = 0; step < groups + 2; ++step) {
         SelectNextWeaponGroup();
         if (WeaponSelect != all) {
             const int32_t trigger = std::max(KeyActionCount, 0) + WeaponSelect - 1;
-            for (const std::shared_ptr<GameObject>& object : *around) {
+            for (size_t i = 0; i < around->size(); ++i) {
+                const std::shared_ptr<GameObject>& object = (*around)[i];
                 if (!object || object.get() == this || object->GetObjectKind() != ObjectKind::Ship) continue;
                 Ship& c = static_cast<Ship&>(*object);
-                if (MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0) continue;
+                if (verdicts[i] == 0) verdicts[i] = MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0 ? 1 : 2;
+                if (verdicts[i] == 1) continue;
                 if (GetAimOnTarget(c, -1, 0, 0) == 0) continue;
                 if (object == ActivityTarget) AITarget = object;
-                if (HasWeaponInRange(c, -1, 0) == 1 && WeaponSelect > 0) FireSelectedGroup(trigger);
+                if (HasWeaponInRange(c, -1, 0) == 1 && WeaponSelect > 0) {
+                    // A shot changes the slots: nothing kept holds through it.
+                    std::fill(verdicts.begin(), verdicts.end(), uint8_t{0});
+                    const SlotAnswersPaused firing;
+                    FireSelectedGroup(trigger);
+                }
             }
         }
         if (WeaponSelect == start) break;

@@ -3,6 +3,7 @@
 // fire sideways), whether its heading is close enough to open fire, and
 // whether the target is within a weapon's range.
 #include "ships/Ship.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "core/Geometry.h"
 #include "core/LeadAim.h"
@@ -33,7 +34,141 @@ bool Bit(int32_t flags, int32_t bit) {
 // The tolerance of a group whose items have no use modes: not 0, which
 // would make the next ask work it out again.
 constexpr float kNoTolerance = 0.000000001f;
+
+// The answers one ship keeps (ShipSlotAnswers.h).
+struct SlotAnswers {
+    const Ship* Owner = nullptr;
+    int32_t Depth = 0;
+    // Per slot: 0 not asked yet, 1 asked.
+    std::vector<uint8_t> StepKnown;
+    std::vector<const ActionStepRecord*> Steps;
+    std::vector<const UseModeRecord*> Modes;
+    // Per group (0 to the all-groups selection), listed or not, and slot:
+    // 0 not asked yet, 1 outside, 2 inside.
+    std::vector<uint8_t> InGroup;
+    struct Shots {
+        int32_t Selector = 0;
+        uint8_t ItemFlag = 0;
+        std::vector<int32_t> List;
+    };
+    std::vector<Shots> LeadShots;
+    size_t LeadShotsKnown = 0;
+    // The heading each slot leads one target with, for that target at that
+    // place only.
+    const GameObject* LeadTarget = nullptr;
+    float LeadTargetX = 0, LeadTargetY = 0;
+    std::vector<uint8_t> SlotLeadKnown;
+    std::vector<float> SlotLead;
+
+    void Forget() {
+        StepKnown.clear();
+        InGroup.clear();
+        LeadShotsKnown = 0;
+        LeadTarget = nullptr;
+        SlotLeadKnown.clear();
+    }
+};
+
+SlotAnswers& Kept() {
+    static thread_local SlotAnswers answers;
+    return answers;
+}
+
+SlotAnswers* KeptFor(const Ship& ship) {
+    SlotAnswers& answers = Kept();
+    return answers.Depth > 0 && answers.Owner == &ship ? &answers : nullptr;
+}
+
+// The step a slot shoots with, worked out by work(mode) when not kept.
+template <class Work>
+const ActionStepRecord* KeptStep(SlotAnswers* kept, int32_t slot, int32_t slots, const UseModeRecord** mode,
+                                 Work&& work) {
+    if (!kept || slot < 0 || slot >= slots) return work(mode);
+    const auto n = static_cast<size_t>(slots);
+    if (kept->StepKnown.size() != n) {
+        kept->StepKnown.assign(n, 0);
+        kept->Steps.assign(n, nullptr);
+        kept->Modes.assign(n, nullptr);
+    }
+    const auto s = static_cast<size_t>(slot);
+    if (kept->StepKnown[s] == 0) {
+        const UseModeRecord* found = nullptr;
+        kept->Steps[s] = work(&found);
+        kept->Modes[s] = found;
+        kept->StepKnown[s] = 1;
+    }
+    if (mode && kept->Steps[s]) *mode = kept->Modes[s];
+    return kept->Steps[s];
+}
+
+// Whether a slot is in a selection, worked out by work() when not kept. Only
+// a group's answers are kept: an item's are a few compares anyway.
+template <class Work>
+bool KeptInSelection(SlotAnswers* kept, int32_t slot, int32_t slots, int32_t selector, uint8_t itemFlag,
+                     bool listedSlotType, Work&& work) {
+    const int32_t groups = SelectionGroup::TypeCount();
+    if (!kept || itemFlag != 0 || selector < 0 || selector > groups + 1 || slot < 0 || slot >= slots) return work();
+    const auto n = static_cast<size_t>(slots);
+    const size_t size = (static_cast<size_t>(groups) + 2) * 2 * n;
+    if (kept->InGroup.size() != size) kept->InGroup.assign(size, 0);
+    uint8_t& known =
+        kept->InGroup[(static_cast<size_t>(selector) * 2 + (listedSlotType ? 1 : 0)) * n + static_cast<size_t>(slot)];
+    if (known == 0) known = work() ? 2 : 1;
+    return known == 2;
+}
+
+// The lead shots of a selection, gathered by gather(list) when not kept.
+template <class Gather>
+const std::vector<int32_t>& KeptLeadShots(SlotAnswers* kept, int32_t selector, uint8_t itemFlag, Gather&& gather) {
+    if (!kept) {
+        static thread_local std::vector<int32_t> shots;
+        gather(shots);
+        return shots;
+    }
+    for (size_t i = 0; i < kept->LeadShotsKnown; ++i) {
+        const SlotAnswers::Shots& entry = kept->LeadShots[i];
+        if (entry.Selector == selector && entry.ItemFlag == itemFlag) return entry.List;
+    }
+    if (kept->LeadShotsKnown == kept->LeadShots.size()) kept->LeadShots.emplace_back();
+    SlotAnswers::Shots& entry = kept->LeadShots[kept->LeadShotsKnown++];
+    entry.Selector = selector;
+    entry.ItemFlag = itemFlag;
+    gather(entry.List);
+    return entry.List;
+}
 } // namespace
+
+SlotAnswersHeld::SlotAnswersHeld(const Ship& ship) {
+    SlotAnswers& answers = Kept();
+    if (answers.Depth > 0 && answers.Owner != &ship) return;
+    answers.Owner = &ship;
+    ++answers.Depth;
+    Holds = true;
+}
+
+SlotAnswersHeld::~SlotAnswersHeld() {
+    if (!Holds) return;
+    SlotAnswers& answers = Kept();
+    if (--answers.Depth > 0) return;
+    answers.Forget();
+    answers.Owner = nullptr;
+}
+
+SlotAnswersPaused::SlotAnswersPaused() {
+    SlotAnswers& answers = Kept();
+    Owner = answers.Owner;
+    Depth = answers.Depth;
+    answers.Forget();
+    answers.Owner = nullptr;
+    answers.Depth = 0;
+}
+
+SlotAnswersPaused::~SlotAnswersPaused() {
+    SlotAnswers& answers = Kept();
+    answers.Forget();
+    answers.Owner = Owner;
+    answers.Depth = Depth;
+}
 
 bool Ship::IsEmittingSlot(int32_t slot) {
     return EmittingStep(slot) != nullptr;
@@ -59,9 +194,13 @@ bool Ship::SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, boo
 
 void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots) {
     shots.clear();
+    SlotAnswers* const kept = KeptFor(*this);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!SlotInSelection(slot, selector, itemFlag, true)) continue;
-        const ActionStepRecord* step = EmittingStep(slot);
+        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, true,
+                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }))
+            continue;
+        const ActionStepRecord* step =
+            KeptStep(kept, slot, SlotCount(), nullptr, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
         if (step && step->HUDHasPrediction == 1) shots.push_back(step->EmitProjectile - 1);
     }
 }
@@ -94,9 +233,9 @@ float Ship::GetLeadAimAngle(int32_t selector, GameObject& target, uint8_t itemFl
                             float offsetY) {
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);
     if (itemFlag == 0 && selector < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
-    static thread_local std::vector<int32_t> shots;
-    GatherLeadShots(selector, itemFlag, shots);
-    return LeadFromShots(shots, target, offsetX, offsetY);
+    return LeadFromShots(KeptLeadShots(KeptFor(*this), selector, itemFlag,
+                                       [&](std::vector<int32_t>& shots) { GatherLeadShots(selector, itemFlag, shots); }),
+                         target, offsetX, offsetY);
 }
 
 void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading) {
@@ -105,6 +244,7 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
     AimSlotOffsets.clear();
     AimSlotTolerances.clear();
     const bool lead = Bit(SmartTargetting, ShipTargetting::LeadAiming);
+    SlotAnswers* const kept = KeptFor(*this);
     // Each slot is led by the slots of its own item: they are looked for once
     // per item, not once per slot.
     struct ItemShots {
@@ -114,6 +254,8 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
     static thread_local std::vector<ItemShots> leads;
     size_t leadCount = 0;
     auto shotsOf = [&](int32_t item) -> const std::vector<int32_t>& {
+        if (kept)
+            return KeptLeadShots(kept, item, 1, [&](std::vector<int32_t>& shots) { GatherLeadShots(item, 1, shots); });
         for (size_t i = 0; i < leadCount; ++i)
             if (leads[i].Item == item) return leads[i].Shots;
         if (leadCount == leads.size()) leads.emplace_back();
@@ -122,16 +264,39 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
         GatherLeadShots(item, 1, entry.Shots);
         return entry.Shots;
     };
+    // Kept answers: a slot leads the same target the same way whatever group
+    // it is aimed with.
+    const auto slots = static_cast<size_t>(SlotCount());
+    if (kept && (kept->LeadTarget != &target || kept->LeadTargetX != target.XPos ||
+                 kept->LeadTargetY != target.YPos || kept->SlotLeadKnown.size() != slots)) {
+        kept->LeadTarget = &target;
+        kept->LeadTargetX = target.XPos;
+        kept->LeadTargetY = target.YPos;
+        kept->SlotLeadKnown.assign(slots, 0);
+        kept->SlotLead.assign(slots, 0);
+    }
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!SlotInSelection(slot, selector, itemFlag, false)) continue;
+        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, false,
+                             [&] { return SlotInSelection(slot, selector, itemFlag, false); }))
+            continue;
         const UseModeRecord* mode = nullptr;
-        const ActionStepRecord* step = EmittingStep(slot, &mode);
+        const ActionStepRecord* step =
+            KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
         if (!step) continue;
-        float px = XPos, py = YPos;
-        SlotPosition(slot, px, py);
-        const float s = lead ? LeadFromShots(shotsOf(EquipSlotContent[static_cast<size_t>(slot)] - 1), target,
-                                             px - XPos, py - YPos)
-                             : GetAngle(px, py, target.XPos, target.YPos);
+        float s = 0;
+        if (kept && kept->SlotLeadKnown[static_cast<size_t>(slot)] == 1) {
+            s = kept->SlotLead[static_cast<size_t>(slot)];
+        } else {
+            float px = XPos, py = YPos;
+            SlotPosition(slot, px, py);
+            s = lead ? LeadFromShots(shotsOf(EquipSlotContent[static_cast<size_t>(slot)] - 1), target, px - XPos,
+                                     py - YPos)
+                     : GetAngle(px, py, target.XPos, target.YPos);
+            if (kept) {
+                kept->SlotLead[static_cast<size_t>(slot)] = s;
+                kept->SlotLeadKnown[static_cast<size_t>(slot)] = 1;
+            }
+        }
         const double turn =
             static_cast<double>(GetAngleDifference(s, baseHeading)) * GetTurnDirection(s, baseHeading);
         const int32_t slotAngle = HasRow(TypeIndex) && slot < Row().EquipmentSlotCount()
@@ -231,9 +396,13 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
     if (itemFlag == 0 && selector < 1) return 0;
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
+    SlotAnswers* const kept = KeptFor(*this);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const UseModeRecord* mode = nullptr;
-        if (!SlotInSelection(slot, selector, itemFlag, true) || !EmittingStep(slot, &mode)) continue;
+        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, true,
+                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
+            !KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
+            continue;
         if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;
     }
     return 0;
@@ -242,9 +411,11 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
 int32_t Ship::GetMaxWeaponRange() {
     bool found = false;
     int32_t range = 0;
+    SlotAnswers* const kept = KeptFor(*this);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const UseModeRecord* mode = nullptr;
-        if (!EmittingStep(slot, &mode)) continue;
+        if (!KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
+            continue;
         const int32_t r = mode->AIWeaponMaxRange;
         range = found ? std::max(range, r) : r;
         found = true;

@@ -2,6 +2,7 @@
 // weapon group for a target; the nearest goods to collect, rock to mine and
 // friendly station to go to.
 #include "ships/Ship.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "core/Geometry.h"
 #include "core/LentList.h"
@@ -98,6 +99,8 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     if (forced == 0 && !Bit(HasAI, ShipAI::Attack)) return nullptr;
     const ShipRow& own = TypeOf(*this);
     const double sensors = GetSensorFactor();
+    // Each candidate is weighed with every group: nothing is fired meanwhile.
+    const SlotAnswersHeld held(*this);
     // Asked by every fighting ship every few frames: its lists are lent.
     LentList<Candidate> candidateList;
     std::vector<Candidate>& candidates = *candidateList;
@@ -166,6 +169,7 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
 }
 
 int32_t Ship::SelectBestWeaponGroup(Ship& target, uint8_t strict, uint8_t mining) {
+    const SlotAnswersHeld held(*this);
     WeaponSelect = 0;
     int64_t best = 0;
     int32_t bestGroup = 0;
