@@ -299,42 +299,48 @@ void BM_SectorTradeFrame(benchmark::State& state) {
     int64_t comRuns = 0, shipRuns = 0, plansRun = 0, pending = 0;
     std::vector<int32_t> runFrames;
     float ist = ExecuteISTTimer, sd = ExecuteSDTimer;
-    // Which frame was the worst, and whether a grid clock ran in it.
-    double worstMs = -1;
+    // Which frame was the worst, and whether a grid clock ran in it. On a
+    // busy machine the worst frame overall can be a preempted one: the worst
+    // of the frames that ran every sector's plans is told on its own.
+    double worstMs = -1, lastMs = 0, worstRunMs = 0;
     int32_t worstFrame = -1;
+    // Outside the clock: a grid clock that went back ran the plans that were
+    // pending before the frame.
+    const auto countRuns = [&] {
+        const bool runs = ExecuteISTTimer < ist || ExecuteSDTimer < sd;
+        if (ExecuteISTTimer < ist) {
+            ++comRuns;
+            plansRun += pending;
+            runFrames.push_back(FrameNumber - 1);
+        }
+        if (ExecuteSDTimer < sd) {
+            ++shipRuns;
+            runFrames.push_back(FrameNumber - 1);
+        }
+        if (runs) worstRunMs = std::max(worstRunMs, lastMs);
+        ist = ExecuteISTTimer;
+        sd = ExecuteSDTimer;
+        pending = 0;
+        for (int32_t i = 0; i < AllSectorList.ItemCount; ++i)
+            pending += AllSectorList.Items[static_cast<size_t>(i)]->SendComScheduleList.ItemCount;
+    };
     const FrameTimes times = TimeFrames(
         state,
         [&] {
             const auto start = std::chrono::steady_clock::now();
             const int32_t frame = FrameNumber;
             SectorScene::Frame();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (ms > worstMs) {
-                worstMs = ms;
+            lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (lastMs > worstMs) {
+                worstMs = lastMs;
                 worstFrame = frame;
             }
         },
-        [&] {
-            // Outside the clock: a grid clock that went back ran the plans
-            // that were pending before the frame.
-            if (ExecuteISTTimer < ist) {
-                ++comRuns;
-                plansRun += pending;
-                runFrames.push_back(FrameNumber - 1);
-            }
-            if (ExecuteSDTimer < sd) {
-                ++shipRuns;
-                runFrames.push_back(FrameNumber - 1);
-            }
-            ist = ExecuteISTTimer;
-            sd = ExecuteSDTimer;
-            pending = 0;
-            for (int32_t i = 0; i < AllSectorList.ItemCount; ++i)
-                pending += AllSectorList.Items[static_cast<size_t>(i)]->SendComScheduleList.ItemCount;
-        });
+        countRuns);
+    countRuns();
     Sector::RecomputeCachesAtEveryAsk = false;
     ReportFrameShares(state, times);
+    state.counters["worst run frame % of 16.7 ms"] = 100 * worstRunMs / kBenchFrameMs;
     int64_t demands = 0;
     for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
         demands += sector->CommodityDemandList.ItemCount + sector->ShipDemandList.ItemCount;

@@ -113,6 +113,7 @@ TEST_F(SectorDemandsTest, StockAgainstTheAverageGivesTheDemandLevelOrAnExport) {
         float stock, production;
         int32_t level; // -1 none
         bool exports;
+        float elsewhere = kNaN; // the reference stock; NaN: 200 less this sector's
     };
     const Case cases[] = {
         {"r 0.2", 2, 20, 0, 3, false},           {"r 0.3", 2, 30, 0, 2, false},
@@ -120,6 +121,9 @@ TEST_F(SectorDemandsTest, StockAgainstTheAverageGivesTheDemandLevelOrAnExport) {
         {"r 0.81", 2, 81, 0, -1, false},         {"a producer never asks", 2, 20, 0.5f, -1, false},
         {"nobody here buys", 1, 20, 0, -1, false}, {"r 1.0", 3, 100, 0, -1, false},
         {"r 1.2 sells", 1, 120, 0, -1, true},    {"r 1.19", 1, 119, 0, -1, false},
+        // An average of 0 everywhere stands level; stock here against a debt
+        // elsewhere (loads are not clamped) is a surplus.
+        {"no stock anywhere", 2, 0, 0, -1, false, 0}, {"stock here, a debt elsewhere", 1, 20, 0, -1, true, -20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,7 +131,7 @@ TEST_F(SectorDemandsTest, StockAgainstTheAverageGivesTheDemandLevelOrAnExport) {
         Grid(5, 1);
         Sector& here = At(0, 0);
         Ore(here, c.mode, 1, c.stock, c.production);
-        Ore(At(4, 0), 1, 1, 200 - c.stock);
+        Ore(At(4, 0), 1, 1, std::isnan(c.elsewhere) ? 200 - c.stock : c.elsewhere);
         const int32_t carrier = Carrier(kRed, 10, 1);
         here.AddShipCount(kRed, carrier, 1);
         CommodityDemand::Set(kOre, SectorGrid::GetSector(1, 0), 0);

@@ -350,45 +350,50 @@ TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
 // The sectors' debug map in the real executable, on a copy whose far sectors
 // count no raiders (no fights) and whose demand and transfer clocks run every
 // half second: with Backspace held the map shows every sector's counts, and
-// some demand periods later (within half a minute, as a busy machine slows
-// the game's clock) the counts of a sector out of sight have changed as the
-// ship schedules move ships. The game ends cleanly and its log holds no
-// complaint.
+// some demand periods later the counts of a sector out of sight have changed
+// as the ship schedules move ships (the session takes screenshots until one
+// shows it, as a busy machine slows the game's clock). The game ends cleanly
+// and its log holds no complaint.
 TEST_F(PlaySessionTest, TheDebugMapShowsShipSchedulesMovingThePopulations) {
-    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
-    targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
-    ASSERT_NO_FATAL_FAILURE(RunSession("SectorMapSessionTest.sh", {"sectors"}, targets));
-    CleanLog(root_ / "sectors");
     // The map of the 7 x 7 sectors from (200, 100), cells of 10,000 / 150
-    // units, their counts in pure blue; rows 0 to 4 clear of the radar.
-    const auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
+    // units, their counts in pure blue; rows 0 to 4 clear of the radar. The
+    // live sector's ships come and go in sight: not a far cell.
     const double cell = 10000 / 150.0;
     const auto cellBox = [&](int column, int row) {
         return Box{PixelX(200 + column * cell), PixelY(100 + row * cell), PixelX(200 + (column + 1) * cell),
                    PixelY(100 + (row + 1) * cell)};
     };
-    const TPixmap before = Shot("sectors/Screenshot1.png");
+    std::vector<Box> farCells;
+    std::string cells;
+    for (int row = 0; row <= 4; ++row)
+        for (int column = 0; column < 7; ++column) {
+            if (column == 3 && row == 3) continue;
+            const Box b = cellBox(column, row);
+            farCells.push_back(b);
+            cells += (cells.empty() ? "" : " ") + std::to_string(b.X0) + "," + std::to_string(b.Y0) + "," +
+                     std::to_string(b.X1) + "," + std::to_string(b.Y1);
+        }
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    targets += "CELLS=\"" + cells + "\"\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("SectorMapSessionTest.sh", {"sectors"}, targets));
+    CleanLog(root_ / "sectors");
+    const auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
+    const TPixmap before = Shot("sectors/Screenshot1.png"), after = Shot("sectors/Screenshot2.png");
     ASSERT_EQ(before.Width, DisplayWidth());
-    int changed = 0;
-    for (int n = 2; n <= 4 && changed == 0; ++n) {
-        const TPixmap after = Shot("sectors/Screenshot" + std::to_string(n) + ".png");
-        ASSERT_EQ(after.Width, DisplayWidth()) << n;
-        int shown = 0;
-        for (int row = 0; row <= 4; ++row)
-            for (int column = 0; column < 7; ++column) {
-                const Box b = cellBox(column, row);
-                if (CountPixels(before, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5 &&
-                    CountPixels(after, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5)
-                    ++shown;
-                if (column == 3 && row == 3) continue; // the live sector: ships come and go in sight
-                int differing = 0;
-                for (int y = b.Y0; y < b.Y1; ++y)
-                    for (int x = b.X0; x < b.X1; ++x)
-                        if (pureBlue(PixelAt(before, x, y)) != pureBlue(PixelAt(after, x, y))) ++differing;
-                if (differing >= 8) ++changed;
-            }
-        EXPECT_GE(shown, 30) << "the map with its counts in screenshots 1 and " << n;
+    ASSERT_EQ(after.Width, DisplayWidth());
+    int shown = 0, changed = 0;
+    for (const Box& b : farCells) {
+        if (CountPixels(before, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5 &&
+            CountPixels(after, b.X0, b.Y0, b.X1, b.Y1, pureBlue) > 5)
+            ++shown;
+        int differing = 0;
+        for (int y = b.Y0; y < b.Y1; ++y)
+            for (int x = b.X0; x < b.X1; ++x)
+                if (pureBlue(PixelAt(before, x, y)) != pureBlue(PixelAt(after, x, y))) ++differing;
+        if (differing >= 8) ++changed;
     }
+    EXPECT_GE(shown, 29) << "the map with its counts in both screenshots";
     EXPECT_GE(changed, 1) << "a far sector's counts changed";
 }
 

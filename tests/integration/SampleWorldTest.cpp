@@ -37,6 +37,7 @@
 #include "types/ReputationTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
+#include "types/TypeTable.h"
 #include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
@@ -2174,8 +2175,9 @@ TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheMarrowShoalsSendThem) {
 
 // The far sectors' trade over the time of 60,000 frames: the Kessel Deep asks
 // for rations, the Cinder Drift, which has them, for a carrier (or plans a
-// transfer once a carrier type trades), and ship schedules send ships to the
-// sectors that ask for them. The sector clocks run ten times as fast as the
+// transfer once a carrier type trades), the Marrow Shoals, whose freighters
+// carry, plan rations for the Deep and the Deep's stock of them rises, and
+// ship schedules send ships to the sectors that ask for them. The sector clocks run ten times as fast as the
 // sample's, so 6,000 frames hold the demand periods and transfer runs of
 // 60,000: a sanitized frame of the sample is mostly its live ships and their
 // particles, and 60,000 of them twice took minutes. Every 500 frames the
@@ -2230,14 +2232,23 @@ TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         ASSERT_EQ(General.SectorISTSimDelay, istDelay);
         const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
-        ASSERT_TRUE(deep && cinder);
-        bool rationsAsked = false, carrierOrPlan = false, shipSentToAsker = false;
+        const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
+        ASSERT_TRUE(deep && cinder && shoals);
+        const auto deepRations = [&] { return ListEntryOrDefault(deep->Count, rations); };
+        bool rationsAsked = false, carrierOrPlan = false, shipSentToAsker = false, shoalsPlanned = false;
+        bool rationsArrived = false;
+        float leastRations = deepRations();
         for (int frame = 1; frame <= 6000; ++frame) {
             WorldFrame();
             rationsAsked = rationsAsked || CommodityDemand::Has(rations, deep.get());
             const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
             carrierOrPlan = carrierOrPlan || (wish && (wish->Purpose & 2) != 0) ||
                             cinder->SendComScheduleList.ItemCount > 0;
+            for (const auto& plan : shoals->SendComScheduleList.ToArray())
+                shoalsPlanned = shoalsPlanned || (plan->TargetSector.lock() == deep && plan->ComType == rations);
+            // The rig eats on: a rise after the plan is rations brought in.
+            rationsArrived = rationsArrived || (shoalsPlanned && deepRations() > leastRations);
+            leastRations = std::min(leastRations, deepRations());
             for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
                 for (const auto& plan : sector->SendShipScheduleList.ToArray())
                     if (const std::shared_ptr<Sector> target = plan->TargetSector.lock())
@@ -2247,6 +2258,8 @@ TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
         }
         EXPECT_TRUE(rationsAsked) << "the Kessel Deep asks for rations";
         EXPECT_TRUE(carrierOrPlan) << "the Cinder Drift asks for a carrier or plans";
+        EXPECT_TRUE(shoalsPlanned) << "the Marrow Shoals plan rations for the Kessel Deep";
+        EXPECT_TRUE(rationsArrived) << "and they arrive";
         EXPECT_TRUE(shipSentToAsker) << "a ship schedule to a sector that asks for ships";
         for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
             dump += "(" + std::to_string(sector->Column) + "," + std::to_string(sector->Row) + ") state " +
