@@ -2,6 +2,7 @@
 // 50 and 500 points, the armour bar and the two text lines.
 #include "core/Geometry.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_Statusbar.h"
@@ -37,11 +38,6 @@ constexpr size_t kArmorText = 5;
 constexpr size_t kMoneyText = 7;
 constexpr size_t kFirstBuyButton = 8;
 constexpr std::array<int32_t, 3> kSteps{5, 50, 500};
-
-int32_t Saturated(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // What n armour points cost, rounded from a single-precision product.
 int32_t ArmorCost(float price, int32_t n) {
@@ -106,8 +102,8 @@ uint8_t Ship::RepairWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t 
         const std::shared_ptr<GUI_Button> button = RepairButton(*camera, i);
         if (!button || button->Disabled != 0 || !button->Repeat(0, 250)) continue;
         const int32_t step = kSteps[i];
-        player->Wealth = Saturated(static_cast<int64_t>(player->Wealth) -
-                                   ArmorCost(type.ArmorPrice, std::min(step, missing)));
+        player->Wealth = SaturateToInt(static_cast<int64_t>(player->Wealth) -
+                                       ArmorCost(type.ArmorPrice, std::min(step, missing)));
         AddArmor(static_cast<float>(step));
         break;
     }
@@ -132,9 +128,9 @@ uint8_t Ship::DrawRepairArmorBar(int32_t x, int32_t y, int32_t w, int32_t h, GUI
     SetAlpha(1);
     SetBlend(System.AllowAlphaChannel == 1 ? BlendMode::Alpha : BlendMode::Mask);
     if (panel && panel->Tinted == 1) screens::UseTint(*panel);
-    DrawImageBar(x, Saturated(static_cast<int64_t>(y) - Round(static_cast<double>(textH) / 2)), Saturated(barW),
-                 Saturated(barH), static_cast<float>(percent), Style.RMArmorbarStep, image, Style.RMArmorbarOffImg,
-                 0);
+    DrawImageBar(x, SaturateToInt(static_cast<int64_t>(y) - Round(static_cast<double>(textH) / 2)),
+                 SaturateToInt(barW), SaturateToInt(barH), static_cast<float>(percent), Style.RMArmorbarStep,
+                 image, Style.RMArmorbarOffImg, 0);
 
     const std::string label = std::to_string(Round(percent)) + "%";
     screens::UseColour(Style.ClrFontDefault, screens::ShiftOf(panel));

@@ -6,6 +6,7 @@
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
 #include "gui/GUI_Button.h"
@@ -99,7 +100,7 @@ int32_t Ship::GetSoldContentsValue() {
         if (ammo.IsAmmo != 0 && pack > 0) price /= pack;
         value = SaturatedAdd(value, -SaturatedMul(extra, price));
     }
-    return Saturated(value);
+    return SaturateToInt(value);
 }
 
 namespace trade {
@@ -234,19 +235,20 @@ void Ship::DoTrade() {
         if (moved != 0) {
             const int64_t total = static_cast<int64_t>(v.Dock->GetTradeTotal(cur, moved, 0, 0)) +
                                   (moved == pending ? contents : 0);
-            v.Owner->Wealth = Saturated(static_cast<int64_t>(v.Owner->Wealth) - total);
+            v.Owner->Wealth = SaturateToInt(static_cast<int64_t>(v.Owner->Wealth) - total);
             for (int32_t r = 0; r < Reputation::TypeCount(); ++r) {
                 const ReputationRow& rep = Reputation::Types[static_cast<size_t>(r)];
                 const std::vector<float>& factor = moved > 0 ? rep.BuyIncrease : rep.SellIncrease;
                 if (static_cast<size_t>(cur) >= factor.size()) continue;
                 const double delta = std::trunc(static_cast<double>(moved) * factor[static_cast<size_t>(cur)]);
-                v.Owner->AddReputation(r, std::isfinite(delta) ? Saturated(static_cast<int64_t>(
-                                                                     std::clamp(delta, -9.2e18, 9.2e18)))
-                                                               : 0,
+                v.Owner->AddReputation(r,
+                                       std::isfinite(delta) ? SaturateToInt(static_cast<int64_t>(
+                                                                  std::clamp(delta, -9.2e18, 9.2e18)))
+                                                            : 0,
                                        0);
             }
             int32_t& stock = v.Dock->Count[static_cast<size_t>(cur)];
-            stock = Saturated(static_cast<int64_t>(stock) - moved);
+            stock = SaturateToInt(static_cast<int64_t>(stock) - moved);
         }
     }
     st[1] = 0;
@@ -308,19 +310,19 @@ uint8_t Ship::TradeWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /
         const bool tradeable = Commodity::HasRow(st[0]);
         const std::shared_ptr<GUI_Button> more = v.Button(kMore), less = v.Button(kLess);
         if (tradeable && more && more->Repeat(0, 250)) {
-            st[1] = Saturated(static_cast<int64_t>(st[1]) + 1);
+            st[1] = SaturateToInt(static_cast<int64_t>(st[1]) + 1);
             step = 1;
         }
         if (tradeable && less && less->Repeat(0, 250)) {
-            st[1] = Saturated(static_cast<int64_t>(st[1]) - 1);
+            st[1] = SaturateToInt(static_cast<int64_t>(st[1]) - 1);
             step = -1;
         }
         if (tradeable && more && more->Repeat(1, 250)) {
-            st[1] = st[1] < 0 ? std::min(st[1] + 10, 0) : Saturated(static_cast<int64_t>(st[1]) + 10);
+            st[1] = st[1] < 0 ? std::min(st[1] + 10, 0) : SaturateToInt(static_cast<int64_t>(st[1]) + 10);
             step = 10;
         }
         if (tradeable && less && less->Repeat(1, 250)) {
-            st[1] = st[1] > 0 ? std::max(st[1] - 10, 0) : Saturated(static_cast<int64_t>(st[1]) - 10);
+            st[1] = st[1] > 0 ? std::max(st[1] - 10, 0) : SaturateToInt(static_cast<int64_t>(st[1]) - 10);
             step = -10;
         }
         // 7. Limits and the reservation, on a change only.

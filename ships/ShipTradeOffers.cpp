@@ -4,6 +4,7 @@
 #include "core/Geometry.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
 #include "economy/Station.h"
@@ -29,7 +30,6 @@
 
 using screens::IsBlank;
 using screens::Text;
-using trade::Saturated;
 
 namespace {
 
@@ -204,8 +204,8 @@ std::shared_ptr<Ship> Ship::BuyOfferedShip(int32_t index) {
     const int32_t soldType = row->ShipType;
 
     // 1. The money, loaded ammunition included.
-    player->Wealth = Saturated(static_cast<int64_t>(player->Wealth) + GetEquipmentValue() + GetAmmoValue() +
-                               GetCargoValue() + HullValue(*this) - offer->CurrentPrice);
+    player->Wealth = SaturateToInt(static_cast<int64_t>(player->Wealth) + GetEquipmentValue() +
+                                   GetAmmoValue() + GetCargoValue() + HullValue(*this) - offer->CurrentPrice);
     // 2. Out of the station, silently.
     TakeOff(station, 1);
     // 3. The new ship where the old one stands, empty.
@@ -252,7 +252,8 @@ std::shared_ptr<Ship> Ship::BuyOfferedShip(int32_t index) {
     // 11. The station takes the old ship's goods, equipment and ammunition.
     for (int32_t k = 0; k < Commodity::TypeCount() && static_cast<size_t>(k) < station->Count.size(); ++k) {
         int32_t& stock = station->Count[static_cast<size_t>(k)];
-        stock = Saturated(static_cast<int64_t>(stock) + CountInCargo(k) + CountEquipped(k) + GetAmmoCount(k));
+        stock =
+            SaturateToInt(static_cast<int64_t>(stock) + CountInCargo(k) + CountEquipped(k) + GetAmmoCount(k));
     }
     // 12. The new ship lands whatever speed it was made with.
     old->Remove();

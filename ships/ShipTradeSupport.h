@@ -25,10 +25,6 @@ constexpr size_t kTitleImage = 2, kNext = 3, kPrev = 4, kAmount = 5, kTotal = 7,
                  kClose = 21, kDescriptionImage = 23, kDescription = 24, kTab0 = 25, kTechText = 28,
                  kFilterShowAll = 29, kFilterEquip = 30, kWidgetCount = 31;
 
-inline int32_t Saturated(int64_t v) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 inline int64_t SaturatedAdd(int64_t a, int64_t b) {
     int64_t r = 0;
     return __builtin_add_overflow(a, b, &r) ? (b > 0 ? std::numeric_limits<int64_t>::max()

@@ -228,7 +228,8 @@ void WriteTradeButtons(Ship& ship, const TradeWindowView& v) {
         std::vector<std::string> lines{Text(kNoBuy)};
         const int64_t next = static_cast<int64_t>(pending) + 1;
         if (v.Stock() < next) lines.push_back(Text(kNoBuy0));
-        if (v.Owner->Wealth < v.Dock->GetTradeTotal(cur, Saturated(next), 0, 0)) lines.push_back(Text(kNoBuy0 + 1));
+        if (v.Owner->Wealth < v.Dock->GetTradeTotal(cur, SaturateToInt(next), 0, 0))
+            lines.push_back(Text(kNoBuy0 + 1));
         if (pending >= 0 && !ship.HasCargoRoom(row.CargoWidth, row.CargoHeight)) lines.push_back(Text(kNoBuy0 + 2));
         if (pending >= 0 && (mode & 1) == 0) lines = {Text(kNoBuy), Text(kNoBuy0 + 3)};
         more->Disabled = lines.size() > 1 ? 1 : 0;

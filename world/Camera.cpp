@@ -355,12 +355,12 @@ uint8_t Camera::Update() {
             CurrentSector = sector;
         }
     }
-    ThreatTimer += kTimerStep * fTimeMult;
+    ThreatTimer += FrameTimerStep();
     if (ThreatTimer >= General.DIDelay) {
         ThreatTimer = 0;
         EvaluateThreat();
     }
-    FullCargoHintTimer += kTimerStep * fTimeMult;
+    FullCargoHintTimer += FrameTimerStep();
     UpdateFloatTexts();
     // Every frame, landed or not: the camera's widgets take this frame's mouse.
     GUIObject::UpdateAll(self);

@@ -34,7 +34,7 @@ const FloatTextRow* FloatText::Row() const {
 uint8_t FloatText::Update() {
     X += XSpeed * fTimeMult;
     Y += YSpeed * fTimeMult;
-    Age += kTimerStep * fTimeMult;
+    Age += FrameTimerStep();
     const FloatTextRow* type = Row();
     if (type == nullptr || Age >= static_cast<float>(type->LifeTime)) Remove();
     return 1;

@@ -130,7 +130,7 @@ uint8_t GameObject::Kill(int32_t sequence) {
         CurrentDeathSequence = static_cast<int32_t>(static_cast<uint32_t>(sequence) + 1u);
         DeathSequenceTimer = 0;
     } else {
-        DeathSequenceTimer += kTimerStep * fTimeMult;
+        DeathSequenceTimer += FrameTimerStep();
     }
     Remove();
     return 1;
@@ -529,7 +529,7 @@ uint8_t GameObject::UpdateAll() {
     ActivationPass();
     if (General.SectorsActive == 1) SectorGrid::Update();
 
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     for (std::vector<float>* timers :
          {&Station::AverageCommodityCountTimer, &Station::AverageCommodityPriceTimer,
           &Station::AverageCommoditySellPriceTimer})

@@ -493,7 +493,7 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
     // Firings this frame: a frame longer than the delay fires more than once,
     // the fraction as an extra firing every so many frames.
     const int32_t delay = record.Delay == 0 ? 1 : record.Delay;
-    const float frameTime = kTimerStep * fTimeMult;
+    const float frameTime = FrameTimerStep();
     double firings = 1;
     if (!(frameTime <= static_cast<float>(delay))) {
         const float f = std::max(1.0f, frameTime / static_cast<float>(delay));

@@ -186,7 +186,7 @@ void Player::ChooseFractionAndRank() {
 }
 
 void Player::DecayReputation() {
-    ReputationDecayTimer += kTimerStep * fTimeMult;
+    ReputationDecayTimer += FrameTimerStep();
     if (!(ReputationDecayTimer >= static_cast<float>(General.RepDecDelay))) return;
     ReputationDecayTimer = 0;
     FitReputation();

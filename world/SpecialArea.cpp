@@ -395,7 +395,7 @@ void SpecialArea::CheckShips() {
 uint8_t SpecialArea::Update() {
     const std::shared_ptr<GameObject> keep = shared_from_this();
     XSpeed = YSpeed = TurnSpeed = 0;
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     if (IsGenerator()) {
         CoverageTimer -= dt;
         ObjectListCheckTimer += dt;

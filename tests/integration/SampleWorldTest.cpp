@@ -17,19 +17,12 @@
 #include "economy/StationSEEvent.h"
 #include "gui/GUI_Common.h"
 #include "hud/Cutscene.h"
-#include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
-#include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
-#include "loading/SystemIni.h"
-#include "platform/Clock.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
-#include "platform/MessageBox.h"
 #include "ships/Ship.h"
-#include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ParticleTypes.h"
@@ -38,7 +31,9 @@
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
 #include "types/TypeTable.h"
+#include "weapons/Projectile.h"
 #include "weapons/Ray.h"
+#include "weapons/Turret.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FloatText.h"
@@ -49,7 +44,7 @@
 #include "world/SpecialArea.h"
 #include "world/World.h"
 
-#include "BuiltGameCopy.h"
+#include "SampleGameRun.h"
 #include "StationVisitHand.h"
 
 #include <gtest/gtest.h>
@@ -76,66 +71,16 @@ namespace {
 
 class SampleWorldTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sample-world"));
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        ResetInput();
-        ResetInputSnapshot();
-        SetGamedataLineHook([] {});
-        ScriptMessageBoxAnswers({});
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        System.GfxWidth = System.GfxHeight = 0;
-        SetDefaultSettings();
-        LoadSystemIni();
-        ASSERT_TRUE(OpenLog());
-        ModInfo::ScanMods();
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
-    }
-    void TearDown() override {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        GameState::ResetMachine();
-        SetGamedataLineHook(nullptr);
-        SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        ModList.clear();
-        CurrentMod.reset();
-        ScenInfo::ForgetCurrent();
-        CloseLog();
-        game_.Leave();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(run_.Start("kv-sample-world")); }
+    void TearDown() override { run_.Stop(); }
 
     // The game phase: the game data and the start scenario, then the game state.
-    void NewGame() {
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
-        ASSERT_EQ(CurrentGameState, GameState::Game);
-    }
+    void NewGame() { ASSERT_NO_FATAL_FAILURE(run_.NewGame()); }
     // One whole game frame: the state machine runs the game state's frame.
-    void Frame() {
-        now_ += 17;
-        GameState::Run();
-    }
-    // The game frame's updates in their order, without drawing: the long runs
-    // would spend their time in the sanitized build's drawing.
-    void WorldFrame() {
-        now_ += 17;
-        UpdateFrameTiming();
-        Player::UpdateAll();
-        GameObject::UpdateAll();
-        FxObject::UpdateAll();
-        for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray())
-            if (cam) cam->Update();
-    }
-
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        ReadTextFileLines("logfile.txt", lines);
-        return lines;
-    }
+    void Frame() { run_.Frame(); }
+    // The game frame's updates in their order, without drawing.
+    void WorldFrame() { run_.WorldFrame(); }
+    static std::vector<std::string> LogLines() { return SampleGameRun::LogLines(); }
     bool LogHas(const std::string& line) {
         const auto lines = LogLines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -286,10 +231,8 @@ class SampleWorldTest : public ::testing::Test {
                 << dump;
     }
 
-    int32_t now_ = 0;
-
   private:
-    BuiltGameCopy game_;
+    SampleGameRun run_;
 };
 
 TEST_F(SampleWorldTest, ANewGameBuildsTheWorldOfItsMapWithoutAComplaint) {

@@ -3,7 +3,6 @@
 // types (not its map), seeded, the game's clock scripted. The sectors' own
 // demand periods never come due; the transfer runs are brought due by hand,
 // so each story follows the one schedule it places.
-#include "core/GameState.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -12,19 +11,15 @@
 #include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "loading/ModInfo.h"
-#include "platform/Clock.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
 #include "world/Camera.h"
-#include "world/FxObject.h"
 #include "world/Player.h"
 #include "world/World.h"
 
-#include "BuiltGameCopy.h"
-#include "support/GameProcess.h"
+#include "SampleGameRun.h"
 
 #include <gtest/gtest.h>
 
@@ -40,15 +35,9 @@ class SectorDeliveryStoryTest : public ::testing::Test {
     static constexpr int32_t kSize = 1000;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(game_.Enter("kv-sector-delivery"));
-        ResetGameProcess();
-        now_ = 1'000'000;
-        SetClockSource([this] { return now_; });
-        ASSERT_NO_FATAL_FAILURE(StartUpAsTheProgramDoes());
         // The menu phase, then the game phase, as a new game comes about.
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0), 1);
-        ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
-        ASSERT_EQ(CurrentGameState, GameState::Game);
+        ASSERT_NO_FATAL_FAILURE(run_.Start("kv-sector-delivery"));
+        ASSERT_NO_FATAL_FAILURE(run_.NewGame());
         freighter = ShipTypes::GetTypeIndex("freighter");
         fighter = ShipTypes::GetTypeIndex("fighter");
         rigType = Station::GetTypeIndex("MiningRig");
@@ -58,10 +47,8 @@ class SectorDeliveryStoryTest : public ::testing::Test {
         ASSERT_GE(std::min({freighter, fighter, rigType, ore, concord, independent}), 0);
     }
     void TearDown() override {
-        EndGameProcess();
+        run_.Stop();
         SectorGrid::Clear();
-        SetClockSource(nullptr);
-        game_.Leave();
     }
 
     // The sample's world goes; three empty sectors in a row from the origin,
@@ -94,15 +81,7 @@ class SectorDeliveryStoryTest : public ::testing::Test {
     static std::shared_ptr<Sector> At(int32_t column) { return SectorGrid::GetSector(column, 0); }
 
     // The game frame's updates in their order, without drawing.
-    void WorldFrame() {
-        now_ += 17;
-        UpdateFrameTiming();
-        Player::UpdateAll();
-        GameObject::UpdateAll();
-        FxObject::UpdateAll();
-        for (const std::shared_ptr<Camera>& cam : Camera::CameraList.ToArray())
-            if (cam) cam->Update();
-    }
+    void WorldFrame() { run_.WorldFrame(); }
     // The next frame runs the sectors' goods transfers (ships: false) or
     // ship transfers.
     static void TransfersDue(bool goods) {
@@ -121,10 +100,9 @@ class SectorDeliveryStoryTest : public ::testing::Test {
     }
 
     int32_t freighter = -1, fighter = -1, rigType = -1, ore = -1, concord = -1, independent = -1;
-    int32_t now_ = 0;
 
   private:
-    BuiltGameCopy game_;
+    SampleGameRun run_;
 };
 
 // All three sectors live. A Concord freighter in sector 0 takes the sector's

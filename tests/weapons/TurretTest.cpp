@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +89,37 @@ class TurretTest : public WeaponFixture {
         return ship.TurretList.ItemCount > 0 ? ship.TurretList.Items[0] : nullptr;
     }
     static int32_t Shots() { return Projectile::ActiveProjectiles.ItemCount; }
+    // The key tests' input for the length of a test: the built-in bindings, the
+    // wall clock that key repeat reads, nothing held or hit; at the end every key
+    // let go, and the clock the game's again.
+    struct KeysAndClock {
+        explicit KeysAndClock(std::function<int32_t()> clock) {
+            InitKeyBindings();
+            SetClockSource(std::move(clock));
+            ResetInputSnapshot();
+        }
+        ~KeysAndClock() {
+            for (int key = 0; key < 256; ++key)
+                InjectKeyUp(key);
+            UpdateKeyHits();
+            ResetInputSnapshot();
+            SetClockSource(nullptr);
+        }
+        KeysAndClock(const KeysAndClock&) = delete;
+        KeysAndClock& operator=(const KeysAndClock&) = delete;
+    };
+    // The key code of a gunner's key with this binding index: its keys are the
+    // codes from 40 on, one per binding.
+    static int KeyCode(int32_t index) { return 40 + index; }
+    // A player at the turret's controls, its AI off.
+    static std::shared_ptr<Player> Gunner(Turret& turret) {
+        std::shared_ptr<Player> player = Player::Create(nullptr);
+        for (size_t i = 0; i < player->KeyList.size(); ++i)
+            player->KeyList[i] = KeyCode(static_cast<int32_t>(i));
+        turret.SetControllingPlayer(player);
+        turret.DeactivateAI();
+        return player;
+    }
     // One frame of the turret; answers the shots it fired.
     static int32_t Frame(Turret& turret) {
         const int32_t before = Shots();
@@ -385,20 +418,14 @@ TEST_F(TurretTest, WithoutAccuracyTheAITurnsNever) {
 }
 
 TEST_F(TurretTest, APlayersKeysTurnAndFireItInTheSameFrame) {
-    InitKeyBindings();
-    SetClockSource([] { return 0; });
-    ResetInputSnapshot();
+    const KeysAndClock keys([] { return 0; });
     Mount().PlayerControllable = 1;
     std::shared_ptr<HitShip> ship = Carrier();
     std::shared_ptr<Turret> turret = TurretOf(*ship);
-    std::shared_ptr<Player> player = Player::Create(nullptr);
-    for (size_t i = 0; i < player->KeyList.size(); ++i)
-        player->KeyList[i] = 40 + static_cast<int32_t>(i);
-    turret->SetControllingPlayer(player);
-    turret->DeactivateAI();
+    std::shared_ptr<Player> player = Gunner(*turret);
     turret->WeaponSelect = 1;
-    InjectKeyDown(40 + KeyIndexTurnRight);
-    InjectKeyDown(40 + KeyIndexFireWeapon);
+    InjectKeyDown(KeyCode(KeyIndexTurnRight));
+    InjectKeyDown(KeyCode(KeyIndexFireWeapon));
     UpdateKeyHits();
     // The first frame charges the gun, the second fires it.
     turret->HandleInput(*player);
@@ -410,11 +437,6 @@ TEST_F(TurretTest, APlayersKeysTurnAndFireItInTheSameFrame) {
     EXPECT_FLOAT_EQ(turret->RelativeAngle, 20);
     EXPECT_EQ(turret->CurrentAIMode, Turret::kAIOff);
     EXPECT_EQ(Shots() - before, 1);
-    for (int key = 0; key < 256; ++key)
-        InjectKeyUp(key);
-    UpdateKeyHits();
-    ResetInputSnapshot();
-    SetClockSource(nullptr);
 }
 
 // The wall clock of the scan-key tests: a key held with repeat acts only once
@@ -424,8 +446,7 @@ int32_t gClock = 10000;
 // A target the scan key found is dropped beyond halfway between the
 // scanner's range and the sensors' reach, though the key finds it further.
 TEST_F(TurretTest, AScannedTargetIsKeptOnlyToHalfwayBetweenTheScannersAndTheSensorsReach) {
-    InitKeyBindings();
-    SetClockSource([] { return gClock; });
+    const KeysAndClock keys([] { return gClock; });
     Mount().PlayerControllable = 1;
     General.ScannerRangeDefault = 1000;
     // Sensors three times the scanner's range: the scan key reaches 3000,
@@ -442,40 +463,28 @@ TEST_F(TurretTest, AScannedTargetIsKeptOnlyToHalfwayBetweenTheScannersAndTheSens
         ship->SensorTimer = -1e9f;
         std::shared_ptr<Turret> turret = TurretOf(*ship);
         std::shared_ptr<HitShip> blue = HitShip::Make(HullType, c.distance, 0, kBlue);
-        std::shared_ptr<Player> player = Player::Create(nullptr);
-        for (size_t i = 0; i < player->KeyList.size(); ++i)
-            player->KeyList[i] = 40 + static_cast<int32_t>(i);
-        turret->SetControllingPlayer(player);
-        turret->DeactivateAI();
-        InjectKeyDown(40 + KeyIndexSwitchScanTargetEnemy);
+        std::shared_ptr<Player> player = Gunner(*turret);
+        InjectKeyDown(KeyCode(KeyIndexSwitchScanTargetEnemy));
         UpdateKeyHits();
         turret->HandleInput(*player);
         EXPECT_EQ(turret->ScannerSelect == blue, c.found) << c.distance;
-        InjectKeyUp(40 + KeyIndexSwitchScanTargetEnemy);
+        InjectKeyUp(KeyCode(KeyIndexSwitchScanTargetEnemy));
         UpdateKeyHits();
         turret->HandleInput(*player);
         EXPECT_EQ(turret->ScannerSelect == blue, c.kept) << c.distance;
         RemoveAllPlayersAndCameras();
     }
-    ResetInputSnapshot();
-    SetClockSource(nullptr);
 }
 
 // The best-enemy key pressed twice within the search delay names the same
 // target, though a nearer one came in between; after the delay the nearer.
 TEST_F(TurretTest, TheBestEnemyKeyTwiceWithinTheSearchDelayNamesTheSameTarget) {
-    InitKeyBindings();
-    SetClockSource([] { return gClock; });
-    ResetInputSnapshot();
+    const KeysAndClock keys([] { return gClock; });
     Mount().PlayerControllable = 1;
     std::shared_ptr<HitShip> ship = Carrier();
     std::shared_ptr<Turret> turret = TurretOf(*ship);
-    std::shared_ptr<Player> player = Player::Create(nullptr);
-    for (size_t i = 0; i < player->KeyList.size(); ++i)
-        player->KeyList[i] = 40 + static_cast<int32_t>(i);
-    turret->SetControllingPlayer(player);
-    turret->DeactivateAI();
-    const int key = 40 + KeyIndexSwitchScanTargetBestEnemy;
+    std::shared_ptr<Player> player = Gunner(*turret);
+    const int key = KeyCode(KeyIndexSwitchScanTargetBestEnemy);
     const auto pressBest = [&] {
         gClock += 1000;
         InjectKeyDown(key);
@@ -494,8 +503,6 @@ TEST_F(TurretTest, TheBestEnemyKeyTwiceWithinTheSearchDelayNamesTheSameTarget) {
     turret->TargetSearchTimer = General.GNATDelay + 1;
     EXPECT_EQ(pressBest(), near);
     RemoveAllPlayersAndCameras();
-    ResetInputSnapshot();
-    SetClockSource(nullptr);
 }
 
 // Insignificant ships: the player's search (forced) passes over them; the
@@ -546,9 +553,7 @@ TEST_F(TurretTest, AFartherTargetWithLessAimErrorCanWinThePlayersAim) {
         FreshWorld();
         std::shared_ptr<HitShip> ship = Carrier();
         std::shared_ptr<Turret> turret = TurretOf(*ship);
-        std::shared_ptr<Player> player = Player::Create(nullptr);
-        turret->SetControllingPlayer(player);
-        turret->DeactivateAI();
+        Gunner(*turret);
         turret->WeaponSelect = 1;
         turret->Update();
         const auto at = [this](float bearing, float distance) {
@@ -756,9 +761,8 @@ TEST_F(TurretTest, AnUnwantedSwitchedItemSwitchesOffEveryActiveNode) {
 // for three frames, a key of mode 0 (held) switches it every frame, one of
 // mode 1 (hit) once; the group's fire key goes by the group's key mode.
 TEST_F(TurretTest, KeysSwitchAnItemEveryFrameHeldOrOncePerPressByTheirMode) {
-    InitKeyBindings();
+    const KeysAndClock keys([] { return 0; });
     const int32_t podKey = AddKeyBinding("Pod");
-    SetClockSource([] { return 0; });
     AddNode(kPod, 0, 0);
     OneStepMode(kPod, 1);
     Com(kPod).HotKeyActivate = podKey;
@@ -781,16 +785,12 @@ TEST_F(TurretTest, KeysSwitchAnItemEveryFrameHeldOrOncePerPressByTheirMode) {
         Group().ActivateKeyMode = c.mode;
         std::shared_ptr<HitShip> ship = Carrier();
         std::shared_ptr<Turret> turret = TurretOf(*ship);
-        std::shared_ptr<Player> player = Player::Create(nullptr);
-        for (size_t i = 0; i < player->KeyList.size(); ++i)
-            player->KeyList[i] = 40 + static_cast<int32_t>(i);
-        turret->SetControllingPlayer(player);
-        turret->DeactivateAI();
+        std::shared_ptr<Player> player = Gunner(*turret);
         turret->WeaponSelect = c.fireKey ? 1 : 0;
         // No item pass in these frames: it would switch the pod, wanted by
         // no rule, off again.
         turret->ItemUsageTimer = -1e9f;
-        const int32_t key = 40 + (c.fireKey ? KeyIndexFireWeapon : podKey);
+        const int key = KeyCode(c.fireKey ? KeyIndexFireWeapon : podKey);
         InjectKeyDown(key);
         std::vector<int32_t> on;
         for (int32_t f = 0; f < 3; ++f) {
@@ -805,8 +805,6 @@ TEST_F(TurretTest, KeysSwitchAnItemEveryFrameHeldOrOncePerPressByTheirMode) {
         UpdateKeyHits();
         RemoveAllPlayersAndCameras();
     }
-    ResetInputSnapshot();
-    SetClockSource(nullptr);
 }
 
 TEST_F(TurretTest, ExtremeTypeValuesRunClean) {
