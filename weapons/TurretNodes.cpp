@@ -603,8 +603,8 @@ void Turret::PlayNodeSound(int32_t node, const ActionStepRecord& step) {
             int32_t dx = TruncToInt(static_cast<double>(place.XPos) - Row().XHandle);
             int32_t dy = TruncToInt(static_cast<double>(place.YPos) - Row().YHandle);
             if (dx != 0 || dy != 0) RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
-            if (AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange, step.ActiveSoundVol, 0,
-                                    self) == 1) {
+            // The place is given from the turret: the check adds its position.
+            if (AltSound::IsAudible(dx, dy, step.ActiveSoundRange, step.ActiveSoundVol, 0, self) == 1) {
                 std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
                 sound->Positional = 1;
                 sound->SetRange(step.ActiveSoundRange);
@@ -617,7 +617,7 @@ void Turret::PlayNodeSound(int32_t node, const ActionStepRecord& step) {
             }
         }
     } else if ((step.ActiveSoundMode & 1) != 0 && GetOwnCamera() && !ActiveSoundChannel[n] &&
-               AltSound::IsAudible(GetX(), GetY(), step.ActiveSoundRange, step.ActiveSoundVol, 0, self) == 1) {
+               AltSound::IsAudible(0, 0, step.ActiveSoundRange, step.ActiveSoundVol, 0, self) == 1) {
         std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
         sound->Pitch = step.ActiveSoundPitch;
         sound->Volume = step.ActiveSoundVol;

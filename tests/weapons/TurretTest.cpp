@@ -4,17 +4,21 @@
 // draw by draw; data extremes run clean.
 #include "weapons/WeaponTestSupport.h"
 
+#include "audio/AltSound.h"
+#include "core/CustomSound.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "economy/Station.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "types/EquipSlotTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/TurretTypes.h"
 #include "weapons/Turret.h"
+#include "world/Camera.h"
 #include "world/Player.h"
 #include "world/World.h"
 
@@ -261,6 +265,80 @@ TEST_F(TurretTest, AlwaysOnNodesFireByTheirDelayAndShotCount) {
         for (size_t f = 0; f < c.shots.size(); ++f)
             seen.push_back(Frame(*turret));
         EXPECT_EQ(seen, c.shots) << "D0 " << c.d0 << " num " << c.num << " ray " << int{c.ray};
+    }
+}
+
+// Firing sounds: positional on the node while the carrier flies; from a
+// landed carrier only the sounds meant for a camera on the turret itself.
+// The carrier sits far out so that a sound judged anywhere but on its node
+// would be too faint to start (range 10: inaudible beyond about 780).
+TEST_F(TurretTest, FiringSoundsPlayOnTheNodeAndFromALandedCarrierOnlyForTheTurretsOwnCamera) {
+    enum class Cam { AtTheTurret, FarAway, OnTheTurret, OnTheCarrier };
+    struct Case {
+        const char* why;
+        bool landed;
+        uint8_t mode; // bit 0: for the turret's camera only; bit 1: held
+        Cam cam;
+        int32_t sounds; // started over two firing frames
+        uint8_t positional;
+    };
+    const Case cases[] = {
+        {"flying, on the node", false, 0, Cam::AtTheTurret, 2, 1},
+        {"flying, held: not restarted", false, 2, Cam::AtTheTurret, 1, 1},
+        {"flying, nobody near", false, 0, Cam::FarAway, 0, 0},
+        {"flying, own camera", false, 1, Cam::OnTheTurret, 2, 0},
+        {"flying, own camera sound, the carrier's camera", false, 1, Cam::OnTheCarrier, 0, 0},
+        {"landed, node sound", true, 0, Cam::OnTheTurret, 0, 0},
+        {"landed, own camera sound, no camera on the turret", true, 1, Cam::AtTheTurret, 0, 0},
+        {"landed, own camera sound, own camera", true, 1, Cam::OnTheTurret, 2, 0},
+    };
+    Com(kGun).UseModes[0].ActivateType = 0;
+    ActionStepRecord& gun = Com(kGun).UseModes[0].ActionSteps[0];
+    gun.ActionDelay = {5, 5, 14};
+    gun.ActiveSoundRange = 10;
+    gun.ActiveSoundVol = 0.5f;
+    gun.ActiveSoundPitch = 1.5f;
+    Mount().WeaponNodes[0].YPos = -20; // ahead of the mount
+    for (const Case& c : cases) {
+        FreshWorld();
+        FrameNumber = 1;
+        const auto bang = std::make_shared<CustomSound>();
+        gun.ActiveSound = bang;
+        gun.ActiveSoundMode = c.mode;
+        std::shared_ptr<HitShip> ship = Carrier(3000, 0);
+        ship->Angle = 90;
+        if (c.landed) ship->LandedOn = Station::Create(-1, 3000, 0);
+        if (c.landed && !ship->LandedOn) ship->LandedOn = std::make_shared<Station>();
+        std::shared_ptr<Turret> turret = TurretOf(*ship);
+        turret->DeactivateAI();
+        turret->Update(); // placed on its ship; charges
+        ASSERT_NEAR(turret->XPos, 3000, 1e-3) << c.why;
+        const int32_t camX = c.cam == Cam::FarAway ? 0 : 3000;
+        const std::shared_ptr<Camera> cam = Camera::Create(camX, TruncToInt(turret->YPos), 0, 0, 0, 100, 100);
+        if (c.cam == Cam::OnTheTurret) cam->FollowObject = turret;
+        if (c.cam == Cam::OnTheCarrier) cam->FollowObject = ship;
+        ++FrameNumber;
+        int32_t shots = Frame(*turret);
+        shots += Frame(*turret);
+        ASSERT_GT(shots, 0) << c.why;
+        std::vector<const AltSound*> started;
+        for (int32_t i = 0; i < AltSound::AltSoundList.ItemCount; ++i)
+            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == bang)
+                started.push_back(AltSound::AltSoundList.Items[static_cast<size_t>(i)].get());
+        ASSERT_EQ(static_cast<int32_t>(started.size()), c.sounds) << c.why;
+        if (started.empty()) continue;
+        const AltSound& sound = *started.back();
+        EXPECT_EQ(sound.Positional, c.positional) << c.why;
+        EXPECT_FLOAT_EQ(sound.Volume, 0.5f) << c.why;
+        EXPECT_FLOAT_EQ(sound.Pitch, 1.5f) << c.why;
+        if (c.positional == 1) {
+            EXPECT_EQ(sound.FollowObject, turret) << c.why;
+            EXPECT_EQ(sound.Range, 10) << c.why;
+            EXPECT_EQ(sound.X, 20) << c.why << ": the node turned east with the ship";
+            EXPECT_EQ(sound.Y, 0) << c.why;
+        } else {
+            EXPECT_EQ(sound.FollowObject, nullptr) << c.why;
+        }
     }
 }
 
