@@ -34,6 +34,15 @@ void AimAhead(double targetX, double targetY, double targetSpeed, double heading
     aimX = static_cast<float>(targetX + SinDeg(heading) * targetSpeed * travel);
     aimY = static_cast<float>(targetY - CosDeg(heading) * targetSpeed * travel);
 }
+
+// The remainder of x by a full turn. Within one turn either way the remainder
+// is x itself, exactly, so the library call (the dearest part of an angle
+// sum the AI makes for every gun and target) is needed only beyond it, or for
+// NaN and infinities.
+double TurnRemainder(double x) {
+    return x > -360.0 && x < 360.0 ? x : std::fmod(x, 360.0);
+}
+
 } // namespace
 
 int32_t GetBit(int32_t flags, int32_t bit) {
@@ -173,9 +182,11 @@ float ClampUnit(double value) {
 bool NormalizeAngle(float& angle) {
     if (!std::isfinite(angle) || (angle >= 0.0f && angle < 360.0f)) return false;
     if (angle >= 360.0f) {
-        angle = std::fmod(angle, 360.0f);
+        // Below two turns the difference is exact (the operands are within
+        // a factor of two), so it is the remainder itself.
+        angle = angle < 720.0f ? angle - 360.0f : std::fmod(angle, 360.0f);
     } else {
-        const float r = std::fmod(angle, 360.0f);
+        const float r = angle > -360.0f ? angle : std::fmod(angle, 360.0f);
         angle = r == 0.0f ? 0.0f : 360.0f + r;
         // A tiny negative remainder gives 360 in float, which is not an angle.
         if (angle >= 360.0f) angle = 0.0f;
@@ -205,7 +216,7 @@ bool GetInterceptPoint(float shooterX, float shooterY, float projectileSpeed, fl
     const double dist = std::hypot(static_cast<double>(shooterX) - tx, static_cast<double>(shooterY) - ty);
     const double toShooter = GetAngle(targetX, targetY, shooterX, shooterY);
     // The angle at the target between the way to the shooter and its heading.
-    double c = std::fabs(std::fmod(toShooter - heading, 360.0));
+    double c = std::fabs(TurnRemainder(toShooter - heading));
     if (c > 180.0) c = 360.0 - c;
 
     bool solved = false;
@@ -335,7 +346,7 @@ float GetClosestApproachDistance(float x1, float y1, float vx1, float vy1, float
 
 void HeadingMean::Add(float heading) {
     if (N == 0) First = heading;
-    double d = std::fmod(static_cast<double>(heading) - First, 360.0);
+    double d = TurnRemainder(static_cast<double>(heading) - First);
     if (d > 180) d -= 360;
     if (d <= -180) d += 360;
     Sum += First + d;

@@ -1,9 +1,54 @@
 // The heading that leads a moving target, as the AI pilots and gunners ask it.
 #pragma once
 
+#include "core/Geometry.h"
+
+#include <cstdint>
+
 // The heading from the shooter to GetInterceptPoint's aim (fallback 1). An AI
 // frame asks it again and again with the very same numbers (every weapon
 // group, every candidate target), so the last answers are kept, found only by
 // the exact numbers.
 float GetLeadHeading(float shooterX, float shooterY, float projectileSpeed, float targetX, float targetY,
                      float targetSpeed, float targetHeading);
+
+// The mean heading at which the shots of a weapon selection meet one target,
+// every shot leaving from the same point: a moving shot is led by its start
+// speed, a ray is there at once and goes straight at the target. Ships and
+// turrets aim their guns with it alike.
+class LeadHeadingMean {
+  public:
+    LeadHeadingMean(float fromX, float fromY, float targetX, float targetY, float targetSpeed,
+                    float targetHeading)
+        : FromX(fromX), FromY(fromY), TargetX(targetX), TargetY(targetY), TargetSpeed(targetSpeed),
+          TargetHeading(targetHeading) {}
+    // What a type of shot is: a ray, or a moving shot with its start speed.
+    struct ShotKind {
+        bool Ray = false;
+        float StartSpeed = 0;
+    };
+    // Adds a shot of type shotType; kindOf() tells what the type is. Slots
+    // and nodes with one weapon fire the same type one after another, so a
+    // shot of the type just added shares its heading without asking again.
+    template <class KindOf> void Add(int32_t shotType, KindOf&& kindOf) {
+        if (!HaveLast || shotType != LastType) {
+            const ShotKind kind = kindOf();
+            LastHeading = kind.Ray ? GetAngle(FromX, FromY, TargetX, TargetY)
+                                   : GetLeadHeading(FromX, FromY, kind.StartSpeed, TargetX, TargetY,
+                                                    TargetSpeed, TargetHeading);
+            LastType = shotType;
+            HaveLast = true;
+        }
+        Mean.Add(LastHeading);
+    }
+    int32_t Count() const { return Mean.Count(); }
+    // In [0, 360); 0 before the first shot.
+    float Heading() const { return Mean.Mean(); }
+
+  private:
+    float FromX, FromY, TargetX, TargetY, TargetSpeed, TargetHeading;
+    HeadingMean Mean;
+    bool HaveLast = false;
+    int32_t LastType = 0;
+    float LastHeading = 0;
+};

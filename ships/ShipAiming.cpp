@@ -207,26 +207,16 @@ void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32
 
 float Ship::LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY) {
     if (shots.empty()) return GetAngle(XPos, YPos, target.XPos, target.YPos);
-    const float ox = XPos + offsetX, oy = YPos + offsetY;
-    HeadingMean mean;
-    // Every slot is led from the same point, so slots firing one shot type
-    // share a heading: it is worked out once for a run of them.
-    int32_t lastShot = 0;
-    float lastHeading = 0;
-    bool haveLast = false;
+    LeadHeadingMean lead(XPos + offsetX, YPos + offsetY, target.XPos, target.YPos, target.GetSpeed(),
+                         target.GetMoveAngle());
     for (const int32_t shot : shots) {
-        if (!haveLast || shot != lastShot) {
-            // A ray is there at once: it is aimed at the target itself.
-            lastHeading = ProjectileTypes::RowOrEmpty(shot).IsRay == 0
-                              ? GetLeadHeading(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos,
-                                               target.YPos, target.GetSpeed(), target.GetMoveAngle())
-                              : GetAngle(ox, oy, target.XPos, target.YPos);
-            lastShot = shot;
-            haveLast = true;
-        }
-        mean.Add(lastHeading);
+        lead.Add(shot, [&] {
+            return (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) != 0
+                       ? LeadHeadingMean::ShotKind{true, 0}
+                       : LeadHeadingMean::ShotKind{false, Projectile::GetStartSpeed(shot, GetSpeed())};
+        });
     }
-    return mean.Mean();
+    return lead.Heading();
 }
 
 float Ship::GetLeadAimAngle(int32_t selector, GameObject& target, uint8_t itemFlag, float offsetX,

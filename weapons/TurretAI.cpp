@@ -196,30 +196,20 @@ bool Turret::IsEmittingNode(int32_t node) {
 float Turret::GetLeadAimAngle(int32_t groupOrItem, GameObject& target, uint8_t byItem, float dx, float dy) {
     if (groupOrItem == -1) groupOrItem = byItem == 0 ? WeaponSelect : 0;
     if (byItem == 0 && groupOrItem < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
-    const float ox = XPos + dx, oy = YPos + dy;
-    HeadingMean mean;
-    // Every node is led from the same point, so nodes firing one shot type
-    // share a heading: it is worked out once for a run of them.
-    int32_t lastShot = 0;
-    float lastHeading = 0;
-    bool haveLast = false;
+    LeadHeadingMean lead(XPos + dx, YPos + dy, target.XPos, target.YPos, target.GetSpeed(),
+                         target.GetMoveAngle());
     for (int32_t node = 0; node < NodeCount(); ++node) {
         if (!NodeInSelection(node, groupOrItem, byItem)) continue;
         const ActionStepRecord* step = NodeStep(node);
         if (!step || step->EmitProjectile <= 0 || step->HUDHasPrediction != 1) continue;
         const int32_t shot = step->EmitProjectile - 1;
-        if (!haveLast || shot != lastShot) {
-            // A ray is there at once: it is aimed at the target itself.
-            lastHeading = (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) == 0
-                              ? GetLeadHeading(ox, oy, Projectile::GetStartSpeed(shot, GetSpeed()), target.XPos,
-                                               target.YPos, target.GetSpeed(), target.GetMoveAngle())
-                              : GetAngle(ox, oy, target.XPos, target.YPos);
-            lastShot = shot;
-            haveLast = true;
-        }
-        mean.Add(lastHeading);
+        lead.Add(shot, [&] {
+            return (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) != 0
+                       ? LeadHeadingMean::ShotKind{true, 0}
+                       : LeadHeadingMean::ShotKind{false, Projectile::GetStartSpeed(shot, GetSpeed())};
+        });
     }
-    return mean.Count() > 0 ? mean.Mean() : GetAngle(XPos, YPos, target.XPos, target.YPos);
+    return lead.Count() > 0 ? lead.Heading() : GetAngle(XPos, YPos, target.XPos, target.YPos);
 }
 
 void Turret::BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem, float base) {

@@ -146,6 +146,57 @@ TEST(GeometryTest, NormalizeAngle) {
     }
 }
 
+// The short cuts around the library remainder must give its very bits: the
+// AI's aim (and so every seeded game) rests on these angles.
+TEST(GeometryTest, AngleRemaindersMatchTheLibraryRemainderBitForBit) {
+    const auto normalized = [](float a) {
+        if (!std::isfinite(a) || (a >= 0.0f && a < 360.0f)) return a;
+        if (a >= 360.0f) return std::fmod(a, 360.0f);
+        const float r = std::fmod(a, 360.0f);
+        a = r == 0.0f ? 0.0f : 360.0f + r;
+        return a >= 360.0f ? 0.0f : a;
+    };
+    const auto mean = [](float first, float second) {
+        double sum = first + 0.0;
+        double d = std::fmod(static_cast<double>(second) - first, 360.0);
+        if (d > 180) d -= 360;
+        if (d <= -180) d += 360;
+        sum += first + d;
+        auto m = static_cast<float>(sum / 2);
+        if (std::isfinite(m) && !(m >= 0.0f && m < 360.0f)) {
+            const float r = std::fmod(m, 360.0f);
+            m = m >= 360.0f ? r : (r == 0.0f ? 0.0f : (360.0f + r >= 360.0f ? 0.0f : 360.0f + r));
+        }
+        return m;
+    };
+    std::vector<float> angles = {-1e30f, -1080.5f, -720.0f, -360.0f, -1e-7f,
+                                 0.0f,   359.5f,   360.0f,  720.0f,  1e30f};
+    for (const float edge : {-720.0f, -360.0f, 0.0f, 360.0f, 720.0f}) {
+        float below = edge, above = edge;
+        for (int i = 0; i < 4; ++i) {
+            below = std::nextafter(below, -INFINITY);
+            above = std::nextafter(above, INFINITY);
+            angles.push_back(below);
+            angles.push_back(above);
+        }
+    }
+    for (int i = -2000; i <= 2000; ++i)
+        angles.push_back(static_cast<float>(i) * 0.731f);
+    for (const float a : angles) {
+        float n = a;
+        NormalizeAngle(n);
+        EXPECT_EQ(std::bit_cast<uint32_t>(n), std::bit_cast<uint32_t>(normalized(a))) << a;
+    }
+    for (size_t i = 0; i + 1 < angles.size(); i += 7) {
+        const float first = normalized(angles[i]), second = normalized(angles[i + 1]);
+        HeadingMean m;
+        m.Add(first);
+        m.Add(second);
+        EXPECT_EQ(std::bit_cast<uint32_t>(m.Mean()), std::bit_cast<uint32_t>(mean(first, second)))
+            << first << " " << second;
+    }
+}
+
 TEST(GeometryTest, RotatedImageSizeAndRotation) {
     EXPECT_EQ(GetRotatedWidth(100, 50, 0), 100);
     EXPECT_EQ(GetRotatedHeight(100, 50, 0), 50);

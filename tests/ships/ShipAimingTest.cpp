@@ -62,16 +62,21 @@ TEST_F(ShipAimingTest, LeadAimingOnlyForPredictedShotsAtMovingTargets) {
         uint8_t prediction;
         float targetSpeed;
         bool led;
+        uint8_t boltIsRay = 0;
     };
     const std::vector<Case> cases = {
         {"bolts at a mover", kGun, 1, 5, true},
         {"unpredicted bolts", kGun, 0, 5, false},
         {"bolts at a still target", kGun, 1, 0, false},
         {"a ray", kLaser, 1, 5, false},
+        // Only bit 0 makes a ray; bit 1 just tiles its image.
+        {"bolts drawn tiled", kGun, 1, 5, true, 2},
+        {"a tiled ray", kGun, 1, 5, false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Com(c.item).UseModes[0].ActionSteps[0].HUDHasPrediction = c.prediction;
+        Projectile::Types[static_cast<size_t>(bolt)].IsRay = c.boltIsRay;
         std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {c.item});
         own->SmartTargetting = 1 << ShipTargetting::LeadAiming;
         std::shared_ptr<Ship> mover = Make(kBlue, 0, -1000);
