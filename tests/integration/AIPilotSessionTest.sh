@@ -17,21 +17,15 @@ MAP="$GAME/Scenarios/first-light/first-light.ini"
 # Only trade (HasAI bit 1): no mining, collecting or patrolling; at rest
 # north-east of the rig, nose west, the exchange the other station, all
 # three in the Kestrel's view.
-sed_checked "$MAP" "/^Ship=freighter,mule/,/^Ship=End/{s/^HasAI=.*/HasAI=2/;s/^XPos=.*/XPos=$MULE_X/;s/^YPos=.*/YPos=$MULE_Y/;s/^Angle=.*/Angle=270/;s/^XSpeed=.*/XSpeed=0/;s/^YSpeed=.*/YSpeed=0/}" \
-    "^HasAI=2\$" "the Mule's pilot was not set"
-grep -q "^XPos=$MULE_X\$" "$MAP" || { echo "FAIL: the Mule was not moved"; exit 1; }
+set_ship "$GAME" freighter,mule HasAI=2 "XPos=$MULE_X" "YPos=$MULE_Y" Angle=270 XSpeed=0 YSpeed=0
 # The Kestrel still, off the Mule's way, the exchange, the rig and the Mule
 # in its view.
-sed_checked "$MAP" "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$KESTREL_X/;s/^YPos=.*/YPos=$KESTREL_Y/}" \
-    "^XPos=$KESTREL_X\$" "the Kestrel was not moved"
+set_ship "$GAME" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y"
 # No raiders, no drawn ships or outposts: a raider would go for the Mule and
 # a wreck leaves space too, and a drawn outpost would be a third station to
 # trade with.
-sed -i '/^Random=[A-Za-z]/,/^Random=End/d; /^Ship=fighter,raider/,/^Ship=End/d' "$MAP"
-if grep -q "^Random=\|^Ship=fighter,raider" "$MAP"; then
-    echo "FAIL: the map's Random blocks or raiders are still there"
-    exit 1
-fi
+map_without_random
+map_without_raiders
 # The freighter without its turret: the turret sits at the Mule's centre and
 # writes its own debug lines, in white, over the Mule's green ones.
 sed -i '/^\[SHIPTYPE=freighter\]/,/^\[\/SHIPTYPE\]/{/^TurretNode=New/,/^TurretNode=End/d}' "$GAME/Data/ships.ini"
@@ -51,12 +45,9 @@ fi
 # length: a sanitized build on a busy machine draws a frame every second or
 # more, and at the usual speed the Mule would cross a hundred units a frame
 # and miss the pads. At a seventh of it a slow frame stays a short step.
-sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.01/" "^GameSpeed=0.01\$" \
-    "the game speed was not set"
+set_general "$GAME" GameSpeed=0.01
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 # Where the Mule shows in a screenshot, and the digit of its first debug
 # line: prints "x y d" (display pixels of its centre; d the digit that fits
@@ -65,42 +56,11 @@ source "$KV_HELPERS"
 # turret at the centre writes its own lines in white over the green ones:
 # white pixels tell nothing.
 mule_look() { # file
-    python3 - "$1" "$DIGITS" "$TEXT_DY" "$HUD_TOP_RIGHT $HUD_BOTTOM" <<'"'"'PY'"'"'
-import struct, sys, zlib
+    png_python "$1" "$DIGITS" "$TEXT_DY" "$HUD_TOP_RIGHT $HUD_BOTTOM" <<'"'"'PY'"'"'
 path, digits_file, text_dy = sys.argv[1], sys.argv[2], int(sys.argv[3])
 hud = list(map(int, sys.argv[4].split()))
 hud = [hud[i:i + 4] for i in range(0, len(hud), 4)]
-data = open(path, "rb").read()
-pos, idat = 8, []
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR":
-        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-    elif kind == b"IDAT":
-        idat.append(body)
-    pos += 12 + length
-if depth != 8 or colour not in (2, 6):
-    sys.exit("unexpected PNG format")
-bpp = 4 if colour == 6 else 3
-stride = width * bpp
-raw = zlib.decompress(b"".join(idat))
-prev, rows = bytearray(stride), []
-for y in range(height):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    if kind:
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            else:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    rows.append(line)
-    prev = line
+width, height, bpp, rows = png_rows(path)
 def px(x, y):
     if 0 <= x < width and 0 <= y < height:
         i = x * bpp

@@ -15,9 +15,7 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START
@@ -33,37 +31,10 @@ menuAllowed=$((8 * frame > 10000 ? 8 * frame : 10000))
 allowed=$((30 * frame > 10000 ? 30 * frame : 10000))
 echo "a screenshot at the limits took ${frame} ms; the menu may take ${menuAllowed} ms, quitting ${allowed} ms"
 # A close request every half second (the game frame opens the in-game menu,
-# the menu asks, the next one quits) until the window is gone, from one
-# process: a helper started per request would take seconds of its own on a
-# busy machine. The times of the menu and of the end are printed either way.
+# the menu asks, the next one quits) until the window is gone. The times of
+# the menu and of the end are printed either way.
 start=$(date +%s%N)
-python3 - "$WIN" <<PY &
-import ctypes, sys, time
-x = ctypes.CDLL("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x.XFlush.argtypes = [ctypes.c_void_p]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-d = x.XOpenDisplay(None)
-ev = Event()
-ev.xclient.type = 33
-ev.xclient.window = int(sys.argv[1])
-ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
-ev.xclient.format = 32
-ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-for _ in range(240):
-    x.XSendEvent(d, ev.xclient.window, 0, 0, ctypes.byref(ev))
-    x.XFlush(d)
-    time.sleep(0.5)
-PY
-closer=$!
+start_closer 240 0.5
 menu=""
 while kill -0 "$PID" 2>/dev/null; do
     elapsed=$((($(date +%s%N) - start) / 1000000))
@@ -71,8 +42,8 @@ while kill -0 "$PID" 2>/dev/null; do
     [ "$elapsed" -le 90000 ] || fail "the game still ran ${elapsed} ms after the first close request"
     sleep 0.1
 done
-kill "$closer" 2>/dev/null
-wait "$closer" 2>/dev/null
+kill "$CLOSER" 2>/dev/null
+wait "$CLOSER" 2>/dev/null
 elapsed=$((($(date +%s%N) - start) / 1000000))
 [ -z "$menu" ] && grep -qF "################## IngameMenu ##################" "$KV_GAME/logfile.txt" && menu=$elapsed
 echo "the in-game menu ${menu} ms and the end ${elapsed} ms after the first close request"

@@ -17,9 +17,7 @@ export START TAKE_OFF KESTREL_X KESTREL_Y
 
 landing_copy
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START

@@ -22,9 +22,7 @@ if grep -q '^\[/MAP\]' "$GAME/Data/Savegames/savegame2.ini" || ! grep -q '^\[/MA
     exit 1
 fi
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $LOAD

@@ -12,9 +12,7 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export OPTIONS START MUSIC_MINUS OPTIONS_SAVE TO_MENU TO_MENU_YES
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 start_game
 
 click $OPTIONS

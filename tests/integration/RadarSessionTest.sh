@@ -13,16 +13,9 @@ export START SPEEDBAR SPEEDBAR_ROWS
 
 # The Kestrel's own block of the jammed copy's map, and nothing else, moves
 # into the static.
-sed -i "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$STATIC_X/;s/^YPos=.*/YPos=$STATIC_Y/}" \
-    "$GAME2/Scenarios/first-light/first-light.ini"
-grep -q "^XPos=$STATIC_X\$" "$GAME2/Scenarios/first-light/first-light.ini" || {
-    echo "FAIL: the Kestrel was not moved in the map"
-    exit 1
-}
+set_ship "$GAME2" fighter,kestrel "XPos=$STATIC_X" "YPos=$STATIC_Y"
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START

@@ -12,18 +12,13 @@ export START
 MAP="$GAME/Scenarios/first-light/first-light.ini"
 # No ships or stations drawn by chance: a fighter of the rock field or a
 # ship of a drawn outpost could be the raiders' nearer prey.
-sed -i '/^Random=[A-Za-z]/,/^Random=End/d' "$MAP"
-if grep -q "^Random=" "$MAP"; then
-    echo "FAIL: the map's Random blocks are still there"
-    exit 1
-fi
+map_without_random
 # A raider goes for the nearest ship it may attack. On the map the Mule,
 # working 600 units from them, is nearer than the Kestrel (1,050): they would
 # fight the Mule and its turret out of the Kestrel's sight. Here the Mule
 # waits, still, far north (1,500 units from the Kestrel, beyond the raiders'
 # search), and the Kestrel is their prey.
-sed_checked "$MAP" '/^Ship=freighter,mule/,/^Ship=End/{s/^XPos=.*/XPos=-150/;s/^YPos=.*/YPos=-1500/;s/^XSpeed=.*/XSpeed=0/;s/^YSpeed=.*/YSpeed=0/;s/^HasAI=.*/HasAI=0/}' \
-    "^YPos=-1500\$" "the Mule was not moved in the map"
+set_ship "$GAME" freighter,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 # Bolts green enough to be told from the screen's texts.
 bolt_without_trail
 
@@ -33,12 +28,9 @@ bolt_without_trail
 # speed a slow frame is a short step, and the fight (raiders in sight a
 # couple of game seconds in, the still Kestrel wrecked a few seconds later)
 # spreads over a minute of the wall's time, however the frames fall.
-sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.007/" "^GameSpeed=0.007\$" \
-    "the game speed was not set"
+set_general "$GAME" GameSpeed=0.007
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START

@@ -15,9 +15,7 @@ export START SAVE LOAD SLOT3 SLOT4 AWAY KESTREL_X KESTREL_Y
 
 landing_copy
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 save_and_load() { # slot number, its place, screenshot of the save window or none
     open_ingame_menu
     step "saving"

@@ -15,11 +15,7 @@ session_open "$@"
 export START
 
 MAP="$GAME/Scenarios/first-light/first-light.ini"
-sed -i '/^Random=[A-Za-z]/,/^Random=End/d' "$MAP"
-if grep -q "^Random=" "$MAP"; then
-    echo "FAIL: the map's Random blocks are still there"
-    exit 1
-fi
+map_without_random
 # The raiders drift as the map sets them moving instead of hunting: they stay
 # beyond the view's right edge for the whole session.
 sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
@@ -30,15 +26,9 @@ sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$M
 
 # A key held long enough for a frame of a sanitized build on a busy machine
 # acts once: the held keys repeat only after five seconds here.
-sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSensibility=5000/" "$GAME/Data/gamedata.ini"
-grep -q "^KeyTimedSensibility=5000\$" "$GAME/Data/gamedata.ini" || {
-    echo "FAIL: the key repeat was not set"
-    exit 1
-}
+set_general "$GAME" KeyTimedSensibility=5000
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 hold() {
     xdotool keydown --window "$WIN" "$1"
     sleep 1.5

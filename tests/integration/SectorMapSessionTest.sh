@@ -15,19 +15,11 @@ session_open "$@"
 export START CELLS
 
 sed_checked "$GAME/system.ini" "s/^DebugFuncs=.*/DebugFuncs=1/" "^DebugFuncs=1" "the debug keys were not set"
-sed_checked "$GAME/Data/gamedata.ini" \
-    "0,/^\[GENERAL\]/s//[GENERAL]\nSectorSDSimDelay=500\nSectorISTSimDelay=500/" \
-    "^SectorISTSimDelay=500\$" "the sector clocks were not set"
+set_general "$GAME" SectorSDSimDelay=500 SectorISTSimDelay=500
 MAP="$GAME/Scenarios/first-light/first-light.ini"
-sed -i '/^FractionInfo=Vanta/,/^FractionInfo=End/d' "$MAP"
-if grep -q "^FractionInfo=Vanta" "$MAP"; then
-    echo "FAIL: the Vanta ships are still counted"
-    exit 1
-fi
+drop_blocks "$MAP" '^FractionInfo=Vanta' '^FractionInfo=End' '^FractionInfo=Vanta' "the Vanta ships are still counted"
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 # How many far cells (CELLS: "x0,y0,x1,y1 ..." in display pixels, x1 and y1
 # excluded) differ in at least 8 pixels of their pure blue counts between two

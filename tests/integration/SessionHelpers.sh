@@ -69,47 +69,64 @@ frames_keep() { # n
         wait_count "Screenshot saved: " "$n"
     done
 }
+# The Python of the screenshot checks: png_rows(path, last=None) reads a
+# screenshot as the game writes them (8 bits, RGB or RGBA, not interlaced)
+# and answers its width, its height, its bytes per pixel and its rows, the
+# first `last` of them (all by default), each a bytearray of pixels.
+png_rows_source() {
+    cat <<'PY'
+import struct, sys, zlib
+def png_rows(path, last=None):
+    data = open(path, "rb").read()
+    pos, idat = 8, []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            idat.append(body)
+        pos += 12 + length
+    if depth != 8 or colour not in (2, 6):
+        sys.exit("unexpected PNG format")
+    bpp = 4 if colour == 6 else 3
+    stride = width * bpp
+    raw = zlib.decompress(b"".join(idat))
+    prev, rows = bytearray(stride), []
+    for y in range(height if last is None else min(height, last)):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+                if kind == 1: line[i] = (line[i] + a) & 255
+                elif kind == 2: line[i] = (line[i] + b) & 255
+                elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
+                else:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, bpp, rows
+PY
+}
+# A screenshot check in Python, read from standard input, with png_rows
+# defined; the arguments are its sys.argv[1:].
+png_python() { # args
+    python3 -c "$(png_rows_source)
+$(cat)" "$@"
+}
 # The number of rows of a screenshot's box (display pixels, x1 and y1
 # excluded) holding a pixel that passes a test on r, g and b, a Python
 # expression such as "b > 170 and r > 90".
 lit_rows() { # file x0 y0 x1 y1 test
-    python3 - "$@" <<'PY'
-import struct, sys, zlib
+    png_python "$@" <<'PY'
 path, x0, y0, x1, y1, test = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-data = open(path, "rb").read()
-pos, idat = 8, []
-while pos < len(data):
-    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-    body = data[pos + 8:pos + 8 + length]
-    if kind == b"IHDR":
-        width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-    elif kind == b"IDAT":
-        idat.append(body)
-    pos += 12 + length
-if depth != 8 or colour not in (2, 6):
-    sys.exit("unexpected PNG format")
-bpp = 4 if colour == 6 else 3
-stride = width * bpp
-raw = zlib.decompress(b"".join(idat))
+width, height, bpp, rows = png_rows(path, y1)
 check = eval("lambda r, g, b: " + test)
-prev, rows = bytearray(stride), 0
-for y in range(min(height, y1)):
-    kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-    if kind:
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if kind == 1: line[i] = (line[i] + a) & 255
-            elif kind == 2: line[i] = (line[i] + b) & 255
-            elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            else:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = line
-    if y >= y0 and any(check(*line[x * bpp:x * bpp + 3]) for x in range(max(0, x0), min(width, x1))):
-        rows += 1
-print(rows)
+print(sum(1 for line in rows[max(0, y0):]
+          if any(check(*line[x * bpp:x * bpp + 3]) for x in range(max(0, x0), min(width, x1)))))
 PY
 }
 # F12 until a screenshot's box has at least n lit rows (see lit_rows), with a
@@ -175,10 +192,11 @@ screenshot() { # file name
     done
     fail "F12 took no screenshot $1"
 }
-# A close request as a window manager sends it: WM_DELETE_WINDOW.
-close_request() {
-    python3 - "$WIN" <<PY
-import ctypes, sys
+# The Python of close requests as a window manager sends them
+# (WM_DELETE_WINDOW): arguments the window, how many, and the pause between.
+close_requests_source() {
+    cat <<'PY'
+import ctypes, sys, time
 x = ctypes.CDLL("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
 x.XInternAtom.restype = ctypes.c_ulong
@@ -193,18 +211,32 @@ class ClientMessage(ctypes.Structure):
 class Event(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 d = x.XOpenDisplay(None)
-win = int(sys.argv[1])
+win, count, pause = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
 ev = Event()
 ev.xclient.type = 33
 ev.xclient.window = win
 ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 ev.xclient.format = 32
 ev.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
+for n in range(count):
+    if n:
+        time.sleep(pause)
+    x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
+    x.XFlush(d)
 x.XCloseDisplay(d)
 PY
+}
+# One close request, and a moment for the game to take it.
+close_request() {
+    python3 -c "$(close_requests_source)" "$WIN" 1 0
     sleep 0.5
+}
+# Close requests a pause apart from one process in the background (a helper
+# started per request would take seconds of its own on a busy machine);
+# CLOSER is that process.
+start_closer() { # count pause
+    python3 -c "$(close_requests_source)" "$WIN" "$1" "$2" &
+    CLOSER=$!
 }
 # Starts the game in the game folder and waits for its main menu and window.
 start_game() {
@@ -281,17 +313,8 @@ skip_intro() {
 # frames fall.
 landing_copy() { # [game folder, $GAME without]
     local game=${1:-$GAME}
-    sed -i "/^Ship=fighter,kestrel/,/^Ship=End/{s/^XPos=.*/XPos=$KESTREL_X/;s/^YPos=.*/YPos=$KESTREL_Y/;s/^Angle=.*/Angle=0/}" \
-        "$game/Scenarios/first-light/first-light.ini"
-    grep -q "^XPos=$KESTREL_X\$" "$game/Scenarios/first-light/first-light.ini" || {
-        echo "FAIL: the Kestrel was not moved in the map"
-        exit 1
-    }
-    sed -i "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.01/" "$game/Data/gamedata.ini"
-    grep -q "^GameSpeed=0.01\$" "$game/Data/gamedata.ini" || {
-        echo "FAIL: the game speed was not set"
-        exit 1
-    }
+    set_ship "$game" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y" Angle=0
+    set_general "$game" GameSpeed=0.01
 }
 # The trading sessions' landing copy: besides, a worn Kestrel (armour 150 of
 # its 220, so that the dry dock has work) and a pilot rich enough for the
@@ -299,13 +322,36 @@ landing_copy() { # [game folder, $GAME without]
 trading_copy() { # [game folder]
     local game=${1:-$GAME}
     landing_copy "$game"
-    local map="$game/Scenarios/first-light/first-light.ini"
-    sed -i "/^Ship=fighter,kestrel/,/^Ship=End/s/^Armor=.*/Armor=150/" "$map"
-    sed -i "/^Player=/,/^Player=End/s/^Wealth=.*/Wealth=30000/" "$map"
-    grep -q "^Armor=150\$" "$map" && grep -q "^Wealth=30000\$" "$map" || {
-        echo "FAIL: the Kestrel's armour or the pilot's money was not set"
-        exit 1
-    }
+    set_ship "$game" fighter,kestrel Armor=150
+    sed_checked "$game/Scenarios/first-light/first-light.ini" "/^Player=/,/^Player=End/s/^Wealth=.*/Wealth=30000/" \
+        "^Wealth=30000\$" "the pilot's money was not set"
+}
+# Lines of one ship's block in a copy's map (from its Ship=kind,name line to
+# Ship=End), each Key=value, before the game runs; the rest of the map stays.
+# Fails unless the block then holds each line.
+set_ship() { # game folder, kind,name, Key=value...
+    local map="$1/Scenarios/first-light/first-light.ini" ship=$2 line
+    shift 2
+    for line in "$@"; do
+        sed -i "/^Ship=$ship/,/^Ship=End/s/^${line%%=*}=.*/$line/" "$map"
+        sed -n "/^Ship=$ship/,/^Ship=End/p" "$map" | grep -qxF -- "$line" || {
+            echo "FAIL: the map's $ship has no line $line"
+            exit 1
+        }
+    done
+}
+# Lines at the head of a copy's [GENERAL] game data, each Key=value, before
+# the game runs; checked.
+set_general() { # game folder, Key=value...
+    local data="$1/Data/gamedata.ini" line
+    shift
+    for line in "$@"; do
+        sed -i "0,/^\[GENERAL\]/s//[GENERAL]\n$line/" "$data"
+        grep -qxF -- "$line" "$data" || {
+            echo "FAIL: the game data has no line $line"
+            exit 1
+        }
+    done
 }
 # A map edit in a copy, checked: sed_checked file sed-script grep-pattern what
 sed_checked() {
@@ -390,6 +436,34 @@ session_open() {
     # KV_SESSION_KEEP=folder keeps a copy of the game folders (screenshots, logs) for a look after the run.
     trap 'rm -f "$KV_SUPP"; [ -z "${KV_SESSION_KEEP:-}" ] || cp -r "$GAME" ${GAME2:+"$GAME2"} "$KV_SESSION_KEEP"/' EXIT
     export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
+}
+# Runs a session's own steps, a bash script, in a virtual X server of the
+# targets' size, with these helpers and unset names as errors; answers its
+# exit code.
+in_display() { # script
+    xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c "set -u
+source \"\$KV_HELPERS\"
+$1"
+}
+# Deletes the blocks of a copy's data file that run from a line matching
+# start to the next line matching end; fails with the message when a line
+# matching check is left.
+drop_blocks() { # file start end check message
+    sed -i "/$2/,/$3/d" "$1"
+    if grep -q -- "$4" "$1"; then
+        echo "FAIL: $5"
+        exit 1
+    fi
+}
+# The copy's map without the ships and stations it draws by chance.
+map_without_random() { # [game folder]
+    drop_blocks "${1:-$GAME}/Scenarios/first-light/first-light.ini" '^Random=[A-Za-z]' '^Random=End' '^Random=' \
+        "the map's Random blocks are still there"
+}
+# The copy's map without its raiders.
+map_without_raiders() { # [game folder]
+    drop_blocks "${1:-$GAME}/Scenarios/first-light/first-light.ini" '^Ship=fighter,raider' '^Ship=End' \
+        '^Ship=fighter,raider' "the map's raiders are still there"
 }
 # The copy's plasma bolts without their engine trail, before the game runs:
 # the trail's blue glow, added over a green bolt, turns it the cyan white of

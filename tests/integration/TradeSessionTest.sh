@@ -15,9 +15,7 @@ export START AWAY EXCHANGE MORE LESS DEAL DRY_DOCK FIVE SHIPYARD SIGN LAUNCH
 
 trading_copy
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 # A screenshot with the pointer off every button, so that none is lit.
 shot_away() {
     xdotool mousemove --window "$WIN" $AWAY

@@ -16,20 +16,15 @@ export START
 # the guns before the pilot's Tab reaches it; the pilot then takes the guns
 # already selected, and W, stepping through the groups, would step past them
 # to none.
-MAP="$GAME/Scenarios/first-light/first-light.ini"
-sed -i '/^Random=[A-Za-z]/,/^Random=End/d; /^Ship=fighter,raider/,/^Ship=End/d' "$MAP"
-if grep -q "^Random=\|^Ship=fighter,raider" "$MAP"; then
-    echo "FAIL: the map's Random blocks or raiders are still there"
-    exit 1
-fi
+map_without_random
+map_without_raiders
 
 # Bolts green enough to be told from the screen's texts.
 bolt_without_trail
 
 # A key held for a frame of a sanitized build on a busy machine acts once:
 # held keys repeat only after five seconds here.
-sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSensibility=5000/" \
-    "^KeyTimedSensibility=5000\$" "the key repeat was not set"
+set_general "$GAME" KeyTimedSensibility=5000
 
 # At a third of the game's speed a slow frame of a sanitized build on a busy
 # machine stays a short step: a bolt stays in sight round the turret for a
@@ -37,12 +32,9 @@ sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nKeyTimedSen
 # few seconds of Left held turn the turret part of a round, not round and
 # round. (Slower still, the turret, which starts a game without power,
 # would not have charged enough for more than a bolt now and then.)
-sed_checked "$GAME/Data/gamedata.ini" "0,/^\[GENERAL\]/s//[GENERAL]\nGameSpeed=0.023/" "^GameSpeed=0.023\$" \
-    "the game speed was not set"
+set_general "$GAME" GameSpeed=0.023
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START
