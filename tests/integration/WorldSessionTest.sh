@@ -13,9 +13,7 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START BACK
 
-xvfb-run -a -s "-screen 0 ${WIDTH}x${HEIGHT}x24" bash -c '
-set -u
-source "$KV_HELPERS"
+in_display '
 
 start_game
 click $START
