@@ -366,9 +366,8 @@ void Ship::UpdateEngineSound(bool engineOn) {
                 RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
             }
             const auto self = shared_from_this();
-            if (AltSound::IsAudible(TruncToInt(static_cast<double>(GetX()) + dx),
-                                    TruncToInt(static_cast<double>(GetY()) + dy), type.EngineRange, volume, 0,
-                                    self) == 1) {
+            // The place is given from the ship: the check adds the ship's position.
+            if (AltSound::IsAudible(dx, dy, type.EngineRange, volume, 0, self) == 1) {
                 EngineSoundInstance = AltSound::CreateFollowing(type.EngineSound, self, dx, dy);
                 EngineSoundInstance->SetRange(type.EngineRange);
                 EngineSoundInstance->Pitch = type.EnginePitch;

@@ -725,8 +725,9 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
         } else {
             RotatePointAroundInt(dx, dy, TruncToInt(Angle), 0, 0, 1.0f);
         }
-        if (!SlotSound[s] && AltSound::IsAudible(GetX() + dx, GetY() + dy, step.ActiveSoundRange,
-                                                 step.ActiveSoundVol, 0, self) == 1) {
+        // The place is given from the ship: the check adds the ship's position.
+        if (!SlotSound[s] &&
+            AltSound::IsAudible(dx, dy, step.ActiveSoundRange, step.ActiveSoundVol, 0, self) == 1) {
             std::shared_ptr<AltSound> sound = AltSound::CreateFollowing(step.ActiveSound, self, dx, dy);
             sound->SetRange(step.ActiveSoundRange);
             sound->Pitch = step.ActiveSoundPitch;
@@ -734,8 +735,7 @@ void Ship::PlaySlotSound(int32_t slot, const ActionStepRecord& step) {
             SlotSound[s] = sound;
         }
     } else if (GetCamera() && !SlotSound[s] &&
-               AltSound::IsAudible(GetX(), GetY(), step.ActiveSoundRange, step.ActiveSoundVol, 0, self) ==
-                   1) {
+               AltSound::IsAudible(0, 0, step.ActiveSoundRange, step.ActiveSoundVol, 0, self) == 1) {
         std::shared_ptr<AltSound> sound = AltSound::Create(step.ActiveSound, 0);
         sound->Pitch = step.ActiveSoundPitch;
         sound->Volume = step.ActiveSoundVol;

@@ -3,6 +3,7 @@
 // failure and stutter, hull emitters and the cleaning of stale references.
 #include "ships/ShipTestSupport.h"
 
+#include "audio/AltSound.h"
 #include "core/CustomSound.h"
 #include "core/Log.h"
 #include "economy/SectorDemand.h"
@@ -315,6 +316,43 @@ TEST_F(ShipFlightTest, TheEngineLevelFallsByTheFractionAndSnapsUpOnlyWithLargeAc
     ship->EngineLevel = 0;
     ship->Update();
     EXPECT_EQ(ship->EngineLevel, 1);
+}
+
+// The engine is judged where it sounds, at its place behind the ship,
+// wherever the ship is. Range 10 is inaudible beyond about 780.
+TEST_F(ShipFlightTest, TheEngineIsHeardBesideTheShipWhereverTheShipIs) {
+    struct Case {
+        const char* why;
+        int32_t shipX, camX;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"at the origin, camera beside", 0, 0, true},
+        {"far out, camera beside", 3000, 3000, true},
+        {"far out, camera at the origin", 3000, 0, false},
+        {"far out, camera at twice its place", 3000, 6000, false},
+    };
+    Hull(hull).EngineSound = std::make_shared<CustomSound>();
+    Hull(hull).EngineRange = 10;
+    Hull(hull).EngineVol = 1;
+    Hull(hull).EngineYOffset = 20; // behind the handle
+    for (const Case& c : cases) {
+        ResetWorld();
+        AltSound::AltSoundList.Clear();
+        std::shared_ptr<Ship> ship = Ship::Create(hull, c.shipX, 0);
+        ship->CurrentMass = 10;
+        ship->Armor = 100;
+        ship->Angle = 0;
+        ship->EngineStutterDelay = 100;
+        ship->SollSpeed = 5;
+        Camera::Create(c.camX, 0, 0, 0, 0, 100, 100);
+        ship->Update();
+        ASSERT_EQ(ship->EngineSoundInstance != nullptr, c.heard) << c.why;
+        if (!c.heard) continue;
+        EXPECT_EQ(ship->EngineSoundInstance->FollowObject, ship) << c.why;
+        EXPECT_EQ(ship->EngineSoundInstance->X, 0) << c.why;
+        EXPECT_EQ(ship->EngineSoundInstance->Y, 20) << c.why;
+    }
 }
 
 TEST_F(ShipFlightTest, HullEmittersBurnByTheirNodesConditions) {

@@ -3,9 +3,12 @@
 // sequence, ammunition packs and ammunition-giving steps; bad data runs clean.
 #include "ships/ShipTestSupport.h"
 
+#include "audio/AltSound.h"
+#include "core/CustomSound.h"
 #include "core/Log.h"
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
+#include "world/Camera.h"
 
 #include <gmock/gmock.h>
 
@@ -230,6 +233,60 @@ TEST_F(ShipSlotsTest, ShotCountsFollowTheFrameLengthAndTheFrameNumber) {
     ship->ActionTimer[0] = 100;
     ship->FireSlot(0);
     EXPECT_EQ(Shots() - before, 2) << "a count of 0 emits nothing";
+}
+
+// A slot's sound is judged where it plays, on the slot beside the ship,
+// wherever the ship is: far out a camera beside it hears it and a camera at
+// twice its place does not. Range 10 is inaudible beyond about 780.
+TEST_F(ShipSlotsTest, ASlotsSoundIsHeardBesideTheShipWhereverTheShipIs) {
+    struct Case {
+        const char* why;
+        int32_t shipX, camX;
+        uint8_t mode; // bit 0: for the ship's camera only
+        bool camOnShip;
+        int32_t sounds;
+        uint8_t positional;
+    };
+    const Case cases[] = {
+        {"at the origin, camera beside", 0, 0, 0, false, 1, 1},
+        {"far out, camera beside", 3000, 3000, 0, false, 1, 1},
+        {"far out, camera at the origin", 3000, 0, 0, false, 0, 0},
+        {"far out, camera at twice its place", 3000, 6000, 0, false, 0, 0},
+        {"far out, own camera sound, camera on the ship", 3000, 3000, 1, true, 1, 0},
+        {"far out, own camera sound, camera on the ship at twice its place", 3000, 6000, 1, true, 0, 0},
+    };
+    ActionStepRecord& step = OneStepMode(kGun, 0);
+    step.ActionDelay = {5, 5, 14};
+    step.ActiveSoundRange = 10;
+    step.ActiveSoundVol = 0.5f;
+    Hull(hull).EquipmentSlots[0].YPos = -20; // ahead of the handle
+    for (const Case& c : cases) {
+        ResetWorld();
+        AltSound::AltSoundList.Clear();
+        const auto bang = std::make_shared<CustomSound>();
+        step.ActiveSound = bang;
+        step.ActiveSoundMode = c.mode;
+        std::shared_ptr<Ship> ship = Ship::Create(hull, c.shipX, 0);
+        ship->Energy = 100;
+        ship->SetEquipSlotContent(0, kGun, 0, nullptr, -1);
+        ship->Angle = 90;
+        const std::shared_ptr<Camera> cam = Camera::Create(c.camX, 0, 0, 0, 0, 100, 100);
+        if (c.camOnShip) cam->FollowObject = ship;
+        ship->ActionTimer[0] = 100;
+        ship->FireSlot(0);
+        std::vector<const AltSound*> started;
+        for (int32_t i = 0; i < AltSound::AltSoundList.ItemCount; ++i)
+            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == bang)
+                started.push_back(AltSound::AltSoundList.Items[static_cast<size_t>(i)].get());
+        ASSERT_EQ(static_cast<int32_t>(started.size()), c.sounds) << c.why;
+        if (started.empty()) continue;
+        EXPECT_EQ(started[0]->Positional, c.positional) << c.why;
+        if (c.positional == 1) {
+            EXPECT_EQ(started[0]->FollowObject, ship) << c.why;
+            EXPECT_EQ(started[0]->X, 20) << c.why << ": the slot turned east with the ship";
+            EXPECT_EQ(started[0]->Y, 0) << c.why;
+        }
+    }
 }
 
 TEST_F(ShipSlotsTest, RateTimingIsReadyAtTheTruncatedFrameAndCostsItsCeiling) {
