@@ -25,40 +25,9 @@ in_display '
 # excluded) differ in at least 8 pixels of their pure blue counts between two
 # screenshots.
 cells_changed() { # first second
-    python3 - "$1" "$2" "$CELLS" <<'"'"'PY'"'"'
-import struct, sys, zlib
+    png_python "$1" "$2" "$CELLS" <<'"'"'PY'"'"'
 def pixels(path):
-    data = open(path, "rb").read()
-    pos, idat = 8, []
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-        elif kind == b"IDAT":
-            idat.append(body)
-        pos += 12 + length
-    if depth != 8 or colour not in (2, 6):
-        sys.exit("unexpected PNG format")
-    bpp = 4 if colour == 6 else 3
-    stride = width * bpp
-    raw = zlib.decompress(b"".join(idat))
-    prev, rows = bytearray(stride), []
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if kind:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-                if kind == 1: line[i] = (line[i] + a) & 255
-                elif kind == 2: line[i] = (line[i] + b) & 255
-                elif kind == 3: line[i] = (line[i] + (a + b) // 2) & 255
-                else:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
+    width, height, bpp, rows = png_rows(path)
     def blue(x, y):
         if not (0 <= x < width and 0 <= y < height):
             return False

@@ -9,6 +9,7 @@
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
+#include "support/StartedSounds.h"
 
 #include <gmock/gmock.h>
 
@@ -274,10 +275,7 @@ TEST_F(ShipSlotsTest, ASlotsSoundIsHeardBesideTheShipWhereverTheShipIs) {
         if (c.camOnShip) cam->FollowObject = ship;
         ship->ActionTimer[0] = 100;
         ship->FireSlot(0);
-        std::vector<const AltSound*> started;
-        for (int32_t i = 0; i < AltSound::AltSoundList.ItemCount; ++i)
-            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == bang)
-                started.push_back(AltSound::AltSoundList.Items[static_cast<size_t>(i)].get());
+        const std::vector<const AltSound*> started = SoundsOf(bang);
         ASSERT_EQ(static_cast<int32_t>(started.size()), c.sounds) << c.why;
         if (started.empty()) continue;
         EXPECT_EQ(started[0]->Positional, c.positional) << c.why;

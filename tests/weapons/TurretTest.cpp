@@ -21,6 +21,7 @@
 #include "world/Camera.h"
 #include "world/Player.h"
 #include "world/World.h"
+#include "support/StartedSounds.h"
 
 #include <gmock/gmock.h>
 
@@ -321,10 +322,7 @@ TEST_F(TurretTest, FiringSoundsPlayOnTheNodeAndFromALandedCarrierOnlyForTheTurre
         int32_t shots = Frame(*turret);
         shots += Frame(*turret);
         ASSERT_GT(shots, 0) << c.why;
-        std::vector<const AltSound*> started;
-        for (int32_t i = 0; i < AltSound::AltSoundList.ItemCount; ++i)
-            if (AltSound::AltSoundList.Items[static_cast<size_t>(i)]->Sound == bang)
-                started.push_back(AltSound::AltSoundList.Items[static_cast<size_t>(i)].get());
+        const std::vector<const AltSound*> started = SoundsOf(bang);
         ASSERT_EQ(static_cast<int32_t>(started.size()), c.sounds) << c.why;
         if (started.empty()) continue;
         const AltSound& sound = *started.back();
