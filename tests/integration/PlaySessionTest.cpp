@@ -309,15 +309,29 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
 // Left and Space held the turret at the centre turns and the plasma bolts
 // fly from it. The game ends cleanly and its log holds no complaint.
 TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
+    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+    // Bolts anywhere above the HUD's bars and the radar, outside the
+    // turret's own box and the weapon panel in the top right corner: fired
+    // at a busy machine's few frames a second they fly far in a frame. The
+    // session waits for a shot with bolts in this area (boxes end before x1
+    // and y1), as the turret, which starts without power, must charge.
+    const Box area{0, 0, DisplayWidth(), std::min(DisplayHeight(), cy + PixelY(30))};
+    const Box own{cx - PixelX(20) + 1, cy - PixelY(20) + 1, cx + PixelX(20), cy + PixelY(20)};
+    const Box panel{DisplayWidth() - PixelX(230), 0, DisplayWidth(), PixelY(240)};
+    const auto boxText = [](const Box& b) {
+        return std::to_string(b.X0) + " " + std::to_string(b.Y0) + " " + std::to_string(b.X1) + " " +
+               std::to_string(b.Y1);
+    };
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
     targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    targets += "BOLT_AREA=\"" + boxText(area) + "\"\nOWN_BOX=\"" + boxText(own) + "\"\nPANEL_BOX=\"" +
+               boxText(panel) + "\"\n";
     ASSERT_NO_FATAL_FAILURE(RunSession("TurretSessionTest.sh", {"turret"}, targets));
     CleanLog(root_ / "turret");
     const TPixmap kestrel = Shot("turret/Screenshot1.png"), turret = Shot("turret/Screenshot2.png"),
                   firing = Shot("turret/Screenshot3.png");
     for (const TPixmap* shot : {&kestrel, &turret, &firing})
         ASSERT_EQ(shot->Width, DisplayWidth());
-    const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
     // The turret's picture is 24 by 36: a box round it, and one round the hull below it.
     const Box centre{cx - PixelX(20), cy - PixelY(20), cx + PixelX(20), cy + PixelY(20)};
     const Box hull{cx - PixelX(40), cy - PixelY(40), cx + PixelX(40), cy + PixelY(40)};
@@ -326,18 +340,12 @@ TEST_F(PlaySessionTest, TabHandsTheTurretToThePlayerWhoTurnsAndFiresIt) {
               (centre.X1 - centre.X0) * (centre.Y1 - centre.Y0) / 4)
         << "the turret at the centre";
     EXPECT_GT(Differing(turret, firing, centre), 0.05) << "the turret turned";
-    // Bolts anywhere above the HUD's bars and the radar, outside the
-    // turret's own box and the weapon panel in the top right corner, in the
-    // shots while Space is held: fired at a busy machine's few frames a
-    // second they fly far in a frame.
+    const auto inside = [](const Box& b, int x, int y) { return x >= b.X0 && x < b.X1 && y >= b.Y0 && y < b.Y1; };
     const auto bolts = [&](const TPixmap& shot) {
         int n = 0;
-        for (int y = 0; y < std::min(shot.Height, cy + PixelY(30)); ++y)
-            for (int x = 0; x < shot.Width; ++x) {
-                const bool own = std::abs(x - cx) < PixelX(20) && std::abs(y - cy) < PixelY(20);
-                const bool panel = x >= shot.Width - PixelX(230) && y < PixelY(240);
-                if (!own && !panel && Bolt(PixelAt(shot, x, y))) ++n;
-            }
+        for (int y = area.Y0; y < std::min(shot.Height, area.Y1); ++y)
+            for (int x = area.X0; x < std::min(shot.Width, area.X1); ++x)
+                if (!inside(own, x, y) && !inside(panel, x, y) && Bolt(PixelAt(shot, x, y))) ++n;
         return n;
     };
     const int before = bolts(turret);

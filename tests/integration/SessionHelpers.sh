@@ -129,23 +129,65 @@ print(sum(1 for line in rows[max(0, y0):]
           if any(check(*line[x * bpp:x * bpp + 3]) for x in range(max(0, x0), min(width, x1)))))
 PY
 }
-# F12 until a screenshot's box has at least n lit rows (see lit_rows), with a
-# pause before each try; the shot that passes keeps its name (the next free
-# one when this starts), the others are deleted. The game's clock runs on the
-# wall clock (a frame's step is its length, and a screenshot's own frame
-# does not count), so the pauses give it time to act; a busy machine only
-# takes more tries. Fails after the given number of tries.
-shot_until() { # tries pause n x0 y0 x1 y1 test
-    local name rows
+# The number of pixels of a screenshot's box (x1 and y1 excluded) that pass
+# a test on r, g and b (see lit_rows), leaving out the pixels of any further
+# boxes given after it.
+lit_pixels() { # file test x0 y0 x1 y1 [x0 y0 x1 y1]...
+    png_python "$@" <<'PY'
+path, test, box = sys.argv[1], sys.argv[2], list(map(int, sys.argv[3:]))
+x0, y0, x1, y1 = box[:4]
+left_out = [box[i:i + 4] for i in range(4, len(box) - 3, 4)]
+width, height, bpp, rows = png_rows(path, y1)
+check = eval("lambda r, g, b: " + test)
+count = 0
+for y in range(max(0, y0), min(height, y1)):
+    line = rows[y]
+    for x in range(max(0, x0), min(width, x1)):
+        if any(a <= x < c and b <= y < d for a, b, c, d in left_out):
+            continue
+        if check(*line[x * bpp:x * bpp + 3]):
+            count += 1
+print(count)
+PY
+}
+# Passes when a screenshot has at least n pixels that pass the test in the
+# boxes given (see lit_pixels); the file comes last.
+pixels_at_least() { # n test x0 y0 x1 y1 [x0 y0 x1 y1]... file
+    local pixels
+    pixels=$(lit_pixels "${!#}" "$2" "${@:3:$#-3}") || return 1
+    echo "$pixels pixels"
+    [ "$pixels" -ge "$1" ]
+}
+# F12 until a check passes on the screenshot: `command... <path>` exits 0.
+# A pause comes before each try; the shot that passes keeps its name (the
+# next free one when this starts), the others are deleted. The game's clock
+# runs on the wall clock (a frame's step is its length, and a screenshot's
+# own frame does not count), so the pauses give it time to act: a fast
+# machine takes its shots before much has happened, a busy one only takes
+# more tries. Fails after the given number of tries, with the check's last
+# output.
+shot_until_passes() { # tries pause command...
+    local name out tries=$1 pause=$2
+    shift 2
     name=$(next_shot_name)
-    for _ in $(seq 1 "$1"); do
-        sleep "$2"
+    for _ in $(seq 1 "$tries"); do
+        sleep "$pause"
         frames_keep 1
-        rows=$(lit_rows "$KV_GAME/$name" "$4" "$5" "$6" "$7" "$8") || fail "cannot read $name"
-        [ "$rows" -ge "$3" ] && return 0
+        out=$("$@" "$KV_GAME/$name") && return 0
         rm -f "$KV_GAME/$name"
     done
-    fail "no screenshot with $3 rows of ($8) in $4 $5 $6 $7 after $1 tries (last: $rows)"
+    fail "no screenshot passed ($*) after $tries tries (last: $out)"
+}
+# Passes when a screenshot's box has at least n lit rows (see lit_rows).
+rows_at_least() { # n x0 y0 x1 y1 test file
+    local rows
+    rows=$(lit_rows "$7" "$2" "$3" "$4" "$5" "$6") || return 1
+    echo "$rows rows"
+    [ "$rows" -ge "$1" ]
+}
+# F12 until a screenshot's box has at least n lit rows.
+shot_until() { # tries pause n x0 y0 x1 y1 test
+    shot_until_passes "$1" "$2" rows_at_least "${@:3}"
 }
 # A press of a button that acts while it is held (More, Less, the dry
 # dock's): held until a frame has seen it down, then released; the game acts

@@ -3,13 +3,14 @@
 # virtual X server: a new game with its intro skipped (a screenshot of the
 # Kestrel); Tab twice hands control to the Mule and on to its turret (a
 # screenshot); W held for a frame picks its guns, then Left and Space held
-# turn it and fire (a screenshot while they are held). Then quit.
+# turn it and fire (screenshots while they are held, the first once the
+# plasma bolts are in sight, the turret having charged). Then quit.
 # Usage: TurretSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
-export START
+export START BOLT_AREA OWN_BOX PANEL_BOX
 
 # No random ships and no raiders: the only bolts are the turret's. Raiders
 # in the turret's sight, even stilled ones, would have its gunner take up
@@ -34,6 +35,9 @@ set_general "$GAME" KeyTimedSensibility=5000
 # would not have charged enough for more than a bolt now and then.)
 set_general "$GAME" GameSpeed=0.023
 
+# A bolt's pixel, as the test tells it (PlaySessionTest.cpp).
+export BOLT="g >= 180 and g - r >= 40 and g >= b + 12"
+
 in_display '
 
 start_game
@@ -50,8 +54,7 @@ step "turning and firing"
 hold_key w
 xdotool keydown --window "$WIN" Left
 xdotool keydown --window "$WIN" space
-frames 4
-screenshot Screenshot3.png
+shot_until_passes 60 0.5 pixels_at_least 20 "$BOLT" $BOLT_AREA $OWN_BOX $PANEL_BOX
 frames 2
 screenshot Screenshot4.png
 xdotool keyup --window "$WIN" space
