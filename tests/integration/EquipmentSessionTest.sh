@@ -23,7 +23,7 @@ click $START
 skip_intro
 sleep 2
 fly_onto_pad_and_land
-press_land 4 welcome
+press_land 16 welcome
 skip_welcome
 click $EQUIP
 sleep 1.5

@@ -25,7 +25,7 @@ skip_intro
 sleep 2
 fly_onto_pad_and_land
 screenshot Screenshot1.png
-press_land 4 welcome
+press_land 16 welcome
 # The exchange greets the first landing with its welcome card (a
 # screenshot); Escape gives the hangar back (a screenshot of the landing menu).
 skip_welcome Screenshot2.png

@@ -49,7 +49,7 @@ frames 2
 save_and_load 3 "$SLOT3" Screenshot1.png
 screenshot Screenshot2.png
 step "landing"
-press_land 6 welcome
+press_land 16 welcome
 skip_welcome
 xdotool mousemove --window "$WIN" $AWAY
 frames 2

@@ -417,7 +417,8 @@ fly_onto_pad_and_land() {
     sleep 2
 }
 # L pressed n times, as a pilot would until the ship is slow enough to land;
-# with "welcome", no more once the exchange's welcome card has begun.
+# with "welcome", no more once the exchange's welcome card has begun (the
+# sessions allow many presses: on a busy machine the braking takes longer).
 press_land() {
     for _ in $(seq 1 "$1"); do
         xdotool keydown --window "$WIN" l

@@ -27,7 +27,7 @@ start_game
 click $START
 skip_intro
 step "landing"
-press_land 6 welcome
+press_land 16 welcome
 skip_welcome
 shot_away Screenshot1.png
 step "trading"
