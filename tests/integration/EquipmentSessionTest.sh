@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Outfitting in the real executable under a virtual X server, on the landing
-# session's copy of the sample (the Kestrel just south of the exchange's pad):
-# the Kestrel lands, Escape skips the welcome card, a click on the equipment
-# button opens the outfitter (a screenshot: the hull with its markers, the
-# slot boxes and the hold); the repair kit is dragged from its cell into the
-# empty aft bay by a press, a few moves and a release (a screenshot); a second
-# click on the button closes the window, a click on take-off puts the Kestrel
-# back in space (a screenshot); then quit.
+# session's copy of the sample with the Kestrel at rest on the exchange's pad
+# (the flight onto it is the landing session's): the Kestrel lands, Escape
+# skips the welcome card, a click on the equipment button opens the outfitter
+# (a screenshot: the hull with its markers, the slot boxes and the hold); the
+# repair kit is dragged from its cell into the empty aft bay by a press, a few
+# moves and a release (a screenshot); a second click on the button closes the
+# window, a click on take-off puts the Kestrel back in space (a screenshot);
+# then quit.
 # Usage: EquipmentSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
@@ -21,8 +22,6 @@ in_display '
 start_game
 click $START
 skip_intro
-sleep 2
-fly_onto_pad_and_land
 press_land 16 welcome
 skip_welcome
 click $EQUIP

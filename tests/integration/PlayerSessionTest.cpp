@@ -393,14 +393,15 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_TRUE(KestrelAtTheCentre(later));
 }
 
-// Outfitting in the real executable, on the landing copy: the Kestrel lands,
-// Escape skips the welcome card, the equipment button opens the outfitter,
-// and the repair kit is dragged from the first cell of the hold into the
-// empty aft bay by a press, a few moves and a release. The screenshots show
-// the kit gone from its cell and the bay changed while the rest stays; the
-// button closes the window and take-off gives space back. The drag's points
-// are worked out here from the window as this display lays it out, and
-// proved by the same drag in this process first.
+// Outfitting in the real executable, on the landing copy with the Kestrel at
+// rest on the pad: it lands, Escape skips the welcome card, the equipment
+// button opens the outfitter, and the repair kit is dragged from the first
+// cell of the hold into the empty aft bay by a press, a few moves and a
+// release. The screenshots show the kit gone from its cell and the bay
+// changed while the rest stays; the button closes the window and take-off
+// gives space back. The drag's points are worked out here from the window as
+// this display lays it out, and proved by the same drag in this process
+// first.
 TEST_F(PlayerSessionTest, TheRepairKitIsDraggedFromTheHoldIntoTheEmptyAftBay) {
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -410,7 +411,8 @@ TEST_F(PlayerSessionTest, TheRepairKitIsDraggedFromTheHoldIntoTheEmptyAftBay) {
     ASSERT_EQ(exchange->Name, "Tessaly Exchange");
     const int padX = static_cast<int>(exchange->XPos) + exchange->LandingZoneOffsetX;
     const int padY = static_cast<int>(exchange->YPos) + exchange->LandingZoneOffsetY;
-    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY + 50 << "\n";
+    // At rest on the pad: the flight onto it is the landing session's.
+    targets << "KESTREL_X=" << padX << "\nKESTREL_Y=" << padY << "\n";
     const std::shared_ptr<Player>& pilot = Player::PlayerList.Items[0];
     const auto kestrel = std::dynamic_pointer_cast<Ship>(pilot->ControlObject);
     ASSERT_TRUE(kestrel);
