@@ -28,27 +28,24 @@ sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$M
 # acts once: the held keys repeat only after five seconds here.
 set_general "$GAME" KeyTimedSensibility=5000
 
+# The keys are held until a frame has seen them (hold_key): with six busy
+# processes on two cores a frame can outlast a timed hold, and a key down
+# and up between two frames is never seen held.
 in_display '
-hold() {
-    xdotool keydown --window "$WIN" "$1"
-    sleep 1.5
-    xdotool keyup --window "$WIN" "$1"
-    sleep 0.5
-}
 
 start_game
 click $START
 skip_intro
 sleep 1
 screenshot Screenshot1.png
-hold w
-hold t
+hold_key w
+hold_key t
 sleep 1
 screenshot Screenshot2.png
-hold w
+hold_key w
 sleep 1
 screenshot Screenshot3.png
-hold b
+hold_key b
 sleep 1
 screenshot Screenshot4.png
 quit_from_game

@@ -424,9 +424,7 @@ fly_onto_pad_and_land() {
 # sessions allow many presses: on a busy machine the braking takes longer).
 press_land() {
     for _ in $(seq 1 "$1"); do
-        xdotool keydown --window "$WIN" l
-        sleep 0.2
-        xdotool keyup --window "$WIN" l
+        hold_key l
         sleep 1.5
         if [ "${2:-}" = welcome ] && [ "$(count_log "################## Cutscene: welcome ##################")" -ge 1 ]; then
             return 0
