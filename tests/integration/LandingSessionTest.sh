@@ -19,6 +19,7 @@ export START TAKE_OFF KESTREL_X KESTREL_Y
 # three times as long (see fly_onto_pad_and_land).
 set_ship "$GAME" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y" Angle=0
 set_general "$GAME" GameSpeed=0.00333
+welcome_until_escape
 
 in_display '
 

@@ -357,6 +357,15 @@ landing_copy() { # [game folder, $GAME without]
     local game=${1:-$GAME}
     set_ship "$game" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y" Angle=0
     set_general "$game" GameSpeed=0.01
+    welcome_until_escape "$game"
+}
+# The welcome card of a copy stays up for ten minutes instead of eight
+# seconds, until the session's Escape: on a busy machine the presses of L and
+# the frames waited for after them can outlast the card's own time, and an
+# Escape after it would open the in-game menu instead.
+welcome_until_escape() { # [game folder]
+    sed_checked "${1:-$GAME}/Data/cutscenes.ini" "/^\[CUTSCENE=welcome\]/,/^\[\/CUTSCENE\]/s/^Wait 8000\$/Wait 600000/" \
+        "^Wait 600000\$" "the welcome card was not lengthened"
 }
 # The trading sessions' landing copy: besides, a worn Kestrel (armour 150 of
 # its 220, so that the dry dock has work) and a pilot rich enough for the
