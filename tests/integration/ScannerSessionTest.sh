@@ -16,10 +16,12 @@ export START
 
 MAP="$GAME/Scenarios/first-light/first-light.ini"
 map_without_random
-# The raiders drift as the map sets them moving instead of hunting: they stay
-# beyond the view's right edge for the whole session.
-sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
-[ "$(grep -c "^HasAI=0\$" "$MAP")" -ge 2 ] || {
+# The raiders neither hunt nor drift: they stay where the test measured the
+# arrow's place, beyond the view's right edge, however long a busy machine
+# makes the session (the map sets them drifting toward the Kestrel).
+sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^\(XSpeed\|YSpeed\|TurnSpeed\)=.*/\1=0/;s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
+[ "$(grep -c "^HasAI=0\$" "$MAP")" -ge 2 ] && ! awk '/^Ship=fighter,raider/,/^Ship=End/' "$MAP" |
+    grep -qE "^(XSpeed|YSpeed|TurnSpeed)=[^0]" || {
     echo "FAIL: the raiders were not stilled in the map"
     exit 1
 }
