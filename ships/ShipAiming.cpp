@@ -30,8 +30,9 @@ int32_t ResolveSelector(int32_t selector, uint8_t itemFlag, int32_t weaponSelect
     return itemFlag == 0 ? weaponSelect : 0;
 }
 
+// GetBit's answer without the call: asked many times in every pilot's frame.
 bool Bit(int32_t flags, int32_t bit) {
-    return GetBit(flags, bit) == 1;
+    return (static_cast<uint32_t>(flags) >> (static_cast<uint32_t>(bit) & 31u) & 1u) != 0;
 }
 
 // The tolerance of a group whose items have no use modes: not 0, which
@@ -213,32 +214,52 @@ const ActionStepRecord* KeptStep(SlotAnswers* kept, int32_t slot, int32_t slots,
     return kept->Steps[s];
 }
 
-// Whether a slot is in a selection (as SlotInSelection answers), worked out
-// by work() when not kept.
-template <class Work>
-bool KeptInSelection(const Ship& ship, SlotAnswers* kept, int32_t slot, int32_t selector, uint8_t itemFlag,
-                     bool listedSlotType, Work&& work) {
-    const int32_t slots = ship.SlotCount();
-    if (!kept || slot < 0 || slot >= slots) return work();
-    if (!kept->MasksKnown) {
-        kept->MasksKnown = true;
-        SelectionMasks& masks = Masks();
-        kept->MasksUsable = masks.Check();
-        if (kept->MasksUsable) SlotMasksOf(ship, masks, kept->SlotMasks);
+// Which slots a selection takes in (as SlotInSelection answers), for one
+// walk over a ship's slots: from the kept masks, or worked out by work().
+class SelectionWalk {
+  public:
+    SelectionWalk(const Ship& ship, SlotAnswers* kept, int32_t selector, uint8_t itemFlag,
+                  bool listedSlotType) {
+        if (!kept) return;
+        if (!kept->MasksKnown) {
+            kept->MasksKnown = true;
+            SelectionMasks& masks = Masks();
+            kept->MasksUsable = masks.Check();
+            if (kept->MasksUsable) SlotMasksOf(ship, masks, kept->SlotMasks);
+        }
+        if (!kept->MasksUsable) return;
+        SlotMasks = kept->SlotMasks.data();
+        Contents = ship.EquipSlotContent.data();
+        Slots = std::min(ship.SlotCount(), static_cast<int32_t>(kept->SlotMasks.size()));
+        ByItem = itemFlag != 0;
+        if (!ByItem) {
+            // Selection 0 is no group; beyond the all-groups selection none.
+            Need = selector >= 1 && selector <= SelectionGroup::TypeCount() + 1 ? 1u << selector : 0;
+        } else {
+            // An item: the slots that hold it, with listedSlotType only those
+            // of a slot type some group lists (none for an item beyond the table).
+            Item = selector;
+            Need = !listedSlotType ? 0 : selector < CommodityTypes::TypeCount() ? 1 : kNever;
+        }
     }
-    if (!kept->MasksUsable) return work();
-    const uint32_t mask = kept->SlotMasks[static_cast<size_t>(slot)];
-    if (itemFlag == 0) {
-        // Selection 0 is no group; beyond the all-groups selection none.
-        if (selector < 1 || selector > SelectionGroup::TypeCount() + 1) return false;
-        return (mask >> selector & 1) != 0;
+
+    template <class Work> bool Has(int32_t slot, Work&& work) const {
+        if (!SlotMasks || slot < 0 || slot >= Slots) return work();
+        const auto s = static_cast<size_t>(slot);
+        if (!ByItem) return (SlotMasks[s] & Need) != 0;
+        if (Item < 0 || Contents[s] - 1 != Item) return false;
+        return Need == 0 || (Need != kNever && (SlotMasks[s] & Need) != 0);
     }
-    // An item: the slots that hold it, with listedSlotType only those of a
-    // slot type some group lists (none for an item beyond the table).
-    if (selector < 0 || ship.EquipSlotContent[static_cast<size_t>(slot)] - 1 != selector) return false;
-    if (!listedSlotType) return true;
-    return selector < CommodityTypes::TypeCount() && (mask & 1) != 0;
-}
+
+  private:
+    static constexpr uint32_t kNever = ~0u;
+    const uint32_t* SlotMasks = nullptr;
+    const int32_t* Contents = nullptr;
+    int32_t Slots = 0;
+    bool ByItem = false;
+    int32_t Item = 0;
+    uint32_t Need = 0;
+};
 
 // The lead shots of a selection, gathered by gather(list) when not kept.
 template <class Gather>
@@ -318,10 +339,9 @@ bool Ship::SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, boo
 void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots) {
     shots.clear();
     SlotAnswers* const kept = KeptFor(*this);
+    const SelectionWalk walk(*this, kept, selector, itemFlag, true);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!KeptInSelection(*this, kept, slot, selector, itemFlag, true,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }))
-            continue;
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); })) continue;
         const ActionStepRecord* step =
             KeptStep(kept, slot, SlotCount(), nullptr, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
         if (step && step->HUDHasPrediction == 1) shots.push_back(step->EmitProjectile - 1);
@@ -397,10 +417,9 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
         kept->SlotX.assign(slots, 0);
         kept->SlotY.assign(slots, 0);
     }
+    const SelectionWalk walk(*this, kept, selector, itemFlag, false);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!KeptInSelection(*this, kept, slot, selector, itemFlag, false,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, false); }))
-            continue;
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, false); })) continue;
         const UseModeRecord* mode = nullptr;
         const ActionStepRecord* step =
             KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
@@ -534,10 +553,10 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
     SlotAnswers* const kept = KeptFor(*this);
+    const SelectionWalk walk(*this, kept, selector, itemFlag, true);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const UseModeRecord* mode = nullptr;
-        if (!KeptInSelection(*this, kept, slot, selector, itemFlag, true,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
             !KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
             continue;
         if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;
