@@ -5,6 +5,7 @@
 #include "ships/Ship.h"
 #include "ships/ShipSlotAnswers.h"
 
+#include "core/AnswerCache.h"
 #include "core/Geometry.h"
 #include "core/LeadAim.h"
 #include "core/Log.h"
@@ -349,7 +350,15 @@ void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32
 }
 
 float Ship::LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY) {
-    if (shots.empty()) return GetAngle(XPos, YPos, target.XPos, target.YPos);
+    if (shots.empty()) {
+        // Without predicted shots the ship aims straight from its middle:
+        // asked again for every such group and slot aimed at one target.
+        using Straight = AnswerCache<4, 1, 64>;
+        static thread_local Straight straight;
+        return straight.Get({XPos, YPos, target.XPos, target.YPos}, [](const Straight::Question& q) {
+            return Straight::Answer{GetAngle(q[0], q[1], q[2], q[3])};
+        })[0];
+    }
     LeadHeadingMean lead(XPos + offsetX, YPos + offsetY, target.XPos, target.YPos, target.GetSpeed(),
                          target.GetMoveAngle());
     for (const int32_t shot : shots) {
