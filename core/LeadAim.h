@@ -3,6 +3,7 @@
 
 #include "core/Geometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 // The heading from the shooter to GetInterceptPoint's aim (fallback 1). An AI
@@ -32,6 +33,8 @@ class LeadHeadingMean {
     // shot of the type just added shares its heading without asking again.
     template <class KindOf> void Add(int32_t shotType, KindOf&& kindOf) {
         if (!HaveLast || shotType != LastType) {
+            AddRun(Mean);
+            Run = 0;
             const ShotKind kind = kindOf();
             LastHeading = kind.Ray ? GetAngle(FromX, FromY, TargetX, TargetY)
                                    : GetLeadHeading(FromX, FromY, kind.StartSpeed, TargetX, TargetY,
@@ -39,11 +42,23 @@ class LeadHeadingMean {
             LastType = shotType;
             HaveLast = true;
         }
-        Mean.Add(LastHeading);
+        ++Run;
     }
-    int32_t Count() const { return Mean.Count(); }
+    int32_t Count() const { return Mean.Count() + Run; }
     // In [0, 360); 0 before the first shot.
-    float Heading() const { return Mean.Mean(); }
+    float Heading() const {
+        // Shots of one type all lead alike: n equal headings sum exactly in a
+        // double, so their mean is that heading (a zero of either sign
+        // comes out +0, as the sum gives it), worked out without the sum.
+        if (Mean.Count() == 0 && Run > 0 && std::isfinite(LastHeading)) {
+            float heading = LastHeading + 0.0f;
+            NormalizeAngle(heading);
+            return heading;
+        }
+        HeadingMean all = Mean;
+        AddRun(all);
+        return all.Mean();
+    }
 
   private:
     float FromX, FromY, TargetX, TargetY, TargetSpeed, TargetHeading;
@@ -51,4 +66,11 @@ class LeadHeadingMean {
     bool HaveLast = false;
     int32_t LastType = 0;
     float LastHeading = 0;
+    // Shots of the last type not yet in Mean.
+    int32_t Run = 0;
+
+    void AddRun(HeadingMean& mean) const {
+        for (int32_t i = 0; i < Run; ++i)
+            mean.Add(LastHeading);
+    }
 };

@@ -5,12 +5,14 @@
 #include "ships/Ship.h"
 #include "ships/ShipSlotAnswers.h"
 
+#include "core/AnswerCache.h"
 #include "core/Geometry.h"
 #include "core/LeadAim.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "types/CommodityTypes.h"
+#include "types/EquipSlotTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "weapons/Projectile.h"
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -27,13 +31,118 @@ int32_t ResolveSelector(int32_t selector, uint8_t itemFlag, int32_t weaponSelect
     return itemFlag == 0 ? weaponSelect : 0;
 }
 
+// GetBit's answer without the call: asked many times in every pilot's frame.
 bool Bit(int32_t flags, int32_t bit) {
-    return GetBit(flags, bit) == 1;
+    return (static_cast<uint32_t>(flags) >> (static_cast<uint32_t>(bit) & 31u) & 1u) != 0;
 }
 
 // The tolerance of a group whose items have no use modes: not 0, which
 // would make the next ask work it out again.
 constexpr float kNoTolerance = 0.000000001f;
+
+// Which selections take in an item in a slot of some type: bit g for group
+// g (the all-groups selection included), and bit 0 when some group lists the
+// slot type at all. Nothing but the groups' lists decides it, so the answers
+// hold for every ship and frame; the lists are compared with those the
+// answers came from before each use (data and tests may change them), and
+// every answer is dropped when they differ.
+class SelectionMasks {
+  public:
+    // Groups beyond this many are asked about slot by slot.
+    static constexpr int32_t kMaxGroups = 29;
+
+    // False when the selections are too many for a mask.
+    bool Check() {
+        const int32_t groups = SelectionGroup::TypeCount();
+        if (groups > kMaxGroups) return false;
+        if (!Same(groups)) Take(groups);
+        return true;
+    }
+
+    // After Check: the mask of an item in a slot type.
+    uint32_t Of(int32_t slotType, int32_t item) {
+        if (slotType < 0 || slotType >= SlotTypes || item < 0 || item >= Commodities || Known.empty())
+            return Work(slotType, item);
+        uint32_t& known = Known[static_cast<size_t>(slotType) * static_cast<size_t>(Commodities) +
+                                static_cast<size_t>(item)];
+        if (known == 0) known = Work(slotType, item) | kKnown;
+        return known & ~kKnown;
+    }
+
+  private:
+    static constexpr uint32_t kKnown = 1u << 31;
+    // Larger tables are not kept (a mod with thousands of items and slot types).
+    static constexpr size_t kMaxKept = size_t{1} << 20;
+
+    int32_t Groups = -1, Commodities = -1, SlotTypes = -1;
+    std::vector<size_t> Sizes;
+    std::vector<uint8_t> Lists;
+    std::vector<uint32_t> Known;
+
+    static uint32_t Work(int32_t slotType, int32_t item) {
+        uint32_t mask = ListEntryOrDefault(SelectionGroup::GetAllEsTypes(), slotType) == 1 ? 1 : 0;
+        const int32_t groups = SelectionGroup::TypeCount();
+        for (int32_t g = 1; g <= groups + 1; ++g) {
+            const std::vector<uint8_t>*com = nullptr, *es = nullptr;
+            if (Ship::GroupLists(g, com, es) &&
+                SelectionGroup::ShipSlotMatches(slotType, item + 1, *com, *es) == 1)
+                mask |= 1u << g;
+        }
+        return mask;
+    }
+
+    bool Same(int32_t groups) const {
+        if (groups != Groups || Commodities != CommodityTypes::TypeCount() ||
+            SlotTypes != EquipSlotTypes::TypeCount())
+            return false;
+        size_t at = 0, k = 0;
+        for (const SelectionGroupRow& group : SelectionGroup::Types) {
+            for (const std::vector<uint8_t>* list : {&group.ComTypeList, &group.EsTypeList}) {
+                if (list->size() != Sizes[k] ||
+                    (!list->empty() && std::memcmp(list->data(), &Lists[at], list->size()) != 0))
+                    return false;
+                at += Sizes[k++];
+            }
+        }
+        return true;
+    }
+
+    void Take(int32_t groups) {
+        Groups = groups;
+        Commodities = CommodityTypes::TypeCount();
+        SlotTypes = EquipSlotTypes::TypeCount();
+        Sizes.clear();
+        Lists.clear();
+        for (const SelectionGroupRow& group : SelectionGroup::Types) {
+            for (const std::vector<uint8_t>* list : {&group.ComTypeList, &group.EsTypeList}) {
+                Sizes.push_back(list->size());
+                Lists.insert(Lists.end(), list->begin(), list->end());
+            }
+        }
+        const size_t cells =
+            static_cast<size_t>(std::max(Commodities, 0)) * static_cast<size_t>(std::max(SlotTypes, 0));
+        Known.assign(cells <= kMaxKept ? cells : 0, 0);
+    }
+};
+
+SelectionMasks& Masks() {
+    static thread_local SelectionMasks masks;
+    return masks;
+}
+
+// The masks of a ship's slots (SelectionMasks): none for an empty slot or one
+// its type does not have.
+void SlotMasksOf(const Ship& ship, SelectionMasks& masks, std::vector<uint32_t>& out) {
+    const ShipRow* row = ShipTypes::RowOrNull(ship.TypeIndex);
+    const int32_t slots = ship.SlotCount();
+    const int32_t typed = row ? std::min(row->EquipmentSlotCount(), slots) : 0;
+    out.assign(static_cast<size_t>(slots), 0);
+    for (int32_t slot = 0; slot < typed; ++slot) {
+        const auto s = static_cast<size_t>(slot);
+        const int32_t content = ship.EquipSlotContent[s];
+        if (content > 0) out[s] = masks.Of(row->EquipmentSlots[s].Type, content - 1);
+    }
+}
 
 // The answers one ship keeps (ShipSlotAnswers.h).
 struct SlotAnswers {
@@ -43,9 +152,9 @@ struct SlotAnswers {
     std::vector<uint8_t> StepKnown;
     std::vector<const ActionStepRecord*> Steps;
     std::vector<const UseModeRecord*> Modes;
-    // Per group (0 to the all-groups selection), listed or not, and slot:
-    // 0 not asked yet, 1 outside, 2 inside.
-    std::vector<uint8_t> InGroup;
+    // Per slot its SelectionMasks mask, once MasksKnown.
+    bool MasksKnown = false, MasksUsable = false;
+    std::vector<uint32_t> SlotMasks;
     struct Shots {
         int32_t Selector = 0;
         uint8_t ItemFlag = 0;
@@ -59,13 +168,18 @@ struct SlotAnswers {
     float LeadTargetX = 0, LeadTargetY = 0;
     std::vector<uint8_t> SlotLeadKnown;
     std::vector<float> SlotLead;
+    // Where each slot is, for the ship at that place and heading only.
+    float PlaceX = 0, PlaceY = 0, PlaceAngle = 0;
+    std::vector<uint8_t> SlotPlaceKnown;
+    std::vector<float> SlotX, SlotY;
 
     void Forget() {
         StepKnown.clear();
-        InGroup.clear();
+        MasksKnown = false;
         LeadShotsKnown = 0;
         LeadTarget = nullptr;
         SlotLeadKnown.clear();
+        SlotPlaceKnown.clear();
     }
 };
 
@@ -101,21 +215,52 @@ const ActionStepRecord* KeptStep(SlotAnswers* kept, int32_t slot, int32_t slots,
     return kept->Steps[s];
 }
 
-// Whether a slot is in a selection, worked out by work() when not kept. Only
-// a group's answers are kept: an item's are a few compares anyway.
-template <class Work>
-bool KeptInSelection(SlotAnswers* kept, int32_t slot, int32_t slots, int32_t selector, uint8_t itemFlag,
-                     bool listedSlotType, Work&& work) {
-    const int32_t groups = SelectionGroup::TypeCount();
-    if (!kept || itemFlag != 0 || selector < 0 || selector > groups + 1 || slot < 0 || slot >= slots) return work();
-    const auto n = static_cast<size_t>(slots);
-    const size_t size = (static_cast<size_t>(groups) + 2) * 2 * n;
-    if (kept->InGroup.size() != size) kept->InGroup.assign(size, 0);
-    uint8_t& known =
-        kept->InGroup[(static_cast<size_t>(selector) * 2 + (listedSlotType ? 1 : 0)) * n + static_cast<size_t>(slot)];
-    if (known == 0) known = work() ? 2 : 1;
-    return known == 2;
-}
+// Which slots a selection takes in (as SlotInSelection answers), for one
+// walk over a ship's slots: from the kept masks, or worked out by work().
+class SelectionWalk {
+  public:
+    SelectionWalk(const Ship& ship, SlotAnswers* kept, int32_t selector, uint8_t itemFlag,
+                  bool listedSlotType) {
+        if (!kept) return;
+        if (!kept->MasksKnown) {
+            kept->MasksKnown = true;
+            SelectionMasks& masks = Masks();
+            kept->MasksUsable = masks.Check();
+            if (kept->MasksUsable) SlotMasksOf(ship, masks, kept->SlotMasks);
+        }
+        if (!kept->MasksUsable) return;
+        SlotMasks = kept->SlotMasks.data();
+        Contents = ship.EquipSlotContent.data();
+        Slots = std::min(ship.SlotCount(), static_cast<int32_t>(kept->SlotMasks.size()));
+        ByItem = itemFlag != 0;
+        if (!ByItem) {
+            // Selection 0 is no group; beyond the all-groups selection none.
+            Need = selector >= 1 && selector <= SelectionGroup::TypeCount() + 1 ? 1u << selector : 0;
+        } else {
+            // An item: the slots that hold it, with listedSlotType only those
+            // of a slot type some group lists (none for an item beyond the table).
+            Item = selector;
+            Need = !listedSlotType ? 0 : selector < CommodityTypes::TypeCount() ? 1 : kNever;
+        }
+    }
+
+    template <class Work> bool Has(int32_t slot, Work&& work) const {
+        if (!SlotMasks || slot < 0 || slot >= Slots) return work();
+        const auto s = static_cast<size_t>(slot);
+        if (!ByItem) return (SlotMasks[s] & Need) != 0;
+        if (Item < 0 || Contents[s] - 1 != Item) return false;
+        return Need == 0 || (Need != kNever && (SlotMasks[s] & Need) != 0);
+    }
+
+  private:
+    static constexpr uint32_t kNever = ~0u;
+    const uint32_t* SlotMasks = nullptr;
+    const int32_t* Contents = nullptr;
+    int32_t Slots = 0;
+    bool ByItem = false;
+    int32_t Item = 0;
+    uint32_t Need = 0;
+};
 
 // The lead shots of a selection, gathered by gather(list) when not kept.
 template <class Gather>
@@ -195,10 +340,9 @@ bool Ship::SlotInSelection(int32_t slot, int32_t selector, uint8_t itemFlag, boo
 void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32_t>& shots) {
     shots.clear();
     SlotAnswers* const kept = KeptFor(*this);
+    const SelectionWalk walk(*this, kept, selector, itemFlag, true);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, true,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }))
-            continue;
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); })) continue;
         const ActionStepRecord* step =
             KeptStep(kept, slot, SlotCount(), nullptr, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
         if (step && step->HUDHasPrediction == 1) shots.push_back(step->EmitProjectile - 1);
@@ -206,7 +350,15 @@ void Ship::GatherLeadShots(int32_t selector, uint8_t itemFlag, std::vector<int32
 }
 
 float Ship::LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY) {
-    if (shots.empty()) return GetAngle(XPos, YPos, target.XPos, target.YPos);
+    if (shots.empty()) {
+        // Without predicted shots the ship aims straight from its middle:
+        // asked again for every such group and slot aimed at one target.
+        using Straight = AnswerCache<4, 1, 64>;
+        static thread_local Straight straight;
+        return straight.Get({XPos, YPos, target.XPos, target.YPos}, [](const Straight::Question& q) {
+            return Straight::Answer{GetAngle(q[0], q[1], q[2], q[3])};
+        })[0];
+    }
     LeadHeadingMean lead(XPos + offsetX, YPos + offsetY, target.XPos, target.YPos, target.GetSpeed(),
                          target.GetMoveAngle());
     for (const int32_t shot : shots) {
@@ -265,10 +417,18 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
         kept->SlotLeadKnown.assign(slots, 0);
         kept->SlotLead.assign(slots, 0);
     }
+    if (kept && (kept->PlaceX != XPos || kept->PlaceY != YPos || kept->PlaceAngle != Angle ||
+                 kept->SlotPlaceKnown.size() != slots)) {
+        kept->PlaceX = XPos;
+        kept->PlaceY = YPos;
+        kept->PlaceAngle = Angle;
+        kept->SlotPlaceKnown.assign(slots, 0);
+        kept->SlotX.assign(slots, 0);
+        kept->SlotY.assign(slots, 0);
+    }
+    const SelectionWalk walk(*this, kept, selector, itemFlag, false);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, false,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, false); }))
-            continue;
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, false); })) continue;
         const UseModeRecord* mode = nullptr;
         const ActionStepRecord* step =
             KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); });
@@ -278,7 +438,18 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
             s = kept->SlotLead[static_cast<size_t>(slot)];
         } else {
             float px = XPos, py = YPos;
-            SlotPosition(slot, px, py);
+            const auto k = static_cast<size_t>(slot);
+            if (kept && kept->SlotPlaceKnown[k] == 1) {
+                px = kept->SlotX[k];
+                py = kept->SlotY[k];
+            } else {
+                SlotPosition(slot, px, py);
+                if (kept) {
+                    kept->SlotX[k] = px;
+                    kept->SlotY[k] = py;
+                    kept->SlotPlaceKnown[k] = 1;
+                }
+            }
             s = lead ? LeadFromShots(shotsOf(EquipSlotContent[static_cast<size_t>(slot)] - 1), target, px - XPos,
                                      py - YPos)
                      : GetAngle(px, py, target.XPos, target.YPos);
@@ -304,6 +475,10 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
 float Ship::GetAimAngle(GameObject& target, int32_t selector, uint8_t itemFlag) {
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);
     if (itemFlag == 0 && selector == 0) return Angle;
+    // The base heading and the slots ask the same slots again: an aim
+    // asked on its own (a fight's steering) keeps their answers too.
+    std::optional<SlotAnswersHeld> held;
+    if (!KeptFor(*this)) held.emplace(*this);
     const float base = Bit(SmartTargetting, ShipTargetting::LeadAiming)
                            ? GetLeadAimAngle(selector, target, itemFlag, 0, 0)
                            : GetAngle(XPos, YPos, target.XPos, target.YPos);
@@ -387,10 +562,10 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
     SlotAnswers* const kept = KeptFor(*this);
+    const SelectionWalk walk(*this, kept, selector, itemFlag, true);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const UseModeRecord* mode = nullptr;
-        if (!KeptInSelection(kept, slot, SlotCount(), selector, itemFlag, true,
-                             [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
+        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
             !KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
             continue;
         if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;

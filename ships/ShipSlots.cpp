@@ -87,10 +87,18 @@ SlotRefs RefsOf(Ship& ship, int32_t slot) {
 } // namespace
 
 // The record of the mode a slot's item is in now, automatic modes resolved.
+// Every aim asks it for every slot: the item's row is looked up once here
+// rather than by each of SlotHasModes, GetSlotUseMode and ModeRecord.
 const UseModeRecord* Ship::CurrentModeRecord(int32_t slot) {
-    return SlotHasModes(slot)
-               ? ModeRecord(EquipSlotContent[static_cast<size_t>(slot)] - 1, GetSlotUseMode(slot, 1))
-               : nullptr;
+    if (slot < 0 || slot >= SlotCount()) return nullptr;
+    const auto s = static_cast<size_t>(slot);
+    const CommodityRow* row = CommodityTypes::RowOrNull(EquipSlotContent[s] - 1);
+    if (!row) return nullptr;
+    const int32_t modes = row->UseModeCount();
+    if (modes == 0) return nullptr;
+    int32_t mode = 0;
+    if (modes >= 2) mode = UseMode[s] == 0 ? GetAutoUseMode(slot) : UseMode[s] - 1;
+    return mode >= 0 && mode < modes ? &row->UseModes[static_cast<size_t>(mode)] : nullptr;
 }
 
 const ActionStepRecord* Ship::CurrentStepRecord(int32_t slot) {

@@ -1,4 +1,5 @@
 #include "core/Geometry.h"
+#include "core/LeadAim.h"
 
 #include "platform/Image.h"
 
@@ -334,4 +335,41 @@ TEST(GeometryTest, HeadingMeanTakesTheShortWayRound) {
         EXPECT_EQ(mean.Count(), static_cast<int32_t>(c.headings.size()));
         EXPECT_NEAR(mean.Mean(), c.mean, 1e-3) << testing::PrintToString(c.headings);
     }
+}
+
+TEST(GeometryTest, ALeadMeanIsTheMeanOfEveryShotsOwnHeading) {
+    // Shot types: two moving shots of different speeds and a ray. Runs of
+    // one type share a heading; the mean must come out bit for bit as the
+    // plain mean of every shot's own heading, whatever the mix.
+    const float speeds[] = {20, 7, 0};
+    auto kind = [&](int32_t type) {
+        return type == 2 ? LeadHeadingMean::ShotKind{true, 0}
+                         : LeadHeadingMean::ShotKind{false, speeds[type]};
+    };
+    struct Target {
+        float x, y, speed, heading;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Target> targets = {
+        {0, -1000, 5, 90}, {0, -1000, 0, 0}, {700, 300, 9, 200}, {-5, 0.25f, 3, 359}, {nan, 100, 5, 90}};
+    const std::vector<std::vector<int32_t>> mixes = {{0},       {0, 0, 0}, {2},      {2, 2},
+                                                     {0, 0, 1}, {0, 1, 0}, {1, 2, 2}};
+    for (const Target& t : targets) {
+        for (const std::vector<int32_t>& shots : mixes) {
+            SCOPED_TRACE(testing::Message() << t.x << "," << t.y << " " << testing::PrintToString(shots));
+            LeadHeadingMean lead(0, 0, t.x, t.y, t.speed, t.heading);
+            HeadingMean plain;
+            for (const int32_t type : shots) {
+                lead.Add(type, [&] { return kind(type); });
+                plain.Add(type == 2 ? GetAngle(0, 0, t.x, t.y)
+                                    : GetLeadHeading(0, 0, speeds[type], t.x, t.y, t.speed, t.heading));
+            }
+            EXPECT_EQ(lead.Count(), plain.Count());
+            if (std::isnan(plain.Mean()))
+                EXPECT_TRUE(std::isnan(lead.Heading()));
+            else
+                EXPECT_EQ(std::bit_cast<uint32_t>(lead.Heading()), std::bit_cast<uint32_t>(plain.Mean()));
+        }
+    }
+    EXPECT_EQ(LeadHeadingMean(0, 0, 1, 1, 0, 0).Heading(), 0) << "no shot";
 }

@@ -159,6 +159,46 @@ TEST_F(ShipAimingTest, PerSlotAnglesTurnTheShipForASideGun) {
     EXPECT_FLOAT_EQ(own->AimTolerance, 10);
 }
 
+TEST_F(ShipAimingTest, AGroupTakesInTheSlotsAsTheListsAndSlotsAreNow) {
+    // The gun fires right, so aiming it turns the ship left; a group that
+    // does not take it in has no shooting slot and aims straight. Which
+    // groups take an item in is kept across aims and ships: every change
+    // below must show in the next aim.
+    Hull(hull).EquipmentSlots[0].Angle = 90;
+    const int32_t rack = EquipSlotType::TypeCount();
+    EquipSlotType::AddType("RACK"); // no group lists it
+    ResizeAllCrossTables();
+    const int32_t otherHull = CopyHull();
+    Hull(otherHull).EquipmentSlots[0].Type = rack;
+    std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun});
+    std::shared_ptr<Ship> other = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun}, otherHull);
+    struct Case {
+        const char* change;
+        void (*apply)(Ship& own);
+        float guns;
+    };
+    const std::vector<Case> cases = {
+        {"as made", [](Ship&) {}, 270},
+        {"the guns no longer list the gun", [](Ship&) { Group(0).ComTypeList[kGun] = 0; }, 0},
+        {"listed again", [](Ship&) { Group(0).ComTypeList[kGun] = 1; }, 270},
+        {"the guns no longer list the mount", [](Ship&) { Group(0).EsTypeList[0] = 0; }, 0},
+        {"listed again", [](Ship&) { Group(0).EsTypeList[0] = 1; }, 270},
+        {"the gun swapped for a laser", [](Ship& s) { s.SetEquipSlotContent(0, kLaser, 0, nullptr, -1); }, 0},
+        {"the gun back", [](Ship& s) { s.SetEquipSlotContent(0, kGun, 0, nullptr, -1); }, 270},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply(*own);
+        for (Ship* ship : {own.get(), other.get()}) {
+            ship->SmartTargetting = 1 << ShipTargetting::PerSlotAngles;
+            // Another group first: a group's slots are kept until another is aimed with.
+            ship->GetAimAngle(*target, kLasers, 0);
+        }
+        EXPECT_FLOAT_EQ(own->GetAimAngle(*target, kGuns, 0), c.guns);
+        EXPECT_FLOAT_EQ(other->GetAimAngle(*target, kGuns, 0), 0) << "its slot type is on no list";
+    }
+}
+
 TEST_F(ShipAimingTest, RangeCountsOnlySlotsThatShoot) {
     Group(0).ComTypeList[kPod] = 1; // a shield among the guns
     Mode(kGun).AIWeaponMinRange = 200;
