@@ -276,7 +276,7 @@ bool Sector::RecomputeTradeModes() {
 // ---- The frame ----
 
 std::shared_ptr<TListArray<GameObject>> Sector::Update() {
-    const float step = kTimerStep * fTimeMult;
+    const float step = FrameTimerStep();
     for (float* clock : {&StateChangeTimer, &ShipFightTimer, &ISTTimer, &SDTimer, &PopulationTableTimer,
                          &FractionShipCountsTimer, &ShipTypeCountsTimer})
         *clock += step;

@@ -237,7 +237,7 @@ bool SectorGrid::Update() {
 
     // The transfers between sectors run on these two clocks; a clock that
     // passes its period starts again from 0.
-    const float step = kTimerStep * fTimeMult;
+    const float step = FrameTimerStep();
     ExecuteISTTimer += step;
     if (!(ExecuteISTTimer < General.SectorISTSimDelay)) {
         ExecuteISTTimer = 0;

@@ -34,7 +34,7 @@ uint8_t Station::InitSpecialEventState() {
 }
 
 uint8_t Station::UpdateSpecialEvents(Sector* sector) {
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     TypeChangeTimer += dt;
     if (!LastActivation.empty() && !Stopped(LastActivation[0])) LastActivation[0] += dt;
 

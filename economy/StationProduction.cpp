@@ -19,7 +19,7 @@
 #include <cmath>
 
 uint8_t Station::Update() {
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     XSpeed = 0;
     YSpeed = 0;
     TurnSpeed = 0;
@@ -89,7 +89,7 @@ void Station::ProductionStep(int32_t com, float dt) {
 }
 
 uint8_t Station::UpdateShipProduction() {
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     ProductionFactorTimer += dt;
     if (Ship::TypeCount() == 0 || !HasRow(TypeIndex)) return 1;
     const StationRow& row = Row();

@@ -249,7 +249,7 @@ uint8_t Projectile::Update() {
     // 10: the lifetime; a death sequence read from a savegame ends the shot
     // at once.
     if (CurrentDeathSequence == 0) {
-        LifeTimeTimer -= kTimerStep * fTimeMult;
+        LifeTimeTimer -= FrameTimerStep();
         if (LifeTimeTimer <= 0) {
             if (type && (type->Explodes & 1) != 0)
                 Kill(0);
@@ -288,7 +288,7 @@ uint8_t Projectile::UpdateHoming() {
     if (!type || AIDeactivated == 1) return 1;
     if (static_cast<float>(InitLifeTime) - LifeTimeTimer < static_cast<float>(type->TargetDelay)) return 1;
     if ((type->Follows & 2) != 0) {
-        SearchTimer += kTimerStep * fTimeMult;
+        SearchTimer += FrameTimerStep();
         if (SearchTimer >= 100) {
             const int64_t range = type->TargetRange;
             const std::shared_ptr<TListArray<GameObject>> found =

@@ -234,7 +234,7 @@ uint8_t Turret::Update() {
     TurnStep = type.TurnSpeed * fTimeMult;
     // A turn speed that is no number turns nothing.
     if (!std::isfinite(TurnStep)) TurnStep = 0;
-    const float d = kTimerStep * fTimeMult;
+    const float d = FrameTimerStep();
     TargetSearchTimer += d;
     ClearIfRemoved(AttackTargetCache);
     IdleTimer += d;

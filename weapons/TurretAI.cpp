@@ -389,7 +389,7 @@ uint8_t Turret::UpdateAI() {
     if (!owner || !HasRow(TypeIndex)) return 1;
     FireTarget.reset();
     int32_t r = 0;
-    const float d = kTimerStep * fTimeMult;
+    const float d = FrameTimerStep();
     if (CurrentAIMode == 1) {
         r = TruncToInt(EngageRadius());
         if (ScannerSelect &&

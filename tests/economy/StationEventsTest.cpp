@@ -579,7 +579,7 @@ TEST_F(StationEventsTest, LaterEventsSeeEarlierFiringsAndFreshTokens) {
 
 TEST_F(StationEventsTest, TimersAdvanceByDelayAndByForm) {
     fTimeMult = 600 / kTimerStep;
-    const float dt = kTimerStep * fTimeMult;
+    const float dt = FrameTimerStep();
     const std::shared_ptr<Station> s =
         Scripted({Event({T(Exists, {kCustom})}, {}, 500, 1), Event({}, {}, 800, 3), Event({}, {}, 0, 2)});
     Token(*s, kCustom, {});

@@ -973,7 +973,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         if (frame == 0) {
             ASSERT_EQ(exchange->ParentSector.lock(), home);
         }
-        const float dt = kTimerStep * fTimeMult;
+        const float dt = FrameTimerStep();
         if (Round(since) != -1) since += dt;
         checkTime += dt;
         if (checkTime >= 1000) {

@@ -152,7 +152,7 @@ TEST_F(RayTest, DropsAndEffectsWaitForTicksWhileDamageScalesWithTheFrameTime) {
         fTimeMult = c.timeMult;
         Ray::RayEffectTimer = 0;
         for (int frame = 0; frame < 4; ++frame) {
-            Ray::RayEffectTimer += kTimerStep * fTimeMult;
+            Ray::RayEffectTimer += FrameTimerStep();
             Emit(t, 10, 0, 500, 1.0f)->CheckShipCollisions();
             if (Ray::RayEffectTimer >= kTimerStep) Ray::RayEffectTimer -= kTimerStep;
         }
