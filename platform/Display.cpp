@@ -174,6 +174,15 @@ void Flip(int flipMode) {
     DisplayState& s = State();
     if (s.renderer == nullptr) return;
     const PresentWay way = PresentWayFor(flipMode, s.videoDriver);
+    s.lastPresent = way;
+    if (!way.shown) {
+        // Copying the frame to a window nobody sees is a whole-screen textured
+        // draw, on a software rasteriser the dearest of the frame. Screenshots
+        // read the frame itself; its draws are still carried out now.
+        SDL_RenderFlush(s.renderer);
+        Pacer().Restart();
+        return;
+    }
     int vsync = way.vsync ? 1 : 0;
     if (vsync != s.vsync) {
         SDL_RenderSetVSync(s.renderer, vsync); // some drivers cannot switch; the frame still shows
@@ -189,7 +198,6 @@ void Flip(int flipMode) {
     else
         Pacer().Restart();
     SDL_RenderPresent(s.renderer);
-    s.lastPresent = way;
     BindDisplayFrame();
 }
 

@@ -46,8 +46,9 @@ std::string RendererName();
 
 // Shows the finished frame. flipMode -1 paces presents to the refresh rate the
 // display was opened with by a sleep of the game's own (vertical sync off), 0
-// does not wait, 1 (and any other mode) waits for the vertical blank. A display
-// on a driver that shows nothing (offscreen, dummy) is never paced.
+// does not wait, 1 (and any other mode) waits for the vertical blank. On a
+// driver that shows nothing (offscreen, dummy) the frame's draws are carried
+// out but it is neither paced nor copied to the window; it stays readable.
 void Flip(int flipMode);
 
 // The window caption (also kept for a window opened later).

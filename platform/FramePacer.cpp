@@ -5,10 +5,8 @@
 #include <utility>
 
 PresentWay PresentWayFor(int flipMode, std::string_view videoDriver) {
-    if (flipMode == 0) return {};
-    if (flipMode != -1) return {true, false};
-    bool shows = videoDriver != "offscreen" && videoDriver != "dummy";
-    return {false, shows};
+    const bool shown = videoDriver != "offscreen" && videoDriver != "dummy";
+    return {flipMode != 0 && flipMode != -1, flipMode == -1 && shown, shown};
 }
 
 int PacingRate(int askedRefresh, int screenRefresh) {

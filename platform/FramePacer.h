@@ -12,12 +12,14 @@
 struct PresentWay {
     bool vsync = false; // the renderer waits for the vertical blank
     bool paced = false; // the platform sleeps to the refresh rate first
+    bool shown = false; // the frame goes to a window someone can see
 };
 
 // Flip mode -1 is paced with vertical sync off, 0 neither waits, any other mode
 // asks the renderer for vertical sync. Video drivers that show nothing
 // ("offscreen", "dummy") are never paced: there is no refresh to pace to, and
-// the in-process tests that use them script the game's clock.
+// the in-process tests that use them script the game's clock. Nor is their
+// frame copied to the window, which nobody sees.
 PresentWay PresentWayFor(int flipMode, std::string_view videoDriver);
 
 // The rate to pace to: the refresh the display was opened with when it is

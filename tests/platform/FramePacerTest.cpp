@@ -17,19 +17,22 @@ TEST(FramePacer, EachFlipModePresentsItsOwnWayAndOnlyShownDriversArePaced) {
     struct Row {
         int mode;
         const char* driver;
-        bool vsync, paced;
+        bool vsync, paced, shown;
     };
     const Row rows[] = {
-        {-1, "x11", false, true},        {-1, "wayland", false, true}, {-1, "", false, true},
-        {-1, "offscreen", false, false}, {-1, "dummy", false, false},  {0, "x11", false, false},
-        {0, "offscreen", false, false},  {1, "x11", true, false},      {1, "offscreen", true, false},
-        {2, "x11", true, false},         {-2, "x11", true, false},     {INT_MIN, "x11", true, false},
-        {INT_MAX, "dummy", true, false},
+        {-1, "x11", false, true, true},         {-1, "wayland", false, true, true},
+        {-1, "", false, true, true},            {-1, "offscreen", false, false, false},
+        {-1, "dummy", false, false, false},     {0, "x11", false, false, true},
+        {0, "offscreen", false, false, false},  {1, "x11", true, false, true},
+        {1, "offscreen", true, false, false},   {2, "x11", true, false, true},
+        {-2, "x11", true, false, true},         {INT_MIN, "x11", true, false, true},
+        {INT_MAX, "dummy", true, false, false},
     };
     for (const Row& row : rows) {
         PresentWay way = PresentWayFor(row.mode, row.driver);
         EXPECT_EQ(way.vsync, row.vsync) << row.mode << " on " << row.driver;
         EXPECT_EQ(way.paced, row.paced) << row.mode << " on " << row.driver;
+        EXPECT_EQ(way.shown, row.shown) << row.mode << " on " << row.driver;
     }
 }
 
@@ -124,17 +127,32 @@ TEST(FramePacer, OnTheRealClockNPresentsTakeAtLeastNMinusOnePeriods) {
     SleepUntilMonotonic(-1);
 }
 
-TEST(FramePacer, TheOffscreenDisplayPresentsEveryModeWithoutPacing) {
+TEST(FramePacer, TheOffscreenDisplayPresentsEveryModeUnpacedAndKeepsTheFrameReadable) {
     ASSERT_TRUE(UsePictureDisplay(320, 240));
     ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
     struct Row {
         int mode;
         bool vsync;
+        uint8_t red;
     };
-    for (Row row : {Row{-1, false}, Row{1, true}, Row{0, false}, Row{-1, false}, Row{7, true}}) {
+    for (Row row : {Row{-1, false, 40}, Row{1, true, 90}, Row{0, false, 140}, Row{-1, false, 190}, Row{7, true, 240}}) {
+        SetClsColor(row.red, 0, 0);
+        Cls();
+        SetViewport(10, 10, 100, 100);
+        SetColor(0, 255, 0);
+        DrawRect(0, 0, 320, 240);
         Flip(row.mode);
         EXPECT_EQ(LastPresentWay().vsync, row.vsync) << row.mode;
         EXPECT_FALSE(LastPresentWay().paced) << row.mode;
+        EXPECT_FALSE(LastPresentWay().shown) << row.mode;
+        // The presented frame is what a screenshot reads, and the viewport
+        // still clips the next frame's drawing.
+        DrawRect(0, 0, 320, 240);
+        const TPixmap frame = GrabDisplay();
+        EXPECT_EQ(Rgb(frame, 5, 5), uint32_t{row.red} << 16) << row.mode;
+        EXPECT_EQ(Rgb(frame, 50, 50), 0x00ff00u) << row.mode;
+        EXPECT_EQ(Rgb(frame, 200, 200), uint32_t{row.red} << 16) << row.mode;
+        SetViewport(0, 0, 320, 240);
     }
 }
 
