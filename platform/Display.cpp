@@ -1,6 +1,7 @@
 #include "platform/Display.h"
 
 #include "platform/Draw.h"
+#include "platform/FramePacer.h"
 #include "platform/MessageBox.h"
 
 #include <SDL.h>
@@ -16,6 +17,9 @@ struct DisplayState {
     int width = 0, height = 0, depth = 0, refresh = 0;
     int pixelWidth = 0, pixelHeight = 0;
     int vsync = -1; // what the renderer was last told; -1 unknown
+    std::string videoDriver;  // SDL's video driver of the open window
+    int screenRefresh = 0;    // the refresh of the screen the window opened on; 0 unknown
+    PresentWay lastPresent;
     uint32_t generation = 1;
     bool pointerHidden = false;
     std::string title;
@@ -35,6 +39,11 @@ int FindRenderDriver(const char* name) {
         if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcmp(info.name, name) == 0) return i;
     }
     return -1;
+}
+
+FramePacer& Pacer() {
+    static FramePacer pacer(MonotonicNanoseconds, SleepUntilMonotonic);
+    return pacer;
 }
 
 } // namespace
@@ -97,6 +106,13 @@ bool OpenDisplay(int width, int height, int depth, int refresh) {
     s.pixelWidth = pw;
     s.pixelHeight = ph;
     s.vsync = -1;
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    s.videoDriver = videoDriver != nullptr ? videoDriver : "";
+    SDL_DisplayMode screen{};
+    int screenIndex = SDL_GetWindowDisplayIndex(s.window);
+    s.screenRefresh = screenIndex >= 0 && SDL_GetCurrentDisplayMode(screenIndex, &screen) == 0 ? screen.refresh_rate : 0;
+    s.lastPresent = {};
+    Pacer().Restart();
     SDL_ShowCursor(s.pointerHidden ? SDL_DISABLE : SDL_ENABLE);
     SDL_SetRenderTarget(s.renderer, s.frame);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -157,7 +173,17 @@ std::string RendererName() {
 void Flip(int flipMode) {
     DisplayState& s = State();
     if (s.renderer == nullptr) return;
-    int vsync = flipMode == 0 ? 0 : 1;
+    const PresentWay way = PresentWayFor(flipMode, s.videoDriver);
+    s.lastPresent = way;
+    if (!way.shown) {
+        // Copying the frame to a window nobody sees is a whole-screen textured
+        // draw, on a software rasteriser the dearest of the frame. Screenshots
+        // read the frame itself; its draws are still carried out now.
+        SDL_RenderFlush(s.renderer);
+        Pacer().Restart();
+        return;
+    }
+    int vsync = way.vsync ? 1 : 0;
     if (vsync != s.vsync) {
         SDL_RenderSetVSync(s.renderer, vsync); // some drivers cannot switch; the frame still shows
         s.vsync = vsync;
@@ -165,6 +191,12 @@ void Flip(int flipMode) {
     SDL_SetRenderTarget(s.renderer, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_RenderCopy(s.renderer, s.frame, nullptr, nullptr);
+    // An unpaced present (the loading screen's) breaks the cadence: the next
+    // paced one starts it again instead of waiting out a stale period.
+    if (way.paced)
+        Pacer().Pace(PacingRate(s.refresh, s.screenRefresh));
+    else
+        Pacer().Restart();
     SDL_RenderPresent(s.renderer);
     BindDisplayFrame();
 }
@@ -195,6 +227,10 @@ SDL_Renderer* DisplayRenderer() {
 }
 uint32_t DisplayGeneration() {
     return State().renderer != nullptr ? State().generation : 0;
+}
+
+PresentWay LastPresentWay() {
+    return State().lastPresent;
 }
 
 void BindDisplayFrame() {

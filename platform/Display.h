@@ -8,6 +8,7 @@
 #include <string_view>
 
 struct SDL_Renderer;
+struct PresentWay;
 
 // Graphics drivers a display can be opened with: the "opengl" renderer, or
 // whichever renderer SDL prefers on this machine.
@@ -43,8 +44,11 @@ int DisplayPixelHeight();
 // The name of the SDL renderer in use ("opengl", "software" ...); "" when closed.
 std::string RendererName();
 
-// Shows the finished frame. flipMode -1 waits for the vertical blank (paced to
-// the refresh rate), 0 does not wait, 1 waits.
+// Shows the finished frame. flipMode -1 paces presents to the refresh rate the
+// display was opened with by a sleep of the game's own (vertical sync off), 0
+// does not wait, 1 (and any other mode) waits for the vertical blank. On a
+// driver that shows nothing (offscreen, dummy) the frame's draws are carried
+// out but it is neither paced nor copied to the window; it stays readable.
 void Flip(int flipMode);
 
 // The window caption (also kept for a window opened later).
@@ -60,6 +64,9 @@ void MoveMouse(int x, int y);
 // earlier renderer are known to be stale.
 SDL_Renderer* DisplayRenderer();
 uint32_t DisplayGeneration();
+// platform/ only: how the last Flip of the open display presented (nothing
+// since the open: neither vsync nor paced).
+PresentWay LastPresentWay();
 // platform/ only: makes the offscreen frame the render target again (after a
 // read-back or the copy to the window).
 void BindDisplayFrame();
