@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
 
 class SectorSimulationTest : public SectorFixture {
   protected:
@@ -64,7 +64,7 @@ TEST_F(SectorSimulationTest, ProductionRunsTowardTheTargetsAndOnlyTheStationsWit
         {"consumption at the target: the other half", -2, 100, 100, 1, 2, 99},
         {"consumption goes below 0", -3, 1, 0, 0, 1, -2},
         {"targets but no station", 2, 10, 5, 1, 0, 10},
-        {"production that is not a number", kNaN, 10, 0, 0, 1, 10},
+        {"production that is not a number", kNaNf, 10, 0, 0, 1, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,7 +319,7 @@ TEST_F(SectorSimulationTest, ADeadShipsGoodsLeaveTheStockButForWhatItsWreckLetsO
     };
     const Case cases[] = {
         {"a wreck lets nothing out: no stock changes", 0, 2, 4, 10, 20, 10},
-        {"a not-a-number chance is none", kNaN, 2, 4, 10, 20, 10},
+        {"a not-a-number chance is none", kNaNf, 2, 4, 10, 20, 10},
         // gun: 10 x (1 - 100 / 200) lost; the crates gain 10 x (150 - 100) / 200;
         // the trader's hold share (9/16 free) of ore 2.25 and of crates 0.5625
         // is lost; ore gains 1 x 3 x 10 of debris.
@@ -379,12 +379,12 @@ TEST_F(SectorSimulationTest, BadNumbersNeverReachTheStockAndNothingHangs) {
     const int32_t big = People(INT_MAX), none = People(0), negative = People(-1);
     for (int32_t t : {big, none, negative}) {
         ShipRow& hull = Hull(t);
-        hull.SectorDeathComExitChance = t == big ? 1e9f : (t == none ? kNaN : -1.0f);
+        hull.SectorDeathComExitChance = t == big ? 1e9f : (t == none ? kNaNf : -1.0f);
         hull.SectorSimTotalEquip.assign(static_cast<size_t>(Commodity::TypeCount()),
-                                        t == big ? FLT_MAX : kNaN);
+                                        t == big ? FLT_MAX : kNaNf);
         hull.DebrisListMin.assign(static_cast<size_t>(Commodity::TypeCount()), INT_MAX);
         hull.DebrisListMax.assign(static_cast<size_t>(Commodity::TypeCount()), INT_MIN);
-        hull.SectorSimCargoWidth = hull.SectorSimCargoHeight = kNaN;
+        hull.SectorSimCargoWidth = hull.SectorSimCargoHeight = kNaNf;
         hull.DefaultAI.assign(static_cast<size_t>(Fraction::TypeCount()), 2);
     }
     Com(kOre).CargoExitChance = INT_MAX;
@@ -399,7 +399,7 @@ TEST_F(SectorSimulationTest, BadNumbersNeverReachTheStockAndNothingHangs) {
         ResetWorld();
         General.SectorFightSimDelay = delay;
         const std::shared_ptr<Sector> s = AbstractSector();
-        s->LocalFightDelayMult = delay == 0 ? kNaN : -2.0f;
+        s->LocalFightDelayMult = delay == 0 ? kNaNf : -2.0f;
         s->Stations.AddLast(MakeStation(type));
         s->ComTypeTradeCount = 1;
         for (int32_t f = 0; f < Fraction::TypeCount(); ++f)

@@ -9,13 +9,13 @@
 
 namespace {
 
-struct Viewport {
+struct PixelViewport {
     int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Viewport&) const = default;
+    bool operator==(const PixelViewport&) const = default;
 };
 
-Viewport CurrentViewport() {
-    Viewport v;
+PixelViewport CurrentViewport() {
+    PixelViewport v;
     GetViewport(v.x, v.y, v.w, v.h);
     return v;
 }
@@ -26,7 +26,7 @@ Viewport CurrentViewport() {
 // leave every later widget clipped a little more.
 TEST_F(GUIFontTest, ClippedWidgetsGiveTheViewportBackExactly) {
     VirtualScaleX = VirtualScaleY = 800.0 / 1024.0;
-    const Viewport before{1, 1, 1021, 765};
+    const PixelViewport before{1, 1, 1021, 765};
     SetViewport(before.x, before.y, before.w, before.h);
 
     auto area =

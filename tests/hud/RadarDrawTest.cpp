@@ -38,7 +38,7 @@ const char* BlendName(BlendMode b) {
     }
 }
 
-struct Rgb {
+struct RadarRgb {
     int R = 255, G = 255, B = 255;
 };
 
@@ -120,26 +120,26 @@ class RadarDrawTest : public RadarFixture {
         }
         return buf;
     }
-    static std::string Image(const char* name, double x, double y, Rgb c = {}, const char* blend = "alpha",
+    static std::string Image(const char* name, double x, double y, RadarRgb c = {}, const char* blend = "alpha",
                              double rot = 0, double scale = 1) {
         char buf[320];
         std::snprintf(buf, sizeof buf, "image %s %.2f,%.2f rot %.1f scale %.2f rgb %d,%d,%d a %.2f %s", name,
                       x, y, rot, scale, c.R, c.G, c.B, 1.0, blend);
         return buf;
     }
-    static std::string Rect(double x, double y, double side, Rgb c, const char* blend = "alpha") {
+    static std::string Rect(double x, double y, double side, RadarRgb c, const char* blend = "alpha") {
         char buf[320];
         std::snprintf(buf, sizeof buf, "rect %.2f,%.2f %gx%g rgb %d,%d,%d a %.2f %s", x, y, side, side, c.R,
                       c.G, c.B, 1.0, blend);
         return buf;
     }
-    static std::string Line(double x1, double y1, double x2, double y2, Rgb c) {
+    static std::string Line(double x1, double y1, double x2, double y2, RadarRgb c) {
         char buf[320];
         std::snprintf(buf, sizeof buf, "line %.2f,%.2f %.2f,%.2f rgb %d,%d,%d", x1, y1, x2, y2, c.R, c.G,
                       c.B);
         return buf;
     }
-    static std::string Text(const std::string& text, double x, double y, Rgb c = {200, 210, 220},
+    static std::string Text(const std::string& text, double x, double y, RadarRgb c = {200, 210, 220},
                             const char* blend = "mask") {
         char buf[320];
         std::snprintf(buf, sizeof buf, "text '%s' %.2f,%.2f rgb %d,%d,%d a %.2f %s", text.c_str(), x, y, c.R,
@@ -151,7 +151,7 @@ class RadarDrawTest : public RadarFixture {
         return Text(text, x - Round(TextWidth(text) / 2.0), y);
     }
     // A bar at 0 < percent < 100: its on and off images at the centre.
-    static std::vector<std::string> Bar(const char* name, double x, double y, Rgb c = {}) {
+    static std::vector<std::string> Bar(const char* name, double x, double y, RadarRgb c = {}) {
         return {Image(name, x, y, c, "mask"), Image((std::string(name) + "-off").c_str(), x, y, c, "mask")};
     }
 
@@ -213,7 +213,7 @@ TEST_F(RadarDrawTest, AShipsRadarDrawsDiscMarksBarsAndLinesInOrder) {
                        {-2, 0, 40, ore},
                        {-3, 1, 1, target},
                        {-1, 5, 5, gone}});
-    const Rgb self{90, 100, 110};
+    const RadarRgb self{90, 100, 110};
     const double th = Th;
     std::vector<std::string> want{
         Image("bg", 400, 500),
@@ -305,13 +305,13 @@ TEST_F(RadarDrawTest, TheTintReachesTheDiscFromOneAndTheBarsFromTwoAndTextsAlway
     const auto shifted = [] {
         SetColor(200, 40, 40);
         ShiftColorHSV(120, 0, -0.1f);
-        Rgb c;
+        RadarRgb c;
         GetColor(c.R, c.G, c.B);
         SetColor(255, 255, 255);
         return c;
     }();
     const auto colourOf = [](const std::string& call) { return call.substr(call.find("rgb ")); };
-    const auto rgb = [](Rgb c) {
+    const auto rgb = [](RadarRgb c) {
         return "rgb " + std::to_string(c.R) + "," + std::to_string(c.G) + "," + std::to_string(c.B) + " ";
     };
     for (uint8_t tint : {0, 1, 2}) {
@@ -319,8 +319,8 @@ TEST_F(RadarDrawTest, TheTintReachesTheDiscFromOneAndTheBarsFromTwoAndTextsAlway
         Style.GUITintHUD = tint;
         const std::vector<std::string> calls = Drawn(*Own);
         const std::vector<std::string> images = Only(calls, "image");
-        const Rgb disc = tint >= 1 ? shifted : Rgb{};
-        const Rgb bar = tint >= 2 ? shifted : Rgb{};
+        const RadarRgb disc = tint >= 1 ? shifted : RadarRgb{};
+        const RadarRgb bar = tint >= 2 ? shifted : RadarRgb{};
         EXPECT_EQ(colourOf(images[0]).rfind(rgb(disc), 0), 0u) << images[0];
         EXPECT_EQ(colourOf(images[1]).rfind(rgb(bar), 0), 0u) << images[1];
         EXPECT_EQ(colourOf(Only(calls, "text")[0]).rfind(rgb(shifted), 0), 0u);
@@ -372,7 +372,7 @@ TEST_F(RadarDrawTest, ImageMarksLandOnWholePixelsGrowWhenSelectedAndLeaveTheirRo
 }
 
 TEST_F(RadarDrawTest, TheRetroMarkTurnsWithTheHeadingAndTheScale) {
-    const Rgb self{90, 100, 110};
+    const RadarRgb self{90, 100, 110};
     Own->Angle = 90;
     EXPECT_THAT(Only(Drawn(*Own), "line"), ElementsAreArray({Line(404, 500, 396.94, 502.29, self),
                                                              Line(396.94, 502.29, 396.94, 497.71, self),
@@ -394,7 +394,7 @@ TEST_F(RadarDrawTest, WithoutRetroTheOwnMarkIsTheSelfPictureOrTheTypesWhenItsKin
     Style.HUDRadarRetro = 0;
     Own->Angle = 45;
     Hull(kHull).RadarImage = Named("kestrel-mark", 7, 7);
-    const Rgb self{90, 100, 110};
+    const RadarRgb self{90, 100, 110};
     // The image after the disc: the mark, or the first bar without one.
     const auto mark = [&] { return Only(Drawn(*Own), "image").at(1); };
     EXPECT_EQ(mark().rfind("image speed ", 0), 0u) << "no picture without a ship default";

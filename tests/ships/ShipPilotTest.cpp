@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kLeft = 1, kRight = 2, kDown = 8; // steering bits (4 is thrust)
+constexpr int32_t kSteerLeft = 1, kSteerRight = 2, kSteerDown = 8; // steering bits (4 is thrust)
 
 uint8_t Code(AIActivity a) {
     return static_cast<uint8_t>(a);
@@ -458,7 +458,7 @@ TEST_F(ShipFightTest, ApproachTurnsOnlyWithAccuracyAndBreakAwayTurnsAway) {
         uint8_t phase;
         int32_t turn;
     };
-    for (const Case& c : {Case{1, 0, kRight}, Case{0, 0, 0}, Case{1, 1, kLeft}}) {
+    for (const Case& c : {Case{1, 0, kSteerRight}, Case{0, 0, 0}, Case{1, 1, kSteerLeft}}) {
         SCOPED_TRACE(std::to_string(c.accuracy) + " phase " + std::to_string(c.phase));
         Hull(hull).TargettingAccuracy = c.accuracy;
         std::shared_ptr<Ship> own = Fighter(0, 0);
@@ -467,7 +467,7 @@ TEST_F(ShipFightTest, ApproachTurnsOnlyWithAccuracyAndBreakAwayTurnsAway) {
         own->ActivityPhase = c.phase;
         own->SteeringInput = 0;
         own->AIFight();
-        EXPECT_EQ(own->SteeringInput & (kLeft | kRight), c.turn);
+        EXPECT_EQ(own->SteeringInput & (kSteerLeft | kSteerRight), c.turn);
         blue->Remove();
         own->Remove();
     }
@@ -499,7 +499,7 @@ TEST_F(ShipFightTest, EachApproachFrameDrawsItsDeadZoneOnceFromTheSeed) {
         own->AIFight();
         EXPECT_EQ(RndSeed(), after);
         const bool turns = error > deadZone;
-        EXPECT_EQ(own->SteeringInput & (kLeft | kRight), turns ? kRight : 0) << error << " against " << deadZone;
+        EXPECT_EQ(own->SteeringInput & (kSteerLeft | kSteerRight), turns ? kSteerRight : 0) << error << " against " << deadZone;
         (turns ? turned : held) += 1;
         blue->Remove();
         own->Remove();
@@ -555,8 +555,8 @@ TEST_F(ShipFightTest, OfTwoStyleTwoShipsTheOlderWaits) {
     older->SollSpeed = newer->SollSpeed = 3;
     older->AIFight();
     newer->AIFight();
-    EXPECT_EQ(older->SteeringInput & (kLeft | kRight | kDown), kDown) << "the older gives way";
-    EXPECT_NE(newer->SteeringInput & (kLeft | kRight | kDown), kDown) << "the newer takes its place";
+    EXPECT_EQ(older->SteeringInput & (kSteerLeft | kSteerRight | kSteerDown), kSteerDown) << "the older gives way";
+    EXPECT_NE(newer->SteeringInput & (kSteerLeft | kSteerRight | kSteerDown), kSteerDown) << "the newer takes its place";
 }
 
 class ShipEvadeTest : public ShipPilotTest {
@@ -576,7 +576,7 @@ class ShipEvadeTest : public ShipPilotTest {
         Moving(*b, 0, 2);
         a->CurrentActivity = b->CurrentActivity = Code(AIActivity::EvadeCollision);
     }
-    static bool Holds(const Ship& s) { return (s.SteeringInput & (kLeft | kRight | kDown)) == kDown; }
+    static bool Holds(const Ship& s) { return (s.SteeringInput & (kSteerLeft | kSteerRight | kSteerDown)) == kSteerDown; }
 };
 
 TEST_F(ShipEvadeTest, TheNewerShipEvadesTheOlderHolds) {

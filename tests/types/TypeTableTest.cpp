@@ -34,10 +34,10 @@ using ::testing::ElementsAre;
 namespace {
 
 // A small table of our own, so the generic operations are tested on a kind no parser touches.
-struct ProbeRow : TypeRow {
+struct TableProbeRow : TypeRow {
     int32_t Value = 7;
 };
-using ProbeTable = TypeTable<ProbeRow>;
+using ProbeTable = TypeTable<TableProbeRow>;
 
 class TypeTableTest : public ::testing::Test {
   protected:

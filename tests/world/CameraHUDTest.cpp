@@ -23,7 +23,7 @@ class Instrumented : public GameObject {
     }
 };
 
-ImagePtr Picture(int w, int h) {
+ImagePtr HudPicture(int w, int h) {
     return TImage::FromPixmaps({TPixmap::Filled(w, h, 40, 80, 120, 255)}, 0);
 }
 
@@ -31,16 +31,16 @@ class CameraHUDTest : public ViewFixture {
   protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        Style.HUDRadarBG = Picture(200, 100);
-        Style.HUDWeaponSelectBG = Picture(80, 60);
-        Style.HUDScannerBG = Picture(120, 90);
+        Style.HUDRadarBG = HudPicture(200, 100);
+        Style.HUDWeaponSelectBG = HudPicture(80, 60);
+        Style.HUDScannerBG = HudPicture(120, 90);
         Style.HUDRadarX = 50;
         Style.HUDRadarY = 100;
         Style.HUDWeaponSelectX = 100;
         Style.HUDWeaponSelectY = 0;
         Style.HUDScannerX = 0;
         Style.HUDScannerY = 0;
-        General.IngameQuickHelpImage = Picture(16, 16);
+        General.IngameQuickHelpImage = HudPicture(16, 16);
     }
     void TearDown() override {
         Style.HUDRadarBG = Style.HUDWeaponSelectBG = Style.HUDScannerBG = nullptr;

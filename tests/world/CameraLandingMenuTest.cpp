@@ -27,7 +27,7 @@ ImagePtr Picture(int w, int h, uint8_t r = 90, uint8_t g = 140, uint8_t b = 200)
 }
 
 // A widget's percent rectangle within float rounding of the expected one.
-testing::Matcher<std::vector<float>> Near(const std::vector<float>& expected) {
+testing::Matcher<std::vector<float>> NearAll(const std::vector<float>& expected) {
     return testing::Pointwise(testing::FloatNear(1e-4f), expected);
 }
 
@@ -229,11 +229,11 @@ TEST_F(LandingMenuTest, TheEquipmentWindowSizesItsPanelsByTheHoldAndTheSlots) {
     // layout moves a pixel down, below the caption band.
     const float down = 100.0f / 300;
     EXPECT_FLOAT_EQ(w[0]->Height, 100 - 2 * down) << "the background leaves the caption band";
-    EXPECT_THAT(Percent(w[2]), Near({22.5f, 42.5f + down, 30, 30}));
+    EXPECT_THAT(Percent(w[2]), NearAll({22.5f, 42.5f + down, 30, 30}));
     // 40 + 50 + 30 pixels wide; the larger of 60 and 2 slots x 21 high.
-    EXPECT_THAT(Percent(w[3]), Near({82.5f, 42.5f + down, 30, 20}));
+    EXPECT_THAT(Percent(w[3]), NearAll({82.5f, 42.5f + down, 30, 20}));
     // One passive slot: 51 x 20 pixels.
-    EXPECT_THAT(Percent(w[4]), Near({50, 88.75f + down, 12.75f, 20 * down}));
+    EXPECT_THAT(Percent(w[4]), NearAll({50, 88.75f + down, 12.75f, 20 * down}));
     for (size_t i : {2u, 3u, 4u}) {
         const auto panel = As<GUI_Common>(w[i]);
         EXPECT_EQ(panel->Tinted, 1);
@@ -270,17 +270,17 @@ TEST_F(LandingMenuTest, TheRepairWindowLinesItsBarAndButtonsUpBesideThePortrait)
     ASSERT_EQ(w.size(), 11u);
     // 400 x 200 pixels: a pixel is 0.25 by 0.5 percent.
     const float down = 0.5f;
-    EXPECT_THAT(Percent(w[2]), Near({15, 50 + down, 20, 60}));
-    EXPECT_THAT(Percent(w[3]), Near({15, 50 + down, 20, 25}))
+    EXPECT_THAT(Percent(w[2]), NearAll({15, 50 + down, 20, 60}));
+    EXPECT_THAT(Percent(w[3]), NearAll({15, 50 + down, 20, 25}))
         << "the ship's picture no wider than the portrait";
     EXPECT_EQ(As<GUI_TextArea>(w[4])->SourceText, "Wren<BR>Courier<BR>light");
     // The bar 2.5 right of the portrait, the texts and buttons from 5 right of
     // the bar to 95.
-    EXPECT_THAT(Percent(w[6]), Near({30, 50 + down, 5, 60}));
-    EXPECT_THAT(Percent(w[7]), Near({(37.5f + 95) / 2, 20 + down, 57.5f, 10}));
+    EXPECT_THAT(Percent(w[6]), NearAll({30, 50 + down, 5, 60}));
+    EXPECT_THAT(Percent(w[7]), NearAll({(37.5f + 95) / 2, 20 + down, 57.5f, 10}));
     for (size_t i = 0; i < 3; ++i) {
         const auto button = As<GUI_Button>(w[8 + i]);
-        EXPECT_THAT(Percent(button), Near({66.25f, 40 + 17.5f * i + down, 47.5f, 12.5f}));
+        EXPECT_THAT(Percent(button), NearAll({66.25f, 40 + 17.5f * i + down, 47.5f, 12.5f}));
         EXPECT_EQ(button->HoldSound, Style.RMRepairSound);
     }
     View->CloseRepairMenu();
@@ -308,12 +308,12 @@ TEST_F(LandingMenuTest, TheShipTradeWindowNeedsAnOfferAndFramesIt) {
     const float down = 0.5f;
     // The frame 60 x 30 percent at the top; the arrows beside it, their
     // bottoms a pixel above its bottom; three columns below it to 85.5.
-    EXPECT_THAT(Percent(w[2]), Near({50, 20 + down, 60, 30}));
-    EXPECT_THAT(Percent(w[4]), Near({16, 31.5f + down, 6, 6}));
-    EXPECT_THAT(Percent(w[5]), Near({84, 31.5f + down, 6, 6}));
+    EXPECT_THAT(Percent(w[2]), NearAll({50, 20 + down, 60, 30}));
+    EXPECT_THAT(Percent(w[4]), NearAll({16, 31.5f + down, 6, 6}));
+    EXPECT_THAT(Percent(w[5]), NearAll({84, 31.5f + down, 6, 6}));
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_THAT(Percent(w[8 + i]), Near({17.5f + 32.5f * i, 61.5f + down, 30, 48}));
-    EXPECT_THAT(Percent(w[11]), Near({50, 91.5f + down, 13, 7}));
+        EXPECT_THAT(Percent(w[8 + i]), NearAll({17.5f + 32.5f * i, 61.5f + down, 30, 48}));
+    EXPECT_THAT(Percent(w[11]), NearAll({50, 91.5f + down, 13, 7}));
     View->CloseShipTradeMenu();
     EXPECT_EQ(View->ShipTradeMenuState, (std::array<int32_t, 2>{0, 1})) << "kept for the next opening";
 }
@@ -362,8 +362,8 @@ TEST_F(TradeMenuTest, ThirtyOneWidgetsAroundTheAmountField) {
     // The commodity frame 20 x 20 percent a pixel below the top, centred at
     // 28.75; the cargo hold 4 x 3 cells of 30 pixels on the right.
     const float down = 0.2f;
-    EXPECT_THAT(Percent(w[1]), Near({28.75f, 15.2f + down, 20, 20}));
-    EXPECT_THAT(Percent(w[0]), Near({77.5f, 50 + down, 20, 18}));
+    EXPECT_THAT(Percent(w[1]), NearAll({28.75f, 15.2f + down, 20, 20}));
+    EXPECT_THAT(Percent(w[0]), NearAll({77.5f, 50 + down, 20, 18}));
     // Pixel relations inside the window: the arrows under the frame, the
     // next arrow's right edge a pixel left of the frame's; the portraits
     // level with the amount field, half a percent (3 pixels) beside it and

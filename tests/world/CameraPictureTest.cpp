@@ -13,7 +13,7 @@
 
 namespace {
 
-const std::string kReference = std::string(KV_TESTS_DIR) + "/world/reference/camera_views.png";
+const std::string kViewsReference = std::string(KV_TESTS_DIR) + "/world/reference/camera_views.png";
 
 // A square of one colour where the camera being rendered puts the object.
 class Beacon : public GameObject {
@@ -142,7 +142,7 @@ TEST_F(CameraPictureTest, TwoViewsWithTextsQuickHelpAndAFadeCover) {
     EXPECT_TRUE(Near(Rgb(picture, 170, 230), 0x06080Eu, 2)) << std::hex << Rgb(picture, 170, 230);
     EXPECT_EQ(Rgb(picture, 8, 100), 0x78EBFFu) << "the quick help's rim";
 
-    ExpectMatchesReference(picture, kReference, "camera_views");
+    ExpectMatchesReference(picture, kViewsReference, "camera_views");
 }
 
 } // namespace
