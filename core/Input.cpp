@@ -111,6 +111,10 @@ bool KeyDown(uint8_t key) {
     return IsKeyDown(key);
 }
 
+bool KeyActs(uint8_t key, int32_t mode) {
+    return (mode == 0 && KeyDown(key)) || (mode == 1 && GetKeyHit(key) == 1);
+}
+
 bool MouseDown(int32_t button) {
     return IsMouseDown(button);
 }

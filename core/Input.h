@@ -63,6 +63,9 @@ int32_t KeyHitDelayed(uint8_t key);
 bool KeyDownRepeat(uint8_t key);
 // True while the key is held (the live state, not the snapshot).
 bool KeyDown(uint8_t key);
+// Whether a key bound with an activation mode acts this iteration: mode 0
+// while it is held, mode 1 when the snapshot has a hit of it; no other mode acts.
+bool KeyActs(uint8_t key, int32_t mode);
 // True while the mouse button is held (1 left, 2 right, 3 middle).
 bool MouseDown(int32_t button);
 // The mouse buttons by those numbers; the hit counts use them too.

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Saturating.h"
 #include "core/Text.h"
 #include "gui/GUIOverlay.h"
 #include "platform/Clock.h"
@@ -314,14 +315,6 @@ int32_t AmountOf(const std::vector<int32_t>& amounts, int32_t type) {
     return ListEntryOrDefault(amounts, type);
 }
 
-// Loads of extreme data (INT_MAX units of INT_MAX size, many types) would leave
-// 64 bits; they stop at its ends instead.
-int64_t Saturated(__int128 value) {
-    if (value > std::numeric_limits<int64_t>::max()) return std::numeric_limits<int64_t>::max();
-    if (value < std::numeric_limits<int64_t>::min()) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(value);
-}
-
 int64_t LoadOfCategory(const std::vector<int64_t>& loads, int32_t category) {
     return category >= 0 && static_cast<size_t>(category) < loads.size()
                ? loads[static_cast<size_t>(category)]
@@ -352,7 +345,9 @@ std::vector<int64_t> Commodity::GetAmmoCategoryLoads(const std::vector<int32_t>&
         const CommodityRow& row = Types[static_cast<size_t>(t)];
         if (row.ItemCategory < 0 || static_cast<size_t>(row.ItemCategory) >= loads.size()) continue;
         int64_t& load = loads[static_cast<size_t>(row.ItemCategory)];
-        load = Saturated(__int128{load} + int64_t{amounts[static_cast<size_t>(t)]} * row.AmmoSize);
+        // Loads of extreme data (INT_MAX units of INT_MAX size, many types) would
+        // leave 64 bits; they stop at its ends instead.
+        load = SaturateToInt64(__int128{load} + int64_t{amounts[static_cast<size_t>(t)]} * row.AmmoSize);
     }
     return loads;
 }
@@ -406,7 +401,7 @@ uint8_t Commodity::TransferAmmo(int32_t shipType, int32_t item, std::vector<int3
         dest[static_cast<size_t>(a)] = static_cast<int32_t>(after);
         if (ammo.ItemCategory >= 0 && static_cast<size_t>(ammo.ItemCategory) < loads.size()) {
             int64_t& load = loads[static_cast<size_t>(ammo.ItemCategory)];
-            load = Saturated(__int128{load} + __int128{after - before} * size);
+            load = SaturateToInt64(__int128{load} + __int128{after - before} * size);
         }
         if (after > before) src[static_cast<size_t>(a)] = static_cast<int32_t>(offered - (after - before));
     }

@@ -11,6 +11,7 @@
 #include "core/Language.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "core/Saturating.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
@@ -26,12 +27,6 @@
 #include <set>
 
 namespace {
-
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-    int64_t r = 0;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
-    return r;
-}
 
 // Round, with the floor taken by a whole-number conversion where the value
 // allows it (below 2^52 every step is exact): the same result, but prices are

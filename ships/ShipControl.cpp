@@ -27,11 +27,6 @@ bool Unselectable(const GameObject& obj) {
     if (obj.GetObjectKind() != ObjectKind::Ship || !ShipTypes::HasRow(obj.TypeIndex)) return false;
     return (ShipTypes::Types[static_cast<size_t>(obj.TypeIndex)].SignificanceFlags & 2) != 0;
 }
-// Whether a trigger's key acts this frame: mode 0 while it is held, mode 1
-// once per press (the press is taken); no other mode acts.
-bool KeyActs(uint8_t key, int32_t mode) {
-    return (mode == 0 && KeyDown(key)) || (mode == 1 && GetKeyHit(key) == 1);
-}
 // The step that fires: the stored step + 1, kept in range for loaded values.
 int32_t NextSequenceStep(int32_t current) {
     return current == INT32_MAX ? INT32_MAX : current + 1;

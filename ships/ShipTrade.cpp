@@ -6,6 +6,7 @@
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Settings.h"
+#include "core/Saturating.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
@@ -98,7 +99,7 @@ int32_t Ship::GetSoldContentsValue() {
         const CommodityRow& ammo = Commodity::Types[static_cast<size_t>(t)];
         const int32_t pack = screens::Amount(ammo.StartAmmo, t);
         if (ammo.IsAmmo != 0 && pack > 0) price /= pack;
-        value = SaturatedAdd(value, -SaturatedMul(extra, price));
+        value = SaturatingAdd(value, SaturatingMul(extra, -price));
     }
     return SaturateToInt(value);
 }

@@ -25,19 +25,6 @@ constexpr size_t kTitleImage = 2, kNext = 3, kPrev = 4, kAmount = 5, kTotal = 7,
                  kClose = 21, kDescriptionImage = 23, kDescription = 24, kTab0 = 25, kTechText = 28,
                  kFilterShowAll = 29, kFilterEquip = 30, kWidgetCount = 31;
 
-inline int64_t SaturatedAdd(int64_t a, int64_t b) {
-    int64_t r = 0;
-    return __builtin_add_overflow(a, b, &r) ? (b > 0 ? std::numeric_limits<int64_t>::max()
-                                                     : std::numeric_limits<int64_t>::min())
-                                            : r;
-}
-inline int64_t SaturatedMul(int64_t a, int64_t b) {
-    int64_t r = 0;
-    return __builtin_mul_overflow(a, b, &r) ? ((a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
-                                                                  : std::numeric_limits<int64_t>::max())
-                                            : r;
-}
-
 // The open trade window of a ship: its player, camera, station and the
 // window's nine values. False when the ship has no such window.
 struct TradeWindowView {
@@ -52,7 +39,8 @@ struct TradeWindowView {
     // The station's stock of the current commodity; 0 for none.
     int32_t Stock() const {
         const int32_t c = State[0];
-        return c >= 0 && static_cast<size_t>(c) < Dock->Count.size() ? Dock->Count[static_cast<size_t>(c)] : 0;
+        return c >= 0 && static_cast<size_t>(c) < Dock->Count.size() ? Dock->Count[static_cast<size_t>(c)]
+                                                                     : 0;
     }
     template <class T = GUI_Button> std::shared_ptr<T> Widget(size_t i) const {
         const std::vector<GUIObjectPtr>& w = Cam->TradeMenuWidgets;

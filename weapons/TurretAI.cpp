@@ -637,8 +637,7 @@ uint8_t Turret::HandleInput(Player& player) {
             keyMode = SelectionGroup::Types[static_cast<size_t>(g - 1)].ActivateKeyMode;
         const uint8_t fire = KeyOf(player, KeyIndexFireWeapon);
         const int32_t t = FireWeaponTrigger();
-        if (((keyMode == 0 && KeyDown(fire)) || (keyMode == 1 && GetKeyHit(fire) == 1)) && t >= 0 &&
-            static_cast<size_t>(t) < CurrentWeaponSequence.size()) {
+        if (KeyActs(fire, keyMode) && t >= 0 && static_cast<size_t>(t) < CurrentWeaponSequence.size()) {
             AdvanceFireSequence(nullptr, t);
             ActivateGroupSequence(g, TruncToInt(static_cast<double>(CurrentWeaponSequence[static_cast<size_t>(t)]) + 1));
         }
@@ -651,8 +650,7 @@ uint8_t Turret::HandleInput(Player& player) {
         const int32_t k = item.HotKeyActivate;
         if (k <= 0 || static_cast<size_t>(k) >= CurrentWeaponSequence.size()) continue;
         const uint8_t key = KeyOf(player, k);
-        if (!((item.HotKeyActivateMode == 0 && KeyDown(key)) || (item.HotKeyActivateMode == 1 && GetKeyHit(key) == 1)))
-            continue;
+        if (!KeyActs(key, item.HotKeyActivateMode)) continue;
         std::vector<uint8_t> mask(static_cast<size_t>(CommodityTypes::TypeCount()), 0);
         mask[static_cast<size_t>(c)] = 1;
         AdvanceFireSequence(&mask, k);

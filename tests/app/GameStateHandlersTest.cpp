@@ -22,12 +22,14 @@
 #include "world/World.h"
 
 #include "platform/Display.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,11 +39,9 @@ namespace {
 class GameStateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-state-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
+        folder_.emplace("kv-state-");
+        ASSERT_TRUE(folder_->Made());
+        root_ = folder_->Root().string();
         SetDefaultSettings();
         System.StrictIni = 0;
         ResetData();
@@ -58,8 +58,7 @@ class GameStateTest : public ::testing::Test {
         GameState::ResetMachine();
         RemoveAllPlayersAndCameras();
         CloseLog();
-        SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
+        folder_.reset();
     }
     // The log lines after the header, with the heap figure of memory lines masked.
     std::vector<std::string> LogLines() {
@@ -78,7 +77,7 @@ class GameStateTest : public ::testing::Test {
     std::string root_;
 
   private:
-    std::string previousFolder_;
+    std::optional<TempGameFolder> folder_;
 };
 
 const std::string kMem = "Memory: N bytes allocated";

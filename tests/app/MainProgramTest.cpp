@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +78,9 @@ class MainProgramFolderTest : public ::testing::Test {
         if (const char* inherited = std::getenv("KV_MAIN_TEST_FOLDER")) {
             root_ = inherited;
         } else {
-            std::string pattern = (std::filesystem::temp_directory_path() / "kv-main-XXXXXX").string();
-            ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-            root_ = pattern;
+            made_.emplace("kv-main-");
+            ASSERT_TRUE(made_->Made());
+            root_ = made_->Root().string();
             setenv("KV_MAIN_TEST_FOLDER", root_.c_str(), 1);
         }
         SetGameFolder(root_);
@@ -86,7 +88,7 @@ class MainProgramFolderTest : public ::testing::Test {
     void TearDown() override {
         unsetenv("KV_MAIN_TEST_FOLDER");
         SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
+        made_.reset();
     }
     void Write(const std::string& path, const std::string& text) {
         const std::filesystem::path full = std::filesystem::path(root_) / path;
@@ -97,6 +99,8 @@ class MainProgramFolderTest : public ::testing::Test {
 
   private:
     std::string previousFolder_;
+    // The folder this process made (a death test's child only borrows it).
+    std::optional<TempFolder> made_;
 };
 
 TEST_F(MainProgramFolderTest, OkInADataErrorBoxEndsTheProcessWithExitCodeZeroBeforeTheMainLoop) {

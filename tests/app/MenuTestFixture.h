@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "support/TempFolder.h"
 #include "world/World.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 class MenuTest : public ::testing::Test {
   protected:
     // Call through ASSERT_NO_FATAL_FAILURE at the start of SetUp.
     void SetUpMenuWorld(const std::string& prefix) {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
+        folder_.emplace(prefix + "-");
+        ASSERT_TRUE(folder_->Made());
+        root_ = folder_->Root().string();
         SetDefaultSettings();
         System.StrictIni = 0;
         ResetData();
@@ -62,8 +62,7 @@ class MenuTest : public ::testing::Test {
         ResetInput();
         ResetInputSnapshot();
         CloseLog();
-        SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
+        folder_.reset();
     }
 
     void Key(uint8_t key) {
@@ -90,5 +89,5 @@ class MenuTest : public ::testing::Test {
     int32_t now_ = 0;
 
   private:
-    std::string previousFolder_;
+    std::optional<TempGameFolder> folder_;
 };

@@ -3,6 +3,8 @@
 // folder shows what it may touch. The table below is the plan; a new folder
 // joins it here. Where a lower floor needs something of a higher one, the
 // higher floor registers a hook at start-up instead.
+#include "support/TempFolder.h"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -199,9 +201,9 @@ TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
 // The checker itself: a climbing include and an unknown folder are reported
 // with file and line, an include of the same floor or below is not.
 TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
-    std::string pattern = (fs::temp_directory_path() / "kv-floors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const TempFolder folder("kv-floors-");
+    ASSERT_TRUE(folder.Made());
+    const fs::path& root = folder.Root();
     fs::create_directories(root / "low");
     fs::create_directories(root / "high");
     std::ofstream(root / "low" / "A.h") << "#pragma once\n"
@@ -217,7 +219,6 @@ TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
     std::ofstream(root / "kind" / "G.cpp") << "#include \"base/F.h\"\n";
     const IncludeScan scan =
         ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 1}, {"kind", 1}}, {{"base", 1}, {"kind", 2}});
-    fs::remove_all(root);
     EXPECT_EQ(scan.Includes, 7);
     EXPECT_THAT(scan.TierClimbs, ElementsAre("base/F.cpp includes kind/G.h"));
     EXPECT_THAT(scan.Violations,

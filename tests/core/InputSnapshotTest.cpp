@@ -125,6 +125,46 @@ TEST_F(InputSnapshotTest, KeyDownRepeatAnswersAtPressThenOncePerWindow) {
     EXPECT_TRUE(KeyDownRepeat(38)) << "a new press answers at once";
 }
 
+// Triggers and hot keys act by their activation mode: 0 while the key is held,
+// 1 on exactly one hit in the iteration's snapshot; any other mode never acts.
+TEST_F(InputSnapshotTest, KeyActsByItsActivationMode) {
+    struct Case {
+        const char* state;
+        bool held;
+        int hits;
+        int32_t mode;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"held since an earlier iteration", true, 0, 0, true},
+        {"held since an earlier iteration", true, 0, 1, false},
+        {"tapped this iteration", false, 1, 0, false},
+        {"tapped this iteration", false, 1, 1, true},
+        {"pressed this iteration and held", true, 1, 0, true},
+        {"pressed this iteration and held", true, 1, 1, true},
+        {"tapped twice this iteration", false, 2, 1, false},
+        {"pressed this iteration and held", true, 1, 2, false},
+        {"pressed this iteration and held", true, 1, -1, false},
+        {"untouched", false, 0, 0, false},
+        {"untouched", false, 0, 1, false},
+    };
+    constexpr uint8_t kKey = 70;
+    for (const Case& c : cases) {
+        ResetInput();
+        ResetInputSnapshot();
+        if (c.held && c.hits == 0) {
+            InjectKeyDown(kKey);
+            Iterate();
+        }
+        for (int i = 0; i < c.hits; ++i) {
+            InjectKeyDown(kKey);
+            if (!c.held || i + 1 < c.hits) InjectKeyUp(kKey);
+        }
+        Iterate();
+        EXPECT_EQ(KeyActs(kKey, c.mode), c.acts) << c.state << ", mode " << c.mode;
+    }
+}
+
 TEST_F(InputSnapshotTest, KeyBindingsRegistry) {
     AddKeyBinding("Leftover");
     InitKeyBindings();

@@ -4,12 +4,14 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -19,25 +21,22 @@ namespace {
 class LogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = GetGameFolder();
-        std::string pattern = (fs::temp_directory_path() / "kv_log_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_.string());
+        folder_.emplace("kv_log_");
+        ASSERT_TRUE(folder_->Made());
+        root_ = folder_->Root();
         System = SystemSettings{};
     }
     void TearDown() override {
         CloseLog();
         System = SystemSettings{};
-        SetGameFolder(previous_);
-        fs::remove_all(root_);
+        folder_.reset();
     }
     std::string LogBytes() {
         std::ifstream in(root_ / "logfile.txt", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string previous_;
+    std::optional<TempGameFolder> folder_;
     fs::path root_;
 };
 

@@ -14,10 +14,12 @@
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
 #include "types/ItemCategoryTypes.h"
+#include "support/TempFolder.h"
 #include "world/Camera.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,14 +172,12 @@ class HeldItemTest : public GUIOverlayTest {
   protected:
     void SetUp() override {
         GUIOverlayTest::SetUp();
-        previousFolder = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-helditem-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        folder.emplace("kv-helditem-");
+        ASSERT_TRUE(folder->Made());
+        const std::filesystem::path& root = folder->Root();
         std::filesystem::create_directories(root / "Gamedata");
         std::filesystem::copy_file(std::filesystem::path(KV_TESTS_DIR) / "gui" / "fixtures" / "HeldItem.ini",
                                    root / "Gamedata" / "HeldItem.ini");
-        SetGameFolder(root.string());
         ASSERT_TRUE(OpenLog());
         auto mod = std::make_shared<ModInfo>();
         mod->GamedataPath = "Gamedata/";
@@ -211,8 +211,7 @@ class HeldItemTest : public GUIOverlayTest {
         CurrentMod.reset();
         EmptyTables();
         CloseLog();
-        SetGameFolder(previousFolder);
-        std::filesystem::remove_all(root);
+        folder.reset();
         GUIOverlayTest::TearDown();
     }
     std::vector<DrawCall> Bars() {
@@ -230,8 +229,7 @@ class HeldItemTest : public GUIOverlayTest {
         ResizeAllCrossTables();
     }
     static void SetHideAmmoBar(int32_t hide) { Commodity::Types[0].HideAmmoBar = hide; }
-    std::filesystem::path root;
-    std::string previousFolder;
+    std::optional<TempGameFolder> folder;
     std::vector<std::vector<int32_t>> icons;
 };
 

@@ -13,12 +13,14 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,23 +79,18 @@ class GUITest : public ::testing::Test {
 class GUIFontTest : public GUITest {
   protected:
     static void SetUpTestSuite() {
-        previousFolder() = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv_gui_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        folder() = pattern;
-        std::filesystem::create_directories(folder() / "Fonts");
+        // Without the folder the fonts are missing and every test's SetUp fails.
+        if (!folder().emplace("kv_gui_").Made()) return;
+        std::filesystem::create_directories(folder()->Root() / "Fonts");
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-                                   folder() / "Fonts" / "mono.ttf");
-        SetGameFolder(folder().string());
+                                   folder()->Root() / "Fonts" / "mono.ttf");
         Font::Resize(0, true);
         for (int size : {8, 10, 12, 13, 14, 20})
             Font::Load("Fonts/mono.ttf", size);
     }
     static void TearDownTestSuite() {
         Font::Resize(0, true);
-        SetGameFolder(previousFolder());
-        std::error_code ignored;
-        std::filesystem::remove_all(folder(), ignored);
+        folder().reset();
     }
     void SetUp() override {
         GUITest::SetUp();
@@ -109,12 +106,8 @@ class GUIFontTest : public GUITest {
     }
 
   private:
-    static std::string& previousFolder() {
-        static std::string value;
-        return value;
-    }
-    static std::filesystem::path& folder() {
-        static std::filesystem::path value;
+    static std::optional<TempGameFolder>& folder() {
+        static std::optional<TempGameFolder> value;
         return value;
     }
 };

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 inline std::filesystem::path BuiltGameFolder() {
@@ -22,29 +24,19 @@ class BuiltGameCopy {
     void Enter(const std::string& prefix) {
         ASSERT_TRUE(std::filesystem::is_regular_file(BuiltGameFolder() / "modinfo.ini"))
             << "build the kv_game_folder target first";
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(folder_.emplace(prefix + "-").Made());
+        root_ = folder_->Root();
         std::filesystem::copy(BuiltGameFolder(), root_, std::filesystem::copy_options::recursive);
         for (const char* written : {"logfile.txt", "options.ini"})
             std::filesystem::remove(root_ / written);
-        previousFolder_ = GetGameFolder();
-        SetGameFolder(root_.string());
-        entered_ = true;
     }
     // Gives the previous game folder back and deletes the copy.
-    void Leave() {
-        if (!entered_) return;
-        SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
-        entered_ = false;
-    }
+    void Leave() { folder_.reset(); }
     ~BuiltGameCopy() { Leave(); }
 
     const std::filesystem::path& Root() const { return root_; }
 
   private:
     std::filesystem::path root_;
-    std::string previousFolder_;
-    bool entered_ = false;
+    std::optional<TempGameFolder> folder_;
 };

@@ -21,6 +21,13 @@
 
 namespace {
 
+// The targets most sessions start from: where the main menu's start button is
+// and how large the display is.
+std::string StartAndDisplay(const std::string& startButton) {
+    return "START=\"" + startButton + "\"\nWIDTH=" + std::to_string(DisplayWidth()) +
+           "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+}
+
 TEST_F(PlayerSessionTest, TheMainMenuShowsItsButtonsOverItsBackground) {
     GameStateHandlers::MainMenuFrame();
     const TPixmap withButtons = GrabDisplay();
@@ -112,8 +119,7 @@ TEST_F(PlayerSessionTest, APlayerPlaysThroughTheMenusAndQuits) {
 // differ), Escape skips it into the game; left alone, it ends by itself.
 TEST_F(PlayerSessionTest, ANewGameOpensWithItsIntroThatEscapeSkipsOrThatEndsByItself) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     ASSERT_NO_FATAL_FAILURE(RunSession("IntroSessionTest.sh", {"skipped", "watched"}, targets.str()));
 
     // Two moments of the intro and the game after it: three different pictures.
@@ -284,8 +290,7 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
 // ends cleanly and its log holds no complaint.
 TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     // The pad and the take-off button of this data and display, measured on a
     // new game here.
     ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
@@ -404,8 +409,7 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
 // first.
 TEST_F(PlayerSessionTest, TheRepairKitIsDraggedFromTheHoldIntoTheEmptyAftBay) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
     const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];
     ASSERT_EQ(exchange->Name, "Tessaly Exchange");
@@ -670,8 +674,7 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
 // it. The game ends cleanly and its logs hold no complaint.
 TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheStatic) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     // Where this data and display put the radar, measured on a new game here.
     ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
     ASSERT_GE(Player::PlayerList.ItemCount, 1);
@@ -786,8 +789,7 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
 // its log holds no complaint.
 TEST_F(PlayerSessionTest, TheScannerShowsItsTargetAndAnArrowTowardARaiderBeyondTheView) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     // Where this data and display put the two instruments and the arrow,
     // measured on a new game here.
     ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
@@ -863,8 +865,7 @@ TEST_F(PlayerSessionTest, TheScannerShowsItsTargetAndAnArrowTowardARaiderBeyondT
 // measures both). No limit is told twice, and nothing else in the log complains.
 TEST_F(PlayerSessionTest, DataThatMultipliesShipsAndShotsStillLetsThePlayerQuit) {
     std::ostringstream targets;
-    targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
-    targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
+    targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
     std::vector<FileEdit> edits = SelfReplicatingShipEdits();
     for (const FileEdit& edit : ShrapnelCycleEdits())
         edits.push_back(edit);

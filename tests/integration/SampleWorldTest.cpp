@@ -44,6 +44,7 @@
 #include "world/SpecialArea.h"
 #include "world/World.h"
 
+#include "KeptDump.h"
 #include "SampleGameRun.h"
 #include "StationVisitHand.h"
 
@@ -218,17 +219,6 @@ class SampleWorldTest : public ::testing::Test {
         ship.HasAI = 0;
         for (const std::shared_ptr<Turret>& turret : ship.TurretList.ToArray())
             if (turret) turret->DeactivateAI();
-    }
-
-    static void ExpectKeptDump(const std::string& name, const std::string& dump) {
-        const std::filesystem::path kept =
-            std::filesystem::path(KV_TESTS_DIR) / "integration" / "fixtures" / (name + ".expected.txt");
-        std::ifstream in(kept, std::ios::binary);
-        const std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(dump, expected) << "kept dump: " << kept;
-        if (dump != expected)
-            std::ofstream(std::filesystem::temp_directory_path() / (name + ".actual.txt"), std::ios::binary)
-                << dump;
     }
 
   private:

@@ -1,6 +1,8 @@
 // The real executable started on a game folder with two mods, one the base of
 // the other, named on the command line: its log must be exactly the one
 // written by hand beside this test, up to the main menu.
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -37,9 +39,8 @@ std::string MaskMemory(const std::string& log) {
 class StartupLogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kv-startup-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_TRUE(folder_.Made());
+        root_ = folder_.Root().string();
         fs::copy(fs::path(KV_TESTS_DIR) / "integration/fixtures/TwoMods", root_, fs::copy_options::recursive);
     }
     void TearDown() override {
@@ -48,7 +49,6 @@ class StartupLogTest : public ::testing::Test {
             kill(child_, SIGKILL);
             waitpid(child_, nullptr, 0);
         }
-        fs::remove_all(root_);
     }
     void Start(const std::vector<std::string>& args) {
         const std::string exe = std::string(KV_BINARY_DIR) + "/kelvarine";
@@ -88,6 +88,7 @@ class StartupLogTest : public ::testing::Test {
         return log;
     }
 
+    const TempFolder folder_{"kv-startup-"};
     std::string root_;
     pid_t child_ = -1;
 };

@@ -5,38 +5,32 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 class GameFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousFolder_ = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_);
+        ASSERT_TRUE(folder_.emplace("kv-settings-").Made());
+        root_ = folder_->Root().string();
         System.StrictIni = 0; // no questions: these tests read the log, not boxes
         ASSERT_TRUE(OpenLog());
     }
     void TearDown() override {
         CloseLog();
-        SetGameFolder(previousFolder_);
-        std::filesystem::remove_all(root_);
+        folder_.reset();
     }
 
     // Writes a file below the game folder, creating its folders; the text is written as given.
-    void Write(const std::string& path, const std::string& text) {
-        const std::filesystem::path full = std::filesystem::path(root_) / path;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full, std::ios::binary) << text;
-    }
+    void Write(const std::string& path, const std::string& text) { folder_->Put(path, text); }
     std::string Read(const std::string& path) {
         std::string bytes;
         ReadFileBytes(path, bytes);
@@ -53,5 +47,5 @@ class GameFolderTest : public ::testing::Test {
     std::string root_;
 
   private:
-    std::string previousFolder_;
+    std::optional<TempGameFolder> folder_;
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "support/LogLines.h"
+#include "support/TempFolder.h"
 
 class GamedataFolderTest : public ::testing::Test {
   protected:
@@ -26,11 +28,9 @@ class GamedataFolderTest : public ::testing::Test {
     static void CountRun() { ++RunCount; }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-reader-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
+        ASSERT_TRUE(Folder.emplace("kv-reader-").Made());
+        Root = Folder->Root();
         std::filesystem::create_directories(Root / "Gamedata");
-        SetGameFolder(Root.string());
         SavedStrictIni = System.StrictIni;
         System.StrictIni = 0;
         ASSERT_TRUE(OpenLog());
@@ -54,7 +54,7 @@ class GamedataFolderTest : public ::testing::Test {
         CurrentMod.reset();
         ResetData();
         System.StrictIni = SavedStrictIni;
-        std::filesystem::remove_all(Root);
+        Folder.reset();
     }
 
     // Copies a fixture folder of tests/loading/fixtures/ over the game folder.
@@ -64,10 +64,7 @@ class GamedataFolderTest : public ::testing::Test {
                                   std::filesystem::copy_options::overwrite_existing);
     }
 
-    void WriteGameFile(const std::string& relPath, const std::string& bytes) {
-        std::filesystem::create_directories((Root / relPath).parent_path());
-        std::ofstream(Root / relPath, std::ios::binary) << bytes;
-    }
+    void WriteGameFile(const std::string& relPath, const std::string& bytes) { Folder->Put(relPath, bytes); }
 
     // The log's lines after its first ("######### LOG #########"); empties the log
     // so the next call sees only what came after.
@@ -81,6 +78,8 @@ class GamedataFolderTest : public ::testing::Test {
         return fresh;
     }
 
+    // The game folder while a test runs; the one before comes back after it.
+    std::optional<TempGameFolder> Folder;
     std::filesystem::path Root;
     size_t Taken = 0;
     uint8_t SavedStrictIni = 2;

@@ -1,9 +1,11 @@
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -13,29 +15,19 @@ namespace {
 class FilesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = GetGameFolder();
-        std::string pattern = (fs::temp_directory_path() / "kv_files_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        SetGameFolder(root_.string());
+        ASSERT_TRUE(folder_.emplace("kv_files_").Made());
+        root_ = folder_->Root();
         SetPlatformReportSink([this](std::string_view line) { logged_.emplace_back(line); });
     }
     void TearDown() override {
         SetPlatformReportSink(nullptr);
-        SetGameFolder(previous_);
-        fs::remove_all(root_);
+        folder_.reset();
         fs::remove_all(outside_);
     }
-    void Put(const std::string& relative, const std::string& bytes) {
-        fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative, std::ios::binary) << bytes;
-    }
-    std::string Slurp(const std::string& relative) {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void Put(const std::string& relative, const std::string& bytes) { folder_->Put(relative, bytes); }
+    std::string Slurp(const std::string& relative) { return folder_->Slurp(relative); }
 
-    std::string previous_;
+    std::optional<TempGameFolder> folder_;
     fs::path root_;
     fs::path outside_;
     std::vector<std::string> logged_;

@@ -1,12 +1,13 @@
 // Helpers of the picture tests: one display per test process (opening a
 // renderer costs most of a second, so it is opened on first use and kept),
-// and a game folder of its own for files a test writes.
+// and a game folder of its own for files a test writes (TempGameFolder).
 #pragma once
 
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "support/TempFolder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -35,35 +36,6 @@ inline bool UsePictureDisplay(int width = 320, int height = 240) {
 inline uint32_t Rgb(const TPixmap& pixmap, int x, int y) {
     return pixmap.Pixel(x, y) >> 8;
 }
-
-// A temporary game folder, removed at the end of the test.
-class TempGameFolder {
-  public:
-    TempGameFolder() {
-        previous_ = GetGameFolder();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv_gfx_XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-        SetGameFolder(root_.string());
-    }
-    ~TempGameFolder() {
-        SetGameFolder(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    void Put(const std::string& relative, const std::string& bytes) const {
-        std::filesystem::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative, std::ios::binary) << bytes;
-    }
-    std::string Slurp(const std::string& relative) const {
-        std::ifstream in(root_ / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string Host(const std::string& relative) const { return (root_ / relative).string(); }
-
-  private:
-    std::string previous_;
-    std::filesystem::path root_;
-};
 
 // Test pictures are made here, by our own code, in each of the four formats.
 

@@ -2,7 +2,7 @@
 // draw recorder, scripted mouse frames through the real window (pick-up, drop,
 // loading, the return of a refused drop), tooltips, the landing menu's
 // buttons and Escape, and a drag that outlives its window or its ship.
-#include "../economy/StationTestSupport.h"
+#include "LandedViewFixture.h"
 
 #include "core/Input.h"
 #include "core/Language.h"
@@ -40,18 +40,10 @@ struct Point {
     int32_t X = 0, Y = 0;
 };
 
-class ShipScreensTest : public StationFixture {
+class ShipScreensTest : public LandedViewFixture {
   protected:
     void SetUp() override {
-        StationFixture::SetUp();
-        GUIObject::ResetGUI();
-        ResetInput();
-        ResetInputSnapshot();
-        ResetDrawState();
-        EndDrag();
-        VirtualScaleX = VirtualScaleY = 1.0;
-        System.GfxVirtualWidth = 800;
-        System.GfxVirtualHeight = 600;
+        LandedViewFixture::SetUp();
         Style.EMWidth = 800;
         Style.EMHeight = 600;
         Style.EMX = Style.EMY = 50;
@@ -95,36 +87,13 @@ class ShipScreensTest : public StationFixture {
         }
         Com(kGun).UseModes[0].ActionSteps[0].AmmoDec[kOre] = 1;
 
-        dock = AddStationType();
-        Dock(dock).DockType = 15;
-        Dock(dock).MaxLanded = 2;
-        Dock(dock).LandingZoneRadius = 10;
+        AddDock();
         FrameNumber = 1;
     }
     void TearDown() override {
-        EndDrag();
-        GUIObject::ResetGUI();
         DrawRecorder::Stop();
         DrawRecorder::Clear();
-        ResetInput();
-        ResetInputSnapshot();
-        ResetDrawState();
-        StationFixture::TearDown();
-    }
-
-    // A landed ship of the hull with a player's camera on it.
-    std::shared_ptr<Ship> Landed() {
-        station = MakeStation(dock, 0, 0);
-        std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
-        ship->XPos = station->XPos + static_cast<float>(station->LandingZoneOffsetX);
-        ship->YPos = station->YPos + static_cast<float>(station->LandingZoneOffsetY);
-        ship->XSpeed = ship->YSpeed = 0;
-        ++FrameNumber;
-        camera = Camera::Create(0, 0, 0, 0, 0, 800, 600);
-        player = Player::Create(camera);
-        EXPECT_EQ(player->SetControlObject(ship), 1);
-        EXPECT_TRUE(ship->Land(station, 0));
-        return ship;
+        LandedViewFixture::TearDown();
     }
 
     // One frame of the landed view with the mouse at p, the left button as given.
@@ -174,11 +143,7 @@ class ShipScreensTest : public StationFixture {
         return c;
     }
 
-    int32_t hull = 0, dock = 0;
     ImagePtr slotBG, slotBGHL, slotBGHL2;
-    std::shared_ptr<Station> station;
-    std::shared_ptr<Camera> camera;
-    std::shared_ptr<Player> player;
 };
 
 // ---- Pictures ----

@@ -1,6 +1,6 @@
 // The station's service windows of a landed ship, driven through their real
 // callbacks with a scripted mouse and clock: repair, trade and ship trade.
-#include "../economy/StationTestSupport.h"
+#include "LandedViewFixture.h"
 
 #include "core/Input.h"
 #include "core/Language.h"
@@ -31,19 +31,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class StationWindowsTest : public StationFixture {
+class StationWindowsTest : public LandedViewFixture {
   protected:
     void SetUp() override {
-        StationFixture::SetUp();
-        GUIObject::ResetGUI();
-        ResetInput();
-        ResetInputSnapshot();
-        ResetDrawState();
-        EndDrag();
+        LandedViewFixture::SetUp();
         SetClockSource([this] { return now; });
-        VirtualScaleX = VirtualScaleY = 1.0;
-        System.GfxVirtualWidth = 800;
-        System.GfxVirtualHeight = 600;
         for (int32_t* size : {&Style.RMWidth, &Style.LMWidth, &Style.STMWidth})
             *size = 800;
         for (int32_t* size : {&Style.RMHeight, &Style.LMHeight, &Style.STMHeight})
@@ -60,35 +52,12 @@ class StationWindowsTest : public StationFixture {
         hull = AddHull(3, 2, 1);
         Hull(hull).MaxArmor = 100;
         Hull(hull).ArmorPrice = 2.5f;
-        dock = AddStationType();
-        Dock(dock).DockType = 15;
-        Dock(dock).MaxLanded = 2;
-        Dock(dock).LandingZoneRadius = 10;
+        AddDock();
         FrameNumber = 1;
     }
     void TearDown() override {
-        EndDrag();
-        GUIObject::ResetGUI();
         SetClockSource(nullptr);
-        ResetInput();
-        ResetInputSnapshot();
-        ResetDrawState();
-        StationFixture::TearDown();
-    }
-
-    // A landed ship of the hull with a player's camera on it.
-    std::shared_ptr<Ship> Landed() {
-        station = MakeStation(dock, 0, 0);
-        std::shared_ptr<Ship> ship = Ship::Create(hull, 0, 0);
-        ship->XPos = station->XPos + static_cast<float>(station->LandingZoneOffsetX);
-        ship->YPos = station->YPos + static_cast<float>(station->LandingZoneOffsetY);
-        ship->XSpeed = ship->YSpeed = 0;
-        ++FrameNumber;
-        camera = Camera::Create(0, 0, 0, 0, 0, 800, 600);
-        player = Player::Create(camera);
-        EXPECT_EQ(player->SetControlObject(ship), 1);
-        EXPECT_TRUE(ship->Land(station, 0));
-        return ship;
+        LandedViewFixture::TearDown();
     }
 
     // One frame of the landed view; the clock moves on by ms first.
@@ -165,10 +134,6 @@ class StationWindowsTest : public StationFixture {
     }
 
     int32_t now = 5000000;
-    int32_t hull = 0, dock = 0;
-    std::shared_ptr<Station> station;
-    std::shared_ptr<Camera> camera;
-    std::shared_ptr<Player> player;
 };
 
 // ---- Repair ----

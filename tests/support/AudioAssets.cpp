@@ -291,25 +291,6 @@ double EstimateFrequency(const std::vector<float>& stereo, int rate) {
     return (crossings - 1) * rate / (lastCrossing - firstCrossing);
 }
 
-AudioTestFolder::AudioTestFolder() {
-    previous = GetGameFolder();
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv_audio_XXXXXX").string();
-    if (mkdtemp(pattern.data())) root = pattern;
-    SetGameFolder(root);
-}
-
-AudioTestFolder::~AudioTestFolder() {
-    SetGameFolder(previous);
-    std::error_code ignored;
-    if (!root.empty()) std::filesystem::remove_all(root, ignored);
-}
-
-void AudioTestFolder::Put(const std::string& relative, const std::string& bytes) {
-    const std::filesystem::path path = std::filesystem::path(root) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::vector<float> RenderLoopback(int frames, const std::function<void()>& update, int piece) {
     std::vector<float> out;
     out.reserve(static_cast<size_t>(frames) * 2);

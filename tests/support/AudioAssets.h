@@ -3,6 +3,8 @@
 // output (levels, length, the frequency of a tone).
 #pragma once
 
+#include "support/TempFolder.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -43,21 +45,10 @@ size_t AudibleFrames(const std::vector<float>& stereo, float threshold = 0.01f);
 // from the rising zero crossings of its audible part.
 double EstimateFrequency(const std::vector<float>& stereo, int rate);
 
-// A game folder of its own in the temporary folder, made the game folder for
-// the object's lifetime and removed afterwards.
-class AudioTestFolder {
+// The sound tests' game folder: a temporary one, the game folder while it lives.
+class AudioTestFolder : public TempGameFolder {
   public:
-    AudioTestFolder();
-    ~AudioTestFolder();
-    AudioTestFolder(const AudioTestFolder&) = delete;
-    AudioTestFolder& operator=(const AudioTestFolder&) = delete;
-    // Writes a file below the folder (folders made as needed).
-    void Put(const std::string& relative, const std::string& bytes);
-    const std::string& Root() const { return root; }
-
-  private:
-    std::string previous;
-    std::string root;
+    AudioTestFolder() : TempGameFolder("kv_audio_") {}
 };
 
 // Mixes `frames` frames on the loopback device in pieces of `piece` frames,

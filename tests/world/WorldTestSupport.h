@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/Files.h"
 #include "ships/Ship.h"
 #include "support/LogLines.h"
+#include "support/TempFolder.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"
@@ -97,11 +99,8 @@ using TestCommodity = Recorded<Commodity>;
 class WorldFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-world-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Root = pattern;
-        PreviousFolder = GetGameFolder();
-        SetGameFolder(Root.string());
+        ASSERT_TRUE(Folder.emplace("kv-world-").Made());
+        Root = Folder->Root();
         SetDefaultSettings();
         System.StrictIni = 0;
         ASSERT_TRUE(OpenLog());
@@ -124,8 +123,7 @@ class WorldFixture : public ::testing::Test {
         ResetData();
         CloseLog();
         SetDefaultSettings();
-        SetGameFolder(PreviousFolder);
-        std::filesystem::remove_all(Root);
+        Folder.reset();
     }
     static void ResetWorld() {
         ClearWorld();
@@ -177,7 +175,8 @@ class WorldFixture : public ::testing::Test {
         return out;
     }
 
+    // The game folder while a test runs; the one before comes back after it.
+    std::optional<TempGameFolder> Folder;
     std::filesystem::path Root;
-    std::string PreviousFolder;
     size_t Taken = 0;
 };
