@@ -15,11 +15,7 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START TAKE_OFF KESTREL_X KESTREL_Y
 
-# The landing copy (see landing_copy) at a third of its speed, with bursts
-# three times as long (see fly_onto_pad_and_land).
-set_ship "$GAME" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y" Angle=0
-set_general "$GAME" GameSpeed=0.00333
-welcome_until_escape
+landing_copy
 
 in_display '
 

@@ -412,21 +412,18 @@ sed_checked() {
         exit 1
     }
 }
-# In the game on a landing copy at a third of its game speed (the landing
-# session sets it): held keys, since the game reads Up and Down as held and a
-# tap could fall between frames. Six seconds of Up carry the Kestrel about
-# thirty pixels, into the zone, and braking takes a few seconds more. A busy
-# machine sees a key change only at its next frame, which may be a second
-# later: over bursts this long that moves the Kestrel a few pixels, not off
-# the pad.
+# In the game on a landing copy: held keys, since the game reads Up and Down
+# as held and a tap could fall between frames. Two seconds of Up carry the
+# Kestrel about thirty pixels at this game speed, into the zone, and braking
+# takes a few seconds more.
 fly_onto_pad_and_land() {
     xdotool keydown --window "$WIN" Up
-    sleep 6
+    sleep 2
     xdotool keyup --window "$WIN" Up
     xdotool keydown --window "$WIN" Down
-    sleep 7.5
+    sleep 2.5
     xdotool keyup --window "$WIN" Down
-    sleep 6
+    sleep 2
 }
 # L pressed n times, as a pilot would until the ship is slow enough to land;
 # with "welcome", no more once the exchange's welcome card has begun (the
