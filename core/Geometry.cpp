@@ -45,9 +45,6 @@ double TurnRemainder(double x) {
 
 } // namespace
 
-int32_t GetBit(int32_t flags, int32_t bit) {
-    return (static_cast<uint32_t>(flags) & BitMask(bit)) != 0 ? 1 : 0;
-}
 void SetBit(int32_t& flags, int32_t bit) {
     flags = static_cast<int32_t>(static_cast<uint32_t>(flags) | BitMask(bit));
 }

@@ -13,7 +13,10 @@
 class TImage;
 
 // Bits: the bit number is taken modulo 32.
-int32_t GetBit(int32_t flags, int32_t bit);
+// Inline: the AI pilots ask it many times in every frame.
+inline int32_t GetBit(int32_t flags, int32_t bit) {
+    return static_cast<int32_t>(static_cast<uint32_t>(flags) >> (static_cast<uint32_t>(bit) & 31u) & 1u);
+}
 void SetBit(int32_t& flags, int32_t bit);
 void ClearBit(int32_t& flags, int32_t bit);
 void ToggleBit(int32_t& flags, int32_t bit);

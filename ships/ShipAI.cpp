@@ -28,9 +28,8 @@
 #include <vector>
 
 namespace {
-// GetBit's answer without the call: asked many times in every pilot's frame.
 bool Bit(int32_t flags, int32_t bit) {
-    return (static_cast<uint32_t>(flags) >> (static_cast<uint32_t>(bit) & 31u) & 1u) != 0;
+    return GetBit(flags, bit) == 1;
 }
 
 constexpr uint8_t Code(AIActivity a) {

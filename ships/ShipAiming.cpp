@@ -31,9 +31,8 @@ int32_t ResolveSelector(int32_t selector, uint8_t itemFlag, int32_t weaponSelect
     return itemFlag == 0 ? weaponSelect : 0;
 }
 
-// GetBit's answer without the call: asked many times in every pilot's frame.
 bool Bit(int32_t flags, int32_t bit) {
-    return (static_cast<uint32_t>(flags) >> (static_cast<uint32_t>(bit) & 31u) & 1u) != 0;
+    return GetBit(flags, bit) == 1;
 }
 
 // The tolerance of a group whose items have no use modes: not 0, which
@@ -362,11 +361,7 @@ float Ship::LeadFromShots(const std::vector<int32_t>& shots, GameObject& target,
     LeadHeadingMean lead(XPos + offsetX, YPos + offsetY, target.XPos, target.YPos, target.GetSpeed(),
                          target.GetMoveAngle());
     for (const int32_t shot : shots) {
-        lead.Add(shot, [&] {
-            return (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) != 0
-                       ? LeadHeadingMean::ShotKind{true, 0}
-                       : LeadHeadingMean::ShotKind{false, Projectile::GetStartSpeed(shot, GetSpeed())};
-        });
+        lead.Add(shot, [&] { return Projectile::LeadKind(shot, GetSpeed()); });
     }
     return lead.Heading();
 }

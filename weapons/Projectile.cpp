@@ -445,6 +445,11 @@ float Projectile::DistanceFrom(float x, float y) {
     return GetDistance(x, y, XPos, YPos);
 }
 
+LeadHeadingMean::ShotKind Projectile::LeadKind(int32_t typeIndex, float baseSpeed) {
+    if ((ProjectileTypes::RowOrEmpty(typeIndex).IsRay & 1) != 0) return {true, 0};
+    return {false, GetStartSpeed(typeIndex, baseSpeed)};
+}
+
 float Projectile::GetStartSpeed(int32_t typeIndex, float baseSpeed) {
     if (!HasRow(typeIndex)) return 0;
     const ProjectileRow& type = Types[static_cast<size_t>(typeIndex)];

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/LeadAim.h"
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "types/ProjectileTypes.h"
@@ -113,6 +114,9 @@ class Projectile : public GameObject, public ProjectileTypes {
     // The speed a shot of the type has after emission, for aiming; 0 for a
     // type outside the table.
     static float GetStartSpeed(int32_t typeIndex, float baseSpeed);
+    // What a lead aim takes a shot of the type for, fired by a shooter at
+    // baseSpeed: a ray is there at once, any other shot flies at its start speed.
+    static LeadHeadingMean::ShotKind LeadKind(int32_t typeIndex, float baseSpeed);
     // The active shot nearest (x, y) other than exclude (the only active shot
     // is answered even when excluded); dist its distance truncated, -1 when
     // exclude was the only candidate, unchanged when none is active.

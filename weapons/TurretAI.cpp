@@ -203,11 +203,7 @@ float Turret::GetLeadAimAngle(int32_t groupOrItem, GameObject& target, uint8_t b
         const ActionStepRecord* step = NodeStep(node);
         if (!step || step->EmitProjectile <= 0 || step->HUDHasPrediction != 1) continue;
         const int32_t shot = step->EmitProjectile - 1;
-        lead.Add(shot, [&] {
-            return (ProjectileTypes::RowOrEmpty(shot).IsRay & 1) != 0
-                       ? LeadHeadingMean::ShotKind{true, 0}
-                       : LeadHeadingMean::ShotKind{false, Projectile::GetStartSpeed(shot, GetSpeed())};
-        });
+        lead.Add(shot, [&] { return Projectile::LeadKind(shot, GetSpeed()); });
     }
     return lead.Count() > 0 ? lead.Heading() : GetAngle(XPos, YPos, target.XPos, target.YPos);
 }
