@@ -126,9 +126,6 @@ class SampleWorldTest : public ::testing::Test {
         return h;
     }
 
-    // A run's dump against the one kept beside this test (a regression guard:
-    // a changed dump is committed with the reason in its commit message); a
-    // differing dump is left in the temporary folder as <name>.actual.txt.
     // Releases the held keys not in keys and presses the new ones, as a
     // player's hands would between two frames; held becomes keys.
     static void HoldOnly(std::vector<int>& held, const std::vector<int>& keys) {
@@ -388,6 +385,9 @@ TEST_F(SampleWorldTest, AFewSecondsInAsteroidsShowAndTheHelpAndDebugKeysWork) {
     System.DebugFuncs = 0;
 }
 
+// A reload after a played run forgets it: the whole world of the second run
+// equals the first. The stories with a kept dump play their seed once and
+// lean on this for the reload.
 TEST_F(SampleWorldTest, TheSameSeedAndInputGiveTheSameWorld) {
     NewGame();
     std::vector<uint64_t> hashes;
@@ -786,15 +786,14 @@ TEST_F(SampleWorldTest, TheCargoPodRepairKitAndMiningLaserActOnAFreighter) {
 // The reach's two stations over 20,000 frames: the rig's ore climbs to its
 // target and stays, the exchange eats its ore down to the reserve and keeps
 // its rations at 30; every price sample is the price of its frame; tokens
-// stay few; one seed gives the same stock, prices, histories, offers, tokens
-// and ships twice, equal to the dump kept beside this test (a changed
-// dump is named in its commit message with the reason).
+// stay few; the seed's stock, prices, histories, offers, tokens and ships
+// equal the dump kept beside this test (a changed dump is named in its
+// commit message with the reason).
 TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
     NewGame();
     CloseShipyards();
-    std::vector<uint64_t> hashes;
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
+    std::string kept;
+    {
         ClearWorld();
         StartRun();
         SeedRnd(20261215);
@@ -812,27 +811,6 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         WorldFrame();
         ASSERT_EQ(exchange->ShipTradeOfferList.ItemCount, 1) << "the exchange always sells the fighter";
         size_t samples = 0, mostTokens = 0;
-        const auto stationHash = [&] {
-            uint64_t h = kHashStart;
-            for (const std::shared_ptr<Station>& s : {exchange, rig}) {
-                for (size_t c = 0; c < s->Count.size(); ++c) {
-                    Mix(h, static_cast<uint32_t>(s->Count[c]));
-                    Mix(h, Bits(s->Price[c]));
-                    for (const int32_t v : s->PriceHistory[c])
-                        Mix(h, static_cast<uint32_t>(v));
-                }
-                for (const auto& offer : s->ShipTradeOfferList.ToArray()) {
-                    Mix(h, static_cast<uint32_t>(offer->OfferType));
-                    Mix(h, static_cast<uint32_t>(offer->CurrentPrice));
-                }
-                for (const auto& token : s->SEEvent.ToArray()) {
-                    Mix(h, Bits(token->LifeTime));
-                    for (const int32_t v : token->ParamList)
-                        Mix(h, static_cast<uint32_t>(v));
-                }
-            }
-            return h;
-        };
         for (int frame = 0; frame < 20000; ++frame) {
             // The pilots sit still: no landing sells to the stations or pays
             // a fee in kind, so the stock moves by production alone.
@@ -862,7 +840,6 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
         EXPECT_LE(mostTokens, 64u);
         EXPECT_LE(ShipsEverywhere(), mapShips)
             << "the map's ships, flying or counted, less those lost in fights; the shipyards are closed here";
-        hashes.push_back(stationHash());
         std::ostringstream dump;
         dump.precision(9);
         for (const std::shared_ptr<Station>& s : {exchange, rig}) {
@@ -888,11 +865,9 @@ TEST_F(SampleWorldTest, StationsProduceAndPriceTheSameWayForOneSeed) {
             dump << "ship " << Ship::TypeID(ship->TypeIndex) << " fraction " << ship->Fraction << " at "
                  << ship->XPos << " " << ship->YPos << "\n";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("StationEconomy", dumps[0]);
+    ExpectKeptDump("StationEconomy", kept);
     ClearWorld();
     EXPECT_EQ(Station::AllStationList.ItemCount + Ship::ShipList.ItemCount, 0);
 }
@@ -1370,8 +1345,8 @@ TEST_F(SampleWorldTest, TheFirstLandingOnTheExchangeShowsTheWelcomeCardOnceAndEs
 // sells 2, at the dry dock it has 5 points of hull patched, and (its pilot
 // given 30,000) the shipyard takes it in for the Kestrel on offer, which
 // stands landed in its place. Money, stock and hold follow the prices the
-// station quoted; two runs give one dump, equal to the one kept beside this
-// test (a changed dump is named in its commit message with the reason).
+// station quoted; the seed's run gives the dump kept beside this test (a
+// changed dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchangeTheSameWayForOneSeed) {
     RewriteMap(true, {}, {"Ship="});
     NewGame();
@@ -1482,11 +1457,9 @@ TEST_F(SampleWorldTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchangeTheSame
         line("frame", FrameNumber);
         line("world", static_cast<int64_t>(WorldHash()));
     };
-    std::string first, second;
-    ASSERT_NO_FATAL_FAILURE(run(first));
-    ASSERT_NO_FATAL_FAILURE(run(second));
-    EXPECT_EQ(first, second);
-    ExpectKeptDump("StationVisit", first);
+    std::string dump;
+    ASSERT_NO_FATAL_FAILURE(run(dump));
+    ExpectKeptDump("StationVisit", dump);
 }
 
 // The whole first flight in whole game frames on a scripted clock, flown by
@@ -1495,8 +1468,8 @@ TEST_F(SampleWorldTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchangeTheSame
 // The Kestrel shoots the first raider with its guns until it breaks up and
 // spills its loot, pulls the loot aboard with C, rams the Mule, brakes on the
 // exchange's pad and lands with L, and takes off again by clicking the landing
-// menu's take-off button. Two runs give the same milestones and world, equal
-// to the dump kept beside this test (a changed dump is named in its commit
+// menu's take-off button. The seed's milestones and world equal the dump
+// kept beside this test (a changed dump is named in its commit
 // message with the reason).
 TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameWayForOneSeed) {
     // The raiders and the Mule drift as the map sets them moving: the story
@@ -1511,9 +1484,8 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
     ASSERT_GE(std::min(vanta, freighterType), 0);
     enum Leg { Shoot, Collect, Ram, Land, Landed, Away, Done };
     static const char* const kLegNames[] = {"shoot", "collect", "ram", "land", "landed", "away", "done"};
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         StartRun();
         SeedRnd(20261221);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -1707,10 +1679,9 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
             dump << Commodity::TypeID(com->TypeIndex) << " " << com->XPos << " " << com->YPos << " x"
                  << com->RealComCount << "\n";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("FirstFlight", dumps[0]);
+    ExpectKeptDump("FirstFlight", kept);
 }
 
 } // namespace
@@ -1718,8 +1689,8 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
 // The Kestrel flown by scripted keys for 3,000 frames of the game frame's
 // updates (drawing left out: the sanitized build would spend minutes in it): up for a
 // second, left for half a second, the next weapon group and the fire key, then
-// a double tap of down. Two runs from one seed give the same state of every
-// ship and the generator, equal to the dump kept beside this test (a changed
+// a double tap of down. The seed's state of every ship and of the generator
+// equals the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
     // The raiders drift as the map sets them moving: a raid would end the story.
@@ -1734,10 +1705,9 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
         if (frame == 2000 || frame == 2004) keys.push_back(40); // a double tap of Down
         return keys;
     };
-    std::vector<std::string> dumps;
+    std::string kept;
     bool flameBurned = false;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    {
         StartRun();
         SeedRnd(20261218);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -1777,19 +1747,18 @@ TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
             dump << "\n";
         }
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
     EXPECT_TRUE(flameBurned) << "the engine flame burned while speed was wanted";
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("KestrelFlight", dumps[0]);
+    ExpectKeptDump("KestrelFlight", kept);
 }
 
 // The pilot's weapons in whole game frames (drawing included) on a scripted
 // clock and keys: the cannon's bolts and the mining beam cut into the ore rock
 // ahead, which sparks, loses armour and drops ore; then the missile group,
 // whose missiles home on the nearest raider until it breaks up and spills its
-// loot. Two runs from one seed give the same ships, goods and generator, equal
-// to the dump kept beside this test (a changed dump is named in its commit
+// loot. The seed's ships, goods and generator equal the dump kept beside
+// this test (a changed dump is named in its commit
 // message with the reason).
 TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
     // The raiders drift as the map sets them moving and no fighter is drawn by
@@ -1815,9 +1784,8 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
         return keys;
     };
     const int frames = 620;
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         StartRun();
         SeedRnd(20261219);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -1886,10 +1854,9 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
             dump << ProjectileTypes::TypeID(shot->TypeIndex) << " " << shot->XPos << " " << shot->YPos
                  << "\n";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("ShotsInFlight", dumps[0]);
+    ExpectKeptDump("ShotsInFlight", kept);
 }
 
 // The view leaves the Kestrel and crosses the reach: east past the Kessel
@@ -1897,8 +1864,8 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
 // and home, 20,000 frames. The sectors ahead unfold (the deep rig gets its
 // ore back, the counted raiders and haulers fly, goods fill holds or drift) and those
 // behind fold again; no ship of the counted kinds is lost or made on the way;
-// every sector's counts keep their sums. Two runs of one seed give the same
-// sectors and stations, equal to the dump kept beside this test.
+// every sector's counts keep their sums. The seed's sectors and stations
+// equal the dump kept beside this test.
 TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheSameWayForOneSeed) {
     NewGame();
     CloseShipyards();
@@ -1961,9 +1928,8 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
     const std::vector<Leg> path = {
         {0, 0, 0},     {22000, 0, 3500},        {22000, 0, 5000}, {28000, 28000, 8500},
         {0, 0, 12000}, {-28000, -28000, 16000}, {0, 0, 19000},    {0, 0, 30000}};
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         StartRun();
         SeedRnd(20261216);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -2062,10 +2028,9 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
                  << " ships " << sector->GetShipCount(-1, -1) << " people " << sector->GetPopulation(-1)
                  << "\n";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("SectorCrossing", dumps[0]);
+    ExpectKeptDump("SectorCrossing", kept);
 }
 
 // Out of sight the Kessel Deep's rig eats rations nothing there makes: its
@@ -2115,8 +2080,8 @@ TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheMarrowShoalsSendThem) {
 // 60,000: a sanitized frame of the sample is mostly its live ships and their
 // particles, and 60,000 of them twice took minutes. Every 500 frames the
 // dump takes a hash of every sector's stock, ship counts, ships in transit,
-// demands and pending plans; two runs from one seed give one dump, equal to
-// the one kept beside this test (a changed dump is named in its commit
+// demands and pending plans; the seed's dump equals the one kept beside this
+// test (a changed dump is named in its commit
 // message with the reason).
 TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
     NewGame();
@@ -2203,11 +2168,9 @@ TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
                     std::to_string(sector->SendShipScheduleList.ItemCount) + "\n";
         }
     };
-    std::string first, second;
-    ASSERT_NO_FATAL_FAILURE(run(first));
-    ASSERT_NO_FATAL_FAILURE(run(second));
-    EXPECT_EQ(first, second);
-    ExpectKeptDump("SectorTrade", first);
+    std::string dump;
+    ASSERT_NO_FATAL_FAILURE(run(dump));
+    ExpectKeptDump("SectorTrade", dump);
 }
 
 // The reach's freighters trade. Left alone by the raiders, a Concord and a
@@ -2284,8 +2247,8 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // gathering goods that float by its pad or giving way to other ships do not
 // count: the exchange is a busy port now that the freighters trade, ore shot
 // out of their pods and spilled by wrecks floats around it, and a freighter
-// collects and evades before it trades. Two runs from one seed
-// give the same world, equal to the dump kept beside this test (a changed
+// collects and evades before it trades. The seed's world equals the dump
+// kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
     NewGame();
@@ -2294,9 +2257,8 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
     const int32_t rock = ShipTypes::GetTypeIndex("rock");
     ASSERT_GE(std::min({vanta, freighter, rock}), 0);
     constexpr int kFrames = 20000, kLeavePad = 3000;
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         StartRun();
         SeedRnd(20261231);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -2400,10 +2362,9 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
         for (const auto& station : Station::AllStationList.ToArray())
             dump << station->Name << " " << station->XPos << " " << station->YPos << "\n";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("ReachFliesItself", dumps[0]);
+    ExpectKeptDump("ReachFliesItself", kept);
 }
 
 // Left alone by the raiders (still in this story's map copy, which draws no
@@ -2446,8 +2407,7 @@ TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
 // traded good's stock plus what the traders hold stays the same in every
 // frame (no money, no goods from nothing), every trader flies round trips,
 // and each good goes from the post that has much of it (cheap) to those that
-// have little (dear). Two runs of one seed give the same dump, kept beside
-// this test.
+// have little (dear). The seed's dump equals the one kept beside this test.
 TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosingAny) {
     NewGame();
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
@@ -2460,9 +2420,8 @@ TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosi
     ASSERT_GE(goods.size(), 3u);
     constexpr int kFrames = 20000;
     constexpr int32_t kRich = 300, kPoor = 30;
-    std::vector<std::string> dumps;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         // Both runs start from the scenario as loaded.
         StartRun();
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
@@ -2558,8 +2517,7 @@ TEST_F(SampleWorldTest, SixTradersMoveTheGoodsOfThreeStationsWithoutMakingOrLosi
             dump << "\n";
         }
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("SixTraders", dumps[0]);
+    ExpectKeptDump("SixTraders", kept);
 }
