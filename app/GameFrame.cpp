@@ -43,7 +43,7 @@ const std::array<int, 21> kProfileDisplayOrder{3,  4,  5,  6,  0, 13, 20, 14, 15
 
 namespace {
 
-constexpr uint8_t kKeyEscape = 27;
+constexpr uint8_t kGameKeyEscape = 27;
 
 const std::array<std::string, 21> kProfileLabels{
     "  Ms Ship-Updates: ",
@@ -247,8 +247,8 @@ const std::string& ProfileLabel(int i) {
 
 int GameStateHandlers::GameFrame() {
     Cls();
-    if (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest()) {
-        SetKeyHit(kKeyEscape, 0);
+    if (GetKeyHit(kGameKeyEscape) != 0 || TakeCloseRequest()) {
+        SetKeyHit(kGameKeyEscape, 0);
         // A thing held in a landed ship's window goes back first: the menu
         // takes no click while the mouse holds something.
         EndDrag();

@@ -32,8 +32,8 @@ namespace {
 // LANGUAGE slots of the main menu's texts.
 enum : int {
     kStartGame = 148,
-    kEndGame = 149,
-    kLoadGame = 150,
+    kMainMenuEndGame = 149,
+    kMainMenuLoadGame = 150,
     kCredits = 151,
     kLoadMod = 152,
     kOptions = 153,
@@ -51,8 +51,8 @@ enum : int {
     kVolAdd2 = 167,
     kVolDec = 168,
     kVolDec2 = 169,
-    kLoadGameClose = 170,
-    kLoadGameEmpty = 171,
+    kMainMenuLoadGameClose = 170,
+    kMainMenuLoadGameEmpty = 171,
     kScenNext = 187,
     kScenPrevious = 188,
     kScenOk = 189,
@@ -155,13 +155,13 @@ bool LoadGameBlock() {
     MainMenuWidgets& ui = MainMenuUI;
     if (!ui.LoadWindow) {
         if (!Clicked(ui.Buttons[1])) return false;
-        ui.LoadWindow = GUI_Window::Create(50, 50, 30, 60, MenuText(kLoadGame), nullptr);
+        ui.LoadWindow = GUI_Window::Create(50, 50, 30, 60, MenuText(kMainMenuLoadGame), nullptr);
         for (int i = 0; i < 10; ++i) {
             const std::string title = GetSaveGameName(SaveGameSlotPath(i + 1), 0);
             std::shared_ptr<GUI_Button>& slot = ui.LoadSlots[static_cast<size_t>(i)];
             if (title.empty()) {
                 slot = MakeChild(ui.LoadWindow, 50, 8.0f + 8.0f * static_cast<float>(i), 80, 6,
-                                 MenuText(kLoadGameEmpty), 1, 0);
+                                 MenuText(kMainMenuLoadGameEmpty), 1, 0);
                 slot->Disabled = 1;
             } else {
                 slot = MakeChild(ui.LoadWindow, 50, 8.0f + 8.0f * static_cast<float>(i), 80, 6, title, 1, 0);
@@ -169,7 +169,7 @@ bool LoadGameBlock() {
                 slot->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
             }
         }
-        ui.LoadClose = MakeChild(ui.LoadWindow, 50, 92, 40, 10, MenuText(kLoadGameClose), 1, 1);
+        ui.LoadClose = MakeChild(ui.LoadWindow, 50, 92, 40, 10, MenuText(kMainMenuLoadGameClose), 1, 1);
         ui.LoadClose->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
         return false;
     }
@@ -323,7 +323,7 @@ void QuitBlock() {
     const bool closeRequest = TakeCloseRequest();
     if (!ui.QuitWindow) {
         if (!(EscapeHit() || closeRequest || Clicked(ui.Buttons[5]))) return;
-        ui.QuitWindow = GUI_Window::Create(50, 50, 22, 17, MenuText(kEndGame), nullptr);
+        ui.QuitWindow = GUI_Window::Create(50, 50, 22, 17, MenuText(kMainMenuEndGame), nullptr);
         ui.QuitYes = MakeChild(ui.QuitWindow, 30, 66, 30, 35, MenuText(kQuitYes), 1, 1);
         ui.QuitYes->ClickSound = Style.MainMenuDefaultClickSound;
         ui.QuitYes->MouseOverSound = Style.MainMenuDefaultMouseoverSound;
@@ -435,8 +435,8 @@ int GameStateHandlers::EnterMainMenu() {
     MainMenuWidgets& ui = MainMenuUI;
     ui.Background = GUI_Common::Create(50, 50, 100, 100, Style.MainMenuBG, nullptr);
     ui.Background->ScreenSized = Style.MainMenuBGStretch == 0 ? 1 : 0;
-    static constexpr std::array<int, 6> kCaptions{kStartGame, kLoadGame, kLoadMod,
-                                                  kOptions,   kCredits,  kEndGame};
+    static constexpr std::array<int, 6> kCaptions{kStartGame, kMainMenuLoadGame, kLoadMod,
+                                                  kOptions,   kCredits,  kMainMenuEndGame};
     for (size_t i = 0; i < 6; ++i) {
         ui.Buttons[i] = GUI_Button::Create(50, 55 + 6.5f * static_cast<float>(i), 25, 4.5f,
                                            MenuText(kCaptions[i]), nullptr, nullptr);

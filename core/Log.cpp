@@ -28,7 +28,7 @@ long LogWritePos = 0;
 
 // Clock differences in two's complement, so a clock that was scripted backwards
 // gives a negative span instead of undefined behaviour.
-int32_t ClockSpan(int32_t later, int32_t earlier) {
+int32_t LogClockSpan(int32_t later, int32_t earlier) {
     return static_cast<int32_t>(static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier));
 }
 
@@ -88,16 +88,16 @@ void CloseLog() {
 void UpdateFrameTiming() {
     FpsFrameCount += 1;
     if (FpsWindowStart == 0) FpsWindowStart = Millisecs();
-    if (ClockSpan(Millisecs(), FpsWindowStart) >= 1000) {
+    if (LogClockSpan(Millisecs(), FpsWindowStart) >= 1000) {
         FramesPerSecond = FpsFrameCount;
         FpsFrameCount = 0;
         FpsWindowStart = Millisecs();
     }
     fTimeMult =
-        static_cast<float>(ClockSpan(Millisecs(), LastFrameTime)) * General.GameSpeed * General.SlowMotion;
+        static_cast<float>(LogClockSpan(Millisecs(), LastFrameTime)) * General.GameSpeed * General.SlowMotion;
     LastFrameTime = Millisecs();
     int32_t now = Millisecs();
-    MillisecondsPerFrame = ClockSpan(now, PreviousFrameTime);
+    MillisecondsPerFrame = LogClockSpan(now, PreviousFrameTime);
     PreviousFrameTime = now;
     FrameNumber += 1;
 }

@@ -9,7 +9,7 @@ namespace {
 bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
-char LowerAscii(char c) {
+char AsciiLowered(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 char UpperAscii(char c) {
@@ -64,7 +64,7 @@ std::string Trim(std::string_view text) {
 std::string ToLower(std::string_view text) {
     std::string out(text);
     for (char& c : out)
-        c = LowerAscii(c);
+        c = AsciiLowered(c);
     return out;
 }
 
@@ -78,7 +78,7 @@ std::string ToUpper(std::string_view text) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (AsciiLowered(a[i]) != AsciiLowered(b[i])) return false;
     return true;
 }
 
@@ -86,7 +86,7 @@ size_t NoCaseHash::operator()(std::string_view text) const {
     // FNV-1a over the lower-cased bytes.
     size_t hash = static_cast<size_t>(14695981039346656037ULL);
     for (char c : text) {
-        hash ^= static_cast<unsigned char>(LowerAscii(c));
+        hash ^= static_cast<unsigned char>(AsciiLowered(c));
         hash *= static_cast<size_t>(1099511628211ULL);
     }
     return hash;
@@ -104,7 +104,7 @@ int32_t StrToInt(std::string_view text) {
             value = value * 2u + static_cast<uint32_t>(text[i] - '0');
     } else if (i < text.size() && text[i] == '$') {
         for (++i; i < text.size(); ++i) {
-            const char c = LowerAscii(text[i]);
+            const char c = AsciiLowered(text[i]);
             uint32_t d;
             if (c >= '0' && c <= '9')
                 d = static_cast<uint32_t>(c - '0');
@@ -138,7 +138,7 @@ int64_t StrToInt64(std::string_view text) {
     }
     uint64_t value = 0; // unsigned: wraps in 64 bits
     for (; i < text.size(); ++i) {
-        const char c = LowerAscii(text[i]);
+        const char c = AsciiLowered(text[i]);
         unsigned d = 16;
         if (c >= '0' && c <= '9')
             d = static_cast<unsigned>(c - '0');

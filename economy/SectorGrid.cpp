@@ -29,9 +29,9 @@ bool SectorGrid::Exists = false;
 
 namespace {
 // A list grows by at most this many entries at a time, however large the grid.
-constexpr int64_t kMaxListStep = 100'000;
+constexpr int64_t kSectorGridMaxListStep = 100'000;
 int32_t DemandListStep(int32_t kinds, int64_t cells) {
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{kinds} * cells / 2, 2, kMaxListStep));
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{kinds} * cells / 2, 2, kSectorGridMaxListStep));
 }
 } // namespace
 
@@ -47,7 +47,7 @@ bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
     // rather than exhaust memory.
     const int64_t cells = int64_t{columns} * rows;
     if (cells > 1'000'000) return false;
-    AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kMaxListStep)));
+    AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kSectorGridMaxListStep)));
     AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
     AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
     SectorGridMinX = minX;

@@ -131,7 +131,7 @@ int64_t TruncatedSum(int64_t sum, double add) {
 }
 
 // Station::HasCom from outside: the commodity has a stock entry.
-bool HasStock(const Station& s, int32_t com) {
+bool StationPricesHasStock(const Station& s, int32_t com) {
     return com >= 0 && static_cast<size_t>(com) < s.Count.size();
 }
 
@@ -272,7 +272,7 @@ void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<
         RoundPrice(static_cast<float>((static_cast<double>(row->MinPrice) + row->MaxPrice) / 2.0));
     for (size_t i = 0; i < stations.size(); ++i) {
         const Station& s = *stations[i];
-        prices[i] = HasStock(s, com) ? FinishPrice(*row, fixed ? middle : RoundPrice(s.Price[c]), s.PriceMult[c], false)
+        prices[i] = StationPricesHasStock(s, com) ? FinishPrice(*row, fixed ? middle : RoundPrice(s.Price[c]), s.PriceMult[c], false)
                                   : 0;
     }
 }
@@ -306,7 +306,7 @@ void TradesWith(int32_t com, uint8_t bit, const Ship* ship, const std::vector<st
     }
     for (size_t i = 0; i < stations.size(); ++i) {
         const Station& s = *stations[i];
-        trades[i] = HasStock(s, com) && (TradeBits(s, com) & bit) != 0 ? 1 : 0;
+        trades[i] = StationPricesHasStock(s, com) && (TradeBits(s, com) & bit) != 0 ? 1 : 0;
     }
 }
 

@@ -51,7 +51,7 @@ bool CompareMeasures(int32_t type, double a, double b) {
     return (type == Equal || type == BiggerEqual || type == SmallerEqual) && Round(a) == Round(b);
 }
 
-std::string Does(const char* what, int64_t index) {
+std::string StationTriggersDoes(const char* what, int64_t index) {
     return std::string(what) + " #" + std::to_string(index) + " does not exist.";
 }
 
@@ -208,7 +208,7 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
     }
     case Trig::CommodityCount: {
         if (!CommodityTypes::HasRow(v[0])) {
-            TriggerError(event, trigger, kCommodityPhrase, Does("Commoditytype", v[0]));
+            TriggerError(event, trigger, kCommodityPhrase, StationTriggersDoes("Commoditytype", v[0]));
             return false;
         }
         const double a = CommodityMeasure(v[0], sector);
@@ -219,7 +219,7 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
             break;
         case 1:
             if (!CommodityTypes::HasRow(v[3])) {
-                TriggerError(event, trigger, kCommodityPhrase, Does("Commoditytype", v[3]));
+                TriggerError(event, trigger, kCommodityPhrase, StationTriggersDoes("Commoditytype", v[3]));
                 return false;
             }
             b = CommodityMeasure(v[3], sector);
@@ -235,11 +235,11 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
     case Trig::ShipCount: {
         const auto valid = [](int32_t t) { return t == -1 || Ship::HasRow(t); };
         if (!valid(v[0])) {
-            TriggerError(event, trigger, kShipPhrase, Does("Shiptype", v[0]));
+            TriggerError(event, trigger, kShipPhrase, StationTriggersDoes("Shiptype", v[0]));
             return false;
         }
         if (v[2] == 1 && !valid(v[3])) {
-            TriggerError(event, trigger, kShipPhrase, Does("Shiptype", v[3]));
+            TriggerError(event, trigger, kShipPhrase, StationTriggersDoes("Shiptype", v[3]));
             return false;
         }
         const std::vector<int32_t> live =
@@ -265,11 +265,11 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
     case Trig::Population: {
         const auto valid = [](int32_t f) { return f == -1 || FractionTypes::HasRow(f); };
         if (!valid(v[0])) {
-            TriggerError(event, trigger, kPopulationPhrase, Does("Fraction", v[0]));
+            TriggerError(event, trigger, kPopulationPhrase, StationTriggersDoes("Fraction", v[0]));
             return false;
         }
         if (v[2] == 1 && !valid(v[3])) {
-            TriggerError(event, trigger, kPopulationPhrase, Does("Fraction", v[3]));
+            TriggerError(event, trigger, kPopulationPhrase, StationTriggersDoes("Fraction", v[3]));
             return false;
         }
         const std::vector<int32_t> live =

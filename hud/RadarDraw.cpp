@@ -38,7 +38,7 @@ constexpr FlickerTest kTurretEnergyFlicker{5, 1.0f, 4, 60, 2.0f, 45};
 constexpr FlickerTest kLinesFlicker{5, 1.0f, 4, 60, 2.0f, 45};
 
 // Contact kinds as the phantom codes number them (shots, 3, are never asked for by name).
-constexpr int32_t kShip = 0, kStation = 1, kCommodity = 2;
+constexpr int32_t kRadarDrawShip = 0, kRadarDrawStation = 1, kRadarDrawCommodity = 2;
 
 const std::string& Text(size_t slot) {
     return Language::Text[slot];
@@ -51,11 +51,11 @@ double WidthOf(const ImagePtr& image) {
 // The "RadarImage" of a type of the kind; none outside the table.
 const ImagePtr& RadarImageOf(int32_t kind, int32_t type) {
     switch (kind) {
-    case kShip:
+    case kRadarDrawShip:
         return Ship::RowOrEmpty(type).RadarImage;
-    case kStation:
+    case kRadarDrawStation:
         return Station::RowOrEmpty(type).RadarImage;
-    case kCommodity:
+    case kRadarDrawCommodity:
         return Commodity::RowOrEmpty(type).RadarImage;
     default:
         return ProjectileTypes::RowOrEmpty(type).RadarImage;
@@ -67,11 +67,11 @@ const ImagePtr& RadarImageOf(int32_t kind, int32_t type) {
 RadarColour ContactColour(int32_t fraction, int32_t kind, bool flicker) {
     const FractionRow& f = Fraction::RowOrEmpty(fraction);
     switch (kind) {
-    case kShip:
+    case kRadarDrawShip:
         return flicker ? f.ClrRadarShipFlicker : f.ClrRadarShip;
-    case kStation:
+    case kRadarDrawStation:
         return flicker ? f.ClrRadarStatFlicker : f.ClrRadarStat;
-    case kCommodity:
+    case kRadarDrawCommodity:
         return flicker ? f.ClrRadarComFlicker : f.ClrRadarCom;
     default:
         return flicker ? f.ClrRadarProjFlicker : f.ClrRadarProj;
@@ -96,17 +96,17 @@ bool PickPhantom(int32_t kind, int32_t& type, int32_t& fraction) {
         if (n >= 1) fraction = ListEntryOrDefault(fractions, Rand(1, n));
     };
     switch (kind) {
-    case kShip:
+    case kRadarDrawShip:
         if (Ship::TypeCount() == 0) return false;
         type = Rand(0, Ship::TypeCount() - 1);
         fromList(Ship::Types[static_cast<size_t>(type)].Fractions);
         return true;
-    case kStation:
+    case kRadarDrawStation:
         if (Station::TypeCount() == 0) return false;
         type = Rand(0, Station::TypeCount() - 1);
         fromList(Station::Types[static_cast<size_t>(type)].Fractions);
         return true;
-    case kCommodity:
+    case kRadarDrawCommodity:
         if (Commodity::TypeCount() == 0) return false;
         type = Rand(0, Commodity::TypeCount() - 1);
         fraction = Rand(0, Fraction::TypeCount() - 1);

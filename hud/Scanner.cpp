@@ -32,13 +32,13 @@
 
 namespace {
 // The scanner's texts in the LANGUAGE table.
-constexpr size_t kUnitSpeedText = 4, kTargetText = 106, kArmorText = 107, kSpeedText = 108, kDistText = 109,
+constexpr size_t kScannerUnitSpeedText = 4, kTargetText = 106, kArmorText = 107, kSpeedText = 108, kDistText = 109,
                  kUnitDistText = 110, kAlertText = 111;
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr FlickerTest kScannerFlicker{4, 1.0f, 3, 70, 3.0f, 50};
 
-const std::string& Text(size_t slot) {
+const std::string& ScannerText(size_t slot) {
     return Language::Text[slot];
 }
 
@@ -68,14 +68,14 @@ void SetLineColour(size_t line, const RGBAColour& c, const HUDColourShift& shift
     ShiftColorHSV(shift.Hue, shift.Saturation, shift.Brightness);
 }
 
-struct Frame {
+struct ScannerFrame {
     double Cx, Cy, Sx, Sy;
     // The background's size (0 without one).
     double Wb, Hb;
     HUDColourShift Shift;
 };
 
-void ScanLines(const Frame& f) {
+void ScanLines(const ScannerFrame& f) {
     int32_t vx = 0, vy = 0, vw = 0, vh = 0;
     GetVirtualViewport(vx, vy, vw, vh);
     // One pixel inside the scanner on every side: lines above or below it
@@ -95,7 +95,7 @@ void ScanLines(const Frame& f) {
     SetVirtualViewport(vx, vy, vw, vh);
 }
 
-void Texts(const Frame& f, GameObject& obj, Ship& target) {
+void Texts(const ScannerFrame& f, GameObject& obj, Ship& target) {
     const ShipRow& type = Ship::RowOrEmpty(target.TypeIndex);
     InstrumentFrame::SetElementColour(Style.ClrFontDefault, f.Shift);
     SetScale(1, 1);
@@ -109,22 +109,22 @@ void Texts(const Frame& f, GameObject& obj, Ship& target) {
     const auto centred = [&](const std::string& text, double y) {
         at(text, f.Cx - TruncToInt(TextWidth(text) * 0.5), y);
     };
-    at(Text(kTargetText), f.Cx - TextWidth(Text(kTargetText)) * 0.5, top + 2);
+    at(ScannerText(kTargetText), f.Cx - TextWidth(ScannerText(kTargetText)) * 0.5, top + 2);
     centred(type.TypeName, f.Cy - 2 + bot - 3 * th);
     centred(ShipClass::RowOrEmpty(type.Class).Name, f.Cy - 2 + bot - 2 * th);
     centred(Fraction::RowOrEmpty(target.Fraction).MemberName, f.Cy - 2 + bot - th);
     const double x = f.Cx + 2 - left;
     if (type.MaxArmor != 0)
-        at(Text(kArmorText) + " " +
+        at(ScannerText(kArmorText) + " " +
                std::to_string(Round(static_cast<double>(target.Armor) * 100 / type.MaxArmor)) + " %",
            x, f.Cy + 2 + bot);
-    at(Text(kSpeedText) + " " +
+    at(ScannerText(kSpeedText) + " " +
            std::to_string(Round(static_cast<double>(target.GetSpeed()) * LanguageUnits.SpeedUnitMult)) + " " +
-           Text(kUnitSpeedText),
+           ScannerText(kScannerUnitSpeedText),
        x, f.Cy + 2 + bot + th);
     const double distance = GetDistance(obj.XPos, obj.YPos, target.XPos, target.YPos);
-    at(Text(kDistText) + " " + std::to_string(Round(distance * LanguageUnits.DistUnitMult)) + " " +
-           Text(kUnitDistText),
+    at(ScannerText(kDistText) + " " + std::to_string(Round(distance * LanguageUnits.DistUnitMult)) + " " +
+           ScannerText(kUnitDistText),
        x, f.Cy + 2 + bot + 2 * th);
     SetScale(static_cast<float>(f.Sx), static_cast<float>(f.Sy));
     SetColor(255, 255, 255);
@@ -133,7 +133,7 @@ void Texts(const Frame& f, GameObject& obj, Ship& target) {
 
 // The target's picture on the background, the scan lines over it and its
 // texts: only for a ship whose type has a scanner picture.
-void Picture(const Frame& f, GameObject& obj, Ship& target) {
+void Picture(const ScannerFrame& f, GameObject& obj, Ship& target) {
     const ImagePtr& picture = Ship::RowOrEmpty(target.TypeIndex).ScannerImage;
     if (!picture) return;
     if (Style.GUITintHUD != 0) {
@@ -429,7 +429,7 @@ void Alarm(const View& v, Camera& cam) {
     t -= FrameTimerStep();
     AltSound::FreeIfStopped(cam.FollowerAlarmChannel);
     if (!cam.FollowerAlarmChannel) cam.FollowerAlarmChannel = AltSound::Create(Style.FollowerAlarmSound, 0);
-    const std::string& alert = Text(kAlertText);
+    const std::string& alert = ScannerText(kAlertText);
     InstrumentFrame::SetElementColour(Style.ClrScannerFollowerPointer);
     SetBlend(HUDBlend());
     const double x = Round(static_cast<double>(Round(v.X + v.W / 2)) - TextWidth(alert) / 2.0);
@@ -478,7 +478,7 @@ uint8_t Scanner::Draw(GameObject& obj, int32_t x, int32_t y, int32_t width, int3
     if (!InstrumentFrame::Visible(camera.get(), kScannerFlicker)) return 1;
     const Sight sight = SightOf(obj);
     const InstrumentFrame::Size size = InstrumentFrame::SizeOf(Style.HUDScannerBG, width, height);
-    Frame f{static_cast<double>(x),
+    ScannerFrame f{static_cast<double>(x),
             static_cast<double>(y),
             size.ScaleX,
             size.ScaleY,

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string ModDataFolder() {
+std::string SaveGameModDataFolder() {
     return CurrentMod ? CurrentMod->ModFolder + CurrentMod->GamedataPath : std::string();
 }
 
@@ -50,7 +50,7 @@ std::string DefaultSaveGameTitle() {
 
 uint8_t CopyIniLines(std::string* out, const std::string& path, int32_t mask, uint8_t absolute) {
     if (out == nullptr) return 0;
-    const std::string full = absolute == 0 ? ModDataFolder() + path : path;
+    const std::string full = absolute == 0 ? SaveGameModDataFolder() + path : path;
     std::vector<std::string> lines;
     if (!ReadTextFileLines(full, lines)) return 0;
     bool inMap = false, inSaveGame = false;
@@ -75,7 +75,7 @@ uint8_t SaveGame(const std::string& file, const std::string& title) {
     // came from.
     EndDrag();
     const std::string name = title.empty() ? DefaultSaveGameTitle() : title;
-    const std::string relative = ModDataFolder() + General.SaveGameFolder + file;
+    const std::string relative = SaveGameModDataFolder() + General.SaveGameFolder + file;
     WriteLog("SaveGame(" + relative + ")");
     std::string target = relative;
     std::replace(target.begin(), target.end(), '\\', '/');

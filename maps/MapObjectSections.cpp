@@ -16,7 +16,7 @@
 
 namespace {
 
-enum AreaList : uint8_t { NoList = 0, ObjectList = 1, TypeList = 2 };
+enum AreaList : uint8_t { NoAreaList = 0, ObjectList = 1, TypeList = 2 };
 
 // The type table a generator's TypeList names, and how its warning calls it.
 struct GeneratorTypes {
@@ -131,7 +131,7 @@ void ParseSpecialAreaLine(const MapLine& line, MapReadState& st, int32_t depth) 
     auto& area = static_cast<SpecialArea&>(*st.CurrentObject);
     if (st.List == ObjectList) {
         if (line.KeyIs("objectlist") && line.ValueIs("end")) {
-            st.List = NoList;
+            st.List = NoAreaList;
         } else {
             for (std::string& id : MapListParts(line.Text))
                 area.ObjectListIDs.push_back(std::move(id));
@@ -140,7 +140,7 @@ void ParseSpecialAreaLine(const MapLine& line, MapReadState& st, int32_t depth) 
     }
     if (st.List == TypeList) {
         if (line.KeyIs("typelist") && line.ValueIs("end"))
-            st.List = NoList;
+            st.List = NoAreaList;
         else
             ReadTypeListLine(line, area, depth);
         return;
@@ -218,7 +218,7 @@ void ParseCommodityLine(const MapLine& line, MapReadState& st, int32_t depth) {
     auto& com = static_cast<Commodity&>(*st.CurrentObject);
     if (st.List == AmmoMapList) {
         if (line.KeyIs("ammomap") && line.ValueIs("end"))
-            st.List = NoList;
+            st.List = NoAreaList;
         else
             ReadAmmoMapLine(line, com, depth);
         return;

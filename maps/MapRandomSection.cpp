@@ -56,7 +56,7 @@ int64_t DrawnChance(int32_t chance) {
     return std::max(chance, 0);
 }
 
-void ReadTypeListLine(const MapLine& line, MapReadState& st, const RandomKind& kind, int32_t depth) {
+void RandomSectionReadTypeListLine(const MapLine& line, MapReadState& st, const RandomKind& kind, int32_t depth) {
     if (line.KeyIs("typelist") && line.ValueIs("end")) {
         st.List = 0;
         return;
@@ -179,7 +179,7 @@ void ParseRandomLine(const MapLine& line, MapReadState& st, int32_t depth) {
     const bool ships = st.Section == MapRandomShips;
     const RandomKind& kind = ships ? kShipKind : kStationKind;
     if (st.List == kTypeList) {
-        ReadTypeListLine(line, st, kind, depth);
+        RandomSectionReadTypeListLine(line, st, kind, depth);
         return;
     }
     if (line.KeyIs("random")) {

@@ -15,7 +15,7 @@
 namespace {
 
 enum StationList : uint8_t {
-    NoList = 0,
+    NoStationList = 0,
     CommodityInfoList = 1,
     OfferList = 5,
     EventDataList = 6,
@@ -40,7 +40,7 @@ void ReadPriceHistoryLine(const MapLine& line, Station& station, MapReadState& s
     }
 }
 
-void ReadCommodityInfoLine(const MapLine& line, Station& station, MapReadState& st, int32_t depth) {
+void StationSectionReadCommodityInfoLine(const MapLine& line, Station& station, MapReadState& st, int32_t depth) {
     if (st.SubList == 1) {
         if (line.KeyIs("pricehistory") && line.ValueIs("end")) {
             st.SubList = 0;
@@ -72,7 +72,7 @@ void ReadCommodityInfoLine(const MapLine& line, Station& station, MapReadState& 
         st.EntryCount = 0;
         LogParserInfo(depth, kMapListLevel, "Loading PriceHistory");
     } else if (line.KeyIs("commodityinfo") && line.ValueIs("end")) {
-        st.List = NoList;
+        st.List = NoStationList;
         st.StationRecord = 0;
     } else {
         WarnUnknownLine(line.Text, depth, kMapListLevel);
@@ -86,7 +86,7 @@ void ReadOfferLine(const MapLine& line, Station& station, MapReadState& st, int3
         // An offer joins its station only with its end line.
         if (st.CurrentOffer) station.ShipTradeOfferList.AddLast(st.CurrentOffer);
         st.CurrentOffer.reset();
-        st.List = NoList;
+        st.List = NoStationList;
     } else {
         WarnUnknownLine(line.Text, depth, kMapListLevel);
     }
@@ -133,7 +133,7 @@ void ReadEventDataEntry(const std::string& entry, Station& station, MapReadState
 
 void ReadEventDataLine(const MapLine& line, Station& station, MapReadState& st, int32_t depth) {
     if (line.KeyIs("specialeventdata") && line.ValueIs("end")) {
-        st.List = NoList;
+        st.List = NoStationList;
         st.EntryCount = 0;
         return;
     }
@@ -161,7 +161,7 @@ void ReadTokenLine(const MapLine& line, Station& station, MapReadState& st, int3
         st.SubList = 1;
         LogParserInfo(depth, kMapListLevel, "Loading ParamList");
     } else if (line.KeyIs("seevent") && line.ValueIs("end")) {
-        st.List = NoList;
+        st.List = NoStationList;
         st.EntryCount = 0;
     } else {
         WarnUnknownLine(line.Text, depth, kMapListLevel);
@@ -252,7 +252,7 @@ void ParseStationLine(const MapLine& line, MapReadState& st, int32_t depth) {
     }
     switch (st.List) {
     case CommodityInfoList:
-        ReadCommodityInfoLine(line, *station, st, depth);
+        StationSectionReadCommodityInfoLine(line, *station, st, depth);
         break;
     case OfferList:
         ReadOfferLine(line, *station, st, depth);
@@ -264,7 +264,7 @@ void ParseStationLine(const MapLine& line, MapReadState& st, int32_t depth) {
         ReadTokenLine(line, *station, st, depth);
         break;
     default:
-        st.List = NoList;
+        st.List = NoStationList;
         ReadStationKey(line, *station, st, depth);
         break;
     }

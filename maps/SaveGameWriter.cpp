@@ -45,7 +45,7 @@
 
 namespace {
 
-bool linearSearch = false;
+bool linearSearchOfWriter = false;
 
 // ---- Numbering ----
 
@@ -122,7 +122,7 @@ template <class Table> std::string TypeIDOf(int32_t row) {
 // by a walk over the numbered things.
 template <class T> std::string IDOf(const T* thing) {
     if (thing == nullptr) return "0";
-    if (linearSearch) {
+    if (linearSearchOfWriter) {
         for (size_t i = 0; i < numbered.Things.size(); ++i)
             if (numbered.Things[i] == Identity(thing)) return *numbered.IDs[i];
         return "0";
@@ -911,5 +911,5 @@ void WriteSaveGameSections(std::string& out) {
 }
 
 void SetSaveGameWriterLinearSearch(bool linear) {
-    linearSearch = linear;
+    linearSearchOfWriter = linear;
 }

@@ -26,7 +26,7 @@ struct DisplayState {
     bool titleSet = false;
 };
 
-DisplayState& State() {
+DisplayState& TheDisplay() {
     static DisplayState state;
     return state;
 }
@@ -49,16 +49,16 @@ FramePacer& Pacer() {
 } // namespace
 
 void SetGraphicsDriver(int driver) {
-    if (driver == kDriverDefault || driver == kDriverOpenGL) State().selectedDriver = driver;
+    if (driver == kDriverDefault || driver == kDriverOpenGL) TheDisplay().selectedDriver = driver;
 }
 
 int GetGraphicsDriver() {
-    return State().selectedDriver;
+    return TheDisplay().selectedDriver;
 }
 
 bool OpenDisplay(int width, int height, int depth, int refresh) {
     CloseDisplay();
-    DisplayState& s = State();
+    DisplayState& s = TheDisplay();
     if (width <= 0 || height <= 0) return false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -122,7 +122,7 @@ bool OpenDisplay(int width, int height, int depth, int refresh) {
 }
 
 void CloseDisplay() {
-    DisplayState& s = State();
+    DisplayState& s = TheDisplay();
     if (s.renderer != nullptr) {
         // SDL leaks a little when a renderer goes while a texture is its target.
         SDL_SetRenderTarget(s.renderer, nullptr);
@@ -140,38 +140,38 @@ void CloseDisplay() {
 }
 
 bool DisplayIsOpen() {
-    return State().renderer != nullptr;
+    return TheDisplay().renderer != nullptr;
 }
 int DisplayDriver() {
-    return State().driver;
+    return TheDisplay().driver;
 }
 int DisplayWidth() {
-    return State().width;
+    return TheDisplay().width;
 }
 int DisplayHeight() {
-    return State().height;
+    return TheDisplay().height;
 }
 int DisplayDepth() {
-    return State().depth;
+    return TheDisplay().depth;
 }
 int DisplayRefresh() {
-    return State().refresh;
+    return TheDisplay().refresh;
 }
 int DisplayPixelWidth() {
-    return State().pixelWidth;
+    return TheDisplay().pixelWidth;
 }
 int DisplayPixelHeight() {
-    return State().pixelHeight;
+    return TheDisplay().pixelHeight;
 }
 
 std::string RendererName() {
     SDL_RendererInfo info;
-    if (State().renderer == nullptr || SDL_GetRendererInfo(State().renderer, &info) != 0) return "";
+    if (TheDisplay().renderer == nullptr || SDL_GetRendererInfo(TheDisplay().renderer, &info) != 0) return "";
     return info.name;
 }
 
 void Flip(int flipMode) {
-    DisplayState& s = State();
+    DisplayState& s = TheDisplay();
     if (s.renderer == nullptr) return;
     const PresentWay way = PresentWayFor(flipMode, s.videoDriver);
     s.lastPresent = way;
@@ -202,39 +202,39 @@ void Flip(int flipMode) {
 }
 
 void SetWindowTitle(std::string_view title) {
-    DisplayState& s = State();
+    DisplayState& s = TheDisplay();
     s.title = std::string(title);
     s.titleSet = true;
     if (s.window != nullptr) SDL_SetWindowTitle(s.window, s.title.c_str());
 }
 
 void HideMousePointer() {
-    State().pointerHidden = true;
+    TheDisplay().pointerHidden = true;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_DISABLE);
 }
 
 void ShowMousePointer() {
-    State().pointerHidden = false;
+    TheDisplay().pointerHidden = false;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(SDL_ENABLE);
 }
 
 void MoveMouse(int x, int y) {
-    if (State().window != nullptr) SDL_WarpMouseInWindow(State().window, x, y);
+    if (TheDisplay().window != nullptr) SDL_WarpMouseInWindow(TheDisplay().window, x, y);
 }
 
 SDL_Renderer* DisplayRenderer() {
-    return State().renderer;
+    return TheDisplay().renderer;
 }
 uint32_t DisplayGeneration() {
-    return State().renderer != nullptr ? State().generation : 0;
+    return TheDisplay().renderer != nullptr ? TheDisplay().generation : 0;
 }
 
 PresentWay LastPresentWay() {
-    return State().lastPresent;
+    return TheDisplay().lastPresent;
 }
 
 void BindDisplayFrame() {
-    DisplayState& s = State();
+    DisplayState& s = TheDisplay();
     if (s.renderer == nullptr) return;
     SDL_SetRenderTarget(s.renderer, s.frame);
     ApplyDrawClip();

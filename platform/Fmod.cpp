@@ -69,7 +69,7 @@ struct FmodState {
     std::vector<Channel> channels;
 };
 
-FmodState& S() {
+FmodState& TheFmod() {
     // Never destroyed: resources held by globals may be freed during exit.
     static FmodState& state = *new FmodState;
     return state;
@@ -87,7 +87,7 @@ template <typename T> std::string Arg(T value) {
 
 // Records the call (tests) and starts it with no error.
 template <typename... Args> void Begin(const char* name, Args... args) {
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     s.error = FMOD_ERR_NONE;
     s.reason.clear();
     if (!s.recording) return;
@@ -98,26 +98,26 @@ template <typename... Args> void Begin(const char* name, Args... args) {
 }
 
 int Fail(int error, std::string reason, int result = 0) {
-    S().error = error;
-    S().reason = std::move(reason);
+    TheFmod().error = error;
+    TheFmod().reason = std::move(reason);
     return result;
 }
 
 bool RequireInit() {
-    if (S().initialised) return true;
+    if (TheFmod().initialised) return true;
     Fail(FMOD_ERR_UNINITIALIZED, "the sound system is not initialised");
     return false;
 }
 
 int NewHandle() {
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     const int handle = s.nextHandle;
     s.nextHandle = s.nextHandle == 0x7FFFFFFF ? 1 : s.nextHandle + 1;
     return handle;
 }
 
 Channel* FindChannel(int handle) {
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     if (!s.initialised || handle < 0) return nullptr;
     const int index = handle & (MaxChannels - 1);
     const int serial = handle >> ChannelIndexBits;
@@ -146,7 +146,7 @@ template <typename Map> typename Map::mapped_type* FindIn(Map& map, int handle, 
 
 // A channel for a new sound: the requested one, or the first whose sound has ended.
 int TakeChannel(int requested) {
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     int index = -1;
     if (requested >= 0) {
         index = requested & (MaxChannels - 1);
@@ -198,7 +198,7 @@ std::unique_ptr<AudioDecoder> OpenDecoder(std::string bytes) {
 }
 
 void StopChannelsOf(int sampleHandle, int streamHandle) {
-    for (Channel& c : S().channels) {
+    for (Channel& c : TheFmod().channels) {
         if (c.Voice && c.Serial != 0 &&
             ((sampleHandle && c.SampleHandle == sampleHandle) ||
              (streamHandle && c.StreamHandle == streamHandle))) {
@@ -211,10 +211,10 @@ void StopChannelsOf(int sampleHandle, int streamHandle) {
 } // namespace
 
 int FSOUND_GetError() {
-    return S().error;
+    return TheFmod().error;
 }
 const char* FSOUND_GetErrorReason() {
-    return S().reason.c_str();
+    return TheFmod().reason.c_str();
 }
 
 int FSOUND_SetOutput(int outputType) {
@@ -222,17 +222,17 @@ int FSOUND_SetOutput(int outputType) {
     if (outputType != FSOUND_OUTPUT_AUTODETECT && outputType != FSOUND_OUTPUT_DEFAULT &&
         outputType != FSOUND_OUTPUT_OPENAL)
         return Fail(FMOD_ERR_OUTPUT, "no sound output of type " + std::to_string(outputType));
-    S().output = outputType;
+    TheFmod().output = outputType;
     return 1;
 }
 
 int FSOUND_GetOutput() {
-    return S().output;
+    return TheFmod().output;
 }
 
 int FSOUND_Init(int mixRate, int maxChannels, unsigned flags) {
     Begin("FSOUND_Init", mixRate, maxChannels, flags);
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     if (s.initialised) return 1;
     if (mixRate < 4000 || mixRate > 192000 || maxChannels < 1 || maxChannels > MaxChannels)
         return Fail(FMOD_ERR_INIT, "mixer settings out of range (rate " + std::to_string(mixRate) +
@@ -249,7 +249,7 @@ int FSOUND_Init(int mixRate, int maxChannels, unsigned flags) {
 
 void FSOUND_Close() {
     Begin("FSOUND_Close");
-    FmodState& s = S();
+    FmodState& s = TheFmod();
     if (!s.initialised) return;
     // Voices and buffers go before the device they live on.
     s.channels.clear();
@@ -262,7 +262,7 @@ void FSOUND_Close() {
 
 void FSOUND_Update() {
     Begin("FSOUND_Update");
-    if (S().initialised) AudioDevice::Update();
+    if (TheFmod().initialised) AudioDevice::Update();
 }
 
 int FSOUND_Sample_Load(int index, const char* name, unsigned mode, int offset, int length) {
@@ -281,13 +281,13 @@ int FSOUND_Sample_Load(int index, const char* name, unsigned mode, int offset, i
     sample.Loop = (mode & (FSOUND_LOOP_NORMAL | FSOUND_LOOP_BIDI)) != 0;
     sample.Frequency = pcm.Frequency;
     const int handle = NewHandle();
-    S().samples.emplace(handle, std::move(sample));
+    TheFmod().samples.emplace(handle, std::move(sample));
     return handle;
 }
 
 int FSOUND_Sample_GetDefaults(int sample, int* frequency, int* volume, int* pan, int* priority) {
     Begin("FSOUND_Sample_GetDefaults", sample, frequency, volume, pan, priority);
-    Sample* found = FindIn(S().samples, sample, "sample");
+    Sample* found = FindIn(TheFmod().samples, sample, "sample");
     if (!found) return 0;
     if (frequency) *frequency = found->Frequency;
     if (volume) *volume = 255;
@@ -298,15 +298,15 @@ int FSOUND_Sample_GetDefaults(int sample, int* frequency, int* volume, int* pan,
 
 void FSOUND_Sample_Free(int sample) {
     Begin("FSOUND_Sample_Free", sample);
-    Sample* found = FindIn(S().samples, sample, "sample");
+    Sample* found = FindIn(TheFmod().samples, sample, "sample");
     if (!found || found->OwnerStream) return; // a stream's sample goes with its stream
     StopChannelsOf(sample, 0);
-    S().samples.erase(sample);
+    TheFmod().samples.erase(sample);
 }
 
 int FSOUND_PlaySoundEx(int channel, int sample, void* dsp, int startPaused) {
     Begin("FSOUND_PlaySoundEx", channel, sample, dsp, startPaused);
-    Sample* found = FindIn(S().samples, sample, "sample");
+    Sample* found = FindIn(TheFmod().samples, sample, "sample");
     if (!found) return -1;
     if (!found->Buffer || !found->Buffer->IsAlive())
         return Fail(FMOD_ERR_INVALID_PARAM, "the sample of a stream cannot be played on its own", -1);
@@ -413,20 +413,20 @@ int FSOUND_Stream_Open(const char* name, unsigned mode, int offset, int length) 
     sample.Frequency = stream.Decoder->Frequency();
     sample.OwnerStream = handle;
     stream.SampleHandle = NewHandle();
-    S().samples.emplace(stream.SampleHandle, std::move(sample));
-    S().streams.emplace(handle, std::move(stream));
+    TheFmod().samples.emplace(stream.SampleHandle, std::move(sample));
+    TheFmod().streams.emplace(handle, std::move(stream));
     return handle;
 }
 
 int FSOUND_Stream_GetSample(int stream) {
     Begin("FSOUND_Stream_GetSample", stream);
-    Stream* found = FindIn(S().streams, stream, "stream");
+    Stream* found = FindIn(TheFmod().streams, stream, "stream");
     return found ? found->SampleHandle : 0;
 }
 
 int FSOUND_Stream_Play(int channel, int stream) {
     Begin("FSOUND_Stream_Play", channel, stream);
-    Stream* found = FindIn(S().streams, stream, "stream");
+    Stream* found = FindIn(TheFmod().streams, stream, "stream");
     if (!found) return -1;
     if (!found->Decoder) {
         found->Decoder = OpenDecoder(found->Bytes);
@@ -449,11 +449,11 @@ int FSOUND_Stream_Play(int channel, int stream) {
 
 int FSOUND_Stream_Close(int stream) {
     Begin("FSOUND_Stream_Close", stream);
-    Stream* found = FindIn(S().streams, stream, "stream");
+    Stream* found = FindIn(TheFmod().streams, stream, "stream");
     if (!found) return 0;
     StopChannelsOf(0, stream);
-    S().samples.erase(found->SampleHandle);
-    S().streams.erase(stream);
+    TheFmod().samples.erase(found->SampleHandle);
+    TheFmod().streams.erase(stream);
     return 1;
 }
 
@@ -469,13 +469,13 @@ int FMUSIC_LoadSong(const char* name) {
         return Fail(FMOD_ERR_FILE_FORMAT, std::string("not a tracker module: ") + name);
     if (!OpenDecoder(song.Bytes)) return 0;
     const int handle = NewHandle();
-    S().songs.emplace(handle, std::move(song));
+    TheFmod().songs.emplace(handle, std::move(song));
     return handle;
 }
 
 int FMUSIC_SetLooping(int song, int looping) {
     Begin("FMUSIC_SetLooping", song, looping);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found) return 0;
     found->Looping = looping != 0;
     return 1;
@@ -483,7 +483,7 @@ int FMUSIC_SetLooping(int song, int looping) {
 
 int FMUSIC_PlaySong(int song) {
     Begin("FMUSIC_PlaySong", song);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found) return 0;
     auto decoder = OpenDecoder(found->Bytes);
     if (!decoder) return 0;
@@ -499,7 +499,7 @@ int FMUSIC_PlaySong(int song) {
 
 int FMUSIC_SetPaused(int song, int paused) {
     Begin("FMUSIC_SetPaused", song, paused);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found || !found->Voice) return 0;
     if (paused)
         found->Voice->Pause();
@@ -510,13 +510,13 @@ int FMUSIC_SetPaused(int song, int paused) {
 
 int FMUSIC_IsPlaying(int song) {
     Begin("FMUSIC_IsPlaying", song);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     return found && found->Voice && found->Voice->IsPlaying() ? 1 : 0;
 }
 
 int FMUSIC_SetMasterVolume(int song, int volume) {
     Begin("FMUSIC_SetMasterVolume", song, volume);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found) return 0;
     found->Volume = std::clamp(volume, 0, 255);
     if (found->Voice) found->Voice->SetGain(found->Volume / 255.0f);
@@ -525,7 +525,7 @@ int FMUSIC_SetMasterVolume(int song, int volume) {
 
 int FMUSIC_SetMasterSpeed(int song, float speed) {
     Begin("FMUSIC_SetMasterSpeed", song, speed);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found) return 0;
     if (!std::isfinite(speed) || speed <= 0)
         return Fail(FMOD_ERR_INVALID_PARAM, "song speed must be above 0");
@@ -536,7 +536,7 @@ int FMUSIC_SetMasterSpeed(int song, float speed) {
 
 int FMUSIC_StopSong(int song) {
     Begin("FMUSIC_StopSong", song);
-    Song* found = FindIn(S().songs, song, "song");
+    Song* found = FindIn(TheFmod().songs, song, "song");
     if (!found) return 0;
     if (found->Voice) found->Voice->Stop();
     return 1;
@@ -544,20 +544,20 @@ int FMUSIC_StopSong(int song) {
 
 int FMUSIC_FreeSong(int song) {
     Begin("FMUSIC_FreeSong", song);
-    if (!FindIn(S().songs, song, "song")) return 0;
-    S().songs.erase(song);
+    if (!FindIn(TheFmod().songs, song, "song")) return 0;
+    TheFmod().songs.erase(song);
     return 1;
 }
 
 void FmodRecordCalls(bool on) {
-    S().recording = on;
+    TheFmod().recording = on;
 }
 const std::vector<std::string>& FmodRecordedCalls() {
-    return S().calls;
+    return TheFmod().calls;
 }
 void FmodClearRecordedCalls() {
-    S().calls.clear();
+    TheFmod().calls.clear();
 }
 void FmodRefuseInitFlags(unsigned flags) {
-    S().refusedFlags = flags;
+    TheFmod().refusedFlags = flags;
 }

@@ -18,7 +18,7 @@ struct InputState {
     std::function<void(const SDL_Event&)> hook;
 };
 
-InputState& State() {
+InputState& TheInput() {
     static InputState state;
     return state;
 }
@@ -83,12 +83,12 @@ constexpr ScancodeEntry kScancodeTable[] = {
 };
 
 void Press(uint8_t code) {
-    State().keyHits[code] += 1;
-    State().keyHolds[code] += 1;
+    TheInput().keyHits[code] += 1;
+    TheInput().keyHolds[code] += 1;
 }
 
 void Release(uint8_t code) {
-    if (State().keyHolds[code] > 0) State().keyHolds[code] -= 1;
+    if (TheInput().keyHolds[code] > 0) TheInput().keyHolds[code] -= 1;
 }
 
 // SDL numbers the buttons left, middle, right; the game numbers them left, right, middle.
@@ -151,7 +151,7 @@ int KeyCodesOfScancode(int scancode, uint8_t codes[2]) {
 
 void PumpEvents() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-    InputState& state = State();
+    InputState& state = TheInput();
     // One click on the close button of the last window brings a window-close
     // event and then a quit event; together they are one request.
     bool closeSeen = false;
@@ -213,41 +213,41 @@ void PumpEvents() {
 }
 
 void SetEventHook(std::function<void(const SDL_Event&)> hook) {
-    State().hook = std::move(hook);
+    TheInput().hook = std::move(hook);
 }
 
 int32_t TakeKeyHits(int key) {
     if (!ValidKey(key)) return 0;
-    int32_t hits = State().keyHits[key];
-    State().keyHits[key] = 0;
+    int32_t hits = TheInput().keyHits[key];
+    TheInput().keyHits[key] = 0;
     return hits;
 }
 
 bool IsKeyDown(int key) {
-    return ValidKey(key) && State().keyHolds[key] > 0;
+    return ValidKey(key) && TheInput().keyHolds[key] > 0;
 }
 
 int32_t TakeMouseHits(int button) {
     if (!ValidButton(button)) return 0;
-    int32_t hits = State().buttonHits[button];
-    State().buttonHits[button] = 0;
+    int32_t hits = TheInput().buttonHits[button];
+    TheInput().buttonHits[button] = 0;
     return hits;
 }
 
 bool IsMouseDown(int button) {
-    return ValidButton(button) && State().buttonDown[button];
+    return ValidButton(button) && TheInput().buttonDown[button];
 }
 
 int32_t MouseX() {
-    return State().mouseX;
+    return TheInput().mouseX;
 }
 int32_t MouseY() {
-    return State().mouseY;
+    return TheInput().mouseY;
 }
 
 bool TakeCloseRequest() {
-    if (State().closeRequests == 0) return false;
-    State().closeRequests -= 1;
+    if (TheInput().closeRequests == 0) return false;
+    TheInput().closeRequests -= 1;
     return true;
 }
 
@@ -261,25 +261,25 @@ void InjectKeyUp(int key) {
 
 void InjectMouseDown(int button) {
     if (!ValidButton(button)) return;
-    State().buttonHits[button] += 1;
-    State().buttonDown[button] = true;
+    TheInput().buttonHits[button] += 1;
+    TheInput().buttonDown[button] = true;
 }
 
 void InjectMouseUp(int button) {
-    if (ValidButton(button)) State().buttonDown[button] = false;
+    if (ValidButton(button)) TheInput().buttonDown[button] = false;
 }
 
 void InjectMouseMove(int32_t x, int32_t y) {
-    State().mouseX = x;
-    State().mouseY = y;
+    TheInput().mouseX = x;
+    TheInput().mouseY = y;
 }
 
 void InjectCloseRequest() {
-    State().closeRequests += 1;
+    TheInput().closeRequests += 1;
 }
 
 void ResetInput() {
-    auto hook = std::move(State().hook);
-    State() = InputState{};
-    State().hook = std::move(hook);
+    auto hook = std::move(TheInput().hook);
+    TheInput() = InputState{};
+    TheInput().hook = std::move(hook);
 }

@@ -17,7 +17,7 @@ struct MessageBoxState {
     std::vector<std::string> shown;
 };
 
-MessageBoxState& State() {
+MessageBoxState& TheMessageBox() {
     static MessageBoxState state;
     return state;
 }
@@ -39,7 +39,7 @@ bool HasRealDisplay() {
 }
 
 bool AnswerWithoutDisplay() {
-    MessageBoxState& state = State();
+    MessageBoxState& state = TheMessageBox();
     if (!state.answers.empty()) {
         bool answer = state.answers.front();
         state.answers.pop_front();
@@ -56,21 +56,21 @@ bool AnswerWithoutDisplay() {
 }
 
 void PrintBox(const char* kind, std::string_view text) {
-    std::cerr << "[" << State().title << " " << kind << "] " << text << '\n';
+    std::cerr << "[" << TheMessageBox().title << " " << kind << "] " << text << '\n';
 }
 
 } // namespace
 
 void SetApplicationTitle(const std::string& title) {
-    State().title = title;
+    TheMessageBox().title = title;
 }
 
 const std::string& GetApplicationTitle() {
-    return State().title;
+    return TheMessageBox().title;
 }
 
 void ShowNotify(std::string_view text) {
-    MessageBoxState& state = State();
+    MessageBoxState& state = TheMessageBox();
     state.shown.emplace_back(text);
     if (!state.scripted && HasRealDisplay()) {
         std::string message(text);
@@ -83,7 +83,7 @@ void ShowNotify(std::string_view text) {
 }
 
 void ShowError(std::string_view text) {
-    MessageBoxState& state = State();
+    MessageBoxState& state = TheMessageBox();
     state.shown.emplace_back(text);
     PrintBox("error", text);
     if (!state.scripted && HasRealDisplay()) {
@@ -93,7 +93,7 @@ void ShowError(std::string_view text) {
 }
 
 bool ShowConfirm(std::string_view text) {
-    MessageBoxState& state = State();
+    MessageBoxState& state = TheMessageBox();
     state.shown.emplace_back(text);
     if (!state.scripted && HasRealDisplay()) {
         std::string message(text);
@@ -119,12 +119,12 @@ bool ShowConfirm(std::string_view text) {
 }
 
 void ScriptMessageBoxAnswers(std::initializer_list<bool> answers) {
-    MessageBoxState& state = State();
+    MessageBoxState& state = TheMessageBox();
     state.scripted = true;
     state.answers.assign(answers.begin(), answers.end());
     state.shown.clear();
 }
 
 const std::vector<std::string>& ShownMessageBoxTexts() {
-    return State().shown;
+    return TheMessageBox().shown;
 }

@@ -20,7 +20,7 @@ struct SonomixState {
     bool full = false;
 };
 
-SonomixState& S() {
+SonomixState& TheSonomix() {
     // Never destroyed: resources held by globals may be freed during exit.
     static SonomixState& state = *new SonomixState;
     return state;
@@ -52,7 +52,7 @@ bool Sonomix::DriverExists(std::string_view name) {
 }
 
 bool Sonomix::SelectDriver(std::string_view name) {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     if (!DriverExists(name)) {
         s.lastError = "there is no audio driver named \"" + std::string(name) + "\"";
         return false;
@@ -70,7 +70,7 @@ bool Sonomix::SelectDriver(std::string_view name) {
 }
 
 void Sonomix::Shutdown() {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     if (!s.active) return;
     for (auto& weak : s.channels) {
         if (auto channel = weak.lock()) channel->Stop();
@@ -83,17 +83,17 @@ void Sonomix::Shutdown() {
 }
 
 bool Sonomix::IsActive() {
-    return S().active;
+    return TheSonomix().active;
 }
 const std::string& Sonomix::DriverName() {
-    return S().driver;
+    return TheSonomix().driver;
 }
 const std::string& Sonomix::LastError() {
-    return S().lastError;
+    return TheSonomix().lastError;
 }
 
 std::shared_ptr<SonomixSound> Sonomix::LoadSound(std::string_view gamePath, int flags) {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     if (!s.active) {
         s.lastError = "no audio driver is selected";
         return nullptr;
@@ -147,14 +147,14 @@ std::shared_ptr<SonomixSound> Sonomix::LoadSound(std::string_view gamePath, int 
 }
 
 double Sonomix::StreamingThreshold() {
-    return S().streamingThreshold;
+    return TheSonomix().streamingThreshold;
 }
 void Sonomix::SetStreamingThreshold(double seconds) {
-    S().streamingThreshold = std::max(seconds, 0.0);
+    TheSonomix().streamingThreshold = std::max(seconds, 0.0);
 }
 
 int Sonomix::PlayingChannels() {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     int playing = 0;
     std::erase_if(s.channels, [](const std::weak_ptr<SonomixChannel>& weak) { return weak.expired(); });
     for (auto& weak : s.channels) {
@@ -164,7 +164,7 @@ int Sonomix::PlayingChannels() {
 }
 
 std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixSound>& sound) {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     // A sound of an earlier opening of the device plays nothing on this one.
     if (!s.active || !sound || sound->generation != AudioDevice::Generation()) return nullptr;
     if (sound->buffer && !sound->buffer->IsAlive()) return nullptr;
@@ -191,7 +191,7 @@ std::shared_ptr<SonomixChannel> Sonomix::CueSound(const std::shared_ptr<SonomixS
 }
 
 void Sonomix::Update() {
-    SonomixState& s = S();
+    SonomixState& s = TheSonomix();
     s.full = false;
     if (!s.active) return;
     AudioDevice::Update();
@@ -237,5 +237,5 @@ bool SonomixChannel::IsPaused() const {
 void SonomixChannel::Stop() {
     if (voice) voice->Stop();
     voice.reset();
-    S().full = false;
+    TheSonomix().full = false;
 }

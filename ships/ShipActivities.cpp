@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace {
-bool Bit(int32_t flags, int32_t bit) {
+bool ActivitiesBit(int32_t flags, int32_t bit) {
     return GetBit(flags, bit) == 1;
 }
 
@@ -190,7 +190,7 @@ uint8_t Ship::AIMine() {
                 const UseModeRecord& mode = row.UseModes[static_cast<size_t>(j)];
                 if (mode.ActivateType == 0) continue;
                 if (mode.AIUsageMaxSpeed != 0 && speed > mode.AIUsageMaxSpeed) continue;
-                if (Bit(mode.AIItemUsage, 5) && ListEntryOrDefault(mode.AIUsageWeaponAgainst, rock.TypeIndex) == 1 &&
+                if (ActivitiesBit(mode.AIItemUsage, 5) && ListEntryOrDefault(mode.AIUsageWeaponAgainst, rock.TypeIndex) == 1 &&
                     GetAimOnTarget(rock, item, 1, 0) != 0 && HasWeaponInRange(rock, item, 1) == 1) {
                     found = true;
                     chosen = j;
@@ -229,7 +229,7 @@ uint8_t Ship::DockIntoSpawnParent() {
     const std::shared_ptr<Ship> parent = SpawnParent;
     const ProjectileRow* shot = ProjectileTypes::RowOrNull(SpawnProjType);
     const int32_t settings = shot ? shot->ShipSettings : 0;
-    if (Bit(settings, 3)) {
+    if (ActivitiesBit(settings, 3)) {
         const uint8_t bulk = CountInCargo(-1) + int64_t{CountEquipped(-1)} > 35 ? 1 : 0;
         // An item that finds no room in the parent is lost.
         for (int32_t s = 0; s < SlotCount(); ++s) {
@@ -246,7 +246,7 @@ uint8_t Ship::DockIntoSpawnParent() {
         if (bulk == 1) parent->RecountCargo();
     }
     const int32_t slot = SpawnEquipSlotNum;
-    if (Bit(settings, 4) && SpawnComType != -1 && slot >= 0 && slot < parent->SlotCount() &&
+    if (ActivitiesBit(settings, 4) && SpawnComType != -1 && slot >= 0 && slot < parent->SlotCount() &&
         parent->EquipSlotContent[static_cast<size_t>(slot)] - 1 == SpawnComType) {
         if (const ActionStepRecord* step = LaunchStep(SpawnComType, SpawnComUseMode, SpawnComActionStep)) {
             double fa = 1.0, fe = 1.0;

@@ -31,7 +31,7 @@ int32_t ResolveSelector(int32_t selector, uint8_t itemFlag, int32_t weaponSelect
     return itemFlag == 0 ? weaponSelect : 0;
 }
 
-bool Bit(int32_t flags, int32_t bit) {
+bool AimingBit(int32_t flags, int32_t bit) {
     return GetBit(flags, bit) == 1;
 }
 
@@ -380,7 +380,7 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
     AimSlotCount = 0;
     AimSlotOffsets.clear();
     AimSlotTolerances.clear();
-    const bool lead = Bit(SmartTargetting, ShipTargetting::LeadAiming);
+    const bool lead = AimingBit(SmartTargetting, ShipTargetting::LeadAiming);
     SlotAnswers* const kept = KeptFor(*this);
     // Each slot is led by the slots of its own item: they are looked for once
     // per item, not once per slot.
@@ -474,10 +474,10 @@ float Ship::GetAimAngle(GameObject& target, int32_t selector, uint8_t itemFlag) 
     // asked on its own (a fight's steering) keeps their answers too.
     std::optional<SlotAnswersHeld> held;
     if (!KeptFor(*this)) held.emplace(*this);
-    const float base = Bit(SmartTargetting, ShipTargetting::LeadAiming)
+    const float base = AimingBit(SmartTargetting, ShipTargetting::LeadAiming)
                            ? GetLeadAimAngle(selector, target, itemFlag, 0, 0)
                            : GetAngle(XPos, YPos, target.XPos, target.YPos);
-    if (!Bit(SmartTargetting, ShipTargetting::PerSlotAngles)) return base;
+    if (!AimingBit(SmartTargetting, ShipTargetting::PerSlotAngles)) return base;
     // The arrays of a group are kept until another group is aimed with; an
     // item's are made on every ask.
     if (itemFlag != 0 || selector != AimCacheSelector) BuildAimSlots(target, selector, itemFlag, base);
@@ -507,7 +507,7 @@ float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFla
         aim = GetAimAngle(target, selector, itemFlag);
         diff = GetAngleDifference(Angle, aim);
     }
-    if (!Bit(SmartTargetting, ShipTargetting::PerSlotAngles) && AimTolerance == 0) {
+    if (!AimingBit(SmartTargetting, ShipTargetting::PerSlotAngles) && AimTolerance == 0) {
         AimCacheSelector = selector;
         double sum = 0;
         int32_t count = 0;
@@ -523,7 +523,7 @@ float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFla
         AimTolerance += General.AIGlobalFAToleranceAdd;
     }
     double allowance = 0;
-    if (Bit(SmartTargetting, ShipTargetting::TargetSizeTolerance)) {
+    if (AimingBit(SmartTargetting, ShipTargetting::TargetSizeTolerance)) {
         // A long target seen from the side is easier to hit than end-on.
         if (aim == 0) aim = GetAimAngle(target, selector, itemFlag);
         const double r = Radians(static_cast<double>(target.Angle) + aim);

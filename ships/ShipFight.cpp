@@ -17,7 +17,7 @@
 #include <memory>
 
 namespace {
-bool Bit(int32_t flags, int32_t bit) {
+bool FightBit(int32_t flags, int32_t bit) {
     return GetBit(flags, bit) == 1;
 }
 
@@ -121,7 +121,7 @@ uint8_t Ship::AIFight() {
             } else if (DangerLevel <= 100 && GetAngleDifference(Angle, target.GetMoveAngle()) < 45) {
                 // Matching speed behind a carrier of turrets would sit in their fire.
                 if (target.HasTurrets() == 0 ||
-                    (Bit(SmartTargetting, ShipTargetting::MatchTurretCarrierSpeed) && IsTurretTargetOf(target) == 0)) {
+                    (FightBit(SmartTargetting, ShipTargetting::MatchTurretCarrierSpeed) && IsTurretTargetOf(target) == 0)) {
                     const float speed = target.GetSpeed();
                     if (SollSpeed > speed)
                         SpeedDown();
@@ -135,7 +135,7 @@ uint8_t Ship::AIFight() {
             }
             if (d <= type.AttackInnerDist && DangerLevel <= 100) ActivityPhase = 1;
         } else {
-            if (Bit(SmartTargetting, ShipTargetting::LeadAiming) || Bit(SmartTargetting, ShipTargetting::PerSlotAngles))
+            if (FightBit(SmartTargetting, ShipTargetting::LeadAiming) || FightBit(SmartTargetting, ShipTargetting::PerSlotAngles))
                 t = GetTurnDirection(Angle, GetAngle(XPos, YPos, target.XPos, target.YPos));
             TurnAway(*this, t);
             FullSpeed();
@@ -162,7 +162,7 @@ uint8_t Ship::AIFight() {
             InterceptObject(target, TruncToInt(2.0 * h), offsetX, offsetY);
         }
     }
-    if (!Bit(SmartTargetting, ShipTargetting::AutoFire) && WeaponSelect != 0 &&
+    if (!FightBit(SmartTargetting, ShipTargetting::AutoFire) && WeaponSelect != 0 &&
         GetAimOnTarget(target, -1, 0, error) != 0) {
         AITarget = keep;
         if (HasWeaponInRange(target, -1, 0) == 1) FireSelectedGroup(FireKeyTrigger());
@@ -182,7 +182,7 @@ uint8_t Ship::AIEvadeCollision() {
     Ship& o = *otherShip;
     const ShipRow& own = RowOrEmpty(TypeIndex);
     const ShipRow& theirs = TypeOf(o);
-    bool evade = DangerLevel > 150 || !Bit(o.HasAI, ShipAI::EvadeCollisions) || theirs.NoEngine != 0 ||
+    bool evade = DangerLevel > 150 || !FightBit(o.HasAI, ShipAI::EvadeCollisions) || theirs.NoEngine != 0 ||
                  o.NoControl != 0 || o.IsDeadOrRemoved() == 1;
     if (!evade) {
         int64_t mine = ArmorPenalty(*this), their = ArmorPenalty(o);

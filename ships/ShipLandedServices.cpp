@@ -17,7 +17,7 @@ namespace {
 
 // The station's stock entry for the commodity type; none for a type added
 // after the station was made.
-int32_t* StockOf(Station& station, int32_t com) {
+int32_t* LandedServicesStockOf(Station& station, int32_t com) {
     return com >= 0 && static_cast<size_t>(com) < station.Count.size()
                ? &station.Count[static_cast<size_t>(com)]
                : nullptr;
@@ -48,7 +48,7 @@ bool Ship::SellCargoToLandedStation(const std::vector<uint8_t>& mask) {
     for (int32_t t = 0; t < CommodityTypes::TypeCount(); ++t) {
         if (static_cast<size_t>(t) < mask.size() && mask[static_cast<size_t>(t)] == 1) continue;
         const int32_t held = CountInCargo(t);
-        int32_t* stock = StockOf(station, t);
+        int32_t* stock = LandedServicesStockOf(station, t);
         if (held <= 0 || !stock || !station.CanBuy(t, this)) continue;
         const int32_t removed = held - RemoveCargo(t, held, 0);
         *stock = SaturateToInt(int64_t{*stock} + removed);
@@ -63,7 +63,7 @@ bool Ship::TakeMissingEquipment() {
     const std::vector<int32_t> need = GetMissingEquipment();
     for (int32_t t = 0; t < static_cast<int32_t>(need.size()); ++t) {
         const int32_t n = need[static_cast<size_t>(t)];
-        int32_t* entry = StockOf(station, t);
+        int32_t* entry = LandedServicesStockOf(station, t);
         if (n == 0 || !entry) continue;
         int32_t& stock = *entry;
         if (!((stock >= 1 && station.CanSell(t, this)) || ignoreAvail)) continue;

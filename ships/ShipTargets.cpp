@@ -22,18 +22,18 @@
 #include <vector>
 
 namespace {
-bool Bit(int32_t flags, int32_t bit) {
+bool TargetsBit(int32_t flags, int32_t bit) {
     return GetBit(flags, bit) == 1;
 }
 
-const ShipRow& TypeOf(const Ship& ship) {
+const ShipRow& TargetsTypeOf(const Ship& ship) {
     return ShipTypes::RowOrEmpty(ship.TypeIndex);
 }
 
 // Bit 2 of the other's SignificanceFlags, unless the own type overrides it.
 bool NoOrdinaryTarget(const Ship& own, const Ship& other) {
-    return Bit(TypeOf(other).SignificanceFlags, 2) &&
-           ListEntryOrDefault(TypeOf(own).AINoTargetOverrides, other.TypeIndex) == 0;
+    return TargetsBit(TargetsTypeOf(other).SignificanceFlags, 2) &&
+           ListEntryOrDefault(TargetsTypeOf(own).AINoTargetOverrides, other.TypeIndex) == 0;
 }
 
 bool Listed(const std::shared_ptr<TListArray<Ship>>& list, const Ship& ship) {
@@ -43,7 +43,7 @@ bool Listed(const std::shared_ptr<TListArray<Ship>>& list, const Ship& ship) {
 // The weakness term of the rating: 0 for an undamaged ship, 50 for a
 // wreck. A type without MaxArmor counts as whole.
 int64_t Weakness(const Ship& ship) {
-    const int32_t maxArmor = TypeOf(ship).MaxArmor;
+    const int32_t maxArmor = TargetsTypeOf(ship).MaxArmor;
     if (maxArmor <= 0) return 0;
     return 50 - int64_t{Round(static_cast<double>(ship.Armor) * 50 / maxArmor)};
 }
@@ -58,11 +58,11 @@ uint8_t Ship::MayAttack(Ship& other, uint8_t ignoreFraction, uint8_t ignoreSpeci
     if (&other == this) return 0;
     if (ignoreFraction != 1 && FractionTypes::AttacksFraction(Fraction, other.Fraction) == 0) return 0;
     if (other.IsDeadOrRemoved() == 1) return 0;
-    if (ListEntryOrDefault(TypeOf(*this).InvalidAttackTargets, other.TypeIndex) != 0) return 0;
+    if (ListEntryOrDefault(TargetsTypeOf(*this).InvalidAttackTargets, other.TypeIndex) != 0) return 0;
     if (other.LandedOn) return 0;
     if (ignoreSpecial == 0 && NoOrdinaryTarget(*this, other)) {
         // Rocks and ships in the way are fair game for ships made to clear them.
-        return TypeOf(*this).SpecialColTargetting != 0 &&
+        return TargetsTypeOf(*this).SpecialColTargetting != 0 &&
                        (CanMine(other) == 1 || Listed(GetCollisionThreats(), other))
                    ? 1
                    : 0;
@@ -72,11 +72,11 @@ uint8_t Ship::MayAttack(Ship& other, uint8_t ignoreFraction, uint8_t ignoreSpeci
 
 uint8_t Ship::MayDefendAgainst(Ship& other, uint8_t ignoreInvalid) {
     if (&other == this || other.IsDeadOrRemoved() == 1) return 0;
-    if (ignoreInvalid == 0 && ListEntryOrDefault(TypeOf(*this).InvalidDefenseTargets, other.TypeIndex) != 0)
+    if (ignoreInvalid == 0 && ListEntryOrDefault(TargetsTypeOf(*this).InvalidDefenseTargets, other.TypeIndex) != 0)
         return 0;
     if (other.LandedOn) return 0;
     if (other.GetAutoFireTarget().get() != this &&
-        !(other.HasTurrets() == 1 && Bit(SmartTargetting, ShipTargetting::TurretsAsThreats) &&
+        !(other.HasTurrets() == 1 && TargetsBit(SmartTargetting, ShipTargetting::TurretsAsThreats) &&
           IsTurretAimOf(other) == 1))
         return 0;
     if (NoOrdinaryTarget(*this, other)) return 0;
@@ -96,8 +96,8 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     GNATTimer = 0;
     GNATCache.reset();
     // A ship that may only fight the targets it is given finds none itself.
-    if (forced == 0 && !Bit(HasAI, ShipAI::Attack)) return nullptr;
-    const ShipRow& own = TypeOf(*this);
+    if (forced == 0 && !TargetsBit(HasAI, ShipAI::Attack)) return nullptr;
+    const ShipRow& own = TargetsTypeOf(*this);
     const double sensors = GetSensorFactor();
     // Each candidate is weighed with every group: nothing is fired meanwhile.
     const SlotAnswersHeld held(*this);
@@ -110,7 +110,7 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
         for (const std::shared_ptr<GameObject>& obj : *near) {
             if (!obj || obj->GetObjectKind() != ObjectKind::Ship) continue;
             auto ship = std::static_pointer_cast<Ship>(obj);
-            if (forced == 1 && Bit(TypeOf(*ship).SignificanceFlags, 1)) continue;
+            if (forced == 1 && TargetsBit(TargetsTypeOf(*ship).SignificanceFlags, 1)) continue;
             if (!accepts(*ship)) continue;
             candidates.push_back({TruncToInt(GetDistance(XPos, YPos, ship->XPos, ship->YPos)), ship});
         }
@@ -125,7 +125,7 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     if (candidates.empty()) return nullptr;
     auto ascending = [](const Candidate& a, const Candidate& b) { return a.Key < b.Key; };
     SortStableInPlace(candidates, ascending);
-    if (forced == 1 || Bit(SmartTargetting, ShipTargetting::WeighAttackers)) {
+    if (forced == 1 || TargetsBit(SmartTargetting, ShipTargetting::WeighAttackers)) {
         const auto n = static_cast<int32_t>(candidates.size());
         const double dmin = std::max(static_cast<double>(candidates.front().Key), 1.0);
         const double dmax = static_cast<double>(candidates.back().Key);
@@ -140,18 +140,18 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
             score += SelectBestWeaponGroup(s, 0, 0);
             score += Weakness(s);
             const std::shared_ptr<GameObject> fire = s.GetAutoFireTarget();
-            if (Bit(TypeOf(s).SignificanceFlags, 1))
+            if (TargetsBit(TargetsTypeOf(s).SignificanceFlags, 1))
                 score -= 100;
             else if (fire.get() == this && s.GetCurrentTarget().get() == this)
                 score += 100;
             else if (fire.get() == this || (SpawnParent && fire == SpawnParent))
                 score += 75;
-            else if ((Bit(SmartTargetting, ShipTargetting::TurretsAsThreats) && s.HasTurrets() == 1 &&
+            else if ((TargetsBit(SmartTargetting, ShipTargetting::TurretsAsThreats) && s.HasTurrets() == 1 &&
                       IsTurretTargetOf(s) == 1) ||
-                     (SpawnParent && Bit(SpawnParent->SmartTargetting, ShipTargetting::TurretsAsThreats) &&
+                     (SpawnParent && TargetsBit(SpawnParent->SmartTargetting, ShipTargetting::TurretsAsThreats) &&
                       s.HasTurrets() == 1 && SpawnParent->IsTurretTargetOf(s) == 1))
                 score += 50;
-            if (Bit(SmartTargetting, ShipTargetting::AgilityInScoring)) {
+            if (TargetsBit(SmartTargetting, ShipTargetting::AgilityInScoring)) {
                 // Chasing a nimbler target costs twice what a slower one does.
                 const int64_t a = int64_t{GetAgility()} - s.GetAgility();
                 if (a > tolerance)
@@ -205,7 +205,7 @@ std::shared_ptr<Commodity> Ship::FindNearestCommodity() {
     if (!(GNCCTimer > General.GNCCDelay)) return GNCCCache;
     GNCCTimer = 0;
     GNCCCache.reset();
-    const int32_t range = TypeOf(*this).AICommodityCollectRange;
+    const int32_t range = TargetsTypeOf(*this).AICommodityCollectRange;
     const auto near = ObjectsAround(3, XPos, YPos, range);
     int32_t nearest = range;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
@@ -228,7 +228,7 @@ std::shared_ptr<Ship> Ship::FindNearestMineable() {
     if (!(GNCCMineTimer > General.GNCCDelay)) return GNCCMineCache;
     GNCCMineTimer = 0;
     GNCCMineCache.reset();
-    const int32_t range = TypeOf(*this).AICommodityCollectRange;
+    const int32_t range = TargetsTypeOf(*this).AICommodityCollectRange;
     const auto near = ObjectsAround(1, XPos, YPos, range);
     int32_t nearest = range;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
@@ -254,7 +254,7 @@ uint8_t Ship::HasMiningItemFor(int32_t shipType) {
         for (int32_t slot = 0; slot < SlotCount(); ++slot) {
             if (!SlotHasModes(slot)) continue;
             const UseModeRecord* mode = CurrentModeRecord(slot);
-            if (!mode || !Bit(mode->AIItemUsage, 5)) continue;
+            if (!mode || !TargetsBit(mode->AIItemUsage, 5)) continue;
             for (int32_t t = 0; t < types; ++t) {
                 if (ListEntryOrDefault(mode->AIUsageWeaponAgainst, t) != 1) continue;
                 HMIECache[static_cast<size_t>(t) + 1] = 1;
@@ -268,7 +268,7 @@ uint8_t Ship::HasMiningItemFor(int32_t shipType) {
 }
 
 uint8_t Ship::CanMine(const Ship& other) {
-    return TypeOf(other).AIMineable != 0 && HasMiningItemFor(other.TypeIndex) == 1 ? 1 : 0;
+    return TargetsTypeOf(other).AIMineable != 0 && HasMiningItemFor(other.TypeIndex) == 1 ? 1 : 0;
 }
 
 std::shared_ptr<Station> Ship::GetNearestFriendlyStation(uint8_t dockOnly, int32_t commodity) {

@@ -22,14 +22,14 @@
 #include <vector>
 
 namespace {
-bool Bit(int32_t flags, int32_t bit) {
+bool ThreatsBit(int32_t flags, int32_t bit) {
     return GetBit(flags, bit) == 1;
 }
 
 // Whether the ship may fight at all: attack permission or turrets, and not
 // a wreck.
 bool CanFight(Ship& ship) {
-    return (Bit(ship.HasAI, ShipAI::Attack) || ship.HasTurrets() == 1) && ship.IsCriticallyDamaged() == 0;
+    return (ThreatsBit(ship.HasAI, ShipAI::Attack) || ship.HasTurrets() == 1) && ship.IsCriticallyDamaged() == 0;
 }
 
 // Whether attacker would take target on, by its own rules or its turrets'.

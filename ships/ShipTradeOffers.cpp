@@ -33,14 +33,14 @@ using screens::Text;
 
 namespace {
 
-constexpr int kUnitMoney = 5, kOpenShipTrade = 112, kMouseoverOpenShipTrade = 113, kBalance = 133,
+constexpr int kTradeOffersUnitMoney = 5, kOpenShipTrade = 112, kMouseoverOpenShipTrade = 113, kBalance = 133,
               kOwnMoney = 134, kEquipRev = 135, kCargoRev = 136, kShipRev = 137, kRemains = 139,
               kShipCost = 140, kTooExpensive = 141, kTechData = 142, kMouseoverBuy = 143,
               kMouseoverNoBuy = 144, kOwnShip = 145;
 
 // The ship trade window's pieces in the camera's array.
-constexpr size_t kClose = 1, kTitle = 3, kPrevious = 4, kNext = 5, kHeadline = 6, kPrice = 7,
-                 kDescription = 8, kTech = 9, kBalanceText = 10, kBuy = 11, kCount = 12;
+constexpr size_t kOfferClose = 1, kOfferTitle = 3, kOfferPrevious = 4, kOfferNext = 5, kOfferHeadline = 6, kOfferPrice = 7,
+                 kOfferDescription = 8, kOfferTech = 9, kOfferBalanceText = 10, kOfferBuy = 11, kOfferCount = 12;
 
 std::string Num(int64_t v) {
     return std::to_string(v);
@@ -86,7 +86,7 @@ std::string Rule(char c, int64_t limit) {
 uint8_t Ship::ShipOfferPanel(int32_t index) {
     const std::shared_ptr<Camera> camera = GetPlayerCamera();
     const std::shared_ptr<Player> player = GetControllingPlayer();
-    if (!camera || !player || !LandedOn || camera->ShipTradeMenuWidgets.size() < kCount) return 0;
+    if (!camera || !player || !LandedOn || camera->ShipTradeMenuWidgets.size() < kOfferCount) return 0;
     const std::shared_ptr<ShipTradeOffer> offer = LandedOn->GetShipTradeOffer(index);
     if (!offer) return 0;
     camera->ShipTradeMenuState[0] = index;
@@ -97,7 +97,7 @@ uint8_t Ship::ShipOfferPanel(int32_t index) {
     const double pw = window ? std::max(window->GetPixelWidth(), 1) : 1;
     const double ph = window ? std::max(window->GetPixelHeight(), 1) : 1;
 
-    if (auto title = Widget<GUI_Common>(*camera, kTitle)) {
+    if (auto title = Widget<GUI_Common>(*camera, kOfferTitle)) {
         title->Image = row.TitleImage;
         title->Width = static_cast<float>((row.TitleImage ? row.TitleImage->Width() : 0) * 100.0 / pw);
         title->Height = static_cast<float>((row.TitleImage ? row.TitleImage->Height() : 0) * 100.0 / ph);
@@ -107,13 +107,13 @@ uint8_t Ship::ShipOfferPanel(int32_t index) {
     };
     const std::string& className =
         ShipClass::HasRow(sold.Class) && known ? ShipClass::Types[static_cast<size_t>(sold.Class)].Name : "";
-    setText(kHeadline, "<BIG>" + row.Name + "<BR>" + className);
-    setText(kPrice, "<BIG>" + Num(offer->CurrentPrice) + " " + Text(kUnitMoney));
+    setText(kOfferHeadline, "<BIG>" + row.Name + "<BR>" + className);
+    setText(kOfferPrice, "<BIG>" + Num(offer->CurrentPrice) + " " + Text(kTradeOffersUnitMoney));
 
     const int64_t equip = GetEquipmentValue(), cargo = GetCargoValue(), hull = HullValue(*this);
     const int64_t balance = static_cast<int64_t>(player->Wealth) + equip + cargo + hull - offer->CurrentPrice;
     std::string note;
-    if (auto buy = Widget(*camera, kBuy)) {
+    if (auto buy = Widget(*camera, kOfferBuy)) {
         // An offer of a ship type that is gone can be looked at, not bought.
         if (balance < 0 || !known) {
             buy->Disabled = 1;
@@ -126,23 +126,23 @@ uint8_t Ship::ShipOfferPanel(int32_t index) {
     if (balance < 0) note = Text(kTooExpensive);
 
     std::string underline = "_", doubleLine = "=";
-    if (auto area = Widget<GUI_TextArea>(*camera, kBalanceText)) {
+    if (auto area = Widget<GUI_TextArea>(*camera, kOfferBalanceText)) {
         SetImageFont(Style.TextAreaFont);
         underline = Rule('_', static_cast<int64_t>(area->GetPixelWidth()) - 2 * int64_t{Style.TextAreaTextSpacing});
         doubleLine = Rule('=', TextWidth(underline));
         SetImageFont(Style.DefaultFont);
     }
-    const std::string money = " " + Text(kUnitMoney);
+    const std::string money = " " + Text(kTradeOffersUnitMoney);
     const std::string remains = balance < 0 ? "- " + Num(-balance) : Num(balance);
-    setText(kBalanceText, Text(kBalance) + Text(kOwnMoney) + " " + Num(player->Wealth) + money + "<BR>" + "+ " +
+    setText(kOfferBalanceText, Text(kBalance) + Text(kOwnMoney) + " " + Num(player->Wealth) + money + "<BR>" + "+ " +
                               Num(equip) + money + " " + Text(kEquipRev) + "+ " + Num(cargo) + money + " " +
                               Text(kCargoRev) + "+ " + Num(hull) + money + " " + Text(kShipRev) + "- " +
                               Num(offer->CurrentPrice) + money + " " + Text(kShipCost) + underline + "<BR>" +
                               remains + money + " " + Text(kRemains) + "<BR>" + doubleLine + note);
-    setText(kDescription, row.Description);
+    setText(kOfferDescription, row.Description);
 
     const std::string techLine = !sold.TechData.empty() && !IsBlank(sold.TechData[0]) ? sold.TechData[0] : "";
-    if (auto tech = Widget<GUI_TextArea>(*camera, kTech)) {
+    if (auto tech = Widget<GUI_TextArea>(*camera, kOfferTech)) {
         tech->SetText(Text(kTechData) + techLine);
         const ShipRow& own = ShipTypes::RowOrEmpty(TypeIndex);
         if (!own.TechData.empty()) {
@@ -158,7 +158,7 @@ uint8_t Ship::ShipOfferPanel(int32_t index) {
 
 uint8_t Ship::ShipTradeWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/, GUI_Common* /*panel*/) {
     const std::shared_ptr<Camera> camera = GetPlayerCamera();
-    if (!camera || !LandedOn || camera->ShipTradeMenuWidgets.size() < kCount) return 1;
+    if (!camera || !LandedOn || camera->ShipTradeMenuWidgets.size() < kOfferCount) return 1;
     std::array<int32_t, 2>& st = camera->ShipTradeMenuState;
 
     // 1. The offers changed under the window.
@@ -171,18 +171,18 @@ uint8_t Ship::ShipTradeWindow(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32
         if (ShipOfferPanel(st[0]) == 0) ShipOfferPanel(st[1]);
     }
     // 2. The close button.
-    if (auto close = Widget<GUIObject>(*camera, kClose); close && close->IsDown(0) == 1) {
+    if (auto close = Widget<GUIObject>(*camera, kOfferClose); close && close->IsDown(0) == 1) {
         ResetMenuButton(*camera);
         return camera->CloseShipTradeMenu();
     }
     // 3, 4. Paging, wrapping at both ends.
-    if (auto previous = Widget(*camera, kPrevious); previous && previous->Repeat(0, 250))
+    if (auto previous = Widget(*camera, kOfferPrevious); previous && previous->Repeat(0, 250))
         if (ShipOfferPanel(st[0] - 1) == 0) ShipOfferPanel(st[1]);
-    if (auto next = Widget(*camera, kNext); next && next->Repeat(0, 250))
+    if (auto next = Widget(*camera, kOfferNext); next && next->Repeat(0, 250))
         if (ShipOfferPanel(st[0] + 1) == 0) ShipOfferPanel(0);
     // 5. The purchase closes this window and removes this ship: nothing of
     // either is touched after it.
-    if (auto buy = Widget(*camera, kBuy); buy && buy->Disabled == 0 && buy->GetClicks(0) == 1) {
+    if (auto buy = Widget(*camera, kOfferBuy); buy && buy->Disabled == 0 && buy->GetClicks(0) == 1) {
         BuyOfferedShip(st[0]);
         return 1;
     }

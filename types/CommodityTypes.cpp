@@ -18,8 +18,8 @@
 namespace {
 
 enum : uint8_t {
-    BlockLevel = 0,
-    PENodeOpen = 1,
+    CommodityBlockLevel = 0,
+    CommodityPENodeOpen = 1,
     UseModeOpen = 2,
     AmmoListOpen = 3,
     LowAmmoOpen = 4,
@@ -41,7 +41,7 @@ enum : int8_t { CargoImageSeen = 0, TitleImageSeen = 1, EquipImageSeen = 2 };
 constexpr int32_t kUseModeLevel = 1;
 constexpr int32_t kStepLevel = 2;
 
-const RecordList kPENodeList{"PENode", PENodeOpen, true};
+const RecordList kCommodityPENodeList{"PENode", CommodityPENodeOpen, true};
 const RecordList kUseModeList{"UseMode", UseModeOpen, true};
 const RecordList kActionStepList{"ActionStep", ActionStepOpen, true};
 
@@ -301,14 +301,14 @@ void ParsePENodeRecord(CommodityRow& row, int32_t rowIndex, const std::string& l
                        ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
-    if (PENodeKeyTable().ReadRecord(row.PENodes, vars.SubIndex, kPENodeList, line, rowIndex, key, value,
+    if (PENodeKeyTable().ReadRecord(row.PENodes, vars.SubIndex, kCommodityPENodeList, line, rowIndex, key, value,
                                     depth, 1, keySeen))
         return;
     if (EqualsNoCase(key, "PENode")) {
         RecordListCloseCommand(value, vars.SubState);
     } else if (EqualsNoCase(key, "Type")) {
         if (value.empty()) return;
-        if (!CheckRecordIndex(kPENodeList, line, vars.SubIndex, row.PENodes, depth, 1)) return;
+        if (!CheckRecordIndex(kCommodityPENodeList, line, vars.SubIndex, row.PENodes, depth, 1)) return;
         if (ParticleEmitterTypes::TypeExists(value) == 1) {
             row.PENodes[static_cast<size_t>(vars.SubIndex)].Type = ParticleEmitterTypes::GetTypeIndex(value);
         } else {
@@ -446,7 +446,7 @@ bool ClosesUseModeList(CommodityRow& row, const std::string& line, ParserVars& v
     case UseModeKeys:
         if (!EqualsNoCase(key, "UseMode")) return false;
         if (EqualsNoCase(value, "End")) {
-            vars.SubState = BlockLevel;
+            vars.SubState = CommodityBlockLevel;
             vars.SubIndex = 0;
         }
         return true;
@@ -520,7 +520,7 @@ void ParseBlockLevel(CommodityRow& row, int32_t rowIndex, const std::string& lin
         return;
     }
     if (EqualsNoCase(key, "PENode")) {
-        RecordListCommand(kPENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
+        RecordListCommand(kCommodityPENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
                           [rowIndex](int32_t n) { CommodityTypes::SetPENodeCount(rowIndex, n); });
         return;
     }
@@ -725,7 +725,7 @@ uint8_t ParseComTypeLine(const std::string& line, int32_t row, int32_t depth, Pa
     if (!CommodityTypes::HasRow(row)) return 1;
     CommodityRow& type = CommodityTypes::Types[static_cast<size_t>(row)];
     switch (vars.SubState) {
-    case PENodeOpen:
+    case CommodityPENodeOpen:
         ParsePENodeRecord(type, row, line, depth, vars, keySeen);
         break;
     case UseModeOpen:

@@ -6,7 +6,7 @@
 
 namespace {
 
-size_t Count(int32_t count) {
+size_t CutsceneCountAsSize(int32_t count) {
     return static_cast<size_t>(count < 0 ? 0 : count);
 }
 
@@ -24,12 +24,12 @@ uint8_t AsByteIndex(int32_t index) {
 } // namespace
 
 uint8_t CutsceneTypes::SetGfxResourceCount(int32_t cutscene, int32_t count) {
-    if (HasRow(cutscene)) Types[static_cast<size_t>(cutscene)].GfxResources.resize(Count(count));
+    if (HasRow(cutscene)) Types[static_cast<size_t>(cutscene)].GfxResources.resize(CutsceneCountAsSize(count));
     return 1;
 }
 
 uint8_t CutsceneTypes::SetSfxResourceCount(int32_t cutscene, int32_t count) {
-    if (HasRow(cutscene)) Types[static_cast<size_t>(cutscene)].SfxResources.resize(Count(count));
+    if (HasRow(cutscene)) Types[static_cast<size_t>(cutscene)].SfxResources.resize(CutsceneCountAsSize(count));
     return 1;
 }
 
@@ -37,7 +37,7 @@ uint8_t CutsceneTypes::SetVertexPointCount(int32_t cutscene, int32_t resource, i
     if (!HasRow(cutscene)) return 1;
     auto& resources = Types[static_cast<size_t>(cutscene)].GfxResources;
     if (resource >= 0 && static_cast<size_t>(resource) < resources.size())
-        resources[static_cast<size_t>(resource)].VertexPoints.resize(Count(count));
+        resources[static_cast<size_t>(resource)].VertexPoints.resize(CutsceneCountAsSize(count));
     return 1;
 }
 
@@ -95,7 +95,7 @@ namespace {
 
 // List states of the block: the cutscene itself, an open picture resource,
 // the script, an open sound resource.
-enum : uint8_t { BlockLevel = 0, GfxResourceOpen = 1, ScriptOpen = 2, SfxResourceOpen = 3 };
+enum : uint8_t { CutsceneBlockLevel = 0, GfxResourceOpen = 1, ScriptOpen = 2, SfxResourceOpen = 3 };
 // Inner list states inside a picture resource: its keys, an open vertex point, its text.
 enum : uint8_t { GfxKeys = 0, VertexPointOpen = 1, TextOpen = 2 };
 
@@ -196,7 +196,7 @@ void ResourceCommand(int32_t row, std::string_view value, int32_t depth, ParserV
     }
 }
 
-void ParseBlockLevel(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+void CutsceneParseBlockLevel(int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
                      KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -218,7 +218,7 @@ void ParseBlockLevel(int32_t row, const std::string& line, int32_t depth, Parser
 void ParseScriptLine(int32_t row, const std::string& line, ParserVars& vars) {
     if (EqualsNoCase(LineKey(line), "Script")) {
         if (EqualsNoCase(LineValue(line), "End")) {
-            vars.SubState = BlockLevel;
+            vars.SubState = CutsceneBlockLevel;
             vars.SubIndex = 0;
         }
         return;
@@ -245,7 +245,7 @@ void CloseResource(int32_t row, ParserVars& vars) {
         CutsceneGfxResource& res = resources[static_cast<size_t>(vars.SubIndex)];
         if (!res.TextFont) res.TextFont = Style.DefaultFont;
     }
-    vars.SubState = BlockLevel;
+    vars.SubState = CutsceneBlockLevel;
     vars.SubIndex = 0;
 }
 
@@ -356,7 +356,7 @@ uint8_t ParseCutsceneLine(const std::string& line, int32_t row, int32_t depth, P
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(row, line, depth, vars, keySeen);
+        CutsceneParseBlockLevel(row, line, depth, vars, keySeen);
         break;
     }
     return 1;

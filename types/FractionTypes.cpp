@@ -9,17 +9,17 @@
 #include <algorithm>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, RankOpen = 1, KillBountyList = 3 };
+enum : uint8_t { FractionBlockLevel = 0, RankOpen = 1, KillBountyList = 3 };
 enum : uint8_t { RankOwnKeys = 0, MinReputationList = 1, MaxReputationList = 2, ReputationOrderList = 3 };
 
 const RecordList kRankList{"Rank", RankOpen, true};
 
-size_t Count(int32_t n) {
+size_t FractionCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
 void ResizeRankRows(FractionRow& row) {
-    const size_t reputations = Count(ReputationTypes::TypeCount());
+    const size_t reputations = FractionCountAsSize(ReputationTypes::TypeCount());
     for (RankRecord& rank : row.Ranks) {
         rank.MinReputation.resize(reputations, FractionTypes::kAnyMinReputation);
         rank.MaxReputation.resize(reputations, FractionTypes::kAnyMaxReputation);
@@ -85,7 +85,7 @@ void ReadAttacks(FractionRow& row, std::string_view value, int32_t depth) {
     }
 }
 
-void ParseBlockLevel(FractionRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void FractionParseBlockLevel(FractionRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -235,7 +235,7 @@ void ParseKillBountyList(FractionRow& row, const std::string& line, int32_t dept
 } // namespace
 
 void FractionTypes::ResizeRows(int32_t /*oldCount*/) {
-    const size_t fractions = Count(TypeCount());
+    const size_t fractions = FractionCountAsSize(TypeCount());
     for (FractionRow& row : Types) {
         row.Attacks.resize(fractions, 0);
         row.KillBounty.resize(fractions);
@@ -245,14 +245,14 @@ void FractionTypes::ResizeRows(int32_t /*oldCount*/) {
 uint8_t FractionTypes::SetRankCount(int32_t fraction, int32_t count) {
     if (!HasRow(fraction)) return 1;
     FractionRow& row = Types[static_cast<size_t>(fraction)];
-    row.Ranks.resize(Count(count));
+    row.Ranks.resize(FractionCountAsSize(count));
     ResizeRankRows(row);
     return 1;
 }
 
 uint8_t FractionTypes::ResizeCrossTables() {
     ResizeRows(TypeCount());
-    const size_t shipTypes = Count(ShipTypes::TypeCount());
+    const size_t shipTypes = FractionCountAsSize(ShipTypes::TypeCount());
     for (FractionRow& row : Types) {
         for (std::vector<int32_t>& bounties : row.KillBounty)
             bounties.resize(shipTypes, 0);
@@ -300,7 +300,7 @@ uint8_t ParseFractionLine(const std::string& line, int32_t row, int32_t depth, P
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(fraction, row, line, depth, vars, keySeen);
+        FractionParseBlockLevel(fraction, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

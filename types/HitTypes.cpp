@@ -8,7 +8,7 @@
 #include <algorithm>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, WarheadList = 1, ArmorList = 2 };
+enum : uint8_t { HitBlockLevel = 0, WarheadList = 1, ArmorList = 2 };
 
 const TypeKeyTable<HitTypeRow>& HitKeys() {
     using K = TypeKey<HitTypeRow>;
@@ -34,7 +34,7 @@ void ListCommand(std::vector<uint8_t>& list, std::string_view listKey, std::stri
     }
 }
 
-void ParseBlockLevel(HitTypeRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void HitParseBlockLevel(HitTypeRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -116,7 +116,7 @@ uint8_t ParseHitTypeLine(const std::string& line, int32_t row, int32_t depth, Pa
         ParseListLine<ArmorTypes>(hit.ArmorTypeList, "ArmorTypeList", "ArmorType", line, depth, vars);
     } else {
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(hit, row, line, depth, vars, keySeen);
+        HitParseBlockLevel(hit, row, line, depth, vars, keySeen);
     }
     return 1;
 }

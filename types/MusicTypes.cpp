@@ -6,7 +6,7 @@
 
 namespace {
 
-enum : uint8_t { BlockLevel = 0, NextSongState = 1, FractionState = 2 };
+enum : uint8_t { MusicBlockLevel = 0, NextSongState = 1, FractionState = 2 };
 
 void SetEntry(std::vector<int32_t>& list, int32_t index, int32_t value) {
     // A list opened before more rows were registered is shorter than the table.
@@ -58,7 +58,7 @@ const TypeKeyTable<MusicRow>& MusicKeys() {
     return keys;
 }
 
-void ParseBlockLevel(MusicRow& song, int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+void MusicParseBlockLevel(MusicRow& song, int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
                      KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -109,7 +109,7 @@ uint8_t ParseMusicLine(const std::string& line, int32_t row, int32_t depth, Pars
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(song, row, line, depth, vars, keySeen);
+        MusicParseBlockLevel(song, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

@@ -4,13 +4,13 @@
 #include "types/TypeKeyTable.h"
 
 namespace {
-enum : uint8_t { TypeLevel = 0, StepOpen = 1 };
+enum : uint8_t { ParticleEmitterTypeLevel = 0, StepOpen = 1 };
 enum : uint8_t { StepOwnKeys = 0, EmitTypeOpen = 1 };
 
 const RecordList kEmitStepList{"EmitStep", StepOpen, true};
 const RecordList kEmitTypeList{"EmitType", EmitTypeOpen, true};
 
-size_t Count(int32_t n) {
+size_t ParticleEmitterCountAsSize(int32_t n) {
     return static_cast<size_t>(n < 0 ? 0 : n);
 }
 
@@ -104,7 +104,7 @@ EmitTypeRecord* OpenEmitType(ParticleEmitterRow& type, const ParserVars& vars, s
     return &step->EmitType[static_cast<size_t>(vars.SubIndex2)];
 }
 
-void ParseTypeLevel(ParticleEmitterRow& type, int32_t row, const std::string& line, int32_t depth,
+void ParticleEmitterParseTypeLevel(ParticleEmitterRow& type, int32_t row, const std::string& line, int32_t depth,
                     ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -176,7 +176,7 @@ void ParseEmitTypeLine(ParticleEmitterRow& type, int32_t row, const std::string&
 
 uint8_t ParticleEmitterTypes::SetEmitStepCount(int32_t row, int32_t count) {
     if (!HasRow(row)) return 1;
-    Types[static_cast<size_t>(row)].EmitStep.resize(Count(count));
+    Types[static_cast<size_t>(row)].EmitStep.resize(ParticleEmitterCountAsSize(count));
     return 1;
 }
 
@@ -184,7 +184,7 @@ uint8_t ParticleEmitterTypes::SetEmitTypeCount(int32_t row, int32_t step, int32_
     if (!HasRow(row)) return 1;
     std::vector<EmitStepRecord>& steps = Types[static_cast<size_t>(row)].EmitStep;
     if (step < 0 || static_cast<size_t>(step) >= steps.size()) return 1;
-    steps[static_cast<size_t>(step)].EmitType.resize(Count(count));
+    steps[static_cast<size_t>(step)].EmitType.resize(ParticleEmitterCountAsSize(count));
     return 1;
 }
 
@@ -194,7 +194,7 @@ uint8_t ParsePEMTypeLine(const std::string& line, int32_t row, int32_t depth, Pa
     ParticleEmitterRow& type = ParticleEmitterTypes::Types[static_cast<size_t>(row)];
     if (vars.SubState != StepOpen) {
         // A list state that another kind of block left open means nothing here.
-        ParseTypeLevel(type, row, line, depth, vars, keySeen);
+        ParticleEmitterParseTypeLevel(type, row, line, depth, vars, keySeen);
     } else if (vars.SubState2 == EmitTypeOpen) {
         ParseEmitTypeLine(type, row, line, depth, vars, keySeen);
     } else {

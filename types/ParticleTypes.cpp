@@ -6,7 +6,7 @@
 #include <tuple>
 
 namespace {
-enum : uint8_t { TypeLevel = 0, GfxStepOpen = 1 };
+enum : uint8_t { ParticleTypeLevel = 0, GfxStepOpen = 1 };
 
 const RecordList kGfxStepList{"GfxStep", GfxStepOpen, true};
 
@@ -65,7 +65,7 @@ constexpr SizeRangeKey kSizeRanges[] = {
 
 // The open step, or nullptr with the record rule's line when this row has no
 // step at the file's record index (a block of another type left it open).
-GfxStepRecord* OpenStep(ParticleRow& type, const ParserVars& vars, std::string_view line, int32_t depth) {
+GfxStepRecord* ParticleOpenStep(ParticleRow& type, const ParserVars& vars, std::string_view line, int32_t depth) {
     if (!CheckRecordIndex(kGfxStepList, line, vars.SubIndex, type.GfxStep, depth, 1)) return nullptr;
     return &type.GfxStep[static_cast<size_t>(vars.SubIndex)];
 }
@@ -75,7 +75,7 @@ int32_t MinusOne(int32_t n) {
     return static_cast<int32_t>(static_cast<uint32_t>(n) - 1u);
 }
 
-void ParseTypeLevel(ParticleRow& type, int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
+void ParticleParseTypeLevel(ParticleRow& type, int32_t row, const std::string& line, int32_t depth, ParserVars& vars,
                     KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -124,18 +124,18 @@ void ParseGfxStepLine(ParticleRow& type, int32_t row, const std::string& line, i
     }
     for (const ColourRangeKey& k : kColourRanges) {
         if (!EqualsNoCase(key, k.Key)) continue;
-        if (GfxStepRecord* step = OpenStep(type, vars, line, depth))
+        if (GfxStepRecord* step = ParticleOpenStep(type, vars, line, depth))
             std::tie(step->*k.Min, step->*k.Max) = ValueToColorRange(value);
         return;
     }
     for (const SizeRangeKey& k : kSizeRanges) {
         if (!EqualsNoCase(key, k.Key)) continue;
-        if (GfxStepRecord* step = OpenStep(type, vars, line, depth))
+        if (GfxStepRecord* step = ParticleOpenStep(type, vars, line, depth))
             std::tie(step->*k.Min, step->*k.Max) = ValueToRealPairRange(value);
         return;
     }
     if (EqualsNoCase(key, "Duration")) {
-        if (GfxStepRecord* step = OpenStep(type, vars, line, depth)) ReadDuration(*step, value, depth);
+        if (GfxStepRecord* step = ParticleOpenStep(type, vars, line, depth)) ReadDuration(*step, value, depth);
         return;
     }
     WarnUnknownLine(line, depth, 1);
@@ -156,7 +156,7 @@ uint8_t ParseParticleTypeLine(const std::string& line, int32_t row, int32_t dept
         ParseGfxStepLine(type, row, line, depth, vars, keySeen);
     } else {
         // A list state that another kind of block left open means nothing here.
-        ParseTypeLevel(type, row, line, depth, vars, keySeen);
+        ParticleParseTypeLevel(type, row, line, depth, vars, keySeen);
     }
     return 1;
 }

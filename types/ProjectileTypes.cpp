@@ -11,9 +11,9 @@
 #include <algorithm>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, PENodeOpen = 1, ShrapnelTypeOpen = 2 };
+enum : uint8_t { ProjectileBlockLevel = 0, ProjectilePENodeOpen = 1, ShrapnelTypeOpen = 2 };
 
-const RecordList kPENodeList{"PENode", PENodeOpen, true};
+const RecordList kProjectilePENodeList{"PENode", ProjectilePENodeOpen, true};
 const RecordList kShrapnelTypeList{"ShrapnelType", ShrapnelTypeOpen, true};
 
 constexpr std::string_view kUnknownEmitter = "WARNING: Unrecognized ParticleEmitter found: {}";
@@ -80,7 +80,7 @@ const TypeKeyTable<ProjectileRow>& ProjTypeKeys() {
     return keys;
 }
 
-const TypeKeyTable<ProjectilePENode>& PENodeKeys() {
+const TypeKeyTable<ProjectilePENode>& ProjectilePENodeKeys() {
     using K = TypeKey<ProjectilePENode>;
     static const TypeKeyTable<ProjectilePENode> keys{
         K::Int("XPos", &ProjectilePENode::XPos),
@@ -102,7 +102,7 @@ const TypeKeyTable<ShrapnelTypeRecord>& ShrapnelTypeKeys() {
     return keys;
 }
 
-size_t Count(int32_t n) {
+size_t ProjectileCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
@@ -145,7 +145,7 @@ void ParseRecordLine(std::vector<Record>& records, const TypeKeyTable<Record>& k
     }
 }
 
-void ParseBlockLevel(ProjectileRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void ProjectileParseBlockLevel(ProjectileRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -153,7 +153,7 @@ void ParseBlockLevel(ProjectileRow& row, int32_t rowIndex, const std::string& li
     if (EqualsNoCase(key, "ShootThroughArmor")) {
         row.ShootThroughArmor = ValueToReal(Trim(GetField(value, 1, ",")));
     } else if (EqualsNoCase(key, "PENode")) {
-        RecordListCommand(kPENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
+        RecordListCommand(kProjectilePENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
                           [rowIndex](int32_t n) { ProjectileTypes::SetPENodeCount(rowIndex, n); });
     } else if (EqualsNoCase(key, "ShrapnelType")) {
         RecordListCommand(kShrapnelTypeList, value, row.ShrapnelTypes, vars.SubIndex, vars.SubState, depth, 0,
@@ -167,12 +167,12 @@ void ParseBlockLevel(ProjectileRow& row, int32_t rowIndex, const std::string& li
 } // namespace
 
 uint8_t ProjectileTypes::SetPENodeCount(int32_t type, int32_t count) {
-    if (HasRow(type)) Types[static_cast<size_t>(type)].PENodes.resize(Count(count));
+    if (HasRow(type)) Types[static_cast<size_t>(type)].PENodes.resize(ProjectileCountAsSize(count));
     return 1;
 }
 
 uint8_t ProjectileTypes::SetShrapnelTypeCount(int32_t type, int32_t count) {
-    if (HasRow(type)) Types[static_cast<size_t>(type)].ShrapnelTypes.resize(Count(count));
+    if (HasRow(type)) Types[static_cast<size_t>(type)].ShrapnelTypes.resize(ProjectileCountAsSize(count));
     return 1;
 }
 
@@ -181,8 +181,8 @@ uint8_t ParseProjTypeLine(const std::string& line, int32_t row, int32_t depth, P
     if (!ProjectileTypes::HasRow(row)) return 1;
     ProjectileRow& type = ProjectileTypes::Types[static_cast<size_t>(row)];
     switch (vars.SubState) {
-    case PENodeOpen:
-        ParseRecordLine(type.PENodes, PENodeKeys(), kPENodeList, LookupOf<ParticleEmitterTypes>,
+    case ProjectilePENodeOpen:
+        ParseRecordLine(type.PENodes, ProjectilePENodeKeys(), kProjectilePENodeList, LookupOf<ParticleEmitterTypes>,
                         "ParticleEmitterType", row, line, depth, vars, keySeen);
         break;
     case ShrapnelTypeOpen:
@@ -191,7 +191,7 @@ uint8_t ParseProjTypeLine(const std::string& line, int32_t row, int32_t depth, P
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(type, row, line, depth, vars, keySeen);
+        ProjectileParseBlockLevel(type, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, KillList = 1, BuyList = 2, SellList = 3 };
+enum : uint8_t { ReputationBlockLevel = 0, KillList = 1, BuyList = 2, SellList = 3 };
 
 struct ListKey {
     std::string_view Key;       // the list's key in the block
@@ -22,7 +22,7 @@ constexpr ListKey kLists[] = {
     {"SellIncreaseList", "SellIncrease"},
 };
 
-size_t Count(int32_t n) {
+size_t ReputationCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
@@ -38,7 +38,7 @@ const TypeKeyTable<ReputationRow>& ReputationKeys() {
     return keys;
 }
 
-void ParseBlockLevel(ReputationRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void ReputationParseBlockLevel(ReputationRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -82,7 +82,7 @@ void ReadTradeEntry(std::vector<float>& column, std::string_view listName, std::
     }
 }
 
-void ParseListLine(ReputationRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
+void ReputationParseListLine(ReputationRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
     const uint8_t list = vars.SubState;
     if (EqualsNoCase(LineKey(line), kLists[list].Key)) {
         if (FlatListCloseCommand(LineValue(line), vars.SubState)) vars.SubIndex = 0;
@@ -105,9 +105,9 @@ void ParseListLine(ReputationRow& row, const std::string& line, int32_t depth, P
 } // namespace
 
 uint8_t ReputationTypes::ResizeCrossTables() {
-    const size_t fractions = Count(FractionTypes::TypeCount());
-    const size_t shipTypes = Count(ShipTypes::TypeCount());
-    const size_t commodities = Count(CommodityTypes::TypeCount());
+    const size_t fractions = ReputationCountAsSize(FractionTypes::TypeCount());
+    const size_t shipTypes = ReputationCountAsSize(ShipTypes::TypeCount());
+    const size_t commodities = ReputationCountAsSize(CommodityTypes::TypeCount());
     for (ReputationRow& row : Types) {
         row.KillIncrease.resize(fractions);
         for (std::vector<int32_t>& kills : row.KillIncrease)
@@ -123,10 +123,10 @@ uint8_t ParseReputationLine(const std::string& line, int32_t row, int32_t depth,
     if (!ReputationTypes::HasRow(row)) return 1;
     ReputationRow& reputation = ReputationTypes::Types[static_cast<size_t>(row)];
     if (vars.SubState >= KillList && vars.SubState <= SellList) {
-        ParseListLine(reputation, line, depth, vars);
+        ReputationParseListLine(reputation, line, depth, vars);
     } else {
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(reputation, row, line, depth, vars, keySeen);
+        ReputationParseBlockLevel(reputation, row, line, depth, vars, keySeen);
     }
     return 1;
 }

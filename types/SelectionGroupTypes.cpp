@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, ComTypeListOpen = 1, EsTypeListOpen = 2, UseAgainstListOpen = 3 };
+enum : uint8_t { SelectionGroupBlockLevel = 0, ComTypeListOpen = 1, EsTypeListOpen = 2, UseAgainstListOpen = 3 };
 
 // The list lines log one level below the lists' own lines.
 constexpr int32_t kListLineLevel = 2;
@@ -102,7 +102,7 @@ void ParseUseAgainstLine(SelectionGroupRow& row, const std::string& line, int32_
     }
 }
 
-void ParseBlockLevel(SelectionGroupRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void SelectionGroupParseBlockLevel(SelectionGroupRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -227,7 +227,7 @@ uint8_t ParseSelGroupLine(const std::string& line, int32_t row, int32_t depth, P
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(group, row, line, depth, vars, keySeen);
+        SelectionGroupParseBlockLevel(group, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

@@ -9,11 +9,11 @@
 
 namespace {
 
-enum : uint8_t { BlockLevel = 0, ConfigurationOpen = 1, DescriptionOpen = 2, CargoContentOpen = 3 };
-enum : int8_t { TitleImageSeen = 0 };
+enum : uint8_t { ShipTradeOfferBlockLevel = 0, ConfigurationOpen = 1, ShipTradeOfferDescriptionOpen = 2, CargoContentOpen = 3 };
+enum : int8_t { ShipTradeOfferTitleImageSeen = 0 };
 constexpr int32_t kListLevel = 1;
 
-size_t Count(int32_t n) {
+size_t ShipTradeOfferCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
@@ -26,7 +26,7 @@ const TypeKeyTable<ShipTradeOfferRow>& OfferKeyTable() {
         K::Int("MaxPrice", &R::MaxPrice),
         K::Int("PriceStep", &R::PriceStep),
         K::Real("ArmorMult", &R::ArmorMult),
-        K::Image("TitleImage", &R::TitleImage, K::SharedCentredImage).SetsFlag(TitleImageSeen),
+        K::Image("TitleImage", &R::TitleImage, K::SharedCentredImage).SetsFlag(ShipTradeOfferTitleImageSeen),
     };
     return keys;
 }
@@ -46,7 +46,7 @@ void ReadConfigurationLine(ShipTradeOfferRow& offer, int32_t row, const std::str
         const size_t at = static_cast<size_t>(slot);
         if (item == "0") {
             offer.Configuration[at] = 0;
-            offer.ConfigurationAmmo[at].assign(Count(CommodityTypes::TypeCount()), 0);
+            offer.ConfigurationAmmo[at].assign(ShipTradeOfferCountAsSize(CommodityTypes::TypeCount()), 0);
         } else if (CommodityTypes::TypeExists(item) == 1) {
             // The message names the slot's item, not the unknown ammunition.
             offer.ConfigurationAmmo[at] = ReadSlotAmmo(entry, [&](const std::string&) {
@@ -79,13 +79,13 @@ void ReadCargoLine(ShipTradeOfferRow& offer, const std::string& line, int32_t de
     });
 }
 
-void ParseBlockLevel(ShipTradeOfferRow& offer, int32_t row, const std::string& line, int32_t depth,
+void ShipTradeOfferParseBlockLevel(ShipTradeOfferRow& offer, int32_t row, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
     if (OfferKeyTable().Read(offer, row, key, value, depth, 0, keySeen)) return;
     if (EqualsNoCase(key, "Description")) {
-        if (FlatListOpenCommand("Description", value, vars.SubState, DescriptionOpen, depth, 0))
+        if (FlatListOpenCommand("Description", value, vars.SubState, ShipTradeOfferDescriptionOpen, depth, 0))
             offer.Description.clear();
     } else if (EqualsNoCase(key, "ShipType")) {
         if (ShipTypes::TypeExists(value) == 1) {
@@ -108,7 +108,7 @@ void ParseBlockLevel(ShipTradeOfferRow& offer, int32_t row, const std::string& l
 std::vector<int32_t> ReadSlotAmmo(const std::string& entry,
                                   const std::function<void(const std::string&)>& unknown) {
     const int32_t commodities = CommodityTypes::TypeCount();
-    std::vector<int32_t> ammo(Count(commodities), 0);
+    std::vector<int32_t> ammo(ShipTradeOfferCountAsSize(commodities), 0);
     for (int n = 2;; ++n) {
         const std::string field = Trim(GetField(entry, n, "|"));
         const std::string id = Trim(GetField(field, 1, "="));
@@ -124,7 +124,7 @@ std::vector<int32_t> ReadSlotAmmo(const std::string& entry,
 }
 
 uint8_t ShipTradeOfferTypes::ResizeCrossTables() {
-    const size_t commodities = Count(CommodityTypes::TypeCount());
+    const size_t commodities = ShipTradeOfferCountAsSize(CommodityTypes::TypeCount());
     for (ShipTradeOfferRow& offer : Types) {
         offer.CargoContent.resize(commodities, {0, 0});
         // Rows sized before more commodity types were registered: no reader meets a short row.
@@ -137,10 +137,10 @@ uint8_t ShipTradeOfferTypes::ResizeCrossTables() {
 uint8_t ShipTradeOfferTypes::SetConfigurationCount(int32_t offer, int32_t count) {
     if (!HasRow(offer)) return 1;
     ShipTradeOfferRow& row = Types[static_cast<size_t>(offer)];
-    row.Configuration.resize(Count(count), 0);
-    row.ConfigurationAmmo.resize(Count(count));
+    row.Configuration.resize(ShipTradeOfferCountAsSize(count), 0);
+    row.ConfigurationAmmo.resize(ShipTradeOfferCountAsSize(count));
     for (std::vector<int32_t>& ammo : row.ConfigurationAmmo)
-        ammo.resize(Count(CommodityTypes::TypeCount()), 0);
+        ammo.resize(ShipTradeOfferCountAsSize(CommodityTypes::TypeCount()), 0);
     return 1;
 }
 
@@ -157,7 +157,7 @@ uint8_t ParseShipTradeOfferLine(const std::string& line, int32_t row, int32_t de
             ReadConfigurationLine(offer, row, line, depth, vars.SubIndex3);
         }
         break;
-    case DescriptionOpen:
+    case ShipTradeOfferDescriptionOpen:
         if (EqualsNoCase(key, "Description")) {
             if (FlatListCloseCommand(LineValue(line), vars.SubState)) vars.SubIndex3 = 0;
         } else {
@@ -173,7 +173,7 @@ uint8_t ParseShipTradeOfferLine(const std::string& line, int32_t row, int32_t de
         break;
     default:
         // A list state another kind of block left open means nothing here.
-        ParseBlockLevel(offer, row, line, depth, vars, keySeen);
+        ShipTradeOfferParseBlockLevel(offer, row, line, depth, vars, keySeen);
         break;
     }
     return 1;
@@ -182,7 +182,7 @@ uint8_t ParseShipTradeOfferLine(const std::string& line, int32_t row, int32_t de
 void ShipTradeOfferBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) {
     if (!ShipTradeOfferTypes::HasRow(row)) return;
     const ShipTradeOfferRow& offer = ShipTradeOfferTypes::Types[static_cast<size_t>(row)];
-    if (keySeen[TitleImageSeen] == 0 && !offer.TitleImage)
+    if (keySeen[ShipTradeOfferTitleImageSeen] == 0 && !offer.TitleImage)
         LogParserWarning(depth, 0, "WARNING: No TitleImage loaded!");
     // No ship type row (none registered): nothing to size to.
     if (!ShipTypes::HasRow(offer.ShipType)) return;

@@ -25,13 +25,13 @@
 namespace {
 
 enum : uint8_t {
-    BlockLevel = 0,
+    ShipBlockLevel = 0,
     DefaultAIOpen = 1,
     EquipmentSlotOpen = 2,
     MaxEquipListOpen = 3,
     AmmoTypeAddListOpen = 4,
     AmmoCategoryAddListOpen = 5,
-    PENodeOpen = 6,
+    ShipPENodeOpen = 6,
     DeathSequenceOpen = 7,
     InvalidAttackTargetsOpen = 8,
     InvalidDefenseTargetsOpen = 9,
@@ -39,7 +39,7 @@ enum : uint8_t {
     DefaultConfigurationOpen = 11,
     AIMinimumEquipmentOpen = 12,
     AIEquipLikelynessOpen = 13,
-    TechDataOpen = 14,
+    ShipTechDataOpen = 14,
     DebrisListOpen = 15,
     TurretNodeOpen = 16,
     DefaultAdditionalBehaviourOpen = 17,
@@ -51,11 +51,11 @@ enum : uint8_t {
 // Inside an open record (inner list state).
 enum : uint8_t { RecordKeys = 0 };
 enum : uint8_t { SupportListOpen = 1, SequenceNumOpen = 2, DefaultContentOpen = 3 };
-enum : uint8_t { HitTypeListOpen = 1, ScriptOpen = 2 };
+enum : uint8_t { HitTypeListOpen = 1, ShipScriptOpen = 2 };
 enum : uint8_t { TriggerItemsOpen = 1, ContentItemsOpen = 2 };
 
 // Block flags: the block named the image key, whatever its value.
-enum : int8_t { ImageSeen = 0, ScannerImageSeen = 1, EquipImageSeen = 2 };
+enum : int8_t { ImageSeen = 0, ScannerImageSeen = 1, ShipEquipImageSeen = 2 };
 
 // Log levels: the key that opens a record or list, a record's own lines and a
 // flat list's entries, the lists inside a record (and the per-ship-type entries).
@@ -65,7 +65,7 @@ constexpr int32_t kInnerLevel = 2;
 
 // Six of the seven record lists only log a failed Edit.
 const RecordList kEquipmentSlotList{"EquipmentSlot", EquipmentSlotOpen, true};
-const RecordList kPENodeList{"PENode", PENodeOpen, false};
+const RecordList kShipPENodeList{"PENode", ShipPENodeOpen, false};
 const RecordList kTurretNodeList{"TurretNode", TurretNodeOpen, false};
 const RecordList kHitComEmitTypeList{"HitComEmitType", HitComEmitTypeOpen, false};
 const RecordList kDeathSequenceList{"DeathSequence", DeathSequenceOpen, false};
@@ -75,7 +75,7 @@ const RecordList kAIMinimumEquipmentList{"AIMinimumEquipment", AIMinimumEquipmen
 const RecordList kAmmoTypeAddList{"AmmoTypeAddList", AmmoTypeAddListOpen};
 const RecordList kAmmoCategoryAddList{"AmmoCategoryAddList", AmmoCategoryAddListOpen};
 
-size_t Count(int32_t n) {
+size_t ShipCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
@@ -83,22 +83,22 @@ int32_t Wrapped(int64_t sum) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sum)));
 }
 
-ShipRow* RowOf(int32_t type) {
+ShipRow* ShipRowOf(int32_t type) {
     return ShipTypes::MutableRowOrNull(type);
 }
 
 // A list sized by another table's count, grown to it first when that table grew
 // since the list was sized.
 template <class T> std::vector<T>& Sized(std::vector<T>& list, int32_t count, const T& fill = T()) {
-    if (list.size() < Count(count)) list.resize(Count(count), fill);
+    if (list.size() < ShipCountAsSize(count)) list.resize(ShipCountAsSize(count), fill);
     return list;
 }
 
 void ResizeSlotLists(EquipmentSlotRecord& slot) {
     const int32_t commodities = CommodityTypes::TypeCount();
-    slot.SupportList.resize(Count(ItemCategoryTypes::TypeCount()), 0);
-    slot.SequenceNum.resize(Count(commodities), 1);
-    slot.DefaultContent.resize(Count(commodities) + 1, 0);
+    slot.SupportList.resize(ShipCountAsSize(ItemCategoryTypes::TypeCount()), 0);
+    slot.SequenceNum.resize(ShipCountAsSize(commodities), 1);
+    slot.DefaultContent.resize(ShipCountAsSize(commodities) + 1, 0);
 }
 
 const TypeKeyTable<ShipRow>& ShipKeyTable() {
@@ -108,7 +108,7 @@ const TypeKeyTable<ShipRow>& ShipKeyTable() {
         K::Image("Image", &R::Image, K::OwnImage).SetsFlag(ImageSeen),
         K::Image("RadarImage", &R::RadarImage, K::OwnImage),
         K::Image("ScannerImage", &R::ScannerImage, K::OwnCentredImage).SetsFlag(ScannerImageSeen),
-        K::Image("EquipImage", &R::EquipImage, K::OwnCentredImage).SetsFlag(EquipImageSeen),
+        K::Image("EquipImage", &R::EquipImage, K::OwnCentredImage).SetsFlag(ShipEquipImageSeen),
         K::Real("HUDHueAdd", &R::HUDHueAdd),
         K::RealDivided("HUDSaturationAdd", &R::HUDSaturationAdd, 100.0f),
         K::RealDivided("HUDBrightnessAdd", &R::HUDBrightnessAdd, 100.0f),
@@ -203,7 +203,7 @@ const TypeKeyTable<EquipmentSlotRecord>& SlotKeyTable() {
     return keys;
 }
 
-const TypeKeyTable<ShipPENodeRecord>& PENodeKeyTable() {
+const TypeKeyTable<ShipPENodeRecord>& ShipPENodeKeyTable() {
     using K = TypeKey<ShipPENodeRecord>;
     using N = ShipPENodeRecord;
     static const TypeKeyTable<ShipPENodeRecord> keys{
@@ -280,19 +280,19 @@ void ParseSlotKeys(EquipmentSlotRecord& slot, int32_t rowIndex, const std::strin
             LogParserInfo(depth, kRecordLevel, "SequenceNum below 0. Re-set to 0.");
             v = 0;
         }
-        slot.SequenceNum.assign(Count(commodities), v);
+        slot.SequenceNum.assign(ShipCountAsSize(commodities), v);
     } else if (EqualsNoCase(key, "SupportList")) {
         if (FlatListOpenCommand("SupportList", value, vars.SubState2, SupportListOpen, depth, kRecordLevel))
             return;
         if (!EqualsNoCase(value, "Reset")) return;
-        slot.SupportList.assign(Count(ItemCategoryTypes::TypeCount()), 0);
+        slot.SupportList.assign(ShipCountAsSize(ItemCategoryTypes::TypeCount()), 0);
         LogParserInfo(depth, kRecordLevel, "'SupportList=Reset' --> SupportList cleared!");
     } else if (EqualsNoCase(key, "DefaultContent")) {
         if (FlatListOpenCommand("DefaultContent", value, vars.SubState2, DefaultContentOpen, depth,
                                 kRecordLevel))
             return;
         if (EqualsNoCase(value, "Reset")) {
-            slot.DefaultContent.assign(Count(commodities) + 1, 0);
+            slot.DefaultContent.assign(ShipCountAsSize(commodities) + 1, 0);
             LogParserInfo(depth, kRecordLevel, "'DefaultContent=Reset' --> DefaultContent cleared!");
             return;
         }
@@ -302,7 +302,7 @@ void ParseSlotKeys(EquipmentSlotRecord& slot, int32_t rowIndex, const std::strin
                              "WARNING: Can't set DefaultContent. '" + id + "' is not a valid CommodityType.");
             return;
         }
-        slot.DefaultContent.assign(Count(commodities) + 1, 0);
+        slot.DefaultContent.assign(ShipCountAsSize(commodities) + 1, 0);
         slot.DefaultContent[static_cast<size_t>(CommodityTypes::GetTypeIndex(id)) + 1] = 100;
     } else {
         WarnUnknownLine(line, depth, kRecordLevel);
@@ -341,7 +341,7 @@ void ParseSlotListLine(EquipmentSlotRecord& slot, const std::string& line, int32
                               "SequenceNum for Commodity '" + id + "' below 0. Re-set to 0.");
                 v = 0;
             }
-            if (slot.SequenceNum.size() < Count(commodities)) slot.SequenceNum.resize(Count(commodities), 1);
+            if (slot.SequenceNum.size() < ShipCountAsSize(commodities)) slot.SequenceNum.resize(ShipCountAsSize(commodities), 1);
             SetGrowingEntry(slot.SequenceNum, CommodityTypes::GetTypeIndex(id), commodities, v);
             return;
         }
@@ -387,7 +387,7 @@ void ParseEquipmentSlot(ShipRow& row, int32_t rowIndex, const std::string& line,
 }
 
 void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
-    if (vars.SubState2 > ScriptOpen) vars.SubState2 = RecordKeys;
+    if (vars.SubState2 > ShipScriptOpen) vars.SubState2 = RecordKeys;
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
     if (vars.SubState2 == RecordKeys && EqualsNoCase(key, "DeathSequence")) {
@@ -395,7 +395,7 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
         return;
     }
     if (vars.SubState2 != RecordKeys &&
-        EqualsNoCase(key, vars.SubState2 == ScriptOpen ? "Script" : "HitTypeList")) {
+        EqualsNoCase(key, vars.SubState2 == ShipScriptOpen ? "Script" : "HitTypeList")) {
         FlatListCloseCommand(value, vars.SubState2);
         return;
     }
@@ -416,7 +416,7 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
             }
         }
         break;
-    case ScriptOpen:
+    case ShipScriptOpen:
         // Arguments are read when the line runs; only the command word is known now.
         if (DeathSequenceWords::DeathSequenceCommand(line) != 0) {
             sequence.Script.push_back(line);
@@ -431,10 +431,10 @@ void ParseDeathSequence(ShipRow& row, const std::string& line, int32_t depth, Pa
                                     kRecordLevel))
                 return;
             if (!EqualsNoCase(value, "Clear")) return;
-            sequence.HitTypeList.assign(Count(hitTypes), 0);
+            sequence.HitTypeList.assign(ShipCountAsSize(hitTypes), 0);
             LogParserInfo(depth, kRecordLevel, "HitTypeList cleared");
         } else if (EqualsNoCase(key, "Script")) {
-            if (FlatListOpenCommand("Script", value, vars.SubState2, ScriptOpen, depth, kRecordLevel)) return;
+            if (FlatListOpenCommand("Script", value, vars.SubState2, ShipScriptOpen, depth, kRecordLevel)) return;
             if (!EqualsNoCase(value, "Clear")) return;
             sequence.Script.clear();
             LogParserInfo(depth, kRecordLevel, "Script cleared");
@@ -461,7 +461,7 @@ void ReadConfigurationEntries(DefaultConfigurationRecord& configuration, int32_t
         if (at < configuration.Items.size()) {
             if (item == "0") {
                 configuration.Items[at] = 0;
-                configuration.Ammo[at].assign(Count(CommodityTypes::TypeCount()), 0);
+                configuration.Ammo[at].assign(ShipCountAsSize(CommodityTypes::TypeCount()), 0);
             } else if (CommodityTypes::TypeExists(item) == 1) {
                 configuration.Ammo[at] = ReadSlotAmmo(entry, [depth](const std::string& id) {
                     LogParserWarning(depth, kInnerLevel,
@@ -485,7 +485,7 @@ void ParseDefaultConfiguration(ShipRow& row, int32_t rowIndex, const std::string
     const std::string value = LineValue(line);
     if (EqualsNoCase(key, "DefaultConfiguration")) {
         if (!EqualsNoCase(value, "End")) return;
-        vars.SubState = BlockLevel;
+        vars.SubState = ShipBlockLevel;
         vars.SubIndex = 0;
         vars.SubIndex3 = 0;
         return;
@@ -640,7 +640,7 @@ const FractionList* FractionListOfState(uint8_t state) {
     return nullptr;
 }
 
-void ParseFractionList(ShipRow& row, const FractionList& list, const std::string& line, int32_t depth,
+void ShipParseFractionList(ShipRow& row, const FractionList& list, const std::string& line, int32_t depth,
                        ParserVars& vars) {
     if (EqualsNoCase(LineKey(line), list.Key)) {
         FlatListCloseCommand(LineValue(line), vars.SubState);
@@ -858,7 +858,7 @@ bool ParseRecordListKey(ShipRow& row, int32_t rowIndex, const std::string& key, 
         int32_t Count;
     };
     const Opener openers[] = {
-        {kPENodeList, &ShipTypes::SetPENodeCount, row.PENodeCount()},
+        {kShipPENodeList, &ShipTypes::SetPENodeCount, row.PENodeCount()},
         {kTurretNodeList, &ShipTypes::SetTurretNodeCount, row.TurretNodeCount()},
         {kHitComEmitTypeList, &ShipTypes::SetHitComEmitTypeCount, row.HitComEmitTypeCount()},
         {kDeathSequenceList, &ShipTypes::SetDeathSequenceCount, row.DeathSequenceCount()},
@@ -918,14 +918,14 @@ bool ParseFlatListKey(ShipRow& row, const std::string& key, const std::string& v
         if (!EqualsNoCase(value, "New")) return true;
         row.TechData.resize(1);
         vars.SubIndex = 0;
-        FlatListOpenCommand("TechData", value, vars.SubState, TechDataOpen, depth, kBlockLevel);
+        FlatListOpenCommand("TechData", value, vars.SubState, ShipTechDataOpen, depth, kBlockLevel);
     } else {
         return false;
     }
     return true;
 }
 
-void ParseBlockLevel(ShipRow& row, int32_t rowIndex, const std::string& line, int32_t depth, ParserVars& vars,
+void ShipParseBlockLevel(ShipRow& row, int32_t rowIndex, const std::string& line, int32_t depth, ParserVars& vars,
                      KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -943,7 +943,7 @@ void ParseBlockLevel(ShipRow& row, int32_t rowIndex, const std::string& line, in
     }
 }
 
-void CentreIfLoaded(const ImageRef& image) {
+void ShipCentreIfLoaded(const ImageRef& image) {
     if (image) MidHandle(image);
 }
 
@@ -952,7 +952,7 @@ void CentreIfLoaded(const ImageRef& image) {
 // ---- The table -------------------------------------------------------------------
 
 void ShipTypes::ResizeRows(int32_t /*oldCount*/) {
-    const size_t count = Count(TypeCount());
+    const size_t count = ShipCountAsSize(TypeCount());
     for (ShipRow& row : Types) {
         row.InvalidAttackTargets.resize(count, 0);
         row.InvalidDefenseTargets.resize(count, 0);
@@ -962,10 +962,10 @@ void ShipTypes::ResizeRows(int32_t /*oldCount*/) {
 
 uint8_t ShipTypes::ResizeCrossTables() {
     if (TypeCount() <= 0) return 1;
-    const size_t commodities = Count(CommodityTypes::TypeCount());
-    const size_t categories = Count(ItemCategoryTypes::TypeCount());
-    const size_t fractions = Count(FractionTypes::TypeCount());
-    const size_t hitTypes = Count(HitTypes::TypeCount());
+    const size_t commodities = ShipCountAsSize(CommodityTypes::TypeCount());
+    const size_t categories = ShipCountAsSize(ItemCategoryTypes::TypeCount());
+    const size_t fractions = ShipCountAsSize(FractionTypes::TypeCount());
+    const size_t hitTypes = ShipCountAsSize(HitTypes::TypeCount());
     for (ShipRow& row : Types) {
         row.MaxEquipList.resize(commodities, 0);
         // Only the items the data gave a list follow the counts; the others
@@ -1004,51 +1004,51 @@ uint8_t ShipTypes::ResizeCrossTables() {
 }
 
 uint8_t ShipTypes::SetEquipmentSlotCount(int32_t type, int32_t count) {
-    ShipRow* row = RowOf(type);
+    ShipRow* row = ShipRowOf(type);
     if (row == nullptr) return 1;
-    row->EquipmentSlots.resize(Count(count));
+    row->EquipmentSlots.resize(ShipCountAsSize(count));
     for (EquipmentSlotRecord& slot : row->EquipmentSlots)
         ResizeSlotLists(slot);
     return 1;
 }
 
 uint8_t ShipTypes::SetPENodeCount(int32_t type, int32_t count) {
-    if (ShipRow* row = RowOf(type)) row->PENodes.resize(Count(count));
+    if (ShipRow* row = ShipRowOf(type)) row->PENodes.resize(ShipCountAsSize(count));
     return 1;
 }
 
 uint8_t ShipTypes::SetTurretNodeCount(int32_t type, int32_t count) {
-    if (ShipRow* row = RowOf(type)) row->TurretNodes.resize(Count(count));
+    if (ShipRow* row = ShipRowOf(type)) row->TurretNodes.resize(ShipCountAsSize(count));
     return 1;
 }
 
 uint8_t ShipTypes::SetHitComEmitTypeCount(int32_t type, int32_t count) {
-    if (ShipRow* row = RowOf(type)) row->HitComEmitTypes.resize(Count(count));
+    if (ShipRow* row = ShipRowOf(type)) row->HitComEmitTypes.resize(ShipCountAsSize(count));
     return 1;
 }
 
 uint8_t ShipTypes::SetDeathSequenceCount(int32_t type, int32_t count) {
-    ShipRow* row = RowOf(type);
+    ShipRow* row = ShipRowOf(type);
     if (row == nullptr) return 1;
-    row->DeathSequences.resize(Count(count));
+    row->DeathSequences.resize(ShipCountAsSize(count));
     for (DeathSequenceRecord& sequence : row->DeathSequences)
-        sequence.HitTypeList.resize(Count(HitTypes::TypeCount()), 0);
+        sequence.HitTypeList.resize(ShipCountAsSize(HitTypes::TypeCount()), 0);
     return 1;
 }
 
 uint8_t ShipTypes::SetAIMinimumEquipmentCount(int32_t type, int32_t count) {
-    if (ShipRow* row = RowOf(type)) row->AIMinimumEquipments.resize(Count(count));
+    if (ShipRow* row = ShipRowOf(type)) row->AIMinimumEquipments.resize(ShipCountAsSize(count));
     return 1;
 }
 
 uint8_t ShipTypes::SetAIMinimumEquipmentItemCounts(int32_t type, int32_t record, int32_t triggerCount,
                                                    int32_t contentCount) {
-    ShipRow* row = RowOf(type);
+    ShipRow* row = ShipRowOf(type);
     if (row == nullptr || record < 0 || record >= row->AIMinimumEquipmentCount()) return 1;
     AIMinimumEquipmentRecord& r = row->AIMinimumEquipments[static_cast<size_t>(record)];
-    r.TriggerItems.resize(Count(triggerCount));
-    r.ContentItems.resize(Count(contentCount));
-    const size_t commodities = Count(CommodityTypes::TypeCount());
+    r.TriggerItems.resize(ShipCountAsSize(triggerCount));
+    r.ContentItems.resize(ShipCountAsSize(contentCount));
+    const size_t commodities = ShipCountAsSize(CommodityTypes::TypeCount());
     for (std::vector<int32_t>& set : r.TriggerItems)
         set.resize(commodities, 0);
     for (std::vector<int32_t>& set : r.ContentItems)
@@ -1057,18 +1057,18 @@ uint8_t ShipTypes::SetAIMinimumEquipmentItemCounts(int32_t type, int32_t record,
 }
 
 uint8_t ShipTypes::SetDefaultConfigurationCount(int32_t type, int32_t count) {
-    if (ShipRow* row = RowOf(type)) row->DefaultConfigurations.resize(Count(count));
+    if (ShipRow* row = ShipRowOf(type)) row->DefaultConfigurations.resize(ShipCountAsSize(count));
     return 1;
 }
 
 uint8_t ShipTypes::SetDefaultConfigurationItemCount(int32_t type, int32_t configuration, int32_t count) {
-    ShipRow* row = RowOf(type);
+    ShipRow* row = ShipRowOf(type);
     if (row == nullptr || configuration < 0 || configuration >= row->DefaultConfigurationCount()) return 1;
     DefaultConfigurationRecord& c = row->DefaultConfigurations[static_cast<size_t>(configuration)];
-    c.Items.resize(Count(count), 0);
-    c.Ammo.resize(Count(count));
+    c.Items.resize(ShipCountAsSize(count), 0);
+    c.Ammo.resize(ShipCountAsSize(count));
     for (std::vector<int32_t>& ammo : c.Ammo)
-        ammo.resize(Count(CommodityTypes::TypeCount()), 0);
+        ammo.resize(ShipCountAsSize(CommodityTypes::TypeCount()), 0);
     return 1;
 }
 
@@ -1077,7 +1077,7 @@ int32_t ShipTypes::GetAmmoTypeCapacity(int32_t shipType, int32_t item, int32_t a
     const int32_t own =
         ListEntryOrDefault(CommodityTypes::Types[static_cast<size_t>(item)].AmmoList, ammoType);
     int32_t added = 0;
-    if (const ShipRow* row = RowOf(shipType);
+    if (const ShipRow* row = ShipRowOf(shipType);
         row != nullptr && static_cast<size_t>(item) < row->AmmoTypeAddList.size())
         added = ListEntryOrDefault(row->AmmoTypeAddList[static_cast<size_t>(item)], ammoType);
     return Wrapped(int64_t{own} + added);
@@ -1089,7 +1089,7 @@ int32_t ShipTypes::GetAmmoCategoryCapacity(int32_t shipType, int32_t item, int32
         ListEntryOrDefault(CommodityTypes::Types[static_cast<size_t>(item)].AmmoCategoryList, category);
     if (own == 0) return 0;
     int32_t added = 0;
-    if (const ShipRow* row = RowOf(shipType);
+    if (const ShipRow* row = ShipRowOf(shipType);
         row != nullptr && static_cast<size_t>(item) < row->AmmoCategoryAddList.size())
         added = ListEntryOrDefault(row->AmmoCategoryAddList[static_cast<size_t>(item)], category);
     return Wrapped(int64_t{own} + added);
@@ -1097,7 +1097,7 @@ int32_t ShipTypes::GetAmmoCategoryCapacity(int32_t shipType, int32_t item, int32
 
 uint8_t ShipTypes::TypeHasSendFlag(int32_t shipType, int32_t fraction, int32_t kind) {
     if (kind < 0 || kind > 3) return 1;
-    const ShipRow* row = RowOf(shipType);
+    const ShipRow* row = ShipRowOf(shipType);
     if (row == nullptr) return 0;
     if ((row->SectorSDSendFlags & (1 << kind)) == 0) return 0;
     switch (kind) {
@@ -1118,13 +1118,13 @@ uint8_t ShipTypes::TypeHasSendFlag(int32_t shipType, int32_t fraction, int32_t k
 
 uint8_t ParseShipTypeLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
                           KeySeenFlags& keySeen) {
-    ShipRow* ship = RowOf(row);
+    ShipRow* ship = ShipRowOf(row);
     if (ship == nullptr) return 1;
     switch (vars.SubState) {
     case DefaultAIOpen:
     case DefaultAdditionalBehaviourOpen:
     case DefaultSmartTargettingOpen:
-        ParseFractionList(*ship, *FractionListOfState(vars.SubState), line, depth, vars);
+        ShipParseFractionList(*ship, *FractionListOfState(vars.SubState), line, depth, vars);
         break;
     case EquipmentSlotOpen:
         ParseEquipmentSlot(*ship, row, line, depth, vars, keySeen);
@@ -1144,8 +1144,8 @@ uint8_t ParseShipTypeLine(const std::string& line, int32_t row, int32_t depth, P
     case AmmoCategoryAddListOpen:
         ParseAmmoAddList(*ship, line, depth, vars);
         break;
-    case PENodeOpen:
-        ParseSimpleRecord(ship->PENodes, kPENodeList, PENodeKeyTable(), row, line, depth, vars, keySeen);
+    case ShipPENodeOpen:
+        ParseSimpleRecord(ship->PENodes, kShipPENodeList, ShipPENodeKeyTable(), row, line, depth, vars, keySeen);
         break;
     case TurretNodeOpen:
         ParseSimpleRecord(ship->TurretNodes, kTurretNodeList, TurretNodeKeyTable(), row, line, depth, vars,
@@ -1169,23 +1169,23 @@ uint8_t ParseShipTypeLine(const std::string& line, int32_t row, int32_t depth, P
     case AIMinimumEquipmentOpen:
         ParseAIMinimumEquipment(*ship, row, line, depth, vars);
         break;
-    case TechDataOpen:
+    case ShipTechDataOpen:
         ParseTechDataLine(*ship, line, depth, vars);
         break;
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(*ship, row, line, depth, vars, keySeen);
+        ShipParseBlockLevel(*ship, row, line, depth, vars, keySeen);
         break;
     }
     return 1;
 }
 
 void ShipBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) {
-    ShipRow* ship = RowOf(row);
+    ShipRow* ship = ShipRowOf(row);
     if (ship == nullptr) return;
     if (keySeen[ScannerImageSeen] == 0 && !ship->ScannerImage)
         LogParserWarning(depth, kBlockLevel, "WARNING: No ScannerImage loaded!");
-    if (keySeen[EquipImageSeen] == 0 && !ship->EquipImage) {
+    if (keySeen[ShipEquipImageSeen] == 0 && !ship->EquipImage) {
         if (!ship->ScannerImage) {
             LogParserWarning(depth, kBlockLevel,
                              "WARNING: No EquipImage loaded, but no ScannerImage available to use instead!");
@@ -1206,7 +1206,7 @@ void ShipBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) 
     if (ship->EngineXOffset == 0) ship->EngineXOffset = ship->XHandle;
     if (ship->EngineYOffset == 0) ship->EngineYOffset = ship->YHandle;
     if (!ship->RadarImage) ship->RadarImage = Style.HUDRadarShipImgDefault;
-    CentreIfLoaded(ship->RadarImage);
+    ShipCentreIfLoaded(ship->RadarImage);
     // The GENERAL settings in force now: a GENERAL block after this one changes nothing here.
     if (ship->WayPointRadius == 0) ship->WayPointRadius = General.DefaultWayPointRadius;
     if (ship->WayPointTargetDist == 0) ship->WayPointTargetDist = General.DefaultWayPointTargetDist;
@@ -1220,7 +1220,7 @@ void ShipBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) 
     if (ship->AttackInnerDist == 0) ship->AttackInnerDist = General.DefaultAttackInnerDist;
     if (ship->AttackOuterDist == 0) ship->AttackOuterDist = General.DefaultAttackOuterDist;
     if (!ship->EquipImage) ship->EquipImage = ship->ScannerImage;
-    CentreIfLoaded(ship->EquipImage);
+    ShipCentreIfLoaded(ship->EquipImage);
     if (ship->EngineRange == 0) ship->EngineRange = -1;
     if (ship->EngineVol == 0.0f) ship->EngineVol = 1.0f;
     if (ship->EnginePitch == 0.0f) ship->EnginePitch = 1.0f;

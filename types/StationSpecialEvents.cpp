@@ -23,7 +23,7 @@ constexpr RecordList kActionList{"Action", ActionOpen, true};
 
 // Lines inside a Trigger or Action record log one level below the event's.
 constexpr int32_t kEventLevel = 1;
-constexpr int32_t kRecordLevel = 2;
+constexpr int32_t kStationSpecialEventsRecordLevel = 2;
 
 constexpr std::array<std::string_view, 6> kCompareTypeNames{"bigger",      "smaller",      "equal",
                                                             "biggerequal", "smallerequal", "notequal"};
@@ -464,7 +464,7 @@ bool ApplyForm(const ValueForm& f, const ValueText& v, const std::string& idText
         if (v.Field1 != "eventparam") return false;
         if (!f.KindOnSuccess) putKind();
         if (!StationSEEventNames::IsTypeName(v.Field2)) {
-            LogParserWarning(depth, kRecordLevel, FillInValue(f.Rejected, v.Field2));
+            LogParserWarning(depth, kStationSpecialEventsRecordLevel, FillInValue(f.Rejected, v.Field2));
             return true;
         }
         if (f.KindOnSuccess) putKind();
@@ -480,7 +480,7 @@ bool ApplyForm(const ValueForm& f, const ValueText& v, const std::string& idText
         if (v.Field1 != f.Word) return false;
         putKind();
         if (f.Table.TypeExists(v.Field2) != 1) {
-            LogParserWarning(depth, kRecordLevel, FillInValue(f.Rejected, v.Field2));
+            LogParserWarning(depth, kStationSpecialEventsRecordLevel, FillInValue(f.Rejected, v.Field2));
             return true;
         }
         Put(params, f.Slot, f.Table.GetTypeIndex(v.Field2));
@@ -503,11 +503,11 @@ void ReadRecordKey(const RecordType& type, std::span<int32_t> params, const std:
             if (recognised) break;
         }
         if (!recognised && !k.NoMatch.empty())
-            LogParserWarning(depth, kRecordLevel, FillInValue(k.NoMatch, idText));
+            LogParserWarning(depth, kStationSpecialEventsRecordLevel, FillInValue(k.NoMatch, idText));
         Put(params, k.OperationSlot, k.Operation);
         return;
     }
-    WarnUnknownLine(line, depth, kRecordLevel);
+    WarnUnknownLine(line, depth, kStationSpecialEventsRecordLevel);
 }
 
 const TypeKeyTable<SpecialEventRecord>& EventKeys() {
@@ -603,14 +603,14 @@ void ParseTriggerOrActionLine(StationRow& row, const std::string& line, const st
     SpecialEventRecord& event = row.SpecialEvents[static_cast<size_t>(vars.SubIndex)];
     const size_t at = static_cast<size_t>(vars.SubIndex2);
     if (trigger) {
-        if (!CheckRecordIndex(kTriggerList, line, vars.SubIndex2, event.Triggers, depth, kRecordLevel))
+        if (!CheckRecordIndex(kTriggerList, line, vars.SubIndex2, event.Triggers, depth, kStationSpecialEventsRecordLevel))
             return;
         StationTrigger& t = event.Triggers[at];
         const auto& types = TriggerTypes();
         if (t.Type >= 0 && static_cast<size_t>(t.Type) < types.size())
             ReadRecordKey(types[static_cast<size_t>(t.Type)], t.Params, line, key, value, depth);
     } else {
-        if (!CheckRecordIndex(kActionList, line, vars.SubIndex2, event.Actions, depth, kRecordLevel)) return;
+        if (!CheckRecordIndex(kActionList, line, vars.SubIndex2, event.Actions, depth, kStationSpecialEventsRecordLevel)) return;
         StationAction& a = event.Actions[at];
         const auto& types = ActionTypes();
         if (a.Type >= 0 && static_cast<size_t>(a.Type) < types.size())

@@ -21,20 +21,20 @@ enum : uint8_t {
     ShipTradeOffersList = 2,
     ShipCreationListOpen = 3,
     // 4 is a SpecialEvent record (kSpecialEventOpen)
-    PENodeOpen = 5,
+    StationPENodeOpen = 5,
     BGONodeOpen = 6,
 };
 enum : int8_t { ImageFlag = 0, ScannerImageFlag = 1 };
 
 const RecordList kCommodityInfoEntry{"CommodityInfo", CommodityInfoOpen};
-const RecordList kPENodeList{"PENode", PENodeOpen, false};
+const RecordList kStationPENodeList{"PENode", StationPENodeOpen, false};
 const RecordList kBGONodeList{"BGONode", BGONodeOpen, false};
 
-size_t Count(int32_t n) {
+size_t StationCountAsSize(int32_t n) {
     return static_cast<size_t>(std::max(n, 0));
 }
 
-StationRow* RowOf(int32_t type) {
+StationRow* StationRowOf(int32_t type) {
     return StationTypes::MutableRowOrNull(type);
 }
 
@@ -134,7 +134,7 @@ void ParseTypeKeys(StationRow& row, int32_t rowIndex, const std::string& line, i
         // The inner list state may have been left by a block of another kind.
         if (vars.SubState == kSpecialEventOpen) vars.SubState2 = 0;
     } else if (EqualsNoCase(key, "PENode")) {
-        RecordListCommand(kPENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
+        RecordListCommand(kStationPENodeList, value, row.PENodes, vars.SubIndex, vars.SubState, depth, 0,
                           [rowIndex](int32_t n) { StationTypes::SetPENodeCount(rowIndex, n); });
     } else if (EqualsNoCase(key, "BGONode")) {
         RecordListCommand(kBGONodeList, value, row.BGONodes, vars.SubIndex, vars.SubState, depth, 0,
@@ -194,8 +194,8 @@ void ParseOfferOrCreationList(StationRow& row, const std::string& line, int32_t 
 // A line of an open PENode or BGONode record.
 void ParseNodeLine(StationRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                    ParserVars& vars, KeySeenFlags& keySeen) {
-    const bool emitter = vars.SubState == PENodeOpen;
-    const RecordList& list = emitter ? kPENodeList : kBGONodeList;
+    const bool emitter = vars.SubState == StationPENodeOpen;
+    const RecordList& list = emitter ? kStationPENodeList : kBGONodeList;
     std::vector<StationNode>& nodes = emitter ? row.PENodes : row.BGONodes;
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -231,9 +231,9 @@ int32_t FindName(std::span<const std::string_view> names, std::string_view name)
 } // namespace
 
 uint8_t StationTypes::ResizeCrossTables() {
-    const size_t commodities = Count(CommodityTypes::TypeCount());
-    const size_t offers = Count(ShipTradeOfferTypes::TypeCount());
-    const size_t ships = Count(ShipTypes::TypeCount());
+    const size_t commodities = StationCountAsSize(CommodityTypes::TypeCount());
+    const size_t offers = StationCountAsSize(ShipTradeOfferTypes::TypeCount());
+    const size_t ships = StationCountAsSize(ShipTypes::TypeCount());
     for (StationRow& row : Types) {
         row.CommodityInfo.resize(commodities);
         row.ShipTradeOffers.resize(offers, 0.0f);
@@ -243,27 +243,27 @@ uint8_t StationTypes::ResizeCrossTables() {
 }
 
 uint8_t StationTypes::SetPENodeCount(int32_t type, int32_t count) {
-    if (StationRow* row = RowOf(type)) row->PENodes.resize(Count(count));
+    if (StationRow* row = StationRowOf(type)) row->PENodes.resize(StationCountAsSize(count));
     return 1;
 }
 
 uint8_t StationTypes::SetBGONodeCount(int32_t type, int32_t count) {
-    if (StationRow* row = RowOf(type)) row->BGONodes.resize(Count(count));
+    if (StationRow* row = StationRowOf(type)) row->BGONodes.resize(StationCountAsSize(count));
     return 1;
 }
 
 uint8_t StationTypes::SetSpecialEventCount(int32_t type, int32_t count) {
-    if (StationRow* row = RowOf(type)) row->SpecialEvents.resize(Count(count));
+    if (StationRow* row = StationRowOf(type)) row->SpecialEvents.resize(StationCountAsSize(count));
     return 1;
 }
 
 uint8_t StationTypes::SetTriggerActionCount(int32_t type, int32_t event, int32_t triggerCount,
                                             int32_t actionCount) {
-    StationRow* row = RowOf(type);
+    StationRow* row = StationRowOf(type);
     if (row == nullptr || event < 0 || event >= row->SpecialEventCount()) return 1;
     SpecialEventRecord& record = row->SpecialEvents[static_cast<size_t>(event)];
-    record.Triggers.resize(Count(triggerCount));
-    record.Actions.resize(Count(actionCount));
+    record.Triggers.resize(StationCountAsSize(triggerCount));
+    record.Actions.resize(StationCountAsSize(actionCount));
     return 1;
 }
 
@@ -277,7 +277,7 @@ int32_t StationTypes::ActionTypeFromName(std::string_view name) {
 
 uint8_t ParseStationTypeLine(const std::string& line, int32_t row, int32_t depth, ParserVars& vars,
                              KeySeenFlags& keySeen) {
-    StationRow* station = RowOf(row);
+    StationRow* station = StationRowOf(row);
     if (station == nullptr) return 1;
     switch (vars.SubState) {
     case CommodityInfoOpen:
@@ -290,7 +290,7 @@ uint8_t ParseStationTypeLine(const std::string& line, int32_t row, int32_t depth
     case kSpecialEventOpen:
         ParseSpecialEventLine(*station, row, line, depth, vars, keySeen);
         break;
-    case PENodeOpen:
+    case StationPENodeOpen:
     case BGONodeOpen:
         ParseNodeLine(*station, row, line, depth, vars, keySeen);
         break;
@@ -303,7 +303,7 @@ uint8_t ParseStationTypeLine(const std::string& line, int32_t row, int32_t depth
 }
 
 void StationBlockEndCheck(int32_t row, int32_t depth, const KeySeenFlags& keySeen) {
-    StationRow* station = RowOf(row);
+    StationRow* station = StationRowOf(row);
     if (station == nullptr) return;
     if (keySeen[ScannerImageFlag] == 0 && station->ScannerImage == nullptr)
         LogParserWarning(depth, 0, "WARNING: No ScannerImage loaded!");

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, WeaponNodeOpen = 1, InvalidTargetsList = 2, AINoTargetOverridesList = 3 };
+enum : uint8_t { TurretBlockLevel = 0, WeaponNodeOpen = 1, InvalidTargetsList = 2, AINoTargetOverridesList = 3 };
 
 const RecordList kWeaponNodeList{"WeaponNode", WeaponNodeOpen, true};
 
@@ -120,7 +120,7 @@ void ParseWeaponNodeRecord(TurretRow& row, int32_t rowIndex, const std::string& 
 // A line of the invalid-target or override list: ","-separated entries, each
 // a ship type ID alone (1) or with "=" and a value (its low byte), up to the
 // first entry without an ID.
-void ParseShipTypeList(TurretRow& row, const std::string& line, int32_t depth, bool invalidTargets) {
+void TurretParseShipTypeList(TurretRow& row, const std::string& line, int32_t depth, bool invalidTargets) {
     std::vector<uint8_t>& list = invalidTargets ? row.InvalidTargets : row.AINoTargetOverrides;
     for (int n = 1;; ++n) {
         const std::string entry = Trim(GetField(line, n, ","));
@@ -141,7 +141,7 @@ void ParseShipTypeList(TurretRow& row, const std::string& line, int32_t depth, b
     }
 }
 
-void ParseBlockLevel(TurretRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void TurretParseBlockLevel(TurretRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -197,13 +197,13 @@ uint8_t ParseTurretTypeLine(const std::string& line, int32_t row, int32_t depth,
         if (EqualsNoCase(LineKey(line), invalidTargets ? "InvalidTargets" : "AINoTargetOverrides")) {
             FlatListCloseCommand(LineValue(line), vars.SubState);
         } else {
-            ParseShipTypeList(type, line, depth, invalidTargets);
+            TurretParseShipTypeList(type, line, depth, invalidTargets);
         }
         break;
     }
     default:
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(type, row, line, depth, vars, keySeen);
+        TurretParseBlockLevel(type, row, line, depth, vars, keySeen);
         break;
     }
     return 1;

@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-enum : uint8_t { BlockLevel = 0, PercentList = 1, DrainList = 2 };
+enum : uint8_t { WarheadBlockLevel = 0, PercentList = 1, DrainList = 2 };
 
 const TypeKeyTable<WarheadTypeRow>& WarheadKeys() {
     static const TypeKeyTable<WarheadTypeRow> keys{
@@ -15,7 +15,7 @@ const TypeKeyTable<WarheadTypeRow>& WarheadKeys() {
     return keys;
 }
 
-void ParseBlockLevel(WarheadTypeRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
+void WarheadParseBlockLevel(WarheadTypeRow& row, int32_t rowIndex, const std::string& line, int32_t depth,
                      ParserVars& vars, KeySeenFlags& keySeen) {
     const std::string key = LineKey(line);
     const std::string value = LineValue(line);
@@ -30,7 +30,7 @@ void ParseBlockLevel(WarheadTypeRow& row, int32_t rowIndex, const std::string& l
 }
 
 // "ArmorType=real" entries, up to the first with an empty ID.
-void ParseListLine(WarheadTypeRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
+void WarheadParseListLine(WarheadTypeRow& row, const std::string& line, int32_t depth, ParserVars& vars) {
     const bool percent = vars.SubState == PercentList;
     if (EqualsNoCase(LineKey(line), percent ? "ArmorDmgPercentList" : "ArmorDmgDrainList")) {
         FlatListCloseCommand(LineValue(line), vars.SubState);
@@ -84,10 +84,10 @@ uint8_t ParseWarheadTypeLine(const std::string& line, int32_t row, int32_t depth
     if (!WarheadTypes::HasRow(row)) return 1;
     WarheadTypeRow& warhead = WarheadTypes::Types[static_cast<size_t>(row)];
     if (vars.SubState == PercentList || vars.SubState == DrainList) {
-        ParseListLine(warhead, line, depth, vars);
+        WarheadParseListLine(warhead, line, depth, vars);
     } else {
         // A list state that another kind of block left open means nothing here.
-        ParseBlockLevel(warhead, row, line, depth, vars, keySeen);
+        WarheadParseBlockLevel(warhead, row, line, depth, vars, keySeen);
     }
     return 1;
 }

@@ -63,7 +63,7 @@ template <class Work> void Timed(int section, Work&& work) {
 }
 
 // Whether some camera is within UpdateRadius of the object on both axes.
-bool NearSomeCamera(const GameObject& obj) {
+bool GameObjectNearSomeCamera(const GameObject& obj) {
     return Camera::AnyWithin(obj.XPos, obj.YPos, General.UpdateRadius);
 }
 
@@ -462,7 +462,7 @@ void GameObject::ActivationPass() {
             if (sectors && !obj->ParentSector.lock()) SectorGrid::AssignObject(obj);
             // Objects in a sector are activated and deactivated by their sector.
             if (!sectors || !obj->ParentSector.lock()) {
-                if (obj->GetObjectKind() == ObjectKind::BGStaticLayer || NearSomeCamera(*obj)) {
+                if (obj->GetObjectKind() == ObjectKind::BGStaticLayer || GameObjectNearSomeCamera(*obj)) {
                     obj->SetActive(1);
                 } else if (sectors && General.KillNoSectorObjects == 1) {
                     obj->Remove();

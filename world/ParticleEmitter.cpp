@@ -33,7 +33,7 @@ constexpr int64_t kMaxBirthsPerFiring = 10000;
 
 // The type's row, or for an emitter of a type outside the table a row that
 // neither moves, emits nor ages it.
-const ParticleEmitterRow& RowOf(int32_t type) {
+const ParticleEmitterRow& ParticleEmitterRowOf(int32_t type) {
     static const ParticleEmitterRow kNoType = [] {
         ParticleEmitterRow row;
         row.SlowDownMult = 1;
@@ -168,7 +168,7 @@ uint8_t ParticleEmitter::Reactivate() {
 
 uint8_t ParticleEmitter::SetEmitStep(int32_t step) {
     CurrentEmitStep = step;
-    const ParticleEmitterRow& row = RowOf(TypeIndex);
+    const ParticleEmitterRow& row = ParticleEmitterRowOf(TypeIndex);
     if (step < 0 || step >= row.EmitStepCount()) return 1;
     const std::vector<EmitTypeRecord>& types = row.EmitStep[static_cast<size_t>(step)].EmitType;
     for (size_t i = 0; i < types.size() && i < EmitParticleTimer.size(); ++i) {
@@ -591,7 +591,7 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
 }
 
 uint8_t ParticleEmitter::Update() {
-    const ParticleEmitterRow& row = RowOf(TypeIndex);
+    const ParticleEmitterRow& row = ParticleEmitterRowOf(TypeIndex);
     const std::shared_ptr<FxObject> keep = shared_from_this();
     const std::shared_ptr<GameObject> parent = ParentObject.lock();
     const float p = parent ? parent->GetParallax() : 1.0f;
