@@ -461,6 +461,12 @@ session_environment() {
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
     # As in the in-process tests: no shader-cache thread for the exit leak check to race.
     export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
+    # The software GL driver draws on the game's own thread. Its helper threads
+    # take little of a frame's drawing here, and each one running makes every
+    # memory unmapping of the sanitized game (a frame frees several large
+    # buffers) stop the other processors for a TLB flush: with them, the game
+    # spends more processor time on the same frames.
+    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
     # Under a real X server SDL also talks to D-Bus, whose library keeps a buffer
     # to the end; the shared suppressions cover the headless runs only.
     KV_SUPP=$(mktemp)
@@ -471,6 +477,25 @@ session_environment() {
     export LSAN_OPTIONS="suppressions=$KV_SUPP:print_suppressions=0:intercept_tls_get_addr=0"
     export KV_HELPERS
     KV_HELPERS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/SessionHelpers.sh"
+}
+# The copy's game draws at most 20 frames a second instead of the screen's 60,
+# before it runs. A session waits for what it needs to see, a log line or a
+# frame boundary, never for a count of frames in a time, and the game's clock
+# follows the wall clock: the frames above 20 a second show nothing the
+# session looks at and cost a sanitized build on a software GL driver a
+# processor and more.
+frame_cap() { # game folder
+    local ini="$1/system.ini"
+    if grep -q "^GfxFreq=" "$ini"; then
+        sed -i "s/^GfxFreq=.*/GfxFreq=20/" "$ini"
+    else
+        [ -z "$(tail -c 1 "$ini")" ] || echo >> "$ini"
+        echo "GfxFreq=20" >> "$ini"
+    fi
+    grep -qx "GfxFreq=20" "$ini" || {
+        echo "FAIL: the frame rate of $1 was not capped"
+        exit 1
+    }
 }
 # A session script's opening: the executable, one or two game folders and the
 # targets file last. The targets' names are set here; the script exports those
@@ -485,6 +510,8 @@ session_open() {
     session_environment
     # KV_SESSION_KEEP=folder keeps a copy of the game folders (screenshots, logs) for a look after the run.
     trap 'rm -f "$KV_SUPP"; [ -z "${KV_SESSION_KEEP:-}" ] || cp -r "$GAME" ${GAME2:+"$GAME2"} "$KV_SESSION_KEEP"/' EXIT
+    frame_cap "$GAME"
+    [ -z "$GAME2" ] || frame_cap "$GAME2"
     export KV_EXE=$EXE KV_GAME=$GAME KV_GAME2=$GAME2
 }
 # Runs a session's own steps, a bash script, in a virtual X server of the
