@@ -370,8 +370,9 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
-    // Keys held in the hangar left no wish for speed: a second and a half
-    // later the Kestrel's position above the radar reads as it did. The view
+    // Keys held in the hangar left no wish for speed: six seconds later (at
+    // the session's game speed, what a second and a half is at the landing
+    // copies') the Kestrel's position above the radar reads as it did. The view
     // round it cannot tell: traders bound for the same pad fly through it and
     // the belt drifts behind, on a fast machine by more than a still ship's
     // margin. That the keys fire nothing is checked in-process, frame by frame.
@@ -384,7 +385,7 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     // A trader brushing past or a raider's hit may shift it a unit or two,
     // which rewrites the last digit of a coordinate (two with a carry). A wish
     // for speed left from the hangar would carry it hundreds of units in the
-    // second and a half and rewrite three digits side by side, so the widest
+    // six seconds and rewrite three digits side by side, so the widest
     // run of rewritten columns tells the two apart.
     const int digit = std::max(1, PixelX(TextWidth("0")));
     int widest = 0, runStart = 0, lastRewritten = -10 * digit;

@@ -421,13 +421,15 @@ sed_checked() {
 # can last seconds): bursts braked to rest one by one reach the zone whatever
 # the frames' lengths, and a ship slow enough to land is seen, not assumed.
 # The bursts stay short: above a speed of 1 the engine brakes only slowly
-# when frames are short, and a ship pushed past it drifts for minutes. The
-# screenshot of the braked ship before the landing takes the name given.
+# when frames are short, and a ship pushed past it drifts for minutes; and
+# the copy runs at a quarter of the landing copies' speed (see the session),
+# else a frame of seconds would carry the ship past the zone in one step.
+# The screenshot of the braked ship before the landing takes the name given.
 fly_onto_pad_and_land() { # braked screenshot name
     local try
     for try in $(seq 1 16); do
         step "burst $try"
-        burst_north $((try < 2 ? 2000 : 2500))
+        burst_north $((try < 2 ? 8000 : 10000))
         brake_to_rest
         rm -f "$KV_GAME/$1"
         screenshot "$1"
@@ -450,16 +452,16 @@ burst_north() { # milliseconds
     xdotool keyup --window "$WIN" Up
     xdotool keydown --window "$WIN" Down
 }
-# Screenshots a second apart until two show the same position line: in a
-# second the game moves a ship of speed 0.1 a whole unit at this game speed,
-# which rewrites the line's last digit, so the Kestrel is then slow enough
-# to land. Fails after a minute and a half of shots.
+# Screenshots four seconds apart until two show the same position line: in
+# four seconds the game moves a ship of speed 0.1 a whole unit at the
+# session's game speed, which rewrites the line's last digit, so the Kestrel
+# is then slow enough to land. Fails after 90 tries.
 brake_to_rest() {
     local previous current out same
     previous=$(next_shot_name)
     frames_keep 1
     for _ in $(seq 1 90); do
-        sleep 1
+        sleep 4
         current=$(next_shot_name)
         frames_keep 1
         if out=$(same_position_line "$KV_GAME/$previous" "$KV_GAME/$current"); then same=1; else same=0; fi
