@@ -283,11 +283,11 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
 }
 
 // Landing in the real executable: the Kestrel, started a little south of the
-// exchange's pad, flies onto it on a burst of Up, brakes with Down and lands
-// with L; F12 shows the exchange's welcome card, and after Escape the landing
-// menu. A click on its take-off button puts it back in space, and F12 shows
-// the world and HUD; landing again shows the hangar without a card. The game
-// ends cleanly and its log holds no complaint.
+// exchange's pad, flies onto it in short bursts of Up, each braked to rest
+// with Down, and lands with L; F12 shows the exchange's welcome card, and
+// after Escape the landing menu. A click on its take-off button puts it back
+// in space, and F12 shows the world and HUD; landing again shows the hangar
+// without a card. The game ends cleanly and its log holds no complaint.
 TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     std::ostringstream targets;
     targets << StartAndDisplay(CentreOf(MainMenuUI.Buttons[0]));
@@ -313,6 +313,12 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     const double radarTop = radar->GetScreenY();
     SetImageFont(Style.DefaultFont);
     const double th = TextHeight(" ");
+    const int lineTop = PixelY(radarTop - th - 6), lineBottom = PixelY(radarTop);
+    const int lineLeft = PixelX(radarX - 150), lineRight = PixelX(radarX + 150);
+    const RGBAColour font = Style.ClrFontDefault;
+    // The flight brakes until two screenshots show the same position line.
+    targets << "POSITION_LINE=\"" << lineLeft << " " << lineTop << " " << lineRight << " " << lineBottom
+            << "\"\nFONT=\"" << int{font[0]} << " " << int{font[1]} << " " << int{font[2]} << "\"\n";
     ASSERT_TRUE(kestrel->Land(exchange, 0));
     ASSERT_TRUE(pilot->PlayerCamera->LandingMenuWidgets[2]);
     targets << "TAKE_OFF=\"" << CentreOf(pilot->PlayerCamera->LandingMenuWidgets[2]) << "\"\n";
@@ -364,24 +370,22 @@ TEST_F(PlayerSessionTest, TheKestrelLandsOnTheExchangeAndTakesOffByTheButton) {
     EXPECT_GT(CountPixels(braked, 0, 0, w, h, dark), w * h * 4 / 5) << "space before landing";
     EXPECT_LT(CountPixels(landed, 0, 0, w, h, dark), w * h * 3 / 5) << "the lit hangar";
     EXPECT_GT(CountPixels(away, 0, 0, w, h, dark), w * h * 4 / 5) << "space after the take-off";
-    // Keys held in the hangar left no wish for speed: a second and a half
-    // later the Kestrel's position above the radar reads as it did. The view
+    // Keys held in the hangar left no wish for speed: six seconds later (at
+    // the session's game speed, what a second and a half is at the landing
+    // copies') the Kestrel's position above the radar reads as it did. The view
     // round it cannot tell: traders bound for the same pad fly through it and
     // the belt drifts behind, on a fast machine by more than a still ship's
     // margin. That the keys fire nothing is checked in-process, frame by frame.
     const TPixmap later = Shot("landing/Screenshot5.png");
     ASSERT_EQ(later.Width, w);
-    const RGBAColour font = Style.ClrFontDefault;
     const auto inFont = [&font](Rgb p) {
         return std::abs(p.R - font[0]) <= 50 && std::abs(p.G - font[1]) <= 50 && std::abs(p.B - font[2]) <= 50;
     };
-    const int lineTop = PixelY(radarTop - th - 6), lineBottom = PixelY(radarTop);
-    const int lineLeft = PixelX(radarX - 150), lineRight = PixelX(radarX + 150);
     EXPECT_GT(CountPixels(away, lineLeft, lineTop, lineRight, lineBottom, inFont), 40) << "the position line";
     // A trader brushing past or a raider's hit may shift it a unit or two,
     // which rewrites the last digit of a coordinate (two with a carry). A wish
     // for speed left from the hangar would carry it hundreds of units in the
-    // second and a half and rewrite three digits side by side, so the widest
+    // six seconds and rewrite three digits side by side, so the widest
     // run of rewritten columns tells the two apart.
     const int digit = std::max(1, PixelX(TextWidth("0")));
     int widest = 0, runStart = 0, lastRewritten = -10 * digit;

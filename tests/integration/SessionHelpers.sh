@@ -412,18 +412,85 @@ sed_checked() {
         exit 1
     }
 }
-# In the game on a landing copy: held keys, since the game reads Up and Down
-# as held and a tap could fall between frames. Two seconds of Up carry the
-# Kestrel about thirty pixels at this game speed, into the zone, and braking
-# takes a few seconds more.
-fly_onto_pad_and_land() {
+# In the game on a landing copy, as a pilot flies it: a burst of Up with
+# Down straight after, held until the Kestrel is seen at rest, then L with
+# Down still held; again, each burst a little longer, until the exchange's
+# welcome card begins. The game reads keys once a frame and moves the ship
+# by each frame's length, so a burst timed by the wall clock carries the ship
+# a distance that depends on how the frames fall (on a busy machine a frame
+# can last seconds): bursts braked to rest one by one reach the zone whatever
+# the frames' lengths, and a ship slow enough to land is seen, not assumed.
+# The bursts stay short: above a speed of 1 the engine brakes only slowly
+# when frames are short, and a ship pushed past it drifts for minutes; and
+# the copy runs at a quarter of the landing copies' speed (see the session),
+# else a frame of seconds would carry the ship past the zone in one step.
+# The screenshot of the braked ship before the landing takes the name given.
+fly_onto_pad_and_land() { # braked screenshot name
+    local try
+    for try in $(seq 1 16); do
+        step "burst $try"
+        burst_north $((try < 2 ? 8000 : 10000))
+        brake_to_rest
+        rm -f "$KV_GAME/$1"
+        screenshot "$1"
+        hold_key l
+        frames 1
+        xdotool keyup --window "$WIN" Down
+        [ "$(count_log "################## Cutscene: welcome ##################")" -ge 1 ] && return 0
+    done
+    fail "the Kestrel did not land after $try bursts"
+}
+# Up held for at least the given time and until a frame has seen it, then
+# Down (held on return): the engine's wish grows by each frame's length while
+# Up is held, so on a busy machine the frames, not the time, end the burst.
+burst_north() { # milliseconds
+    local start
+    start=$(date +%s%N)
     xdotool keydown --window "$WIN" Up
-    sleep 2
+    frames 1
+    while [ $((($(date +%s%N) - start) / 1000000)) -lt "$1" ]; do sleep 0.05; done
     xdotool keyup --window "$WIN" Up
     xdotool keydown --window "$WIN" Down
-    sleep 2.5
-    xdotool keyup --window "$WIN" Down
-    sleep 2
+}
+# Screenshots four seconds apart until two show the same position line: in
+# four seconds the game moves a ship of speed 0.1 a whole unit at the
+# session's game speed, which rewrites the line's last digit, so the Kestrel
+# is then slow enough to land. Fails after 90 tries.
+brake_to_rest() {
+    local previous current out same
+    previous=$(next_shot_name)
+    frames_keep 1
+    for _ in $(seq 1 90); do
+        sleep 4
+        current=$(next_shot_name)
+        frames_keep 1
+        if out=$(same_position_line "$KV_GAME/$previous" "$KV_GAME/$current"); then same=1; else same=0; fi
+        rm -f "$KV_GAME/$previous"
+        previous=$current
+        if [ "$same" -eq 1 ]; then
+            rm -f "$KV_GAME/$current"
+            step "at rest ($out)"
+            return 0
+        fi
+    done
+    fail "the Kestrel did not come to rest (last: $out)"
+}
+# Passes when two screenshots show the same position line above the radar:
+# the pixels of the font's colour in the box POSITION_LINE (x0 y0 x1 y1) are
+# the same in both, give or take a few at the glyphs' edges, where a rock
+# drifting behind the text shifts their blend. FONT is the colour (r g b).
+same_position_line() { # first second
+    png_python "$1" "$2" $POSITION_LINE $FONT <<'PY'
+x0, y0, x1, y1, *font = map(int, sys.argv[3:10])
+def glyphs(path):
+    width, height, bpp, rows = png_rows(path, y1)
+    return {(x, y) for y in range(max(0, y0), min(height, y1)) for x in range(max(0, x0), min(width, x1))
+            if all(abs(c - f) <= 50 for c, f in zip(rows[y][x * bpp:x * bpp + 3], font))}
+first, second = glyphs(sys.argv[1]), glyphs(sys.argv[2])
+differ = len(first ^ second)
+print(f"{len(first)} and {len(second)} font pixels, {differ} differ")
+sys.exit(0 if differ <= 3 and min(len(first), len(second)) >= 40 else 1)
+PY
 }
 # L pressed n times, as a pilot would until the ship is slow enough to land;
 # with "welcome", no more once the exchange's welcome card has begun (the
