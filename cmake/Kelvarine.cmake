@@ -41,6 +41,12 @@ function(kv_subsystem name)
     # still see every access. The tests' own sources, compiled often and run
     # little, keep the build type's level.
     target_compile_options(kv_${name} PRIVATE $<$<CONFIG:Debug>:-O1>)
+    # GCC's tracking of where each variable lives through the optimised code
+    # costs a fifth of these libraries' compile time; a sanitizer report's
+    # stack keeps its functions and lines without it, and the debugger shows
+    # more variables as optimised out.
+    target_compile_options(kv_${name} PRIVATE
+      $<$<AND:$<CONFIG:Debug>,$<CXX_COMPILER_ID:GNU>>:-fno-var-tracking-assignments>)
   endif()
   if(KV_DEPS)
     target_link_libraries(kv_${name} PUBLIC ${KV_DEPS})
