@@ -528,12 +528,6 @@ session_environment() {
     export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
     # As in the in-process tests: no shader-cache thread for the exit leak check to race.
     export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
-    # The software GL driver draws on the game's own thread. Its helper threads
-    # take little of a frame's drawing here, and each one running makes every
-    # memory unmapping of the sanitized game (a frame frees several large
-    # buffers) stop the other processors for a TLB flush: with them, the game
-    # spends more processor time on the same frames.
-    export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
     # Under a real X server SDL also talks to D-Bus, whose library keeps a buffer
     # to the end; the shared suppressions cover the headless runs only.
     KV_SUPP=$(mktemp)
