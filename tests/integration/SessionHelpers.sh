@@ -434,9 +434,13 @@ fly_onto_pad_and_land() { # braked screenshot name
         rm -f "$KV_GAME/$1"
         screenshot "$1"
         hold_key l
-        frames 1
         xdotool keyup --window "$WIN" Down
-        [ "$(count_log "################## Cutscene: welcome ##################")" -ge 1 ] && return 0
+        # The card's banner can come a few frames after the landing; a burst
+        # started before it would fly in the hangar.
+        for _ in 1 2 3 4; do
+            frames 1
+            [ "$(count_log "################## Cutscene: welcome ##################")" -ge 1 ] && return 0
+        done
     done
     fail "the Kestrel did not land after $try bursts"
 }
