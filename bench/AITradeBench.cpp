@@ -48,13 +48,9 @@
 
 namespace {
 
-constexpr int32_t kGoods = 30;
+constexpr int32_t kTradeGoods = 30;
 constexpr int32_t kAboard = 10;
-constexpr int32_t kSide = 20000;
-
-double MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+constexpr int32_t kTradeSide = 20000;
 
 // Thirty goods at prices fixed per station (they count as moving ones), N
 // stations of one type trading all of them at random prices and stock, and
@@ -67,7 +63,7 @@ class MarketScene {
         ClearWorld();
         General.PriceMode = 0;
         Fraction::AddType("TRADERS");
-        for (int32_t g = 0; g < kGoods; ++g) {
+        for (int32_t g = 0; g < kTradeGoods; ++g) {
             Commodity::AddType("GOOD" + std::to_string(g));
             Commodity::AddSysType(g, Commodity::SysCommodity);
             CommodityRow& row = Commodity::Types[static_cast<size_t>(g)];
@@ -90,9 +86,9 @@ class MarketScene {
         SeedRnd(48);
         for (int32_t i = 0; i < stations; ++i) {
             const std::shared_ptr<Station> s =
-                Station::Create(0, static_cast<float>(Rand(0, kSide)), static_cast<float>(Rand(0, kSide)));
+                Station::Create(0, static_cast<float>(Rand(0, kTradeSide)), static_cast<float>(Rand(0, kTradeSide)));
             if (!s) break;
-            for (int32_t g = 0; g < kGoods; ++g) {
+            for (int32_t g = 0; g < kTradeGoods; ++g) {
                 const auto gi = static_cast<size_t>(g);
                 s->TradeMode[gi] = 3;
                 s->Price[gi] = static_cast<float>(Rand(10, 1000));
@@ -124,7 +120,7 @@ class MarketScene {
     void Restore() {
         for (size_t i = 0; i < List.size(); ++i)
             List[i]->Count = Stock[i];
-        for (int32_t g = 0; g < kGoods; ++g) {
+        for (int32_t g = 0; g < kTradeGoods; ++g) {
             const int32_t held = Trader->CountInCargo(g);
             if (held > 0) Trader->RemoveCargo(g, held, 0);
         }
@@ -180,10 +176,10 @@ void Scale(std::vector<int32_t>& values) {
 PairwiseRows CountPairwise(const Ship& ship, const std::vector<std::shared_ptr<Station>>& list) {
     const size_t n = list.size();
     PairwiseRows rows;
-    rows.Sell.assign(kGoods, std::vector<int32_t>(n, 0));
-    rows.Buy.assign(kGoods, std::vector<int32_t>(n, 0));
+    rows.Sell.assign(kTradeGoods, std::vector<int32_t>(n, 0));
+    rows.Buy.assign(kTradeGoods, std::vector<int32_t>(n, 0));
     std::vector<int32_t> normalised(n);
-    for (int32_t g = 0; g < kGoods; ++g) {
+    for (int32_t g = 0; g < kTradeGoods; ++g) {
         const CommodityRow& row = Commodity::Types[static_cast<size_t>(g)];
         for (size_t i = 0; i < n; ++i)
             normalised[i] = Round((static_cast<double>(list[i]->GetPrice(g, 0, 1, 0, 1)) - row.MinPrice) * 100.0 /
@@ -202,7 +198,7 @@ PairwiseRows CountPairwise(const Ship& ship, const std::vector<std::shared_ptr<S
     }
     std::vector<int64_t> all(n, 0), bought(n, 0), distance(n, 0);
     for (size_t s = 0; s < n; ++s) {
-        for (int32_t g = 0; g < kGoods; ++g) {
+        for (int32_t g = 0; g < kTradeGoods; ++g) {
             const int32_t held = ship.CountInCargo(g);
             if (held <= 0) continue;
             const int64_t v = std::llabs(int64_t{list[s]->GetTradeTotal(g, -held, 1, 0)});
@@ -232,7 +228,7 @@ PairwiseRows CountPairwise(const Ship& ship, const std::vector<std::shared_ptr<S
 bool SameRows(const PairwiseRows& rows, const std::vector<std::shared_ptr<Station>>& list) {
     for (size_t s = 0; s < list.size(); ++s) {
         const auto& table = list[s]->AITradeTable;
-        for (size_t g = 0; g < static_cast<size_t>(kGoods); ++g)
+        for (size_t g = 0; g < static_cast<size_t>(kTradeGoods); ++g)
             if (table[1][g] != rows.Sell[g][s] || table[3][g] != rows.Buy[g][s]) return false;
         if (table[6][0] != rows.SellScore[s] || table[7][0] != rows.Distance[s]) return false;
     }
@@ -281,20 +277,20 @@ std::vector<std::shared_ptr<Ship>> MakeTradeScene() {
     ClearWorld();
     RemoveAllPlayersAndCameras();
     fTimeMult = 1;
-    Camera::Create(kSide / 2, kSide / 2, 0, 0, 0, 0, 0);
+    Camera::Create(kTradeSide / 2, kTradeSide / 2, 0, 0, 0, 0, 0);
     Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
     Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
     SeedRnd(48);
     const int32_t stationTypes[] = {Station::GetTypeIndex("TradePost"), Station::GetTypeIndex("MiningRig")};
     for (int i = 0; i < 20; ++i)
-        Station::Create(stationTypes[i % 2], static_cast<float>(Rand(0, kSide)), static_cast<float>(Rand(0, kSide)));
+        Station::Create(stationTypes[i % 2], static_cast<float>(Rand(0, kTradeSide)), static_cast<float>(Rand(0, kTradeSide)));
     Station::InitAverageCommodityStats();
     const int32_t freighter = Ship::GetTypeIndex("freighter"), fighter = Ship::GetTypeIndex("fighter");
     const int32_t concord = Fraction::GetTypeIndex("Concord"), independent = Fraction::GetTypeIndex("Independent");
     std::vector<std::shared_ptr<Ship>> traders;
     for (int i = 0; i < 500; ++i) {
         const bool trades = i < 200;
-        const std::shared_ptr<Ship> ship = Ship::Create(trades ? freighter : fighter, Rand(0, kSide), Rand(0, kSide));
+        const std::shared_ptr<Ship> ship = Ship::Create(trades ? freighter : fighter, Rand(0, kTradeSide), Rand(0, kTradeSide));
         if (!ship) break;
         ship->Fraction = -1;
         ship->SetFraction(trades ? concord : independent, 1);

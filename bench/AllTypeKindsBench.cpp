@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int kLines = 50000;
-constexpr int kDistinctIds = 200;
+constexpr int kKindsLines = 50000;
+constexpr int kKindsDistinctIds = 200;
 
 // One round of blocks, every kind once, with the IDs of round n.
 std::string Round(int n) {
-    const std::string id = std::to_string(n % kDistinctIds);
+    const std::string id = std::to_string(n % kKindsDistinctIds);
     std::ostringstream o;
     o << "[ITEMCATEGORY=I" << id << "]\nName=Items\n[/ITEMCATEGORY]\n"
       << "[ARMORTYPE=A" << id << "]\nName=Plate\n[/ARMORTYPE]\n"
@@ -73,7 +73,7 @@ class AllKindsData {
         Root = MakeBenchFolder("kv-kinds");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "kinds.ini", std::ios::binary);
-        for (int n = 0; Lines < kLines; ++n) {
+        for (int n = 0; Lines < kKindsLines; ++n) {
             const std::string round = Round(n);
             Lines += static_cast<int>(std::count(round.begin(), round.end(), '\n'));
             out << round;
@@ -84,20 +84,20 @@ class AllKindsData {
     int Lines = 0;
 };
 
-AllKindsData& Data() {
+AllKindsData& KindsData() {
     static AllKindsData data;
     SetGameFolder(data.Root.string());
     return data;
 }
 
 void BM_EveryTypeKindBothPasses(benchmark::State& state) {
-    const AllKindsData& data = Data();
+    const AllKindsData& data = KindsData();
     // The process's first load, whichever run of the benchmark it fell in.
     static double first = 0;
     const double best = BestBothPassesSeconds(state, "kinds.ini", first == 0 ? &first : nullptr);
     state.SetItemsProcessed(state.iterations() * data.Lines);
-    state.counters["s_per_50k_lines"] = best * kLines / data.Lines;
-    state.counters["first_s_per_50k_lines"] = first * kLines / data.Lines;
+    state.counters["s_per_50k_lines"] = best * kKindsLines / data.Lines;
+    state.counters["first_s_per_50k_lines"] = first * kKindsLines / data.Lines;
     state.counters["lines_per_s"] = data.Lines / best;
 }
 BENCHMARK(BM_EveryTypeKindBothPasses)->Unit(benchmark::kMillisecond);

@@ -28,13 +28,13 @@
 
 namespace {
 
-constexpr int kShips = 500;
+constexpr int kCollisionShips = 500;
 constexpr int kCommodities = 5000;
 constexpr int kColumns = 32;
-constexpr float kSpacing = 100;
+constexpr float kCollisionSpacing = 100;
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-void MakeTypes() {
+void MakeCollisionTypes() {
     SetDefaultSettings();
     ResetData();
     ClearWorld();
@@ -65,7 +65,7 @@ void MakeTypes() {
     ore.FloatingImage = TImage::FromPixmaps({TPixmap::Filled(6, 6, 1, 2, 3)});
 }
 
-// Ships on a grid of kSpacing; every eighth ship has its neighbour moved to
+// Ships on a grid of kCollisionSpacing; every eighth ship has its neighbour moved to
 // 15 units beside it, so a quarter of the ships touch one other.
 struct Fleet {
     std::vector<std::shared_ptr<Ship>> Ships;
@@ -85,9 +85,9 @@ struct Fleet {
 Fleet MakeFleet() {
     Fleet fleet;
     SeedRnd(5);
-    for (int i = 0; i < kShips; ++i) {
-        float x = static_cast<float>(i % kColumns) * kSpacing,
-              y = static_cast<float>(i / kColumns) * kSpacing;
+    for (int i = 0; i < kCollisionShips; ++i) {
+        float x = static_cast<float>(i % kColumns) * kCollisionSpacing,
+              y = static_cast<float>(i / kColumns) * kCollisionSpacing;
         if (i % 8 == 1) {
             x = fleet.X.back() + 15;
             y = fleet.Y.back();
@@ -159,7 +159,7 @@ int64_t ShipCommodityBruteForce(const Fleet& fleet, const std::vector<std::share
 }
 
 void BM_ShipShipPassByGrid(benchmark::State& state) {
-    MakeTypes();
+    MakeCollisionTypes();
     Fleet fleet = MakeFleet();
     Measure(
         state, fleet, [&] { return int64_t{GameObject::ShipShipPass()}; },
@@ -168,7 +168,7 @@ void BM_ShipShipPassByGrid(benchmark::State& state) {
 BENCHMARK(BM_ShipShipPassByGrid)->Unit(benchmark::kMillisecond);
 
 void BM_ShipShipPassBruteForce(benchmark::State& state) {
-    MakeTypes();
+    MakeCollisionTypes();
     Fleet fleet = MakeFleet();
     Measure(state, fleet, [&] { return ShipShipBruteForce(fleet); });
 }
@@ -178,15 +178,15 @@ BENCHMARK(BM_ShipShipPassBruteForce)->Unit(benchmark::kMillisecond);
 void Scatter() {
     for (int i = 0; i < kCommodities; ++i) {
         const std::shared_ptr<Commodity> com = Commodity::Create(0, 0, 0);
-        com->XPos = Rnd(0, kColumns * kSpacing);
-        com->YPos = Rnd(0, kShips / kColumns * kSpacing);
+        com->XPos = Rnd(0, kColumns * kCollisionSpacing);
+        com->YPos = Rnd(0, kCollisionShips / kColumns * kCollisionSpacing);
         com->RealComCount = 1;
     }
     Commodity::CommodityUpdateGrid->Update();
 }
 
 void BM_ShipCommodityPassByGrid(benchmark::State& state) {
-    MakeTypes();
+    MakeCollisionTypes();
     Fleet fleet = MakeFleet();
     Scatter();
     const std::vector<std::shared_ptr<Commodity>> all = Commodity::AllCommodityList.ToArray();
@@ -215,7 +215,7 @@ void BM_ShipCommodityPassByGrid(benchmark::State& state) {
 BENCHMARK(BM_ShipCommodityPassByGrid)->Unit(benchmark::kMillisecond);
 
 void BM_ShipCommodityPassBruteForce(benchmark::State& state) {
-    MakeTypes();
+    MakeCollisionTypes();
     Fleet fleet = MakeFleet();
     Scatter();
     const std::vector<std::shared_ptr<Commodity>> all = Commodity::AllCommodityList.ToArray();

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int kContainers = 5000;
-constexpr int kShips = 200;
+constexpr int kCommodityShips = 200;
 constexpr float kSpread = 3000; // half-side of the square around the camera
 constexpr int32_t kPickup = 60; // half-side of a ship's pickup square
 
@@ -42,9 +42,9 @@ int64_t Found = 0;
 // How the 200 pickup squares are looked through.
 enum class Way { PickupPass, WholeCells, Scan };
 
-class Scene {
+class CommodityScene {
   public:
-    Scene() {
+    CommodityScene() {
         ResetBenchScene(1234);
         Commodity::CommodityArmorDecTimer = 0;
         Camera::Create(0, 0, 0, 0, 0, 0, 0);
@@ -81,11 +81,11 @@ class Scene {
             com->YSpeed = Real(-1, 1);
             com->TurnSpeed = Real(-2, 2);
         }
-        for (int i = 0; i < kShips; ++i)
+        for (int i = 0; i < kCommodityShips; ++i)
             Ships.push_back({static_cast<int32_t>(Real(-kSpread, kSpread)),
                              static_cast<int32_t>(Real(-kSpread, kSpread))});
     }
-    ~Scene() {
+    ~CommodityScene() {
         ClearWorld();
         RemoveAllPlayersAndCameras();
         ResetData();
@@ -124,7 +124,7 @@ class Scene {
 double PickupPassFrameMs = 0;
 
 void RunFrames(benchmark::State& state, Way way) {
-    Scene scene;
+    CommodityScene scene;
     Found = 0;
     const FrameTimes times = TimeFrames(
         state, [&] { scene.Frame(way); }, [] { ++FrameNumber; });
@@ -148,7 +148,7 @@ void BM_CommodityFrameScan(benchmark::State& state) {
 }
 
 void BM_CommodityGetNearest(benchmark::State& state) {
-    Scene scene;
+    CommodityScene scene;
     size_t i = 0;
     int64_t sum = 0;
     for (auto _ : state) {

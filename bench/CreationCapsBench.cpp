@@ -53,9 +53,9 @@ double ThreadCpuMs() {
 // Two seconds of play at 60 frames a second; the sanitized build's smoke run
 // only shows that it runs.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 2;
+constexpr int kCapsFrames = 2;
 #else
-constexpr int kFrames = 120;
+constexpr int kCapsFrames = 120;
 #endif
 
 // The built sample game copied to a folder of its own (the log and the
@@ -163,7 +163,7 @@ void BM_ShipsAtCap(benchmark::State& state) {
         },
         CreationKind::Ship, [] { return int64_t{Ship::ShipList.ItemCount}; });
 }
-BENCHMARK(BM_ShipsAtCap)->Arg(1)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShipsAtCap)->Arg(1)->Arg(0)->Iterations(kCapsFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ShotsAtCap(benchmark::State& state) {
     RunAtCap(
@@ -176,7 +176,7 @@ void BM_ShotsAtCap(benchmark::State& state) {
         },
         CreationKind::Shot, [] { return int64_t{Projectile::ActiveProjectiles.ItemCount}; });
 }
-BENCHMARK(BM_ShotsAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShotsAtCap)->Arg(0)->Iterations(kCapsFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_EmittersAtCap(benchmark::State& state) {
     RunAtCap(
@@ -192,7 +192,7 @@ void BM_EmittersAtCap(benchmark::State& state) {
         },
         CreationKind::Emitter, [] { return int64_t{ParticleEmitter::AllEmitterCount}; });
 }
-BENCHMARK(BM_EmittersAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmittersAtCap)->Arg(0)->Iterations(kCapsFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CommoditiesAtCap(benchmark::State& state) {
     RunAtCap(
@@ -203,7 +203,7 @@ void BM_CommoditiesAtCap(benchmark::State& state) {
         },
         CreationKind::Commodity, [] { return int64_t{Commodity::AllCommodityList.ItemCount}; });
 }
-BENCHMARK(BM_CommoditiesAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommoditiesAtCap)->Arg(0)->Iterations(kCapsFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // A ship generator asking for every ship it can have, its area around the camera.
 void BM_AreaAtCap(benchmark::State& state) {
@@ -222,6 +222,6 @@ void BM_AreaAtCap(benchmark::State& state) {
         },
         CreationKind::AreaObject, [&area] { return area ? int64_t{area->ObjectList.ItemCount} : 0; });
 }
-BENCHMARK(BM_AreaAtCap)->Arg(0)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAtCap)->Arg(0)->Iterations(kCapsFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,7 @@
 // on the offscreen display, beside an empty frame (clear and present only):
 // the average share of a 16.7 ms frame, the difference of the two is what
 // the tile costs.
+#include "bench/BenchDisplay.h"
 #include "bench/FrameTiming.h"
 #include "core/VirtualGraphics.h"
 #include "hud/Cutscene.h"
@@ -14,12 +15,6 @@
 #include <string>
 
 namespace {
-
-bool OpenBenchDisplay() {
-    if (DisplayIsOpen() && DisplayPixelWidth() == 800 && DisplayPixelHeight() == 600) return true;
-    SetGraphicsDriver(kDriverOpenGL);
-    return OpenDisplay(800, 600, 32, 60);
-}
 
 void BM_EmptyFrame(benchmark::State& state) {
     if (!OpenBenchDisplay()) {

@@ -27,8 +27,8 @@
 namespace {
 
 constexpr int32_t kTypes = 200;
-constexpr int32_t kSide = 20;
-constexpr int32_t kSlots = 48; // half of them passive
+constexpr int32_t kEquipSide = 20;
+constexpr int32_t kEquipSlots = 48; // half of them passive
 
 struct Outfitter {
     std::shared_ptr<Ship> Craft;
@@ -57,10 +57,10 @@ struct Outfitter {
             Commodity::Types[static_cast<size_t>(a)].AmmoSize = 1;
         }
         ShipRow& hull = Ship::Types[0];
-        hull.TypeCargoWidth = hull.TypeCargoHeight = kSide;
+        hull.TypeCargoWidth = hull.TypeCargoHeight = kEquipSide;
         hull.Mass = 10;
-        Ship::SetEquipmentSlotCount(0, kSlots);
-        for (int32_t s = 0; s < kSlots; ++s) {
+        Ship::SetEquipmentSlotCount(0, kEquipSlots);
+        for (int32_t s = 0; s < kEquipSlots; ++s) {
             hull.EquipmentSlots[static_cast<size_t>(s)].SupportList = {1, 0};
             hull.EquipmentSlots[static_cast<size_t>(s)].Passive = s % 2 == 1 ? 1 : 0;
         }
@@ -69,8 +69,8 @@ struct Outfitter {
         std::vector<int32_t> load(static_cast<size_t>(kTypes), 0);
         load[1] = 7;
         load[2] = 5;
-        for (int32_t x = 0; x < kSide; ++x)
-            for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kEquipSide; ++x)
+            for (int32_t y = 0; y < kEquipSide; ++y)
                 Craft->SetCargo(x, y, 0, 0, &load, -1, 0);
     }
     ~Outfitter() {
@@ -95,8 +95,8 @@ struct Outfitter {
     int64_t AskEveryType() {
         int64_t bars = 0;
         const std::vector<int32_t> sums(2, 12);
-        for (int32_t x = 0; x < kSide; ++x)
-            for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kEquipSide; ++x)
+            for (int32_t y = 0; y < kEquipSide; ++y)
                 for (int32_t c = kTypes - 1; c >= 0; --c)
                     bars += Craft->IsCargoAmmoBarShown(x, y, c, sums) ? 1 : 0;
         return bars;

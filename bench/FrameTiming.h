@@ -12,6 +12,12 @@
 
 constexpr double kBenchFrameMs = 1000.0 / 60.0;
 
+// Milliseconds of the wall clock since start, for the shares of a frame that
+// benchmarks time by hand inside their own loops.
+inline double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 struct FrameTimes {
     double TotalMs = 0;
     double WorstMs = 0;

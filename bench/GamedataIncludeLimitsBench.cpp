@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/BenchFolder.h"
+#include "bench/ReaderBenchRun.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "loading/GamedataReader.h"
@@ -19,8 +20,6 @@
 #include "platform/Files.h"
 
 namespace {
-
-void NoMainLoop() {}
 
 class IncludeChains {
   public:
@@ -48,7 +47,7 @@ void ReadBothPassesOf(benchmark::State& state, const char* file) {
     OpenLog();
     CurrentMod = std::make_shared<ModInfo>();
     CurrentMod->GamedataPath = "Gamedata/";
-    SetGamedataLineHook(&NoMainLoop);
+    SetGamedataLineHook(&NoReaderMainLoop);
     for (auto _ : state) {
         ResetData();
         benchmark::DoNotOptimize(PreLoadGameData(file, 2, 0));

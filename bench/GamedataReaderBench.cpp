@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr int kLines = 50000;
+constexpr int kReaderLines = 50000;
 constexpr int kLinesPerBlockPair = 10;
 // Mods define a few hundred types and edit them in later blocks; so do we.
-constexpr int kDistinctIds = 500;
+constexpr int kReaderDistinctIds = 500;
 
 // A game folder with "Gamedata/bench.ini": name-only blocks and ship type
 // blocks, with comments between. The ship types name no image file ("0"), so
@@ -39,8 +39,8 @@ class BenchData {
         Root = MakeBenchFolder("kv-bench");
         std::filesystem::create_directories(Root / "Gamedata");
         std::ofstream out(Root / "Gamedata" / "bench.ini", std::ios::binary);
-        for (int i = 0; i < kLines / kLinesPerBlockPair; ++i) {
-            const int id = i % kDistinctIds;
+        for (int i = 0; i < kReaderLines / kLinesPerBlockPair; ++i) {
+            const int id = i % kReaderDistinctIds;
             out << "[SHIPCLASS=Class" << id << "]\r\n"
                 << "Name=Class number " << id << " ; the display name\r\n"
                 << "[/SHIPCLASS]\r\n"
@@ -57,7 +57,7 @@ class BenchData {
     std::filesystem::path Root;
 };
 
-BenchData& Data() {
+BenchData& ReaderData() {
     static BenchData data;
     SetGameFolder(data.Root.string());
     return data;
@@ -98,7 +98,7 @@ int64_t SplitBothPasses() {
 // so the reader's counter compares the two on the same machine and moment.
 double SplitterSeconds() {
     static const double seconds = [] {
-        Data();
+        ReaderData();
         double best = 1e9;
         for (int run = 0; run < 20; ++run) {
             const auto start = std::chrono::steady_clock::now();
@@ -112,18 +112,18 @@ double SplitterSeconds() {
 }
 
 void BM_BareLineSplitterBothPasses(benchmark::State& state) {
-    Data();
+    ReaderData();
     for (auto _ : state)
         benchmark::DoNotOptimize(SplitBothPasses());
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * kReaderLines);
 }
 BENCHMARK(BM_BareLineSplitterBothPasses)->Unit(benchmark::kMillisecond);
 
 void BM_GamedataReaderBothPasses(benchmark::State& state) {
     const double splitter = SplitterSeconds();
-    Data();
+    ReaderData();
     const double best = BestBothPassesSeconds(state, "bench.ini");
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * kReaderLines);
     state.counters["x_splitter"] = best / splitter;
 }
 BENCHMARK(BM_GamedataReaderBothPasses)->Unit(benchmark::kMillisecond);

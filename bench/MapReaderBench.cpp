@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchFolder.h"
+#include "bench/ReaderBenchRun.h"
 #include "core/GameState.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -50,8 +51,6 @@
 namespace {
 
 constexpr int kSections = 5000;
-
-void NoMainLoop() {}
 
 // A game folder with "Gamedata/map.ini": the three types the sections name,
 // then the MAP block. Lines also keeps the block's lines for the direct run.
@@ -97,19 +96,19 @@ class MapBenchData {
     std::vector<std::string> Lines;
 };
 
-MapBenchData& Data() {
+MapBenchData& MapData() {
     static MapBenchData data;
     SetGameFolder(data.Root.string());
     return data;
 }
 
 void BM_MapBlockBothPassesAndLinking(benchmark::State& state) {
-    MapBenchData& data = Data();
+    MapBenchData& data = MapData();
     const uint8_t savedStrictIni = System.StrictIni;
     System.StrictIni = 0;
     CurrentMod = std::make_shared<ModInfo>();
     CurrentMod->GamedataPath = "Gamedata/";
-    SetGamedataLineHook(&NoMainLoop);
+    SetGamedataLineHook(&NoReaderMainLoop);
     ResetData();
     double loadSeconds = 0, parseSeconds = 0, linkSeconds = 0;
     for (auto _ : state) {
@@ -369,7 +368,7 @@ struct QuietLoads {
         System.StrictIni = 0;
         CurrentMod = std::make_shared<ModInfo>();
         CurrentMod->GamedataPath = "Gamedata/";
-        SetGamedataLineHook(&NoMainLoop);
+        SetGamedataLineHook(&NoReaderMainLoop);
         ResetData();
     }
     ~QuietLoads() {

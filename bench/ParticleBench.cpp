@@ -4,6 +4,7 @@
 // effects' frame update (FxObject::UpdateAll), the other one camera render of
 // them into the offscreen display; each reports the particles per frame and
 // the nanoseconds per particle updated or drawn.
+#include "bench/BenchDisplay.h"
 #include "bench/BenchScene.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int kEmitters = 200;
 constexpr int kWarmUpFrames = 150;
-
-bool OpenBenchDisplay() {
-    if (DisplayIsOpen() && DisplayPixelWidth() == 800 && DisplayPixelHeight() == 600) return true;
-    SetGraphicsDriver(kDriverOpenGL);
-    return OpenDisplay(800, 600, 32, 60);
-}
 
 class EffectScene {
   public:

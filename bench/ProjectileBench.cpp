@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr int kShips = 1000;
-constexpr int kShots = 5000;
-constexpr float kWorld = 50000;
+constexpr int kProjectileShips = 1000;
+constexpr int kProjectileShots = 5000;
+constexpr float kProjectileWorld = 50000;
 
-int64_t Pairs = 0, Hits = 0;
+int64_t ProjectilePairs = 0, Hits = 0;
 
 // Takes hits without being changed by them.
 class TargetShip : public Ship {
@@ -54,7 +54,7 @@ class TargetShip : public Ship {
 template <class Shot> class Counted : public Shot {
   public:
     uint8_t CollidesWith(GameObject& obj) override {
-        ++Pairs;
+        ++ProjectilePairs;
         return Shot::CollidesWith(obj);
     }
     static std::shared_ptr<Counted> Make(int32_t type, int32_t x, int32_t y) {
@@ -106,11 +106,11 @@ void MakeWorld(int32_t shipCellSize) {
 
     std::mt19937 rng(8086);
     const auto real = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-    for (int i = 0; i < kShips; ++i)
-        TargetShip::Make(real(0, kWorld), real(0, kWorld));
+    for (int i = 0; i < kProjectileShips; ++i)
+        TargetShip::Make(real(0, kProjectileWorld), real(0, kProjectileWorld));
     Ship::UpdateListAggregates();
-    for (int i = 0; i < kShots; ++i) {
-        const float x = real(0, kWorld), y = real(0, kWorld), angle = real(0, 360);
+    for (int i = 0; i < kProjectileShots; ++i) {
+        const float x = real(0, kProjectileWorld), y = real(0, kProjectileWorld), angle = real(0, 360);
         const double rad = angle * 3.14159265358979323846 / 180;
         std::shared_ptr<Projectile> p;
         if (i % 10 == 0) {
@@ -136,7 +136,7 @@ double GridMs = 0;
 
 void RunFrame(benchmark::State& state, bool everyShip) {
     // Making a world tests no pair and hits nothing: the counts are the frames'.
-    Pairs = Hits = 0;
+    ProjectilePairs = Hits = 0;
     const FrameTimes times = TimeFrames(
         state,
         [] {
@@ -154,7 +154,7 @@ void RunFrame(benchmark::State& state, bool everyShip) {
             MakeWorld(everyShip ? 2000000000 : System.ShipGridSize);
             state.ResumeTiming();
         });
-    state.counters["pairs/frame"] = static_cast<double>(Pairs) / times.Frames;
+    state.counters["pairs/frame"] = static_cast<double>(ProjectilePairs) / times.Frames;
     state.counters["hits/frame"] = static_cast<double>(Hits) / times.Frames;
     ReportFrameShares(state, times);
     if (!everyShip)

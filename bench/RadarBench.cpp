@@ -29,9 +29,9 @@ namespace {
 
 constexpr int kInRange = 2000;
 constexpr int kFar = 2000;
-constexpr float kCentre = 10000;
+constexpr float kRadarCentre = 10000;
 // Larger than the cluster and the largest range around it.
-constexpr int32_t kCellSize = 40000;
+constexpr int32_t kRadarCellSize = 40000;
 
 struct RadarWorld {
     std::vector<std::shared_ptr<Ship>> Followed;
@@ -41,9 +41,9 @@ struct RadarWorld {
         ResetData();
         ClearWorld();
         SetClockSource([] { return 4'321'000; });
-        Ship::InitGrid(kCellSize, System.ShipSectDefObjNum);
-        Commodity::SetUpdateGrid(kCellSize, System.ShipSectDefObjNum);
-        Projectile::SetUpdateGrid(kCellSize, System.ShipSectDefObjNum);
+        Ship::InitGrid(kRadarCellSize, System.ShipSectDefObjNum);
+        Commodity::SetUpdateGrid(kRadarCellSize, System.ShipSectDefObjNum);
+        Projectile::SetUpdateGrid(kRadarCellSize, System.ShipSectDefObjNum);
         Ship::AddType("HULL");
         Station::AddType("DEPOT");
         Commodity::AddType("ORE");
@@ -52,7 +52,7 @@ struct RadarWorld {
         ResizeAllCrossTables();
         for (int i = 0; i < 4; ++i) {
             auto ship =
-                Ship::Create(0, static_cast<int32_t>(kCentre + 40 * i), static_cast<int32_t>(kCentre));
+                Ship::Create(0, static_cast<int32_t>(kRadarCentre + 40 * i), static_cast<int32_t>(kRadarCentre));
             ship->SensorFactor = 0.5f;
             Followed.push_back(ship);
         }
@@ -60,8 +60,8 @@ struct RadarWorld {
         for (int i = 0; i < kInRange; ++i) {
             const double a = i * 2.399963, share = std::sqrt((i + 0.5) / kInRange);
             const auto at = [&](double range, double& x, double& y) {
-                x = kCentre + std::sin(a) * range * share;
-                y = kCentre + std::cos(a) * range * share;
+                x = kRadarCentre + std::sin(a) * range * share;
+                y = kRadarCentre + std::cos(a) * range * share;
             };
             double x = 0, y = 0;
             switch (i % 20) {
@@ -92,7 +92,7 @@ struct RadarWorld {
             }
         }
         for (int i = 0; i < kFar; ++i)
-            Ship::Create(0, -kCellSize + 13 * i, -kCellSize);
+            Ship::Create(0, -kRadarCellSize + 13 * i, -kRadarCellSize);
     }
     ~RadarWorld() {
         ClearWorld();

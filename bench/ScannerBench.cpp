@@ -36,9 +36,9 @@
 
 namespace {
 
-constexpr int kShips = 2000, kShots = 5000, kSlots = 12;
-constexpr float kCentre = 10000;
-constexpr int32_t kCellSize = 40000;
+constexpr int kScannerShips = 2000, kScannerShots = 5000, kScannerSlots = 12;
+constexpr float kScannerCentre = 10000;
+constexpr int32_t kScannerCellSize = 40000;
 
 // A ship made as Ship::Create makes it, past the game's cap of live ships.
 class CrowdShip : public Ship {
@@ -64,15 +64,15 @@ struct ScannerWorld {
         ResetData();
         ClearWorld();
         SetClockSource([] { return 4'321'000; });
-        Ship::InitGrid(kCellSize, System.ShipSectDefObjNum);
-        Projectile::SetUpdateGrid(kCellSize, System.ShipSectDefObjNum);
+        Ship::InitGrid(kScannerCellSize, System.ShipSectDefObjNum);
+        Projectile::SetUpdateGrid(kScannerCellSize, System.ShipSectDefObjNum);
         Ship::AddType("HULL");
         Commodity::AddType("CANNON");
         ProjectileTypes::AddType("MISSILE");
         EquipSlotTypes::AddType("MOUNT");
         SelectionGroup::AddType("GUNS");
         ResizeAllCrossTables();
-        Ship::SetEquipmentSlotCount(0, kSlots);
+        Ship::SetEquipmentSlotCount(0, kScannerSlots);
         Ship::Types[0].MaxEnergy = 100;
         Ship::Types[0].MaxArmor = 100;
         Ship::Types[0].ScannerImage = Plate(60, 40);
@@ -98,32 +98,32 @@ struct ScannerWorld {
                               &Style.ClrWeaponSelectionFront2})
             *c = {200, 230, 255, 255};
 
-        Own = Ship::Create(0, static_cast<int32_t>(kCentre), static_cast<int32_t>(kCentre));
+        Own = Ship::Create(0, static_cast<int32_t>(kScannerCentre), static_cast<int32_t>(kScannerCentre));
         Own->SetActive(1);
-        for (int32_t s = 0; s < kSlots; ++s)
+        for (int32_t s = 0; s < kScannerSlots; ++s)
             Own->SetEquipSlotContent(s, 0, 0, nullptr, -1);
         Own->Energy = 100;
         Own->Armor = 100;
         Own->WeaponSelect = 1;
         std::vector<std::shared_ptr<Ship>> ships;
-        for (int i = 0; i < kShips; ++i) {
-            const double a = i * 2.399963, r = 300 + 4000 * std::sqrt((i + 0.5) / kShips);
-            ships.push_back(CrowdShip::Make(static_cast<float>(kCentre + std::sin(a) * r),
-                                            static_cast<float>(kCentre + std::cos(a) * r)));
+        for (int i = 0; i < kScannerShips; ++i) {
+            const double a = i * 2.399963, r = 300 + 4000 * std::sqrt((i + 0.5) / kScannerShips);
+            ships.push_back(CrowdShip::Make(static_cast<float>(kScannerCentre + std::sin(a) * r),
+                                            static_cast<float>(kScannerCentre + std::cos(a) * r)));
         }
         Own->ScannerSelect = ships[0];
         for (int i = 0; i < attackers; ++i) {
-            Ship& ship = *ships[static_cast<size_t>(i * (kShips / attackers))];
+            Ship& ship = *ships[static_cast<size_t>(i * (kScannerShips / attackers))];
             ship.HasAI = 1;
             ship.WeaponSelect = 1;
             ship.AITarget = Own;
-            Own->Attackers.AddLast(ships[static_cast<size_t>(i * (kShips / attackers))]);
+            Own->Attackers.AddLast(ships[static_cast<size_t>(i * (kScannerShips / attackers))]);
         }
         Own->AttackedByShip = attackers > 0 ? 1 : 0;
-        for (int i = 0; i < kShots; ++i) {
-            const double a = i * 1.7, r = 200 + 2500 * std::sqrt((i + 0.5) / kShots);
-            auto shot = Projectile::Create(0, static_cast<int32_t>(kCentre + std::sin(a) * r),
-                                           static_cast<int32_t>(kCentre + std::cos(a) * r));
+        for (int i = 0; i < kScannerShots; ++i) {
+            const double a = i * 1.7, r = 200 + 2500 * std::sqrt((i + 0.5) / kScannerShots);
+            auto shot = Projectile::Create(0, static_cast<int32_t>(kScannerCentre + std::sin(a) * r),
+                                           static_cast<int32_t>(kScannerCentre + std::cos(a) * r));
             if (shot && i < followers) shot->TargetObject = Own;
         }
         Own->AttackedByWeapon = followers > 0 ? 1 : 0;

@@ -47,11 +47,11 @@
 
 namespace {
 
-constexpr int32_t kSide = 50;
+constexpr int32_t kSectorSide = 50;
 constexpr int32_t kSize = 10000;
 // The grid's corner, so that sector (25, 25) has its centre at the origin.
-constexpr int32_t kMin = -kSide / 2 * kSize - kSize / 2;
-constexpr int kGoods = 10;
+constexpr int32_t kMin = -kSectorSide / 2 * kSize - kSize / 2;
+constexpr int kSectorGoods = 10;
 constexpr int kFractions = 4;
 
 class SectorScene {
@@ -61,11 +61,11 @@ class SectorScene {
         General.SectorsActive = sectors ? 1 : 0;
         // Live within one sector of the camera's: the 3 x 3 around it.
         // Without sectors everything is live: the radius covers the grid.
-        General.UpdateRadius = sectors ? kSize : kSide * kSize;
+        General.UpdateRadius = sectors ? kSize : kSectorSide * kSize;
         General.SectorRadiusUpdatePerFrame = 2;
         Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
         Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
-        for (int c = 0; c < kGoods; ++c) {
+        for (int c = 0; c < kSectorGoods; ++c) {
             Commodity::AddType("GOOD" + std::to_string(c));
             CommodityRow& row = Commodity::Types[static_cast<size_t>(c)];
             row.DynamicPrice = 2;
@@ -90,7 +90,7 @@ class SectorScene {
         hauler.MaxArmor = 100;
         hauler.DefaultStartArmorMin = hauler.DefaultStartArmorMax = 100;
         hauler.PopulationCount = 1;
-        for (int c = 0; c < kGoods; ++c) {
+        for (int c = 0; c < kSectorGoods; ++c) {
             StationCommodityInfo& mine = Station::Types[0].CommodityInfo[static_cast<size_t>(c)];
             mine.StartMinAmount = mine.StartMaxAmount = 40;
             mine.Production = 2;
@@ -104,9 +104,9 @@ class SectorScene {
             market.TradeMode = 3;
         }
         Camera::Create(0, 0, 0, 0, 0, 0, 0);
-        if (sectors) SectorGrid::Init(kMin, kMin, kSide, kSide, kSize, 50);
-        for (int32_t r = 0; r < kSide; ++r)
-            for (int32_t c = 0; c < kSide; ++c) {
+        if (sectors) SectorGrid::Init(kMin, kMin, kSectorSide, kSectorSide, kSize, 50);
+        for (int32_t r = 0; r < kSectorSide; ++r)
+            for (int32_t c = 0; c < kSectorSide; ++c) {
                 const int32_t x = kMin + c * kSize + kSize / 2, y = kMin + r * kSize + kSize / 2;
                 Fill(x, y, sectors ? SectorGrid::GetSector(c, r) : nullptr);
             }
@@ -173,7 +173,7 @@ void BM_SectorGridAllLive(benchmark::State& state) {
 // pass reaches it: 25 ships of each fraction and every good's stock.
 void BM_SectorUnfold100Ships(benchmark::State& state) {
     SectorScene scene(true);
-    const std::shared_ptr<Sector> target = SectorGrid::GetSector(kSide / 2 + 2, kSide / 2);
+    const std::shared_ptr<Sector> target = SectorGrid::GetSector(kSectorSide / 2 + 2, kSectorSide / 2);
     const std::shared_ptr<Sector> before =
         AllSectorList.Items[static_cast<size_t>(AllSectorList.IndexOf(target) - 1)];
     const FrameTimes times = TimeFrames(
@@ -191,7 +191,7 @@ void BM_SectorUnfold100Ships(benchmark::State& state) {
             target->ResetShipCounts();
             for (int f = 0; f < kFractions; ++f)
                 target->AddShipCount(f, 0, 25);
-            for (int c = 0; c < kGoods; ++c)
+            for (int c = 0; c < kSectorGoods; ++c)
                 target->Count[static_cast<size_t>(c)] = 300;
             SectorScene::View().XPos = 2.0f * kSize;
             SectorUpdateResume = before;
@@ -246,7 +246,7 @@ void BM_SectorStatisticsQueries(benchmark::State& state) {
     const FrameTimes times = TimeFrames(state, [&] {
         for (int32_t i = 0; i < 1000; ++i) {
             Station& station = *stations[static_cast<size_t>(i) % stations.size()];
-            sink += station.GetPrice(i % kGoods, 0, 0, 0, 1);
+            sink += station.GetPrice(i % kSectorGoods, 0, 0, 0, 1);
         }
         for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
             const Sector& sector = *AllSectorList.Items[static_cast<size_t>(i)];
@@ -284,7 +284,7 @@ void BM_SectorTradeFrame(benchmark::State& state) {
         if (sector->UpdateState != 0) continue;
         // Even columns make and sell, odd ones buy and use up.
         const bool makes = sector->Column % 2 == 0;
-        for (int c = 0; c < kGoods; ++c) {
+        for (int c = 0; c < kSectorGoods; ++c) {
             const auto i = static_cast<size_t>(c);
             sector->Count[i] = makes ? 400.0f : 10.0f;
             sector->Production[i] = makes ? 2.0f : -1.0f;
@@ -372,6 +372,6 @@ BENCHMARK(BM_SectorUnfold100Ships)->Unit(benchmark::kMillisecond)->Iterations(Fr
 BENCHMARK(BM_SectorEconomyFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorStatisticsQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(200));
 BENCHMARK(BM_SectorTradeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
-BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSide* kSize / 250));
+BENCHMARK(BM_SectorCameraSweep)->Unit(benchmark::kMillisecond)->Iterations(Frames(kSectorSide* kSize / 250));
 
 } // namespace

@@ -41,10 +41,10 @@
 
 namespace {
 
-constexpr int kShips = 500;
-constexpr int kShots = 5000;
-constexpr int kGoods = 2000;
-constexpr int32_t kSide = 20000;
+constexpr int kAIShips = 500;
+constexpr int kAIShots = 5000;
+constexpr int kAIGoods = 2000;
+constexpr int32_t kAISide = 20000;
 
 bool Smoke() {
     return std::getenv("KV_BENCH_SMOKE") != nullptr;
@@ -52,31 +52,31 @@ bool Smoke() {
 
 void TopUpShots() {
     const int32_t bolt = ProjectileTypes::GetTypeIndex("bolt");
-    while (Projectile::ActiveProjectiles.ItemCount < kShots) {
-        const std::shared_ptr<Projectile> shot = Projectile::Create(bolt, Rand(0, kSide), Rand(0, kSide));
+    while (Projectile::ActiveProjectiles.ItemCount < kAIShots) {
+        const std::shared_ptr<Projectile> shot = Projectile::Create(bolt, Rand(0, kAISide), Rand(0, kAISide));
         if (!shot) break;
         shot->XSpeed = Rnd(-12.0f, 12.0f);
         shot->YSpeed = Rnd(-12.0f, 12.0f);
     }
 }
 
-void MakeScene() {
+void MakeAIScene() {
     ClearWorld();
     RemoveAllPlayersAndCameras();
     fTimeMult = 1;
-    Camera::Create(kSide / 2, kSide / 2, 0, 0, 0, 0, 0);
+    Camera::Create(kAISide / 2, kAISide / 2, 0, 0, 0, 0, 0);
     Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
     Commodity::SetUpdateGrid(System.CommodityGridSize, System.CommoditySectDefObjNum);
     Projectile::SetUpdateGrid(System.ProjectileGridSize, System.ProjectileSectDefObjNum);
     SeedRnd(45);
     const int32_t stationTypes[] = {Station::GetTypeIndex("TradePost"), Station::GetTypeIndex("MiningRig")};
     for (int i = 0; i < 6; ++i)
-        Station::Create(stationTypes[i % 2], static_cast<float>(Rand(0, kSide)), static_cast<float>(Rand(0, kSide)));
+        Station::Create(stationTypes[i % 2], static_cast<float>(Rand(0, kAISide)), static_cast<float>(Rand(0, kAISide)));
     const int32_t types[] = {Ship::GetTypeIndex("fighter"), Ship::GetTypeIndex("freighter")};
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t others[] = {Fraction::GetTypeIndex("Independent"), Fraction::GetTypeIndex("Freeholders")};
-    for (int i = 0; i < kShips; ++i) {
-        const std::shared_ptr<Ship> ship = Ship::Create(types[i % 2], Rand(0, kSide), Rand(0, kSide));
+    for (int i = 0; i < kAIShips; ++i) {
+        const std::shared_ptr<Ship> ship = Ship::Create(types[i % 2], Rand(0, kAISide), Rand(0, kAISide));
         if (!ship) break;
         // The fraction's pilot: the type's AI bits for it.
         ship->Fraction = -1;
@@ -84,8 +84,8 @@ void MakeScene() {
         ship->SmartTargetting |= 1 << ShipTargetting::WeighAttackers;
     }
     const int32_t ore = Commodity::GetTypeIndex("ore");
-    for (int i = 0; i < kGoods; ++i)
-        Commodity::Create(ore, Rand(0, kSide), Rand(0, kSide));
+    for (int i = 0; i < kAIGoods; ++i)
+        Commodity::Create(ore, Rand(0, kAISide), Rand(0, kAISide));
     TopUpShots();
     Ship::ShipGrid->Update();
     Commodity::CommodityUpdateGrid->Update();
@@ -112,9 +112,6 @@ void Pilots() {
     }
 }
 
-double MsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 double CpuMsSince(std::clock_t start) {
     return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
@@ -124,7 +121,7 @@ void BM_ShipAIFrame(benchmark::State& state) {
         state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
         return;
     }
-    MakeScene();
+    MakeAIScene();
     state.counters["ships"] = Ship::ActiveShipList.ItemCount;
     std::vector<int32_t> parked;
     double worldMs = 0, cpuMs = 0;
@@ -168,11 +165,11 @@ void BM_ShipAIFrame(benchmark::State& state) {
 // A fixed second of play: ships die in the crossfire, so a run of the
 // library's own length would measure fewer pilots the faster they are.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kFrames = 2;
+constexpr int kAIFrames = 2;
 #else
-constexpr int kFrames = 60;
+constexpr int kAIFrames = 60;
 #endif
-BENCHMARK(BM_ShipAIFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShipAIFrame)->Iterations(kAIFrames)->Unit(benchmark::kMillisecond);
 
 void BM_ShipChooseActivity(benchmark::State& state) {
     if (!LoadSampleTypes()) {
@@ -180,7 +177,7 @@ void BM_ShipChooseActivity(benchmark::State& state) {
         return;
     }
     const bool warm = state.range(0) == 1;
-    MakeScene();
+    MakeAIScene();
     int64_t decisions = 0;
     for (auto _ : state) {
         for (int32_t i = 0; i < Ship::ActiveShipList.ItemCount; ++i) {

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr int kShips = 500;
-constexpr int kSlots = 6;
+constexpr int kFlightShips = 500;
+constexpr int kFlightSlots = 6;
 
 // Items 0 and 1 have two use modes each and run in the automatic mode; 2 is
 // plain cargo. Mode 0 needs ammunition the slots never have, so the
 // automatic choice has to look at both modes.
-void MakeTypes() {
+void MakeFlightTypes() {
     SetDefaultSettings();
     ResetData();
     ClearWorld();
@@ -64,36 +64,36 @@ void MakeTypes() {
     hull.TypeCargoWidth = hull.TypeCargoHeight = 20;
     hull.MaxEnergy = 1000;
     hull.Mass = 100;
-    Ship::SetEquipmentSlotCount(0, kSlots);
-    for (int s = 0; s < kSlots; ++s)
+    Ship::SetEquipmentSlotCount(0, kFlightSlots);
+    for (int s = 0; s < kFlightSlots; ++s)
         hull.EquipmentSlots[static_cast<size_t>(s)].DefaultContent = {0, 1, 1, 0, 0};
     hull.DefaultCargoContent[2] = {10, 30};
 }
 
 void BM_ShipCreate(benchmark::State& state) {
-    MakeTypes();
+    MakeFlightTypes();
     for (auto _ : state) {
         SeedRnd(7);
-        for (int i = 0; i < kShips; ++i)
+        for (int i = 0; i < kFlightShips; ++i)
             benchmark::DoNotOptimize(Ship::Create(0, i, -i));
         state.PauseTiming();
         ClearWorld();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kShips);
+    state.SetItemsProcessed(state.iterations() * kFlightShips);
     ClearWorld();
 }
 BENCHMARK(BM_ShipCreate)->Unit(benchmark::kMillisecond);
 
 std::vector<std::shared_ptr<Ship>> Fleet() {
-    MakeTypes();
+    MakeFlightTypes();
     SeedRnd(11);
     std::vector<std::shared_ptr<Ship>> ships;
-    for (int i = 0; i < kShips; ++i) {
+    for (int i = 0; i < kFlightShips; ++i) {
         const std::shared_ptr<Ship> ship = Ship::Create(0, i, 0);
         if (!ship) break; // the engine's ship cap: the fleet is full
         ships.push_back(ship);
-        for (int s = 0; s < kSlots; ++s) {
+        for (int s = 0; s < kFlightSlots; ++s) {
             ship->SetEquipSlotContent(s, s % 2, 0, nullptr, 0);
             ship->ActivateSlot(s, 1);
         }
@@ -171,7 +171,7 @@ bool FindRoomByItems(const Ship& ship, int32_t w, int32_t h, int32_t& x, int32_t
 }
 
 std::shared_ptr<Ship> HalfFullHold() {
-    MakeTypes();
+    MakeFlightTypes();
     Ship::Types[0].DefaultCargoContent[2] = {0, 0};
     std::shared_ptr<Ship> ship = Ship::Create(0, 0, 0);
     ship->AddCargo(2, 200, 0, nullptr, -1);

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr int kShips = 500;
-constexpr int kGoods = 5000;
-constexpr int32_t kSide = 50000;
+constexpr int kQueryShips = 500;
+constexpr int kQueryGoods = 5000;
+constexpr int32_t kQuerySide = 50000;
 
-void MakeScene() {
+void MakeQueryScene() {
     ClearWorld();
     fTimeMult = 1;
     Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
@@ -42,8 +42,8 @@ void MakeScene() {
     const int32_t types[] = {Ship::GetTypeIndex("fighter"), Ship::GetTypeIndex("freighter")};
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t others[] = {Fraction::GetTypeIndex("Independent"), Fraction::GetTypeIndex("Concord")};
-    for (int i = 0; i < kShips; ++i) {
-        const std::shared_ptr<Ship> ship = Ship::Create(types[i % 2], Rand(0, kSide), Rand(0, kSide));
+    for (int i = 0; i < kQueryShips; ++i) {
+        const std::shared_ptr<Ship> ship = Ship::Create(types[i % 2], Rand(0, kQuerySide), Rand(0, kQuerySide));
         if (!ship) break; // the engine's ship cap: the reach is full
         ship->SetFraction(i % 3 == 0 ? vanta : others[i % 2], 1);
         ship->HasAI |= 1 << ShipAI::Attack;
@@ -52,8 +52,8 @@ void MakeScene() {
         ship->YSpeed = Rnd(-3.0f, 3.0f);
     }
     const int32_t ore = Commodity::GetTypeIndex("ore");
-    for (int i = 0; i < kGoods; ++i)
-        Commodity::Create(ore, Rand(0, kSide), Rand(0, kSide));
+    for (int i = 0; i < kQueryGoods; ++i)
+        Commodity::Create(ore, Rand(0, kQuerySide), Rand(0, kQuerySide));
     // New objects join their grid where they were made, before their place was
     // set; the world's update re-bins the grids every frame, so here once.
     Ship::ShipGrid->Update();
@@ -90,7 +90,7 @@ void BM_ShipQueries(benchmark::State& state) {
         state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
         return;
     }
-    MakeScene();
+    MakeQueryScene();
     std::vector<std::vector<const void*>> byGrid, byLists;
     AllDue();
     AskAll(&byGrid);

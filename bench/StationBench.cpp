@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kStations = 1000;
-constexpr int kGoods = 30;
+constexpr int kTradingStations = 1000;
+constexpr int kStationGoods = 30;
 
 class StationScene {
   public:
@@ -40,7 +40,7 @@ class StationScene {
             General.AverageCommoditySellPriceDelay = 0;
         }
         Camera::Create(0, 0, 0, 0, 0, 0, 0);
-        for (int c = 0; c < kGoods; ++c) {
+        for (int c = 0; c < kStationGoods; ++c) {
             Commodity::AddType("GOOD" + std::to_string(c));
             CommodityRow& row = Commodity::Types[static_cast<size_t>(c)];
             row.DynamicPrice = 2;
@@ -55,11 +55,11 @@ class StationScene {
         ResizeAllCrossTables();
         StationRow& depot = Station::Types[0];
         depot.ShipTradeOffers = {100, 100};
-        for (int c = 0; c < kGoods; ++c) {
+        for (int c = 0; c < kStationGoods; ++c) {
             StationCommodityInfo& info = depot.CommodityInfo[static_cast<size_t>(c)];
             info = {20, 200, c % 2 == 0 ? 3 : -2, 400 + 37 * c, c % 3 == 0 ? -100 : 150, 3, 1.0f};
         }
-        for (int i = 0; i < kStations; ++i) {
+        for (int i = 0; i < kTradingStations; ++i) {
             const std::shared_ptr<Station> s =
                 Station::Create(0, static_cast<float>((i % 40) * 50), static_cast<float>((i / 40) * 50));
             for (int t = 0; t < 3; ++t)

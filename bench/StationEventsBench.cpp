@@ -31,12 +31,12 @@
 
 namespace {
 
-constexpr int kStations = 1000;
-constexpr int kShips = 500; // CreationCaps' live cap of ships
+constexpr int kEventStations = 1000;
+constexpr int kEventShips = 500; // CreationCaps' live cap of ships
 constexpr int32_t kCustom0 = 4;
 // Stations 500 units apart on a 40 x 25 grid, the ships anywhere in it: each
 // station counts the few ships within 1,500 units, a ship grid cell's side.
-constexpr int32_t kSpacing = 500;
+constexpr int32_t kEventSpacing = 500;
 constexpr int32_t kRadius = 1500;
 
 SpecialEventRecord Event(StationTrigger trigger, StationAction action) {
@@ -48,7 +48,7 @@ SpecialEventRecord Event(StationTrigger trigger, StationAction action) {
     return e;
 }
 
-void MakeScene() {
+void MakeEventScene() {
     ResetBenchScene(4343);
     Ship::InitGrid(System.ShipGridSize, System.ShipSectDefObjNum);
     Camera::Create(0, 0, 0, 0, 0, 0, 0);
@@ -66,17 +66,17 @@ void MakeScene() {
     const StationAction restock{0, {0, 0, 1, 1, 0, 0}};
     const StationAction count{13, {kCustom0, 1, 0, 1, 1, 0}};
     Station::Types[0].SpecialEvents = {Event(crowded, restock), Event(counting, count), Event(quiet, restock)};
-    for (int i = 0; i < kStations; ++i) {
+    for (int i = 0; i < kEventStations; ++i) {
         const std::shared_ptr<Station> s =
-            Station::Create(0, static_cast<float>((i % 40) * kSpacing), static_cast<float>((i / 40) * kSpacing));
+            Station::Create(0, static_cast<float>((i % 40) * kEventSpacing), static_cast<float>((i / 40) * kEventSpacing));
         s->CreateEvent(kCustom0, -1)->AddParam(0);
     }
-    for (int i = 0; i < kShips; ++i)
-        Ship::Create(0, Rand(0, 40 * kSpacing), Rand(0, 25 * kSpacing));
+    for (int i = 0; i < kEventShips; ++i)
+        Ship::Create(0, Rand(0, 40 * kEventSpacing), Rand(0, 25 * kEventSpacing));
     // World updates make everything active (an activation pass looks at a
     // share of the world per frame) and bin the ships.
-    for (int i = 0; i < 20 && (Station::ActiveStationList.ItemCount < kStations ||
-                               Ship::ActiveShipList.ItemCount < kShips);
+    for (int i = 0; i < 20 && (Station::ActiveStationList.ItemCount < kEventStations ||
+                               Ship::ActiveShipList.ItemCount < kEventShips);
          ++i)
         GameObject::UpdateAll();
     Ship::ShipGrid->Update();
@@ -97,8 +97,8 @@ std::vector<std::vector<int32_t>> AllCounts() {
 }
 
 void BM_StationEvents(benchmark::State& state) {
-    MakeScene();
-    if (Station::ActiveStationList.ItemCount != kStations || Ship::ActiveShipList.ItemCount != kShips) {
+    MakeEventScene();
+    if (Station::ActiveStationList.ItemCount != kEventStations || Ship::ActiveShipList.ItemCount != kEventShips) {
         state.SkipWithError(("the scene is not all active: " + std::to_string(Station::ActiveStationList.ItemCount) +
                              " stations, " + std::to_string(Ship::ActiveShipList.ItemCount) + " ships")
                                 .c_str());

@@ -37,19 +37,19 @@ namespace {
 constexpr int kCarriers = 250;
 constexpr int kHostiles = 250;
 constexpr int kTurretsPerShip = 4;
-constexpr int32_t kSide = 50000;
+constexpr int32_t kTurretSide = 50000;
 // Well inside the point-defence type's target radius (900).
 constexpr int32_t kNear = 500;
 // Shots are never cleared here (no world update runs), so the frames are
 // counted rather than left to the library.
-constexpr int kFrames = 60;
+constexpr int kTurretFrames = 60;
 
 // The sample's types, with the point-defence turret the scene mounts.
 bool LoadTurretTypes() {
     return LoadSampleTypes() && Turret::TypeExists("pointdefence") == 1;
 }
 
-std::vector<std::shared_ptr<Turret>> MakeScene() {
+std::vector<std::shared_ptr<Turret>> MakeTurretScene() {
     ClearWorld();
     fTimeMult = 1;
     FrameNumber = 0;
@@ -66,8 +66,8 @@ std::vector<std::shared_ptr<Turret>> MakeScene() {
         const bool carrier = i % 2 == 0;
         // Each raider within its turrets' reach of the freighter before it.
         if (carrier) {
-            x = Rand(0, kSide);
-            y = Rand(0, kSide);
+            x = Rand(0, kTurretSide);
+            y = Rand(0, kTurretSide);
         } else {
             x += Rand(-kNear, kNear);
             y += Rand(-kNear, kNear);
@@ -124,8 +124,8 @@ void BM_TurretFrame(benchmark::State& state) {
         state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
         return;
     }
-    const int frames = std::getenv("KV_BENCH_SMOKE") ? 3 : kFrames;
-    std::vector<std::shared_ptr<Turret>> turrets = MakeScene();
+    const int frames = std::getenv("KV_BENCH_SMOKE") ? 3 : kTurretFrames;
+    std::vector<std::shared_ptr<Turret>> turrets = MakeTurretScene();
     if (static_cast<int>(turrets.size()) != kCarriers * kTurretsPerShip) {
         state.SkipWithError("the scene did not get its turrets");
         ClearWorld();
@@ -149,7 +149,7 @@ void BM_TurretFrame(benchmark::State& state) {
     state.counters["shots per frame"] = grid.Frames > 0 ? shots / grid.Frames : 0;
 
     // The naive baseline on a fresh scene, a few frames outside the state's loop.
-    turrets = MakeScene();
+    turrets = MakeTurretScene();
     Ship::QueriesWalkWholeLists = true;
     Engage(turrets);
     double naiveMs = 0;
@@ -168,6 +168,6 @@ void BM_TurretFrame(benchmark::State& state) {
     ResetData();
     CurrentMod.reset();
 }
-BENCHMARK(BM_TurretFrame)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_TurretFrame)->Unit(benchmark::kMillisecond)->Iterations(kTurretFrames);
 
 } // namespace

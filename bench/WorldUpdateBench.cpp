@@ -27,26 +27,26 @@
 
 namespace {
 
-constexpr int kShips = 1000;
-constexpr int kShots = 5000;
-constexpr float kWorld = 50000;
-constexpr int kFrames = 5; // fixed, so that both ways see the very same frames
-constexpr int kQueries = 1000;
-constexpr int32_t kQuerySize = 4000;
+constexpr int kUpdateShips = 1000;
+constexpr int kUpdateShots = 5000;
+constexpr float kUpdateWorld = 50000;
+constexpr int kUpdateFrames = 5; // fixed, so that both ways see the very same frames
+constexpr int kUpdateQueries = 1000;
+constexpr int32_t kUpdateQuerySize = 4000;
 
 bool BruteForce = false;
-int64_t Pairs = 0, Contacts = 0;
+int64_t UpdatePairs = 0, Contacts = 0;
 
 void Drift(GameObject& obj) {
     obj.XPos += obj.XSpeed;
     obj.YPos += obj.YSpeed;
-    if (obj.XPos < 0 || obj.XPos >= kWorld) obj.XSpeed = -obj.XSpeed;
-    if (obj.YPos < 0 || obj.YPos >= kWorld) obj.YSpeed = -obj.YSpeed;
+    if (obj.XPos < 0 || obj.XPos >= kUpdateWorld) obj.XSpeed = -obj.XSpeed;
+    if (obj.YPos < 0 || obj.YPos >= kUpdateWorld) obj.YSpeed = -obj.YSpeed;
     obj.Shape->Update(obj.XPos, obj.YPos, obj.Angle, 0, 0);
 }
 
 void TestPair(const GameObject& a, const GameObject& b) {
-    ++Pairs;
+    ++UpdatePairs;
     if (a.Shape->Collides(*b.Shape, 0) == 1) ++Contacts;
 }
 
@@ -89,9 +89,9 @@ class BenchShot : public Projectile {
 };
 
 // The world of the benchmarks, made from a fixed seed.
-class Scene {
+class UpdateScene {
   public:
-    explicit Scene(bool shipCollision) {
+    explicit UpdateScene(bool shipCollision) {
         SetDefaultSettings();
         ResetData();
         ClearWorld();
@@ -112,12 +112,12 @@ class Scene {
         Ship::Types[0].ShipCollision = shipCollision ? 1 : 0;
         Projectile::AddType("BOLT");
         Projectile::Types[0].ColShape = 2;
-        for (int i = 0; i < kShips; ++i)
+        for (int i = 0; i < kUpdateShips; ++i)
             MakeShip();
-        for (int i = 0; i < kShots; ++i)
+        for (int i = 0; i < kUpdateShots; ++i)
             MakeShot();
     }
-    ~Scene() {
+    ~UpdateScene() {
         ClearWorld();
         RemoveAllPlayersAndCameras();
         ResetData();
@@ -134,11 +134,11 @@ class Scene {
                         TestPair(*Ship::ActiveShipList.Items[static_cast<size_t>(i)],
                                  *Ship::ActiveShipList.Items[static_cast<size_t>(j)]);
         }
-        for (int i = 0; i < kShips / 100; ++i) {
+        for (int i = 0; i < kUpdateShips / 100; ++i) {
             Ship::ActiveShipList.Items[Pick(Ship::ActiveShipList.ItemCount)]->Remove();
             MakeShip();
         }
-        for (int i = 0; i < kShots / 100; ++i) {
+        for (int i = 0; i < kUpdateShots / 100; ++i) {
             Projectile::ActiveProjectiles.Items[Pick(Projectile::ActiveProjectiles.ItemCount)]->Remove();
             MakeShot();
         }
@@ -165,8 +165,8 @@ class Scene {
         shot->YSpeed *= 4;
     }
     void Place(GameObject& obj) {
-        obj.XPos = Real(0, kWorld);
-        obj.YPos = Real(0, kWorld);
+        obj.XPos = Real(0, kUpdateWorld);
+        obj.YPos = Real(0, kUpdateWorld);
         obj.Angle = Real(0, 360);
         obj.XSpeed = Real(-8, 8);
         obj.YSpeed = Real(-8, 8);
@@ -179,11 +179,11 @@ double GridFrameMs = 0, GridQueryUs = 0;
 
 void RunFrames(benchmark::State& state, bool brute) {
     BruteForce = brute;
-    Scene scene(!brute);
-    Pairs = Contacts = 0;
+    UpdateScene scene(!brute);
+    UpdatePairs = Contacts = 0;
     const FrameTimes times = TimeFrames(state, [&] { scene.Frame(); });
     state.counters["ms/frame"] = times.AverageMs();
-    state.counters["pairs/frame"] = static_cast<double>(Pairs) / times.Frames;
+    state.counters["pairs/frame"] = static_cast<double>(UpdatePairs) / times.Frames;
     state.counters["contacts/frame"] = static_cast<double>(Contacts) / times.Frames;
     if (!brute)
         GridFrameMs = times.AverageMs();
@@ -195,39 +195,39 @@ void RunFrames(benchmark::State& state, bool brute) {
 void BM_WorldFrameGrid(benchmark::State& state) {
     RunFrames(state, false);
 }
-BENCHMARK(BM_WorldFrameGrid)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrameGrid)->Iterations(kUpdateFrames)->Unit(benchmark::kMillisecond);
 
 void BM_WorldFrameBruteForce(benchmark::State& state) {
     RunFrames(state, true);
 }
-BENCHMARK(BM_WorldFrameBruteForce)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorldFrameBruteForce)->Iterations(kUpdateFrames)->Unit(benchmark::kMillisecond);
 
 void RunQueries(benchmark::State& state, bool grid) {
-    Scene scene(true);
+    UpdateScene scene(true);
     GameObject::UpdateAll(); // files every object under its cell
     std::vector<std::pair<int32_t, int32_t>> corners;
-    for (int i = 0; i < kQueries; ++i)
-        corners.emplace_back(static_cast<int32_t>(scene.Real(0, kWorld)),
-                             static_cast<int32_t>(scene.Real(0, kWorld)));
+    for (int i = 0; i < kUpdateQueries; ++i)
+        corners.emplace_back(static_cast<int32_t>(scene.Real(0, kUpdateWorld)),
+                             static_cast<int32_t>(scene.Real(0, kUpdateWorld)));
     int64_t found = 0;
     double us = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (const auto& [x, y] : corners) {
             if (grid) {
-                found += GameObject::GetObjectsInRect(1, x, y, kQuerySize, kQuerySize)->ItemCount;
+                found += GameObject::GetObjectsInRect(1, x, y, kUpdateQuerySize, kUpdateQuerySize)->ItemCount;
                 continue;
             }
             for (int32_t i = 0; i < GameObject::ActiveObjectList.ItemCount; ++i) {
                 const GameObject& obj = *GameObject::ActiveObjectList.Items[static_cast<size_t>(i)];
-                if (obj.GetObjectKind() == ObjectKind::Ship && x <= obj.XPos && obj.XPos <= x + kQuerySize &&
-                    y <= obj.YPos && obj.YPos <= y + kQuerySize)
+                if (obj.GetObjectKind() == ObjectKind::Ship && x <= obj.XPos && obj.XPos <= x + kUpdateQuerySize &&
+                    y <= obj.YPos && obj.YPos <= y + kUpdateQuerySize)
                     ++found;
             }
         }
         us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
-    const double queries = static_cast<double>(state.iterations()) * kQueries;
+    const double queries = static_cast<double>(state.iterations()) * kUpdateQueries;
     state.counters["us/query"] = us / queries;
     state.counters["ships/query"] = static_cast<double>(found) / queries;
     if (grid)

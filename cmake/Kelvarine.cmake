@@ -17,6 +17,37 @@
 # of its batch calls. KV_LIB_BATCH=1 compiles every file on its own (and lists
 # each in compile_commands.json).
 set(KV_LIB_BATCH 8 CACHE STRING "Sources of one library compiled as one unit (1: each on its own)")
+
+# kv_link_after_game_folder(<target>): the target runs on the assembled game
+# folder, so building it assembles the folder first, but only its link waits
+# for that: a target dependency would hold back every compile of the target
+# until the generator is built and has run, and in a clean build these long
+# compiles would then start last and run on idle cores. With Ninja the link
+# depends on the folder's stamp file (a changed game/ file relinks the
+# target); other generators keep the whole-target dependency.
+function(kv_link_after_game_folder target)
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    get_property(stamp GLOBAL PROPERTY KV_GAME_STAMP)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${stamp})
+  else()
+    add_dependencies(${target} kv_game_folder)
+  endif()
+endfunction()
+
+# kv_compile_in_batches(<target> <size>): the target's sources compile <size>
+# at a time in the order of their names (1: each on its own). The libraries,
+# the tests and the benchmarks batch this way; the tests then group their
+# batches by folder.
+function(kv_compile_in_batches target size)
+  if(size GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
+    # GCC warns of a class that holds a type of an anonymous namespace unless
+    # both are in the compiler's main file, which a batched file is not; the
+    # types stay local to their target as before.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 function(kv_subsystem name)
   cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -28,13 +59,7 @@ function(kv_subsystem name)
   endif()
   add_library(kv_${name} STATIC ${srcs})
   target_include_directories(kv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(KV_LIB_BATCH GREATER 1)
-    set_target_properties(kv_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KV_LIB_BATCH})
-    # GCC warns of a class that holds a type of an anonymous namespace unless
-    # both are in the compiler's main file, which a batched file is not; the
-    # types stay local to the library as before.
-    target_compile_options(kv_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+  kv_compile_in_batches(kv_${name} ${KV_LIB_BATCH})
   if(KV_SANITIZE)
     # The sanitized test suite plays whole seeded games of thousands of frames
     # through this code: at -O1 they run several times faster, and the checks

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libopenal-dev
   libpng-dev libjpeg-dev libfreetype-dev zlib1g-dev libvorbis-dev libogg-dev libopenmpt-dev libmpg123-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev fonts-dejavu-core xvfb xauth xdotool python3
