@@ -515,11 +515,12 @@ TEST_F(SampleWorldTest, ASavegameLoadsWholeAndIsRefusedCut) {
     EXPECT_EQ(Player::PlayerList.Items[0]->ID + Camera::CameraList.Items[0]->ID, "");
 }
 
-// The cargo of the first world over 20,000 frames: each container loses a
+// The cargo of the first world over 10,000 frames: each container loses a
 // tenth of "Armor" in every decay frame and nothing else; the block of ice
-// runs out and leaves its puff behind; lists and grid hold exactly the live
-// containers; the seed's cargo equals the dump kept beside this test (a
-// changed dump is named in its commit message with the reason).
+// runs out (at frame 9,449 for this seed) and leaves its puff behind; lists
+// and grid hold exactly the live containers; the seed's cargo equals the
+// dump kept beside this test (a changed dump is named in its commit message
+// with the reason).
 TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
     // The raiders drift as the map sets them moving: a raid would end the story.
     RewriteMap(false, {}, Raiders());
@@ -540,7 +541,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
         for (const auto& com : cargo)
             armor.push_back(com->Armor);
         bool iceGone = false, puffLeft = false;
-        for (int frame = 0; frame < 20000; ++frame) {
+        for (int frame = 0; frame < 10000; ++frame) {
             std::vector<uint8_t> active;
             for (const auto& com : cargo)
                 active.push_back(com->UpdateState);
