@@ -1,8 +1,10 @@
 // The Mule's gunner in whole game frames of the sample game on a scripted
 // clock: the raiders drift in as the map sets them moving (no pilot of theirs
 // acts, no ship is drawn by chance), the Mule's point-defence turret wakes,
-// takes a raider, turns onto it, fires and hits it. Two runs of one seed give
-// one record of the turret's fight, equal to the one kept beside this test.
+// takes a raider, turns onto it, fires and hits it. The seed's record of the
+// turret's fight equals the one kept beside this test (a changed dump is
+// named in its commit message with the reason). That a reload forgets the
+// story before it, the sample world's same-seed test shows.
 #include "core/GameState.h"
 #include "core/Random.h"
 #include "economy/SectorGrid.h"
@@ -58,9 +60,8 @@ TEST_F(MuleGunnerStoryTest, TheMulesTurretTakesARaiderTurnsOntoItAndHitsIt) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     ASSERT_GE(vanta, 0);
     constexpr int kFrames = 180;
-    std::vector<std::string> dumps;
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass);
+    std::string kept;
+    {
         // As a fresh program: the frame count and the grid's transfer clocks
         // from 0 (a reload keeps them), the same seed.
         FrameNumber = 0;
@@ -156,10 +157,9 @@ TEST_F(MuleGunnerStoryTest, TheMulesTurretTakesARaiderTurnsOntoItAndHitsIt) {
         EXPECT_EQ(firstTarget->Fraction, vanta) << "its first bolts were for a raider";
         EXPECT_GE(firstHit, firstFire) << "a bolt of the turret hit a raider";
         dump << "generator " << RndSeed() << "\n";
-        dumps.push_back(dump.str());
+        kept = dump.str();
     }
-    EXPECT_EQ(dumps[0], dumps[1]);
-    ExpectKeptDump("MuleGunner", dumps[0]);
+    ExpectKeptDump("MuleGunner", kept);
 }
 
 } // namespace

@@ -515,10 +515,12 @@ TEST_F(SampleWorldTest, ASavegameLoadsWholeAndIsRefusedCut) {
     EXPECT_EQ(Player::PlayerList.Items[0]->ID + Camera::CameraList.Items[0]->ID, "");
 }
 
-// The cargo of the first world over 20,000 frames: each container loses a
+// The cargo of the first world over 10,000 frames: each container loses a
 // tenth of "Armor" in every decay frame and nothing else; the block of ice
-// runs out and leaves its puff behind; lists and grid hold exactly the live
-// containers; one seed gives the same cargo twice.
+// runs out (at frame 9,449 for this seed) and leaves its puff behind; lists
+// and grid hold exactly the live containers; the seed's cargo equals the
+// dump kept beside this test (a changed dump is named in its commit message
+// with the reason).
 TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
     // The raiders drift as the map sets them moving: a raid would end the story.
     RewriteMap(false, {}, Raiders());
@@ -526,9 +528,8 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
     CloseShipyards();
     const int32_t ice = Commodity::GetTypeIndex("ice");
     const int32_t puff = ParticleEmitter::GetTypeIndex("dustburst");
-    std::vector<uint64_t> hashes;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         // As a fresh program: the frame count and the decay clock from 0.
         StartRun();
         Commodity::CommodityArmorDecTimer = 0;
@@ -540,7 +541,7 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
         for (const auto& com : cargo)
             armor.push_back(com->Armor);
         bool iceGone = false, puffLeft = false;
-        for (int frame = 0; frame < 20000; ++frame) {
+        for (int frame = 0; frame < 10000; ++frame) {
             std::vector<uint8_t> active;
             for (const auto& com : cargo)
                 active.push_back(com->UpdateState);
@@ -594,18 +595,20 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
         EXPECT_EQ(entries(*GameObject::GetObjectsInRect(3, -2000000000, -2000000000, 2100000000, 2100000000)),
                   live);
 
-        uint64_t h = kHashStart;
+        std::ostringstream dump;
+        dump.precision(9);
         for (const auto& com : cargo) {
-            Mix(h, static_cast<uint32_t>(com->TypeIndex));
-            for (float f : {com->XPos, com->YPos, com->XSpeed, com->YSpeed, com->Armor})
-                Mix(h, Bits(f));
-            Mix(h, static_cast<uint32_t>(com->RealComCount));
-            for (int32_t a : com->AmmoMap)
-                Mix(h, static_cast<uint32_t>(a));
+            dump << Commodity::TypeID(com->TypeIndex) << (com->Removed == 1 ? " gone" : " live") << " at "
+                 << com->XPos << " " << com->YPos << " speed " << com->XSpeed << " " << com->YSpeed
+                 << " armour " << com->Armor << " x" << com->RealComCount << " ammo";
+            for (const int32_t a : com->AmmoMap)
+                dump << " " << a;
+            dump << "\n";
         }
-        hashes.push_back(h);
+        dump << "generator " << RndSeed() << "\n";
+        kept = dump.str();
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
+    ExpectKeptDump("FloatingCargo", kept);
 
     ClearWorld();
     EXPECT_EQ(Commodity::AllCommodityList.ItemCount, 0);
@@ -618,8 +621,9 @@ TEST_F(SampleWorldTest, FloatingCargoAgesAndEndsTheSameWayForOneSeed) {
 // Every sample ship type made by its defaults and run for 600 slot updates
 // with its triggered items fired every frame: the shield switches itself off
 // at its energy threshold and on again once the energy is back, the
-// launcher's missiles run down, nothing is logged; one seed gives the same
-// slots, cargo and generator twice.
+// launcher's missiles run down, nothing is logged; the seed's slots, cargo
+// and generator equal the dump kept beside this test (a changed dump is
+// named in its commit message with the reason).
 TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
     NewGame();
     ClearWorld();
@@ -628,14 +632,14 @@ TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
     const int32_t missiles = Commodity::GetTypeIndex("seeker missiles");
     ASSERT_GE(shield, 0);
     const size_t logged = LogLines().size();
-    std::vector<uint64_t> hashes;
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
+    std::string kept;
+    {
         StartRun();
         fTimeMult = 1;
         MillisecondsPerFrame = 17;
         SeedRnd(20261216);
-        uint64_t h = kHashStart;
+        std::ostringstream dump;
+        dump.precision(9);
         bool shieldOff = false, shieldBack = false, missilesFell = false;
         for (int32_t type = 0; type < Ship::TypeCount(); ++type) {
             std::shared_ptr<Ship> ship = Ship::Create(type, 1000 * type, 0);
@@ -688,27 +692,27 @@ TEST_F(SampleWorldTest, EveryShipTypeRunsItsSlotsTheSameWayForOneSeed) {
                 missilesFell |=
                     ship->SlotAmmo[static_cast<size_t>(launcherSlot)][static_cast<size_t>(missiles)] <
                     missilesAtStart;
+            dump << Ship::TypeID(type) << " energy " << ship->Energy << " armour " << ship->Armor << "\n";
             for (size_t s = 0; s < ship->EquipSlotContent.size(); ++s) {
-                Mix(h, static_cast<uint64_t>(ship->EquipSlotContent[s]));
-                Mix(h, static_cast<uint64_t>(ship->Active[s]));
-                Mix(h, static_cast<uint64_t>(ship->ActionStep[s]));
-                Mix(h, Bits(ship->ActionTimer[s]));
+                dump << "  slot " << s << " " << ship->EquipSlotContent[s] << "/" << ship->Active[s] << "/"
+                     << ship->ActionStep[s] << " timer " << ship->ActionTimer[s] << " ammo";
                 for (const int32_t a : ship->SlotAmmo[s])
-                    Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(a)));
+                    dump << " " << a;
+                dump << "\n";
             }
+            dump << "  cargo";
             for (const int32_t c : ship->CargoContent)
-                Mix(h, static_cast<uint64_t>(c));
-            Mix(h, Bits(ship->Energy));
-            Mix(h, Bits(ship->Armor));
+                dump << " " << c;
+            dump << "\n";
         }
-        Mix(h, static_cast<uint64_t>(static_cast<uint32_t>(RndSeed())));
-        hashes.push_back(h);
+        dump << "generator " << RndSeed() << "\n";
+        kept = dump.str();
         EXPECT_TRUE(shieldOff) << "the shield switched itself off";
         EXPECT_TRUE(shieldBack) << "and on again";
         EXPECT_TRUE(missilesFell || launcher < 0) << "the launcher fired";
         ClearWorld();
     }
-    EXPECT_EQ(hashes[0], hashes[1]);
+    ExpectKeptDump("ShipSlots", kept);
     const std::vector<std::string> lines = LogLines();
     for (size_t i = logged; i < lines.size(); ++i)
         EXPECT_NE(lines[i].rfind("WARNING: ", 0), 0u) << lines[i];
