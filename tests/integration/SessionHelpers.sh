@@ -404,7 +404,7 @@ set_general() { # game folder, Key=value...
         }
     done
 }
-# A map edit in a copy, checked: sed_checked file sed-script grep-pattern what
+# An edit of a file in a copy, checked: sed_checked file sed-script grep-pattern what
 sed_checked() {
     sed -i "$2" "$1"
     grep -q -- "$3" "$1" || {
@@ -549,18 +549,9 @@ session_environment() {
 # follows the wall clock: the frames above 20 a second show nothing the
 # session looks at and cost a sanitized build on a software GL driver a
 # processor and more.
+# system.ini has no sections, so the key may move to its end.
 frame_cap() { # game folder
-    local ini="$1/system.ini"
-    if grep -q "^GfxFreq=" "$ini"; then
-        sed -i "s/^GfxFreq=.*/GfxFreq=20/" "$ini"
-    else
-        [ -z "$(tail -c 1 "$ini")" ] || echo >> "$ini"
-        echo "GfxFreq=20" >> "$ini"
-    fi
-    grep -qx "GfxFreq=20" "$ini" || {
-        echo "FAIL: the frame rate of $1 was not capped"
-        exit 1
-    }
+    sed_checked "$1/system.ini" '/^GfxFreq=/d;$a GfxFreq=20' '^GfxFreq=20$' "the frame rate of $1 was not capped"
 }
 # A session script's opening: the executable, one or two game folders and the
 # targets file last. The targets' names are set here; the script exports those
