@@ -215,6 +215,11 @@ class Ship : public GameObject, public ShipTypes {
     int32_t EngineStutterDelay = 0;
     float EvadeShipColTimer = 0;
     std::shared_ptr<TListArray<Ship>> CollisionThreats;
+    // The still ship this one has been evading without a break, and for how
+    // long (timer units). Past EvadeShipColMaxTime the ship gives up and
+    // leaves it out of its threats until it moves or leaves the ship's course.
+    std::weak_ptr<Ship> EvadeStillShip;
+    float EvadeStillTimer = 0;
     std::string LandedOnID, ActivityTargetID, ScannerSelectID;
     // Equipment slots, fifth group.
     std::vector<std::string> LoadedParEmID, LoadedTurretID;
