@@ -218,6 +218,10 @@ class SampleWorldTest : public ::testing::Test {
             if (turret) turret->DeactivateAI();
     }
 
+    // Twenty thousand frames of the sample on one seed (see below); with
+    // kept, the world's dump at the end.
+    void FlyTheReach(int32_t seed, std::string* kept);
+
   private:
     SampleGameRun run_;
 };
@@ -2245,26 +2249,24 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // Twenty thousand frames of the sample left to its pilots, the Kestrel still
 // where the map puts it: every pilot's danger stays within its bounds and no
 // ship keeps a removed target past its clean-up; the raiders come for the
-// Kestrel and hit it, the Mule mines the rock and takes its ore aboard, the
-// stations build ships which fly off their pads (or land again) within 3,000
-// frames in space, and the population stays small. Frames a built ship spends
+// Kestrel and hit it, the Mule mines the rock, the stations build ships which
+// fly off their pads (or land again) within 3,000 frames in space, and the
+// population stays small. Counted in every frame of every AI ship in space,
+// the pilots give way to each other in at most 15 % of their time, and most
+// runs at floating goods bring cargo aboard. Frames a built ship spends
 // gathering goods that float by its pad or giving way to other ships do not
-// count: the exchange is a busy port now that the freighters trade, ore shot
-// out of their pods and spilled by wrecks floats around it, and a freighter
-// collects and evades before it trades. The seed's world equals the dump
-// kept beside this test (a changed
-// dump is named in its commit message with the reason).
-TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
-    NewGame();
+// count for its leaving: the exchange is a busy port, ore shot out of the
+// freighters' pods and spilled by wrecks floats around it, and a freighter
+// collects and evades before it trades.
+void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
     const int32_t rock = ShipTypes::GetTypeIndex("rock");
     ASSERT_GE(std::min({vanta, freighter, rock}), 0);
     constexpr int kFrames = 20000, kLeavePad = 3000;
-    std::string kept;
     {
         StartRun();
-        SeedRnd(20261231);
+        SeedRnd(seed);
         ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
         const std::shared_ptr<Ship> kestrel = Kestrel();
         ASSERT_TRUE(kestrel);
@@ -2288,6 +2290,15 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
         };
         std::vector<Built> built;
         int awayCount = 0, mostShips = 0;
+        // Every AI ship's frames in space and those it gave way in; its runs
+        // at floating goods, and those that brought cargo aboard.
+        struct Pilot {
+            bool Collecting = false, Gained = false;
+            int32_t CargoAtStart = 0;
+        };
+        std::map<const Ship*, Pilot> pilots;
+        int64_t aiFrames = 0, evading = 0;
+        int collectRuns = 0, collectGains = 0;
         // The objects already removed at the end of the frame before: no ship
         // may hold one once its own clean-up has run again.
         std::vector<const GameObject*> removedBefore;
@@ -2308,6 +2319,22 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
                     if (held->Removed == 1) removedNow.push_back(held);
                 }
                 if (ship->Fraction == vanta && ship->ActivityTarget == kestrel) raiderOnKestrel = true;
+                if (ship->HasAI != 0) {
+                    ++aiFrames;
+                    if (ship->CurrentActivity == static_cast<uint8_t>(AIActivity::EvadeCollision)) ++evading;
+                    Pilot& p = pilots[ship.get()];
+                    const bool collecting = ship->CurrentActivity == static_cast<uint8_t>(AIActivity::Collect);
+                    if (collecting && !p.Collecting) {
+                        ++collectRuns;
+                        p.CargoAtStart = ship->CountInCargo(-1);
+                        p.Gained = false;
+                    }
+                    if (collecting && !p.Gained && ship->CountInCargo(-1) > p.CargoAtStart) {
+                        p.Gained = true;
+                        ++collectGains;
+                    }
+                    p.Collecting = collecting;
+                }
                 if (std::find(atStart.begin(), atStart.end(), ship.get()) == atStart.end() &&
                     std::none_of(built.begin(), built.end(),
                                  [&](const Built& b) { return b.Made.lock() == ship; })) {
@@ -2343,13 +2370,18 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
                     ship->CurrentActivity != static_cast<uint8_t>(AIActivity::EvadeCollision))
                     ++b.Idle;
                 ASSERT_TRUE(b.Away || b.Idle < kLeavePad)
-                    << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame;
+                    << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame << " doing "
+                    << static_cast<int>(ship->CurrentActivity) << " at " << ship->GetSpeed() << " HasAI " << ship->HasAI
+                    << " soll " << ship->SollSpeed << " target "
+                    << (ship->ActivityTarget ? static_cast<int>(ship->ActivityTarget->GetObjectKind()) : -1);
                 if (b.Away) ++awayCount;
             }
         }
+        EXPECT_LE(evading * 100, aiFrames * 15) << "evading in " << evading << " of " << aiFrames << " frames";
+        EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
         EXPECT_TRUE(raiderOnKestrel) << "a raider came for the Kestrel";
         EXPECT_TRUE(kestrelHit) << "and hit it";
-        // Hunted as it is here, it does not live to load the ore: the story
+        // Hunted as it is here, it may not live to load the ore: the story
         // below leaves it alone for that.
         EXPECT_TRUE(muleMined) << "the Mule mined the rock";
         EXPECT_GT(awayCount, 0) << "a built ship flew off its pad";
@@ -2366,9 +2398,28 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
         for (const auto& station : Station::AllStationList.ToArray())
             dump << station->Name << " " << station->XPos << " " << station->YPos << "\n";
         dump << "generator " << RndSeed() << "\n";
-        kept = dump.str();
+        if (kept) *kept = dump.str();
     }
+}
+
+// The seed's world equals the dump kept beside this test (a changed dump is
+// named in its commit message with the reason).
+TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
+    NewGame();
+    std::string kept;
+    ASSERT_NO_FATAL_FAILURE(FlyTheReach(20261231, &kept));
     ExpectKeptDump("ReachFliesItself", kept);
+}
+
+// Two more seeds, each in a test of its own so that they spread over cores.
+TEST_F(SampleWorldTest, TheReachFliesItselfForSeed7) {
+    NewGame();
+    ASSERT_NO_FATAL_FAILURE(FlyTheReach(7, nullptr));
+}
+
+TEST_F(SampleWorldTest, TheReachFliesItselfForSeed424242) {
+    NewGame();
+    ASSERT_NO_FATAL_FAILURE(FlyTheReach(424242, nullptr));
 }
 
 // Left alone by the raiders (still in this story's map copy, which draws no
