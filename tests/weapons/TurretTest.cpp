@@ -183,6 +183,10 @@ TEST_F(TurretTest, TurnsWithinItsArcAndSnapsToALimitItWouldPass) {
     const Case cases[] = {
         {-1, -1, 0, true, 350},   {-1, -1, 355, false, 5}, {20, 20, 20, false, 20}, {20, 20, 20, true, 20},
         {300, 60, 58, false, 60}, {300, 60, 302, true, 300}, {300, 60, 5, true, 355}, {300, 60, 50, false, 60},
+        // A step past 0 or 360 leaves the arc rather than wrapping into it.
+        {0, 180, 5, true, 0},     {5, 60, 5, true, 5},       {180, 355, 352, false, 355},
+        // Limits a whole turn apart bound nothing.
+        {0, 360, 355, false, 5},
     };
     for (const Case& c : cases) {
         std::shared_ptr<HitShip> ship = Carrier();
