@@ -13,6 +13,8 @@
 #include "core/Settings.h"
 #include "economy/Station.h"
 #include "platform/Clock.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "types/EquipSlotTypes.h"
 #include "types/SelectionGroupTypes.h"
@@ -171,6 +173,27 @@ TEST_F(TurretTest, TheShipsUpdateRunsItsTurretsAndAKilledOneLeavesTheList) {
     ship->Update();
     EXPECT_EQ(turret->Removed, 1);
     EXPECT_EQ(ship->TurretList.ItemCount, 0);
+}
+
+// The alpha setting rules every image of the world: a turret cuts its edges
+// as the hull it sits on does.
+TEST_F(TurretTest, ATurretBlendsAsItsHullDoesBothWaysOfTheAlphaSetting) {
+    Mount().Image = TImage::FromPixmaps({TPixmap::Filled(4, 4, 255, 255, 255, 255)}, 0);
+    std::shared_ptr<HitShip> ship = Carrier(100, 100);
+    TurretOf(*ship)->PlaceOnShip();
+    for (const uint8_t alpha : {0, 1}) {
+        System.AllowAlphaChannel = alpha;
+        DrawRecorder::Start();
+        EXPECT_EQ(ship->Draw(nullptr), 1);
+        DrawRecorder::Stop();
+        std::vector<BlendMode> blends;
+        for (const DrawCall& call : DrawRecorder::Calls())
+            if (call.Op == DrawOp::Image) blends.push_back(call.Blend);
+        const BlendMode expected = alpha == 1 ? BlendMode::Alpha : BlendMode::Mask;
+        EXPECT_EQ(blends, (std::vector<BlendMode>{expected, expected}))
+            << "hull, then turret; setting " << int{alpha};
+        DrawRecorder::Clear();
+    }
 }
 
 TEST_F(TurretTest, TurnsWithinItsArcAndSnapsToALimitItWouldPass) {
