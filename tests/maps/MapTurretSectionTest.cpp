@@ -125,7 +125,38 @@ TEST_F(MapTurretSectionTest, ALoadedTurretTakesItsKeysAndReplacesTheTypesTurretO
              EXPECT_EQ(s.WeaponSelect, 0);
              EXPECT_EQ(Turrets(s).size(), 3u) << "an IniNum 0 turret joins the type's two";
          }},
+        {"an IniNum beyond the type's nodes is kept like 0: two of the same both stay",
+         {"[MAP=case]", "Ship=Gunship,g", "Turret=Pod,a", "IniNum=3", "XPos=1", "Turret=End", "Turret=Pod,b",
+          "IniNum=3", "XPos=2", "Turret=End", "Ship=End", "[/MAP]"},
+         {"    Loading Ship: Gunship, g", "     Loading Turret", "     Loading Turret"},
+         [] {
+             const std::vector<Turret*> turrets = Turrets(ShipAt(0));
+             ASSERT_EQ(turrets.size(), 4u) << "the type's two and both loaded ones";
+             EXPECT_EQ(turrets[2]->OffsetX, 1 - 32);
+             EXPECT_EQ(turrets[3]->OffsetX, 2 - 32);
+             EXPECT_EQ(turrets[2]->IniNum, 3);
+             EXPECT_EQ(turrets[3]->IniNum, 3);
+         }},
     });
+}
+
+// Node lines past the turret's nodes: a few warn each, one line counts the
+// rest of that turret's list, and the next turret's list warns afresh.
+TEST_F(MapTurretSectionTest, SurplusNodeLinesAreCountedInOneLine) {
+    std::vector<std::string> map{"[MAP=case]", "Ship=Gunship,g", "Turret=Pod,a", "WeaponNodeData=New"};
+    for (int i = 0; i < 8; ++i)
+        map.emplace_back("Active=1");
+    for (const char* line :
+         {"WeaponNodeData=End", "Turret=End", "Turret=Pod,b", "WeaponNodeData=New", "Active=1", "Active=1",
+          "Active=1", "WeaponNodeData=End", "Turret=End", "Ship=End", "[/MAP]"})
+        map.emplace_back(line);
+    const std::string full = ".......WARNING: Can't set WeaponNodeData. WeaponNodes already fully defined.";
+    RunCases({{"eight lines for two nodes, then three",
+               map,
+               {"    Loading Ship: Gunship, g", "     Loading Turret", "      Loading WeaponNodeData", full,
+                full, full, ".......WARNING: 3 more lines of this list passed over.", "     Loading Turret",
+                "      Loading WeaponNodeData", full},
+               [] { EXPECT_EQ(Turrets(ShipAt(0)).size(), 4u) << "both join the type's two"; }}});
 }
 
 TEST_F(MapTurretSectionTest, TurretReferencesLinkByTheirIDAsWritten) {
