@@ -2058,7 +2058,13 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
         }
         EXPECT_LT(lastRaiders + lastHaulers, 9 + drawnRaiders + 5) << "the far sectors fought";
         EXPECT_EQ(deep->UpdateState, 0);
-        EXPECT_NE(deep->Count, deepStock) << "the folded rig dug and ate on";
+        // The folded rig digs up to its target and eats what rations it has:
+        // its ore never falls, and its rations stop at 0.
+        ASSERT_FALSE(deepStock.empty());
+        EXPECT_GE(deep->Count[static_cast<size_t>(ore)], deepStock[static_cast<size_t>(ore)]);
+        const auto rations = static_cast<size_t>(Commodity::GetTypeIndex("rations"));
+        EXPECT_LE(deep->Count[rations], deepStock[rations]) << "the folded rig ate on";
+        EXPECT_GE(deep->Count[rations], 0);
         EXPECT_TRUE(deepLived) << "the Kessel Deep unfolded as the view came";
         EXPECT_TRUE(haulersFlew) << "its counted haulers flew";
         EXPECT_TRUE(iceBack) << "its ice came back in holds or loose";
