@@ -453,11 +453,9 @@ std::shared_ptr<SendShipSchedule> Sector::SendShipToSector2(int32_t shipType, in
 // ---- Carrying the schedules out ----
 
 std::shared_ptr<Sector> Sector::NextSectorToward(const Sector& target) const {
-    const std::shared_ptr<TListArray<Sector>> path =
-        SectorGrid::SectorPath(SectorGrid::SectorToWorldX(Column), SectorGrid::SectorToWorldY(Row),
-                               SectorGrid::SectorToWorldX(target.Column), SectorGrid::SectorToWorldY(target.Row), 2);
-    if (!path || path->ItemCount < 2) return nullptr;
-    return path->Items[1];
+    return SectorGrid::SectorPathEntry(SectorGrid::SectorToWorldX(Column), SectorGrid::SectorToWorldY(Row),
+                                       SectorGrid::SectorToWorldX(target.Column),
+                                       SectorGrid::SectorToWorldY(target.Row), 1);
 }
 
 std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
