@@ -84,9 +84,13 @@ std::vector<std::shared_ptr<Ship>> ShipsOf(const Sector& sector) {
 // goods of the transfer.
 std::vector<double> Load(int32_t shipType, int32_t com, int32_t amount) {
     const ShipRow& row = ShipTypes::RowOrEmpty(shipType);
-    std::vector<double> load;
+    // Sized once: thousands of transfers run in the frame the grid's clock
+    // comes round, each with its load.
+    size_t size = 0;
+    for (int32_t k : SectorGoods())
+        size = std::max(size, static_cast<size_t>(k) + 1);
+    std::vector<double> load(size, 0.0);
     for (int32_t k : SectorGoods()) {
-        if (static_cast<size_t>(k) >= load.size()) load.resize(static_cast<size_t>(k) + 1, 0);
         load[static_cast<size_t>(k)] = FiniteOrZero(ListEntryOrDefault(row.SectorSimTotalEquip, k)) +
                                        (k == com ? static_cast<double>(amount) : 0.0);
     }
