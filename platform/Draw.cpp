@@ -31,6 +31,49 @@ DrawState& S() {
     return state;
 }
 
+// The counters, and what the last primitive went out with: the renderer
+// draws a run of primitives that share all three in one call.
+struct CallKey {
+    SDL_Texture* Texture = nullptr;
+    SDL_BlendMode Mode = SDL_BLENDMODE_INVALID;
+    bool Open = false; // false: the next primitive starts a new call
+};
+DrawCounters TheCounters;
+CallKey LastCall;
+bool PlainDrawing = false;
+
+// Counts one primitive of triangles (each three indices, or three vertices
+// in a row without indices): a call when it cannot join the last one, and
+// the pixels its triangles cover within the viewport (each triangle's area
+// times the share of its bounding box that lies inside).
+void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices) {
+    ++TheCounters.Primitives;
+    if (!LastCall.Open || LastCall.Texture != texture || LastCall.Mode != mode) ++TheCounters.Calls;
+    LastCall = {texture, mode, true};
+    const DrawState& s = S();
+    const double left = std::max(s.viewX, 0), top = std::max(s.viewY, 0);
+    const double right = std::min(s.viewX + s.viewWidth, DisplayPixelWidth());
+    const double bottom = std::min(s.viewY + s.viewHeight, DisplayPixelHeight());
+    const size_t corners = indices.empty() ? vertices.size() : indices.size();
+    TheCounters.Triangles += static_cast<int64_t>(corners / 3);
+    double pixels = 0;
+    for (size_t i = 0; i + 2 < corners; i += 3) {
+        const SDL_FPoint& a = vertices[static_cast<size_t>(indices.empty() ? i : indices[i])].position;
+        const SDL_FPoint& b = vertices[static_cast<size_t>(indices.empty() ? i + 1 : indices[i + 1])].position;
+        const SDL_FPoint& c = vertices[static_cast<size_t>(indices.empty() ? i + 2 : indices[i + 2])].position;
+        const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        const double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        const double box = (x1 - x0) * (y1 - y0);
+        const double inside = std::max(0.0, std::min(x1, right) - std::max(x0, left)) *
+                              std::max(0.0, std::min(y1, bottom) - std::max(y0, top));
+        if (box > 0 && std::isfinite(area)) pixels += area * inside / box;
+    }
+    TheCounters.Pixels += pixels;
+    if (mode != SDL_BLENDMODE_NONE) TheCounters.BlendedPixels += pixels;
+}
+
 void UpdateTransform() {
     DrawState& s = S();
     double radians = s.rotation * M_PI / 180.0;
@@ -143,6 +186,7 @@ void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indi
         alpha = 255;
     }
     SetVertexAlpha(vertices, alpha);
+    CountPrimitive(nullptr, mode, vertices, indices);
     SDL_SetRenderDrawBlendMode(renderer, mode);
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
@@ -169,6 +213,7 @@ void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
     SDL_Texture* texture = image.FrameTexture(frame, threshold);
     if (texture == nullptr) return;
     SetVertexAlpha(vertices, alpha);
+    CountPrimitive(texture, mode, vertices, indices);
     SDL_SetTextureBlendMode(texture, mode);
     SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
@@ -339,7 +384,21 @@ void OnDisplayOpened() {
     SetViewport(0, 0, DisplayPixelWidth(), DisplayPixelHeight());
 }
 
+void SetPlainDrawing(bool plain) {
+    PlainDrawing = plain;
+}
+
+const DrawCounters& GetDrawCounters() {
+    return TheCounters;
+}
+
+void ResetDrawCounters() {
+    TheCounters = {};
+    LastCall.Open = false;
+}
+
 void ApplyDrawClip() {
+    LastCall.Open = false;
     SDL_Renderer* renderer = DisplayRenderer();
     if (renderer == nullptr) return;
     const DrawState& s = S();
@@ -355,6 +414,7 @@ void Cls() {
     if (renderer == nullptr) return;
     SDL_SetRenderDrawColor(renderer, S().clsR, S().clsG, S().clsB, 255);
     SDL_RenderClear(renderer);
+    LastCall.Open = false;
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
