@@ -109,7 +109,8 @@ void ResetDrawCounters();
 
 // Plain drawing puts every primitive to the renderer as it comes, without the
 // shortcuts that give the same picture cheaper (small tiles drawn through a
-// sheet); for comparing pictures. Off at start.
+// sheet, primitives wholly beside the viewport left out); for comparing
+// pictures. Off at start.
 void SetPlainDrawing(bool plain);
 
 // platform/ only: the display calls these when it opens and after it changed the render target.
