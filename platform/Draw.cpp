@@ -42,6 +42,9 @@ struct CallKey {
 DrawCounters TheCounters;
 CallKey LastCall;
 bool PlainDrawing = false;
+// Whether nothing was drawn on the frame since Cls filled it, and with what colour.
+bool FrameCleared = false;
+uint8_t ClearedR = 0, ClearedG = 0, ClearedB = 0;
 
 // Counts one primitive of triangles (each three indices, or three vertices
 // in a row without indices): a call when it cannot join the last one, and
@@ -49,6 +52,7 @@ bool PlainDrawing = false;
 // times the share of its bounding box that lies inside).
 void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<SDL_Vertex>& vertices,
                     const std::vector<int>& indices) {
+    FrameCleared = false;
     ++TheCounters.Primitives;
     if (!LastCall.Open || LastCall.Texture != texture || LastCall.Mode != mode) ++TheCounters.Calls;
     LastCall = {texture, mode, true};
@@ -209,6 +213,13 @@ void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indi
         mode = SDL_BLENDMODE_NONE;
         alpha = 255;
     }
+    // An opaque shape of the colour the frame was just cleared to changes no
+    // pixel (a view's background over the cleared screen): a whole screen of
+    // filling spared.
+    const DrawState& s = S();
+    if (FrameCleared && !PlainDrawing && mode == SDL_BLENDMODE_NONE && alpha == 255 && s.r == ClearedR &&
+        s.g == ClearedG && s.b == ClearedB)
+        return;
     SetVertexAlpha(vertices, alpha);
     CountPrimitive(nullptr, mode, vertices, indices);
     SDL_SetRenderDrawBlendMode(renderer, mode);
@@ -567,6 +578,7 @@ void ResetProjection() {
 }
 
 void OnDisplayOpened() {
+    FrameCleared = false;
     ResetProjection();
     SetViewport(0, 0, DisplayPixelWidth(), DisplayPixelHeight());
 }
@@ -602,6 +614,10 @@ void Cls() {
     SDL_SetRenderDrawColor(renderer, S().clsR, S().clsG, S().clsB, 255);
     SDL_RenderClear(renderer);
     LastCall.Open = false;
+    FrameCleared = true;
+    ClearedR = S().clsR;
+    ClearedG = S().clsG;
+    ClearedB = S().clsB;
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
