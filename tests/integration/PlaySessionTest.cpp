@@ -5,6 +5,7 @@
 
 #include "gui/GUI_Window.h"
 #include "loading/MapLoader.h"
+#include "types/SelectionGroupTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,101 @@ TEST_F(PlaySessionTest, AGameSavedIntoSlotThreeLoadsBackInSpaceAndInTheHangar) {
     for (const Box& button : buttons)
         EXPECT_LT(Differing(before, after, button), 0.05) << "a button at " << button.X0 << "," << button.Y0;
     EXPECT_LT(Differing(before, after, Box{0, 0, w, h}), 0.1) << "the same hangar";
+}
+
+// A new pilot's first seconds in the real executable (bolts without their
+// trail, see the script): once the greeting and the sector's name have
+// faded, the middle of the view holds no text, as the instruments keep to
+// the corners; the weapon panel shows the guns selected and the lines over
+// the radar read as in the kept picture of this moment (fixtures/
+// FirstSeconds.png, compared within a tolerance: the world drifts behind the
+// instruments); Space, the first key pressed, sends bolts ahead of the
+// Kestrel.
+TEST_F(PlaySessionTest, ANewPilotsMiddleOfTheViewIsClearAndSpaceFiresTheSelectedGuns) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_GE(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<Camera> view = Player::PlayerList.Items[0]->PlayerCamera;
+    const auto kestrel = std::dynamic_pointer_cast<Ship>(Player::PlayerList.Items[0]->ControlObject);
+    ASSERT_TRUE(view && view->WeaponPanel && view->RadarPanel && kestrel);
+    EXPECT_EQ(kestrel->WeaponSelect, SelectionGroupTypes::GetTypeIndex("guns") + 1) << "the guns selected at start";
+    const Box panel = BoxOf(*view->WeaponPanel);
+    // The panel's rows hang below its background: the box reaches down by
+    // four rows of thumbnails and the power bar.
+    const Box rows{panel.X0, panel.Y0, panel.X1, panel.Y1 + PixelY(110)};
+    SetImageFont(Style.DefaultFont);
+    GUIObject& radar = *view->RadarPanel;
+    const double th = TextHeight(" ");
+    const double radarX = radar.GetScreenX() + radar.GetPixelWidth() / 2.0;
+    const Box lines{PixelX(radarX - 100), PixelY(radar.GetScreenY() - 5 * th - 4), PixelX(radarX + 100),
+                    PixelY(radar.GetScreenY())};
+    const int w = DisplayWidth(), h = DisplayHeight(), cx = w / 2, cy = h / 2;
+    const Box middle{w * 3 / 10, h / 5, w * 7 / 10, h * 62 / 100};
+    const Box own{cx - PixelX(28), cy - PixelY(28), cx + PixelX(28), cy + PixelY(28)};
+    // The Kestrel heads east: the lane ahead of its nose.
+    const Box ahead{cx + PixelX(24), cy - PixelY(24), cx + PixelX(360), cy + PixelY(24)};
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+    const auto boxText = [](const Box& b) {
+        return "\"" + std::to_string(b.X0) + " " + std::to_string(b.Y0) + " " + std::to_string(b.X1) + " " +
+               std::to_string(b.Y1) + "\"\n";
+    };
+    // A text pixel: the ice white and pale blues of the texts at near full strength.
+    const char* fontTest = "r >= 140 and g >= 200 and b >= 225 and g - r >= 10";
+    targets += "WIDTH=" + std::to_string(w) + "\nHEIGHT=" + std::to_string(h) + "\n";
+    targets += "MIDDLE=" + boxText(middle) + "OWN_BOX=" + boxText(own) + "AHEAD=" + boxText(ahead) +
+               "FONT_TEST=\"" + fontTest + "\"\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("FirstSecondsSessionTest.sh", {"first"}, targets));
+    CleanLog(root_ / "first");
+    const TPixmap clear = Shot("first/Screenshot1.png"), firing = Shot("first/Screenshot2.png");
+    ASSERT_EQ(clear.Width, w);
+    ASSERT_EQ(firing.Width, w);
+
+    const auto text = [](Rgb p) { return p.R >= 140 && p.G >= 200 && p.B >= 225 && p.G - p.R >= 10; };
+    const auto inside = [](const Box& b, int x, int y) { return x >= b.X0 && x < b.X1 && y >= b.Y0 && y < b.Y1; };
+    const auto count = [&](const TPixmap& shot, const Box& box, auto&& pass) {
+        int n = 0;
+        for (int y = std::max(0, box.Y0); y < std::min(shot.Height, box.Y1); ++y)
+            for (int x = std::max(0, box.X0); x < std::min(shot.Width, box.X1); ++x)
+                if (!inside(own, x, y) && pass(PixelAt(shot, x, y))) ++n;
+        return n;
+    };
+    EXPECT_LE(count(clear, middle, text), 40) << "no text in the middle of the view";
+    EXPECT_LT(count(clear, ahead, Bolt), 10) << "no bolts before Space";
+    EXPECT_GE(count(firing, ahead, Bolt), 20) << "bolts ahead of the Kestrel";
+    EXPECT_GT(count(clear, lines, text), 200) << "the lines over the radar";
+
+    const fs::path keptPath = fs::path(KV_TESTS_DIR) / "integration" / "fixtures" / "FirstSeconds.png";
+    // Pictures load from the game folder.
+    ASSERT_TRUE(fs::is_regular_file(keptPath)) << "no kept picture " << keptPath;
+    fs::copy_file(keptPath, root_ / "FirstSeconds.kept.png", fs::copy_options::overwrite_existing);
+    const TPixmap kept = Shot("FirstSeconds.kept.png");
+    ASSERT_EQ(kept.Width, w);
+    // The world is drawn anew each game and drifts behind the half-clear
+    // panels (dust, rocks, shots, a raider's missiles), so the comparison is
+    // of what the instruments draw: the panel's title within a tolerance, and
+    // every pixel of their words in the kept picture (the title, the power
+    // figure, the lines over the radar) a word's pixel here too, but for
+    // those at the glyphs' edges, which a rock or a cloud behind them
+    // lightens or darkens (the panel's few words lose a third at most).
+    const auto wordsLost = [&](const Box& box) {
+        int lost = 0, words = 0;
+        for (int y = std::max(0, box.Y0); y < std::min(h, box.Y1); ++y)
+            for (int x = std::max(0, box.X0); x < std::min(w, box.X1); ++x)
+                if (text(PixelAt(kept, x, y))) {
+                    ++words;
+                    if (!text(PixelAt(clear, x, y))) ++lost;
+                }
+        return words < 50 ? 1.0 : static_cast<double>(lost) / words;
+    };
+    const double titleOff = Differing(clear, kept, panel);
+    const double panelLost = wordsLost(rows), linesLost = wordsLost(lines);
+    EXPECT_LT(titleOff, 0.1) << "the panel's title, the guns, as kept in " << keptPath;
+    EXPECT_LT(panelLost, 0.35) << "the weapon panel's words, as kept";
+    EXPECT_LT(linesLost, 0.1) << "the lines over the radar, as kept";
+    if (titleOff >= 0.1 || panelLost >= 0.35 || linesLost >= 0.1)
+        fs::copy_file(root_ / "first" / "Screenshot1.png", fs::temp_directory_path() / "FirstSeconds.actual.png",
+                      fs::copy_options::overwrite_existing);
 }
 
 // Trading in the real executable, on the trading copy (the Kestrel worn and at
