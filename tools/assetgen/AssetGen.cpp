@@ -338,9 +338,11 @@ int main(int argc, char** argv) {
     // 110 of its 600 pixels, and scales its texts and buttons by its height.
     Panel(gfx / "lm-trader-bg.png", 110, 180, kRim);
     Panel(gfx / "stm-ship-bg.png", 200, 150, kRim);
-    Panel(gfx / "em-slot-bg.png", 48, 48, kRim);
-    Panel(gfx / "em-slot-bg-hl.png", 48, 48, Rgb8(170, 250, 255));
-    Panel(gfx / "em-slot-bg-hl2.png", 48, 48, Rgb8(240, 110, 90));
+    // Wide enough for the longest slot label ("Missile rack: Launchers")
+    // beside the ammunition bars, tall enough for it above a picture.
+    Panel(gfx / "em-slot-bg.png", 200, 66, kRim);
+    Panel(gfx / "em-slot-bg-hl.png", 200, 66, Rgb8(170, 250, 255));
+    Panel(gfx / "em-slot-bg-hl2.png", 200, 66, Rgb8(240, 110, 90));
     // A small disc for the bottom-left corner: with its bars and the lines
     // stacked over it, the middle of the view stays clear round the ship.
     Panel(gfx / "hud-radar-bg.png", 130, 130, kRim, true);
