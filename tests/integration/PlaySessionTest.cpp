@@ -62,7 +62,8 @@ class PlaySessionTest : public PlayerSessionTest {
     }
     // Counts the pixels that pass within r virtual pixels of the view's
     // centre, above the lines and the radar under it and outside the
-    // followed ship's own box (skip virtual pixels either way).
+    // followed ship's own box (skip virtual pixels either way) and the
+    // weapon panel in the top right corner (its rows show the guns' pictures).
     template <class Pass> int RoundTheCentre(const TPixmap& shot, double r, double skip, Pass&& pass) const {
         const int cx = shot.Width / 2, cy = shot.Height / 2;
         const int rx = PixelX(r), ry = PixelY(r), sx = PixelX(skip), sy = PixelY(skip);
@@ -71,6 +72,7 @@ class PlaySessionTest : public PlayerSessionTest {
             for (int x = std::max(0, cx - rx); x < std::min(shot.Width, cx + rx); ++x) {
                 const double dx = static_cast<double>(x - cx) / rx, dy = static_cast<double>(y - cy) / ry;
                 if (dx * dx + dy * dy > 1 || (std::abs(x - cx) < sx && std::abs(y - cy) < sy)) continue;
+                if (x >= shot.Width - PixelX(230) && y < PixelY(240)) continue;
                 if (pass(PixelAt(shot, x, y))) ++n;
             }
         return n;
