@@ -333,11 +333,16 @@ int main(int argc, char** argv) {
               "FIRST LIGHT", true);
 
     // The landed-ship screens and the HUD instruments.
-    Panel(gfx / "lm-commodity-bg.png", 96, 96, kRim);
+    // Room for the goods' name and kind above their picture and the price
+    // on one line below it.
+    Panel(gfx / "lm-commodity-bg.png", 200, 176, kRim);
     // Portrait-shaped: the trade window fits it beside its amount field in
-    // 110 of its 600 pixels, and scales its texts and buttons by its height.
-    Panel(gfx / "lm-trader-bg.png", 110, 180, kRim);
-    Panel(gfx / "stm-ship-bg.png", 200, 150, kRim);
+    // 110 of its 600 pixels, and scales its texts and buttons by its height;
+    // tall enough for three lines above the picture and three below.
+    Panel(gfx / "lm-trader-bg.png", 110, 210, kRim);
+    // The offer's name over its picture and its price under it, inside the
+    // frame (the shipyard's window is as tall as the frame's 35 percent).
+    Panel(gfx / "stm-ship-bg.png", 200, 170, kRim);
     // Wide enough for the longest slot label ("Missile rack: Launchers")
     // beside the ammunition bars, tall enough for it above a picture.
     Panel(gfx / "em-slot-bg.png", 200, 66, kRim);
