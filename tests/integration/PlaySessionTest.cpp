@@ -5,6 +5,8 @@
 
 #include "gui/GUI_Window.h"
 #include "loading/MapLoader.h"
+#include "core/Language.h"
+#include "types/ItemCategoryTypes.h"
 #include "types/SelectionGroupTypes.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +298,112 @@ TEST_F(PlaySessionTest, ANewPilotsMiddleOfTheViewIsClearAndSpaceFiresTheSelected
     if (titleOff >= 0.1 || panelLost >= 0.35 || linesLost >= 0.1)
         fs::copy_file(root_ / "first" / "Screenshot1.png", fs::temp_directory_path() / "FirstSeconds.actual.png",
                       fs::copy_options::overwrite_existing);
+}
+
+// The station's windows as this display draws them, each opened on the
+// exchange by its hangar button: every text of a portrait or a frame stands
+// inside its frame and clear of the picture in it (their pixels, told apart
+// by drawing the window without the one and without the other), and every
+// slot label of the outfitter fits its box, which fits its panel.
+TEST_F(PlaySessionTest, TheStationsWindowsKeepTheirTextsInsideTheirFramesAndOffTheirPictures) {
+    Pad pad = NewGameOnThePad();
+    ASSERT_TRUE(pad.Kestrel && pad.View);
+    pad.Exchange->CreateEvent(7, -1);
+    pad.Exchange->InitShipTradeOffers();
+    ASSERT_TRUE(pad.Kestrel->Land(pad.Exchange, 0));
+    Camera& view = *pad.View;
+    InjectMouseMove(2, 2);
+    // The world holds still (the stock and prices the texts show stay put)
+    // while the window is drawn with and without each part.
+    General.GameSpeed = 0;
+    const auto shot = [] {
+        GameState::Run();
+        return GrabDisplay();
+    };
+    // The box of the pixels that change when the widget is hidden.
+    const auto drawnBox = [&](GUIObject& widget, const TPixmap& with) {
+        widget.Hidden = 1;
+        const TPixmap without = shot();
+        widget.Hidden = 0;
+        Box b{with.Width, with.Height, -1, -1};
+        for (int y = 0; y < with.Height; ++y)
+            for (int x = 0; x < with.Width; ++x)
+                if (!(PixelAt(with, x, y) == PixelAt(without, x, y))) {
+                    b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x + 1), std::max(b.Y1, y + 1)};
+                }
+        return b;
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1;
+    };
+    const auto within = [](const Box& inner, const Box& outer) {
+        return inner.X0 >= outer.X0 && inner.Y0 >= outer.Y0 && inner.X1 <= outer.X1 && inner.Y1 <= outer.Y1;
+    };
+    struct Group {
+        size_t Frame, Picture;
+        std::vector<size_t> Texts;
+    };
+    struct Window {
+        const char* Name;
+        size_t Button;
+        std::vector<GUIObjectPtr>* Widgets;
+        std::vector<Group> Groups;
+    };
+    const Window windows[] = {
+        {"exchange", 1, &view.TradeMenuWidgets, {{1, 2, {15, 16}}, {6, 12, {17, 18}}, {13, 14, {19, 20}}}},
+        {"dry dock", 5, &view.RepairMenuWidgets, {{2, 3, {4, 5}}}},
+        {"shipyard", 4, &view.ShipTradeMenuWidgets, {{2, 3, {6, 7}}}},
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.Name);
+        ClickInProcess(view.LandingMenuWidgets[window.Button]);
+        InjectMouseMove(2, 2);
+        shot();
+        const TPixmap with = shot();
+        for (const Group& group : window.Groups) {
+            std::vector<GUIObjectPtr>& w = *window.Widgets;
+            ASSERT_TRUE(w.at(group.Frame) && w.at(group.Picture));
+            const Box frame = BoxOf(*w[group.Frame]);
+            const Box picture = drawnBox(*w[group.Picture], with);
+            ASSERT_LT(picture.X0, picture.X1) << "a picture in frame " << group.Frame;
+            for (size_t text : group.Texts) {
+                ASSERT_TRUE(w.at(text));
+                const Box words = drawnBox(*w[text], with);
+                if (words.X1 < 0) continue; // an empty text
+                const auto show = [](const Box& b) {
+                    return std::to_string(b.X0) + "," + std::to_string(b.Y0) + "-" + std::to_string(b.X1) + "," +
+                           std::to_string(b.Y1);
+                };
+                EXPECT_TRUE(within(words, frame)) << "text " << text << " " << show(words) << " inside frame "
+                                                  << group.Frame << " " << show(frame);
+                EXPECT_FALSE(overlap(words, picture)) << "text " << text << " off picture " << group.Picture << " "
+                                                      << show(picture);
+            }
+        }
+        ClickInProcess(view.LandingMenuWidgets[window.Button]);
+    }
+
+    // The outfitter: each listed slot's first label line (its name and its
+    // first category) as wide as its box at most, the boxes unscaled.
+    ClickInProcess(view.LandingMenuWidgets[3]);
+    ASSERT_GE(view.EquipMenuWidgets.size(), 4u);
+    ASSERT_TRUE(Style.EMEquipSlotBG);
+    const ShipRow& hull = ShipTypes::Types[static_cast<size_t>(pad.Kestrel->TypeIndex)];
+    const double natural = (hull.EquipImage ? hull.EquipImage->Width() : 0) + Style.EMEquipSlotBG->Width() +
+                           Style.EquipSpacing;
+    EXPECT_GE(view.EquipMenuWidgets[3]->GetPixelWidth(), static_cast<int>(natural)) << "the slot list unscaled";
+    SetImageFont(Style.DefaultFont);
+    for (const EquipmentSlotRecord& slot : hull.EquipmentSlots) {
+        std::string line = slot.Name;
+        for (size_t g = 0; g < slot.SupportList.size(); ++g)
+            if (slot.SupportList[g] != 0 && !ItemCategory::Types[g].Name.empty()) {
+                // 57: "EM:ItemCategorySeperator".
+                line += (line.empty() ? "" : Language::Text[57] + " ") +
+                        ItemCategory::Types[g].Name;
+                break;
+            }
+        EXPECT_LE(TextWidth(line) + 2, Style.EMEquipSlotBG->Width()) << line;
+    }
 }
 
 // Trading in the real executable, on the trading copy (the Kestrel worn and at
