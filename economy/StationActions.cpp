@@ -200,7 +200,8 @@ bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v,
         return KillShipsAction(t, v, event, sector);
     }
     case Act::StartCutscene:
-        Cutscene::SetQueued(v[0]);
+        // A cutscene the player has just aborted is not forced on him again.
+        if (!Cutscene::AbortedJustNow(v[0])) Cutscene::SetQueued(v[0]);
         return true;
     case Act::CreateEvent:
         if (SEEvent.ItemCount < kMaxEventTokens) Station::CreateEvent(v[0], v[1]);
