@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 int32_t SectorGridMinX = 0, SectorGridMinY = 0, SectorGridXNum = 0, SectorGridYNum = 0, SectorGridSize = 0,
         SectorGridDefaultObjectNum = 0;
@@ -28,6 +29,8 @@ std::vector<std::shared_ptr<Sector>> SectorGrid::Cells;
 bool SectorGrid::Exists = false;
 
 namespace {
+// The most sectors a grid may have: 100 x 100 run within a frame's budget.
+constexpr int64_t kSectorGridMaxCells = 10'000;
 // A list grows by at most this many entries at a time, however large the grid.
 constexpr int64_t kSectorGridMaxListStep = 100'000;
 int32_t DemandListStep(int32_t kinds, int64_t cells) {
@@ -43,10 +46,14 @@ bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
                       int32_t defaultObjectNum) {
     if (General.SectorsActive == 0 || Exists) return false;
     if (columns < 1 || rows < 1 || sectorSize < 1 || defaultObjectNum < 1) return false;
-    // A grid from data may be absurdly large; refuse what cannot be held
-    // rather than exhaust memory.
+    // Every sector is updated every frame: a grid beyond what a frame can run
+    // on an ordinary machine (and what memory holds) is refused, and said so.
     const int64_t cells = int64_t{columns} * rows;
-    if (cells > 1'000'000) return false;
+    if (cells > kSectorGridMaxCells) {
+        WriteLog("...WARNING: SectorGrid of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                 " sectors is larger than " + std::to_string(kSectorGridMaxCells) + " sectors - refused");
+        return false;
+    }
     AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kSectorGridMaxListStep)));
     AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
     AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
@@ -125,13 +132,14 @@ float SectorDistanceFrom::To(int32_t column, int32_t row) const {
     return GetDistance(x_, y_, x, y) / diagonal_;
 }
 
-std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                                           int32_t maxCount) {
-    auto path = TListArray<Sector>::Create(
-        TruncToInt(std::ceil((static_cast<double>(SectorGridXNum) + SectorGridYNum) / 2.0)));
+namespace {
+
+// The walk of SectorPath: take (sector) for each sector of the line in
+// order, the end's last; a take that answers false ends the walk.
+template <class Take> void WalkSectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Take&& take) {
     int32_t cx = 0, cy = 0, ex = 0, ey = 0;
-    WorldToSector(x1, y1, cx, cy);
-    WorldToSector(x2, y2, ex, ey);
+    SectorGrid::WorldToSector(x1, y1, cx, cy);
+    SectorGrid::WorldToSector(x2, y2, ex, ey);
     // The walk steps along the major axis (x only when it is strictly the
     // longer) and moves the other coordinate by the usual error term, which
     // after i steps has moved it k(i) = ceil((2 i |minor| - |major|) / (2 |major|))
@@ -164,13 +172,34 @@ std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y
         const int64_t column = xMajor ? a : b, row = xMajor ? b : a;
         if (column < 0 || row < 0 || column >= SectorGridXNum || row >= SectorGridYNum) continue;
         if (std::shared_ptr<Sector> sector =
-                GetSector(static_cast<int32_t>(column), static_cast<int32_t>(row))) {
-            path->AddLast(sector);
-            if (maxCount != -1 && path->ItemCount >= maxCount) return path;
-        }
+                SectorGrid::GetSector(static_cast<int32_t>(column), static_cast<int32_t>(row)))
+            if (!take(std::move(sector))) return;
     }
-    if (std::shared_ptr<Sector> end = GetSector(ex, ey)) path->AddLast(end);
+    if (std::shared_ptr<Sector> end = SectorGrid::GetSector(ex, ey)) take(std::move(end));
+}
+
+} // namespace
+
+std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                                           int32_t maxCount) {
+    auto path = TListArray<Sector>::Create(
+        TruncToInt(std::ceil((static_cast<double>(SectorGridXNum) + SectorGridYNum) / 2.0)));
+    WalkSectorPath(x1, y1, x2, y2, [&](std::shared_ptr<Sector> sector) {
+        path->AddLast(std::move(sector));
+        return maxCount == -1 || path->ItemCount < maxCount;
+    });
     return path;
+}
+
+std::shared_ptr<Sector> SectorGrid::SectorPathEntry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t index) {
+    std::shared_ptr<Sector> entry;
+    int32_t seen = 0;
+    WalkSectorPath(x1, y1, x2, y2, [&](std::shared_ptr<Sector> sector) {
+        if (seen++ < index) return true;
+        entry = std::move(sector);
+        return false;
+    });
+    return index >= 0 ? entry : nullptr;
 }
 
 bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {
@@ -179,16 +208,24 @@ bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {
     if (!GetObjectSector(*obj, column, row)) return false;
     const std::shared_ptr<Sector> sector = GetSector(column, row);
     if (!sector) return false;
-    sector->AddObject(obj, false);
+    // A pilot never flies in a folded sector: it wakes as he comes in.
+    if (sector->AddObject(obj, false) && sector->UpdateState == 0 && Sector::KeptLive(*obj))
+        sector->SetActive(1, 0);
     return true;
 }
 
 namespace {
 
-// A sector stays live while a player controls something in it or a camera
-// is within the update radius of its square (edges included).
+// A sector stays live while a player controls something in it, a camera
+// follows something in it, or a camera is within the update radius of its
+// square (edges included).
 bool NearSector(const Sector& sector) {
     if (sector.ControlledObjects.ItemCount > 0) return true;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& camera = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (camera && camera->FollowObject && camera->FollowObject->ParentSector.lock().get() == &sector)
+            return true;
+    }
     const double half = SectorGridSize / 2.0;
     const double cx = SectorGridMinX + static_cast<double>(sector.Column) * SectorGridSize + half;
     const double cy = SectorGridMinY + static_cast<double>(sector.Row) * SectorGridSize + half;
