@@ -742,8 +742,9 @@ void TileImage(const ImagePtr& image, float x, float y, int frame) {
     double tileH = std::abs(image->Height() * s.scaleY * s.unitY);
     if (tileW < 0.01 || tileH < 0.01) return;
     int left = std::max(s.viewX, 0), top = std::max(s.viewY, 0);
-    int right = std::min(s.viewX + s.viewWidth, DisplayPixelWidth());
-    int bottom = std::min(s.viewY + s.viewHeight, DisplayPixelHeight());
+    // A viewport from data may reach past INT_MAX; its edge is clipped to the display.
+    int right = static_cast<int>(std::min<int64_t>(int64_t{s.viewX} + s.viewWidth, DisplayPixelWidth()));
+    int bottom = static_cast<int>(std::min<int64_t>(int64_t{s.viewY} + s.viewHeight, DisplayPixelHeight()));
     if (right <= left || bottom <= top) return;
     // A tiny tile over a large viewport would be millions of quads; such a layer is a data mistake.
     const double tiles = (right - left) / tileW * ((bottom - top) / tileH);
