@@ -15,6 +15,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "economy/StationSEEvent.h"
+#include "frame/World.h"
 #include "gui/GUI_Common.h"
 #include "hud/Cutscene.h"
 #include "loading/MapLoader.h"
@@ -42,7 +43,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include "KeptDump.h"
 #include "SampleGameRun.h"
