@@ -385,14 +385,17 @@ void TakeEmitter(std::shared_ptr<ParticleEmitter>& held, const std::shared_ptr<P
 
 // A ship's turrets, last to first: the last one of each type node stays (a
 // loaded turret comes after the one the type gave), the others of that node
-// go; then the references of those that stay.
+// go; then the references of those that stay. An IniNum that names none of
+// the type's nodes is kept like 0: such turrets stand for no node and never
+// replace one another.
 void LinkTurrets(Ship& s, LinkLookups& lookups, int32_t depth) {
     std::set<int32_t> met;
+    const int32_t nodes = Ship::RowOrEmpty(s.TypeIndex).TurretNodeCount();
     for (int32_t t = s.TurretList.ItemCount - 1; t >= 0; --t) {
         if (t >= s.TurretList.ItemCount) continue;
         const std::shared_ptr<Turret> turret = s.TurretList.Items[static_cast<size_t>(t)];
         if (!turret) continue;
-        if (turret->IniNum > 0 && !met.insert(turret->IniNum).second) {
+        if (turret->IniNum > 0 && turret->IniNum <= nodes && !met.insert(turret->IniNum).second) {
             turret->Remove();
             continue;
         }

@@ -431,14 +431,26 @@ uint8_t Ship::CleanupReferences() {
         AltSound::FreeIfStopped(sound);
     // A ship launched by a launched ship falls back to the grandparent.
     if (SpawnParent && SpawnParent->Removed == 1) TakeOverSpawnParent();
-    // A locked point outlives its object as a fixed point.
+    // A locked point outlives its object as a fixed point where the object
+    // last held it, its offset turned as the ship flew to it: an escort whose
+    // carrier is gone stays where the carrier was, not at the bare offset
+    // from the world's origin.
     for (size_t i = WayPoints.size(); i-- > 0;) {
         const std::shared_ptr<WayPoint>& point = WayPoints[i];
         if (!point || !point->RelativeTo || point->RelativeTo->Removed != 1) continue;
-        if (point->Locked == 0)
+        if (point->Locked == 0) {
             WayPoints.erase(WayPoints.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            point->RelativeTo.reset();
+            continue;
+        }
+        const GameObject& object = *point->RelativeTo;
+        float dx = static_cast<float>(point->XPos), dy = static_cast<float>(point->YPos);
+        if (dx != 0 || dy != 0)
+            RotatePointAround(dx, dy, SnapAngle(object.Angle, System.AngleStep), 0, 0, 1.0f);
+        // Rounded: the turn goes by way of an angle and a distance, and an
+        // unturned offset must come back whole.
+        point->XPos = Round(static_cast<double>(object.XPos) + dx);
+        point->YPos = Round(static_cast<double>(object.YPos) + dy);
+        point->RelativeTo.reset();
     }
     if (CollisionThreats) {
         for (int32_t i = CollisionThreats->ItemCount - 1; i >= 0; --i) {

@@ -323,6 +323,11 @@ uint8_t Turret::Draw(const std::shared_ptr<Camera>& camera) {
             oy = TruncToInt(oy);
         }
         const auto px = static_cast<float>(ox + WorldOffsetX), py = static_cast<float>(oy + WorldOffsetY);
+        // "AllowAlphaChannel" says how every image of the world is drawn, and
+        // ships, stations, goods and shots all draw by it. A turret sits on its
+        // hull: blended always, it would show soft edges on a hull whose own
+        // are cut by the mask, the one soft picture of a mod that keeps the
+        // setting at 0. So it follows the setting as its hull does.
         if (System.AllowAlphaChannel == 1) SetBlend(BlendMode::Alpha);
         SetRotation(System.AngleStep != 0 ? SnapAngle(Angle, System.AngleStep) : Angle);
         DrawImage(image, px, py, 0);

@@ -356,6 +356,23 @@ uint8_t Turret::IsTargetInArc(GameObject& target, int32_t group, uint8_t byItem)
 uint8_t Turret::CanTurn(uint8_t direction) {
     if (MinAngle == MaxAngle) return MinAngle == -1 ? 1 : 0;
     const int32_t lo = WrapInt(MinAngle), hi = WrapInt(MaxAngle);
+    if (MinAngle != -1 && MaxAngle != -1) {
+        // The arc runs clockwise from lo to lo + span. The turn is taken from
+        // the angle as seen from the arc's middle, never wrapped, so a step
+        // over 0 or 360 leaves the arc instead of landing on its far side: a
+        // side turret stops at its limit rather than sweeping its blind sector
+        // and firing across its own hull.
+        const int32_t span = WrapInt(int64_t{hi} - lo);
+        // Limits a whole turn apart (0 and 360) bound nothing.
+        if (span == 0) return 1;
+        const double middle = lo + span / 2.0;
+        double from = std::fmod(static_cast<double>(RelativeAngle) - middle, 360.0);
+        if (from < -180) from += 360;
+        if (from >= 180) from -= 360;
+        const double step = direction == 0 ? -static_cast<double>(TurnStep) : static_cast<double>(TurnStep);
+        const int32_t a = Round(middle + from + step);
+        return lo <= a && a <= lo + span ? 1 : 0;
+    }
     if (direction == 0) {
         if (MinAngle == -1) return 1;
         const int32_t a = WrapInt(Round(static_cast<double>(RelativeAngle) - TurnStep));

@@ -125,6 +125,18 @@ TEST_F(MapTurretSectionTest, ALoadedTurretTakesItsKeysAndReplacesTheTypesTurretO
              EXPECT_EQ(s.WeaponSelect, 0);
              EXPECT_EQ(Turrets(s).size(), 3u) << "an IniNum 0 turret joins the type's two";
          }},
+        {"an IniNum beyond the type's nodes is kept like 0: two of the same both stay",
+         {"[MAP=case]", "Ship=Gunship,g", "Turret=Pod,a", "IniNum=3", "XPos=1", "Turret=End", "Turret=Pod,b",
+          "IniNum=3", "XPos=2", "Turret=End", "Ship=End", "[/MAP]"},
+         {"    Loading Ship: Gunship, g", "     Loading Turret", "     Loading Turret"},
+         [] {
+             const std::vector<Turret*> turrets = Turrets(ShipAt(0));
+             ASSERT_EQ(turrets.size(), 4u) << "the type's two and both loaded ones";
+             EXPECT_EQ(turrets[2]->OffsetX, 1 - 32);
+             EXPECT_EQ(turrets[3]->OffsetX, 2 - 32);
+             EXPECT_EQ(turrets[2]->IniNum, 3);
+             EXPECT_EQ(turrets[3]->IniNum, 3);
+         }},
     });
 }
 

@@ -14,6 +14,8 @@
 #include "economy/Station.h"
 #include "frame/World.h"
 #include "platform/Clock.h"
+#include "platform/DrawRecorder.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "support/StartedSounds.h"
 #include "types/EquipSlotTypes.h"
@@ -173,6 +175,27 @@ TEST_F(TurretTest, TheShipsUpdateRunsItsTurretsAndAKilledOneLeavesTheList) {
     EXPECT_EQ(ship->TurretList.ItemCount, 0);
 }
 
+// The alpha setting rules every image of the world: a turret cuts its edges
+// as the hull it sits on does.
+TEST_F(TurretTest, ATurretBlendsAsItsHullDoesBothWaysOfTheAlphaSetting) {
+    Mount().Image = TImage::FromPixmaps({TPixmap::Filled(4, 4, 255, 255, 255, 255)}, 0);
+    std::shared_ptr<HitShip> ship = Carrier(100, 100);
+    TurretOf(*ship)->PlaceOnShip();
+    for (const uint8_t alpha : {0, 1}) {
+        System.AllowAlphaChannel = alpha;
+        DrawRecorder::Start();
+        EXPECT_EQ(ship->Draw(nullptr), 1);
+        DrawRecorder::Stop();
+        std::vector<BlendMode> blends;
+        for (const DrawCall& call : DrawRecorder::Calls())
+            if (call.Op == DrawOp::Image) blends.push_back(call.Blend);
+        const BlendMode expected = alpha == 1 ? BlendMode::Alpha : BlendMode::Mask;
+        EXPECT_EQ(blends, (std::vector<BlendMode>{expected, expected}))
+            << "hull, then turret; setting " << int{alpha};
+        DrawRecorder::Clear();
+    }
+}
+
 TEST_F(TurretTest, TurnsWithinItsArcAndSnapsToALimitItWouldPass) {
     struct Case {
         int32_t min, max;
@@ -183,6 +206,10 @@ TEST_F(TurretTest, TurnsWithinItsArcAndSnapsToALimitItWouldPass) {
     const Case cases[] = {
         {-1, -1, 0, true, 350},   {-1, -1, 355, false, 5}, {20, 20, 20, false, 20}, {20, 20, 20, true, 20},
         {300, 60, 58, false, 60}, {300, 60, 302, true, 300}, {300, 60, 5, true, 355}, {300, 60, 50, false, 60},
+        // A step past 0 or 360 leaves the arc rather than wrapping into it.
+        {0, 180, 5, true, 0},     {5, 60, 5, true, 5},       {180, 355, 352, false, 355},
+        // Limits a whole turn apart bound nothing.
+        {0, 360, 355, false, 5},
     };
     for (const Case& c : cases) {
         std::shared_ptr<HitShip> ship = Carrier();

@@ -3,11 +3,13 @@
 #include "world/WayPoint.h"
 
 #include "WorldTestSupport.h"
+#include "core/Settings.h"
 #include "world/GameObject.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -49,11 +51,48 @@ TEST_F(ShipWayPointTest, TheShipsCleanUpDropsUnlockedPointsOfAGoneObjectAndKeeps
     EXPECT_EQ(ship->WayPoints[0]->XPos, 5);
     EXPECT_EQ(ship->WayPoints[0]->YPos, 6);
     EXPECT_FALSE(ship->WayPoints[0]->RelativeTo);
-    EXPECT_EQ(ship->WayPoints[1]->XPos, 3);
+    EXPECT_EQ(ship->WayPoints[1]->XPos, 53) << "where the object last held it";
+    EXPECT_EQ(ship->WayPoints[1]->YPos, 64);
     EXPECT_EQ(ship->WayPoints[1]->Locked, 7);
     EXPECT_FALSE(ship->WayPoints[1]->RelativeTo) << "a fixed point now";
     EXPECT_EQ(ship->AddWayPoint(7, 8, nullptr, 0, 0), 2);
     EXPECT_EQ(ship->AddWayPoint(9, 9, nullptr, 0, 1), 0);
+}
+
+// An escort's locked point 60 ahead of its carrier's nose: when the carrier
+// goes, the point stays where the carrier last held it, turned with the
+// carrier as the escort flew to it, never at the bare offset from the origin.
+TEST_F(ShipWayPointTest, ALockedPointOfAGoneObjectStaysWhereTheObjectLastHeldIt) {
+    struct Case {
+        const char* name;
+        float x, y, angle;
+        int32_t angleStep;
+        int32_t expectedX, expectedY;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"nose up", 5000, 5200, 0, 0, 5000, 5140},
+        {"turned a quarter clockwise", 5000, 5200, 90, 0, 5060, 5200},
+        {"the turn snapped as it is flown", 5000, 5200, 80, 45, 5060, 5200},
+        {"beyond the edge of the plane", 1e30f, -1e30f, 180, 0, INT_MAX, INT_MIN},
+        {"nowhere", nan, nan, nan, 0, 0, 0},
+    };
+    const int32_t type = AddShipType(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        System.AngleStep = c.angleStep;
+        std::shared_ptr<Ship> escort = Ship::Create(type, 4000, 4000);
+        std::shared_ptr<GameObject> carrier = Plain(c.x, c.y);
+        carrier->Angle = c.angle;
+        escort->AddWayPoint(0, -60, carrier, 1, 0);
+        carrier->Remove();
+        escort->CleanupReferences();
+        ASSERT_EQ(escort->WayPoints.size(), 1u);
+        EXPECT_EQ(escort->WayPoints[0]->XPos, c.expectedX);
+        EXPECT_EQ(escort->WayPoints[0]->YPos, c.expectedY);
+        EXPECT_FALSE(escort->WayPoints[0]->RelativeTo);
+        escort->Remove();
+    }
 }
 
 } // namespace
