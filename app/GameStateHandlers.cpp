@@ -132,6 +132,14 @@ int GameStateHandlers::EnterCutscene() {
 int GameStateHandlers::CutsceneFrame() {
     Cls();
     Cutscene::Update();
+    // A close request that ended the cutscene (or waited behind one the
+    // player may not abort) is answered in this same frame by the state it
+    // returned to: in the game, the in-game menu asks whether to quit.
+    if (CurrentGameState != CutsceneState && HasCloseRequest()) {
+        if (CurrentGameState == Game) SetState(IngameMenu);
+        if (CurrentGameState == IngameMenu) return IngameMenuFrame();
+        if (CurrentGameState == MainMenu) return MainMenuFrame();
+    }
     Music::Update();
     AltSound::UpdateAll();
     Flip(System.GlobalFlipMode);

@@ -61,7 +61,11 @@ void RegisterWorldFrame() {
     GameObject::SetKindIndex(ObjectKind::Commodity, {.Grid = &Commodity::CommodityUpdateGrid});
     GameObject::SetKindIndex(ObjectKind::Projectile, {.Grid = &Projectile::ProjectileGrid});
     GameObject::SetControlChangeStep(&TellSectorOfControlChange);
-    Station::SetQueueCutsceneStep(&Cutscene::SetQueued);
+    Station::SetQueueCutsceneStep([](int32_t index) -> uint8_t {
+        // A cutscene the player has just aborted is not forced on him again.
+        if (!Cutscene::AbortedJustNow(index)) Cutscene::SetQueued(index);
+        return 1;
+    });
     Music::SetSectorQuestions(
         {.CustomMusicFlags = [](const Sector& s) { return s.CustomMusicFlags; },
          .CustomMusicFlags2 = [](const Sector& s) { return s.CustomMusicFlags2; },

@@ -26,6 +26,8 @@ int32_t Cutscene::CurrentLine = 0;
 int32_t Cutscene::LineClock = 0;
 Cutscene::ShakeState Cutscene::Shake;
 int32_t Cutscene::Queued = -1;
+int32_t Cutscene::AbortedIndex = -1;
+int32_t Cutscene::AbortedAt = 0;
 
 namespace {
 
@@ -426,14 +428,25 @@ uint8_t Cutscene::SetQueued(int32_t index) {
     return 1;
 }
 
+bool Cutscene::AbortedJustNow(int32_t index) {
+    if (index < 0 || index != AbortedIndex) return false;
+    const int64_t since = int64_t{Millisecs()} - AbortedAt;
+    return since >= 0 && since < 1000;
+}
+
 uint8_t Cutscene::Update() {
     if (Current == -1) return 0;
     if (!HasRow(Current)) return End();
     const CutsceneRow& row = Types[static_cast<size_t>(Current)];
-    // A close request is taken only when it ends the cutscene; otherwise it
-    // waits for the state that follows.
-    if (row.Abortable == 1 && (GetKeyHit(kKeyEscape) != 0 || TakeCloseRequest())) {
+    // A close request is never taken here: it ends an abortable cutscene
+    // and goes on to the state that follows, which answers it (no queued
+    // cutscene comes between); behind one the player may not abort it waits.
+    const bool closeRequest = HasCloseRequest();
+    if (row.Abortable == 1 && (GetKeyHit(kKeyEscape) != 0 || closeRequest)) {
         SetKeyHit(kKeyEscape, 0);
+        AbortedIndex = Current;
+        AbortedAt = Millisecs();
+        if (closeRequest) SetQueued(-1);
         return End();
     }
 
@@ -608,6 +621,8 @@ void Cutscene::Reset() {
     CurrentLine = 0;
     LineClock = 0;
     Queued = -1;
+    AbortedIndex = -1;
+    AbortedAt = 0;
     Failures = {};
     CutsceneGfx::KillAll();
     CutsceneSfx::KillAll();

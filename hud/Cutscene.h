@@ -64,9 +64,17 @@ class Cutscene : public CutsceneTypes {
     // line runs again next frame); 1 otherwise, errors included.
     static uint8_t ExecuteLine(const std::string& line);
 
+    // Whether the player aborted that cutscene less than a second ago: an
+    // event that asks for it again so soon would take the game from him at
+    // every abort.
+    static bool AbortedJustNow(int32_t index);
+
     // Back to no cutscene, an empty queue and no live pictures or sounds, without state changes.
     static void Reset();
 
   private:
     static int32_t Queued;
+    // The cutscene the player aborted last (-1 none) and the millisecond clock then.
+    static int32_t AbortedIndex;
+    static int32_t AbortedAt;
 };

@@ -362,5 +362,6 @@ uint8_t ParseMapLine(const std::string& text, MapReadState& st, int32_t depth, u
         ParseTopLevelLine(line, st, depth, primary);
         break;
     }
+    ListEndSurplus(st);
     return 1;
 }

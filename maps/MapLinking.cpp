@@ -532,6 +532,8 @@ void ForgetIDs(MapReadState& st) {
 } // namespace
 
 void LinkMapReferences(int32_t depth, MapReadState& st) {
+    // A block cut off inside a list still says what it passed over.
+    FlushSurplus(st);
     {
         TurretsJoinObjects();
         LinkLookups lookups(st);

@@ -51,6 +51,24 @@ struct MapRandomTypeEntry {
     int32_t Chance = 0;
 };
 
+// Entries a list could not take, beyond the few whose own warning is written:
+// where they stand (the section, its lists and the objects they fill) and
+// how many were passed over, for one line when the reading leaves that place.
+struct MapSurplus {
+    uint8_t Section = 0, List = 0, SubList = 0, SubSubList = 0;
+    const void* Object = nullptr;
+    const void* Turret = nullptr;
+    int32_t Record = 0;
+    // Counted over the whole section (records of their own, as tokens are)
+    // rather than over one list.
+    bool WholeSection = false;
+    int32_t Shown = 0;
+    int64_t Passed = 0;
+    int32_t Depth = 0, Level = 0;
+    // The line's text before and after the number.
+    std::string Before, After;
+};
+
 struct MapReadState {
     uint8_t Section = MapTopLevel;
     // The lower-case key of the section MapSkippedObject passes over.
@@ -73,6 +91,7 @@ struct MapReadState {
     // Whether the current ship's slots and cargo grid were emptied in its section.
     uint8_t SlotsResized = 0;
     uint8_t CargoResized = 0;
+    MapSurplus Surplus;
     // Every emitter the block's ParticleEmitter sections made, in file order.
     TListArray<ParticleEmitter> BlockEmitterList{10};
 

@@ -40,6 +40,21 @@ std::vector<std::string> MapListParts(std::string_view text);
 // A "name=value" part: the trimmed first and second "="-fields.
 std::pair<std::string, std::string> MapPartPair(std::string_view part);
 
+// A list that is full, for the entry it cannot take: true while the entry's
+// own warning is still to be written (the first show of the place), false
+// once further entries there are only counted. ListEndSurplus writes the
+// count in one line, before + number + after, when the reading has left the
+// list (wholeSection: the section or its object, for records that come one
+// by one, as tokens do).
+constexpr int32_t kShownSurplusEntries = 3;
+bool WarnSurplusEntry(MapReadState& state, int32_t depth, int32_t level, int32_t show = kShownSurplusEntries,
+                      bool wholeSection = false, std::string_view before = "WARNING: ",
+                      std::string_view after = " more entries of this list passed over.");
+// Called after every line: writes the count of the place the reading has left.
+void ListEndSurplus(MapReadState& state);
+// Writes the count now, wherever the reading stands.
+void FlushSurplus(MapReadState& state);
+
 // The world-object sections, as the common keys name them.
 enum MapCommonSections : uint8_t {
     kMapS = 1,  // Ship

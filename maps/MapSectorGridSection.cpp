@@ -27,6 +27,16 @@ constexpr int32_t kShipCountLevel = kMapRecordLevel + 1;
 // fewer than none would never be killed off.
 constexpr int32_t kMaxMapShipCount = 100'000;
 
+// Carriers of a known fraction and ship type passing through the sector.
+void SetTransitCount(Sector& s, int32_t fraction, int32_t shipType, int32_t n) {
+    if (fraction < 0 || shipType < 0 || (n == 0 && s.GetTransitShipCount(fraction, shipType) == 0)) return;
+    auto& rows = s.TransitShipCount;
+    if (rows.size() <= static_cast<size_t>(fraction)) rows.resize(static_cast<size_t>(fraction) + 1);
+    auto& row = rows[static_cast<size_t>(fraction)];
+    if (row.size() <= static_cast<size_t>(shipType)) row.resize(static_cast<size_t>(shipType) + 1, 0);
+    row[static_cast<size_t>(shipType)] = n;
+}
+
 std::string FirstPart(const std::string& value) {
     return ToLower(Trim(GetField(value, 1, ",")));
 }
@@ -77,8 +87,11 @@ void ReadCommodityInfoLine(const MapLine& line, Sector& s, MapReadState& st, int
     }
 }
 
+// The ship-count list (SubSubList 1) or the list of carriers passing through
+// (SubSubList 2) of the open FractionInfo record.
 void ReadShipCountLine(const MapLine& line, Sector& s, MapReadState& st, int32_t depth) {
-    if (line.KeyIs("shipcount") && line.ValueIs("end")) {
+    const bool transit = st.SubSubList == 2;
+    if (line.KeyIs(transit ? "transitshipcount" : "shipcount") && line.ValueIs("end")) {
         st.SubSubList = 0;
         return;
     }
@@ -90,13 +103,17 @@ void ReadShipCountLine(const MapLine& line, Sector& s, MapReadState& st, int32_t
                              "WARNING: Can't set ShipCount of '" + type + "'. Shiptype not found");
             continue;
         }
-        s.SetShipCount(st.SectorRecord, ShipTypes::GetTypeIndex(type),
-                       std::clamp(StrToInt(count), 0, kMaxMapShipCount));
+        const int32_t t = ShipTypes::GetTypeIndex(type);
+        const int32_t n = std::clamp(StrToInt(count), 0, kMaxMapShipCount);
+        if (transit)
+            SetTransitCount(s, st.SectorRecord, t, n);
+        else
+            s.SetShipCount(st.SectorRecord, t, n);
     }
 }
 
 void ReadFractionInfoLine(const MapLine& line, Sector& s, MapReadState& st, int32_t depth) {
-    if (st.SubSubList == 1) {
+    if (st.SubSubList == 1 || st.SubSubList == 2) {
         ReadShipCountLine(line, s, st, depth);
     } else if (line.KeyIs("shipcount") && line.ValueIs("new")) {
         // The list gives the fraction's counts exactly: those it does not
@@ -105,6 +122,10 @@ void ReadFractionInfoLine(const MapLine& line, Sector& s, MapReadState& st, int3
             s.SetShipCount(st.SectorRecord, t, 0);
         st.SubSubList = 1;
         LogParserInfo(depth, kMapRecordLevel, "Loading ShipCount");
+    } else if (line.KeyIs("transitshipcount") && line.ValueIs("new")) {
+        for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t)
+            SetTransitCount(s, st.SectorRecord, t, 0);
+        st.SubSubList = 2;
     } else if (line.KeyIs("fractioninfo") && line.ValueIs("end")) {
         st.SubList = NoSubList;
         st.SectorRecord = 0;

@@ -85,10 +85,10 @@ void ReadCargoLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
         const std::string fullWarning =
             "WARNING: Can't set CargoContent: '" + c + "'. Cargo already fully defined.";
         if (c == "0") {
-            if (full)
-                LogParserWarning(depth, kMapListLevel, fullWarning);
-            else
+            if (!full)
                 ship.SetCargo(st.EntryCount % w, st.EntryCount / w, -1, 0, nullptr, -1, 0);
+            else if (WarnSurplusEntry(st, depth, kMapListLevel))
+                LogParserWarning(depth, kMapListLevel, fullWarning);
             st.EntryCount += 1;
             continue;
         }
@@ -99,7 +99,8 @@ void ReadCargoLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
             continue;
         }
         if (full) {
-            LogParserWarning(depth, kMapListLevel, fullWarning);
+            if (WarnSurplusEntry(st, depth, kMapListLevel))
+                LogParserWarning(depth, kMapListLevel, fullWarning);
             continue;
         }
         std::vector<int32_t> amounts = NoAmounts();
@@ -136,10 +137,10 @@ void ReadEquipLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
         const std::string fullWarning =
             "WARNING: Can't set EquipSlotContent: '" + c + "'. EquipmentSlots already fully defined.";
         if (c == "0") {
-            if (full)
-                LogParserWarning(depth, kMapListLevel, fullWarning);
-            else
+            if (!full)
                 ship.SetEquipSlotContent(s, -1, 0, nullptr, -1);
+            else if (WarnSurplusEntry(st, depth, kMapListLevel))
+                LogParserWarning(depth, kMapListLevel, fullWarning);
             st.EntryCount += 1;
             continue;
         }
@@ -150,7 +151,8 @@ void ReadEquipLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t de
             continue;
         }
         if (full) {
-            LogParserWarning(depth, kMapListLevel, fullWarning);
+            if (WarnSurplusEntry(st, depth, kMapListLevel))
+                LogParserWarning(depth, kMapListLevel, fullWarning);
             continue;
         }
         SlotEntry e;
@@ -275,7 +277,10 @@ void ReadWayPointLine(const MapLine& line, Ship& ship, MapReadState& st, int32_t
 // value; keys the node does not have pass silently.
 void ReadWeaponNodeLine(const MapLine& line, Turret& turret, MapReadState& st, int32_t depth) {
     if (st.EntryCount >= turret.NodeCount()) {
-        LogParserWarning(depth, kMapRecordLevel, "WARNING: Can't set WeaponNodeData. WeaponNodes already fully defined.");
+        if (WarnSurplusEntry(st, depth, kMapRecordLevel, kShownSurplusEntries, false,
+                             "WARNING: ", " more lines of this list passed over."))
+            LogParserWarning(depth, kMapRecordLevel,
+                             "WARNING: Can't set WeaponNodeData. WeaponNodes already fully defined.");
         return;
     }
     const std::string part = Trim(GetField(line.Text, 1, ","));

@@ -11,6 +11,7 @@
 #include "maps/MapSections.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,8 +29,10 @@ void ReadPriceHistoryLine(const MapLine& line, Station& station, MapReadState& s
     std::vector<int32_t>& history = station.PriceHistory[c];
     const auto length = static_cast<int32_t>(history.size());
     if (st.EntryCount >= length) {
-        LogParserWarning(depth, kMapRecordLevel,
-                         "WARNING: Can't set any more entries. Limit already reached.");
+        if (WarnSurplusEntry(st, depth, kMapRecordLevel, kShownSurplusEntries, false,
+                             "WARNING: ", " more lines of this list passed over."))
+            LogParserWarning(depth, kMapRecordLevel,
+                             "WARNING: Can't set any more entries. Limit already reached.");
         return;
     }
     // The file lists the history from its newest sample down.
@@ -95,9 +98,10 @@ void ReadOfferLine(const MapLine& line, Station& station, MapReadState& st, int3
 void ReadEventDataEntry(const std::string& entry, Station& station, MapReadState& st, int32_t depth) {
     const auto events = static_cast<int32_t>(station.CheckTime.size());
     if (st.EntryCount >= events) {
-        LogParserWarning(depth, kMapListLevel,
-                         "WARNING: Can't set SpecialEventData: '" + entry +
-                             "'. Specialevents already fully defined.");
+        if (WarnSurplusEntry(st, depth, kMapListLevel))
+            LogParserWarning(depth, kMapListLevel,
+                             "WARNING: Can't set SpecialEventData: '" + entry +
+                                 "'. Specialevents already fully defined.");
         return;
     }
     const auto e = static_cast<size_t>(st.EntryCount);
@@ -110,7 +114,11 @@ void ReadEventDataEntry(const std::string& entry, Station& station, MapReadState
         } else if (key == "lastactivation") {
             const float v = ValueToReal(value);
             station.LastActivation[e + 1] = v;
-            station.LastActivation[0] = std::min(station.LastActivation[0], v);
+            // The time since any event fired is the shortest of the times
+            // of the events that have fired: -1 stands for never, not for
+            // a time.
+            float& any = station.LastActivation[0];
+            if (v != -1 && !std::isnan(v)) any = any == -1 ? v : std::min(any, v);
         } else if (key.find("lasttrigger") != std::string::npos) {
             const size_t underscore = key.find('_');
             const int32_t n = underscore == std::string::npos ? 0 : StrToInt(key.substr(underscore + 1));
@@ -159,7 +167,7 @@ void ReadTokenLine(const MapLine& line, Station& station, MapReadState& st, int3
         if (token) token->LifeTime = ValueToReal(line.Value);
     } else if (line.KeyIs("paramlist") && line.ValueIs("new")) {
         st.SubList = 1;
-        LogParserInfo(depth, kMapListLevel, "Loading ParamList");
+        if (token) LogParserInfo(depth, kMapListLevel, "Loading ParamList");
     } else if (line.KeyIs("seevent") && line.ValueIs("end")) {
         st.List = NoStationList;
         st.EntryCount = 0;
@@ -201,6 +209,15 @@ void ReadStationKey(const MapLine& line, Station& station, MapReadState& st, int
         LogParserInfo(depth, kMapSectionLevel, "Loading SpecialEventData");
     } else if (line.KeyIs("seevent") && line.ValueIs("new")) {
         st.List = TokenList;
+        // As many tokens as events may make: a savegame holding more (a
+        // flood saved before the cap, or a crafted file) keeps the first.
+        if (station.SEEvent.ItemCount >= Station::kMaxEventTokens) {
+            st.EntryCount = -1;
+            WarnSurplusEntry(st, depth, kMapSectionLevel, 0, true, "WARNING: Can't load ",
+                             " more SEEvents. No more than " + std::to_string(Station::kMaxEventTokens) +
+                                 " per station.");
+            return;
+        }
         const std::shared_ptr<StationSEEvent> token = station.CreateEvent(0, 0);
         st.EntryCount = station.IndexOfEvent(token.get());
         token->ClearParams();

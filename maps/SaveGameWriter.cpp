@@ -739,38 +739,52 @@ void SectorSection(Writer& w, Sector& s) {
     w.Real("  ISTTimer=", s.ISTTimer);
     w.Real("  SDTimer=", s.SDTimer);
     w.Int("  ComTypeTradeCount=", s.ComTypeTradeCount);
-    const bool abstract = s.UpdateState == 0;
     for (const int32_t c : CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim]) {
         if (!CommodityTypes::HasRow(c)) continue;
         const auto i = static_cast<size_t>(c);
         const std::shared_ptr<CommodityDemand> demand = CommodityDemand::Get(c, &s);
-        if (!abstract && !demand) continue;
-        if ((At(s.TradeMode, i) & 3) == 0) continue;
+        // Whatever the trade mode and state: a live sector keeps its demands
+        // and an abstract one its stock of goods no folded station trades.
+        // A record as a new sector holds it would only repeat the grid's start.
+        const bool asNew = RealAt(s.Count, i) == 0 && RealAt(s.PriceMult, i) == 1 &&
+                           RealAt(s.Production, i) == 0 && At(s.TradeMode, i) == 0 &&
+                           At(s.IdealCount, i) == 0 && At(s.IdealStationNum, i) == 0 &&
+                           At(s.TradeStationNum, i) == 0;
+        if (asNew && !demand) continue;
         w.Key("  CommodityInfo=", CommodityTypes::TypeID(c));
-        if (abstract) {
-            w.Real("   Count=", RealAt(s.Count, i));
-            w.Real("   PriceMult=", RealAt(s.PriceMult, i));
-            w.Real("   Production=", RealAt(s.Production, i));
-            w.Int("   TradeMode=", At(s.TradeMode, i));
-            w.Int("   IdealCount=", At(s.IdealCount, i));
-            w.Int("   IdealStationNum=", At(s.IdealStationNum, i));
-            w.Int("   TradeStationNum=", At(s.TradeStationNum, i));
-        }
+        w.Real("   Count=", RealAt(s.Count, i));
+        w.Real("   PriceMult=", RealAt(s.PriceMult, i));
+        w.Real("   Production=", RealAt(s.Production, i));
+        w.Int("   TradeMode=", At(s.TradeMode, i));
+        w.Int("   IdealCount=", At(s.IdealCount, i));
+        w.Int("   IdealStationNum=", At(s.IdealStationNum, i));
+        w.Int("   TradeStationNum=", At(s.TradeStationNum, i));
         if (demand) w.Int("   DemandUrge=", demand->DemandUrge);
         w.Line("  CommodityInfo=End");
     }
-    if (abstract) {
-        for (int32_t f = 0; f < FractionTypes::TypeCount(); ++f) {
-            if (s.GetShipCount(f, -1) == 0) continue;
-            w.Key("  FractionInfo=", FractionTypes::TypeID(f));
-            w.Line("   ShipCount=New");
+    // A live sector keeps the ships an unfolding could not make as counts,
+    // and carriers passing through stay counted as such.
+    for (int32_t f = 0; f < FractionTypes::TypeCount(); ++f) {
+        bool inTransit = false;
+        for (int32_t t = 0; t < ShipTypes::TypeCount() && !inTransit; ++t)
+            inTransit = s.GetTransitShipCount(f, t) != 0;
+        if (s.GetShipCount(f, -1) == 0 && !inTransit) continue;
+        w.Key("  FractionInfo=", FractionTypes::TypeID(f));
+        w.Line("   ShipCount=New");
+        for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
+            const int32_t n = s.GetShipCount(f, t);
+            if (n != 0) w.Key("    ", ShipTypes::TypeID(t) + "=" + std::to_string(n));
+        }
+        w.Line("   ShipCount=End");
+        if (inTransit) {
+            w.Line("   TransitShipCount=New");
             for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
-                const int32_t n = s.GetShipCount(f, t);
+                const int32_t n = s.GetTransitShipCount(f, t);
                 if (n != 0) w.Key("    ", ShipTypes::TypeID(t) + "=" + std::to_string(n));
             }
-            w.Line("   ShipCount=End");
-            w.Line("  FractionInfo=End");
+            w.Line("   TransitShipCount=End");
         }
+        w.Line("  FractionInfo=End");
     }
     for (int32_t i = 0; i < s.ShipDemandList.ItemCount; ++i) {
         const std::shared_ptr<ShipDemand>& d = s.ShipDemandList.Items[static_cast<size_t>(i)];

@@ -245,6 +245,10 @@ int32_t MouseY() {
     return TheInput().mouseY;
 }
 
+bool HasCloseRequest() {
+    return TheInput().closeRequests != 0;
+}
+
 bool TakeCloseRequest() {
     if (TheInput().closeRequests == 0) return false;
     TheInput().closeRequests -= 1;

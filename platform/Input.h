@@ -33,6 +33,8 @@ int32_t MouseX();
 int32_t MouseY();
 // True once per request to close the window (the window's close button, or the system asking to quit).
 bool TakeCloseRequest();
+// Whether a close request waits, without taking it.
+bool HasCloseRequest();
 
 // The virtual-key codes of an SDL scancode: the side-specific code of Shift,
 // Ctrl and Alt comes with the shared one. Returns how many were written (0 to 2).

@@ -13,6 +13,7 @@
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Window.h"
+#include "hud/Cutscene.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "loading/SaveGame.h"
@@ -147,6 +148,40 @@ TEST_F(IngameMenuTest, ACloseRequestAsksAndASecondOneQuits) {
     Frame();
     ASSERT_TRUE(IngameMenuUI.EndGame.Window);
     EXPECT_FALSE(GameState::QuitRequested());
+    InjectCloseRequest();
+    Frame();
+    EXPECT_TRUE(GameState::QuitRequested());
+}
+
+// A station's event may start a cutscene again as soon as it ends: the close
+// request that aborts it must still reach the player, in the same frame, and
+// the event may not bring back what he has just aborted.
+TEST_F(IngameMenuTest, ACloseRequestThatEndsACutsceneAsksAtOnce) {
+    struct NoCutscenesAfter {
+        ~NoCutscenesAfter() {
+            Cutscene::Reset();
+            Cutscene::SetTypeCount(0, 1);
+        }
+    } after;
+    Cutscene::AddType("nag");
+    Cutscene::Types.back().Script = {"Wait 100000"};
+    Cutscene::Types.back().Abortable = 1;
+    const int32_t nag = Cutscene::TypeCount() - 1;
+    GameState::SetState(GameState::Game);
+    ASSERT_EQ(Cutscene::Start(nag), 1);
+    ASSERT_EQ(CurrentGameState, GameState::CutsceneState);
+    Cutscene::SetQueued(nag);
+    InjectCloseRequest();
+    Frame();
+    EXPECT_EQ(Cutscene::Current, -1);
+    EXPECT_EQ(Cutscene::GetQueued(), -1) << "nothing comes between the request and its answer";
+    EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+    EXPECT_TRUE(IngameMenuUI.EndGame.Window) << "the quit question is open";
+    EXPECT_TRUE(Cutscene::AbortedJustNow(nag));
+    now_ += 980;
+    EXPECT_TRUE(Cutscene::AbortedJustNow(nag));
+    now_ += 20;
+    EXPECT_FALSE(Cutscene::AbortedJustNow(nag)) << "a second later it may come again";
     InjectCloseRequest();
     Frame();
     EXPECT_TRUE(GameState::QuitRequested());

@@ -100,6 +100,27 @@ TEST_F(MainMenuTest, EscapeOpensAndClosesTheQuitWindowAndASecondCloseRequestQuit
     EXPECT_TRUE(GameState::QuitRequested());
 }
 
+// A close request during the menu's intro ends it and is answered by the
+// menu in the same frame: the quit window is up.
+TEST_F(MainMenuTest, ACloseRequestDuringTheMenuIntroOpensTheQuitWindowAtOnce) {
+    struct NoCutscenesAfter {
+        ~NoCutscenesAfter() {
+            Cutscene::Reset();
+            Cutscene::SetTypeCount(0, 1);
+        }
+    } after;
+    Cutscene::AddType("intro");
+    Cutscene::Types.back().Script = {"Wait 100000"};
+    Cutscene::Types.back().Abortable = 1;
+    ASSERT_EQ(Cutscene::Start(Cutscene::TypeCount() - 1), 1);
+    InjectCloseRequest();
+    Frame();
+    EXPECT_EQ(Cutscene::Current, -1);
+    EXPECT_EQ(CurrentGameState, GameState::MainMenu);
+    EXPECT_TRUE(MainMenuUI.QuitWindow);
+    EXPECT_FALSE(GameState::QuitRequested());
+}
+
 TEST_F(MainMenuTest, EscapeClosesOnlyTheOptionsWindowAndUndoesTheVolumes) {
     TotalVolumeMult = SoundVolumeMult = MusicVolumeMult = 0.5f;
     Click(MainMenuUI.Buttons[3]);

@@ -132,8 +132,9 @@ TEST_F(CutscenePlayerTest, EscapeAndCloseRequestsEndOnlyAnAbortableCutscene) {
         }
         Frame();
         EXPECT_EQ(Cutscene::Current, c.Ends ? -1 : a);
-        // A close request the cutscene did not act on waits for the next state.
-        EXPECT_EQ(TakeCloseRequest(), !c.Escape && !c.Ends);
+        // A close request, whether it ended the cutscene or not, waits for the
+        // state that answers it.
+        EXPECT_EQ(TakeCloseRequest(), !c.Escape);
         Cutscene::End();
     }
 }

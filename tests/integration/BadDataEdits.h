@@ -89,3 +89,15 @@ inline const std::vector<FileEdit>& ShrapnelCycleEdits() {
     };
     return edits;
 }
+
+// A trade post's event that starts a cutscene at every check, whatever the
+// player does: each abort is followed by the next start, and the close
+// requests were spent on the aborts.
+inline const std::vector<FileEdit>& CutsceneAtEveryCheckEdits() {
+    static const std::vector<FileEdit> edits{
+        {"Data/stations.ini", "[/STATIONTYPE]",
+         "SpecialEvent=New\nName=nag\nCheckDelay=0\nCheckMode=3\nAction=New,StartCutscene\nCutsceneID=welcome\n"
+         "Action=End\nAction=New,StartCutscene\nCutsceneID=intro\nAction=End\nSpecialEvent=End\n[/STATIONTYPE]"},
+    };
+    return edits;
+}

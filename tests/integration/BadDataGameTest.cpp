@@ -2,8 +2,10 @@
 // new game, in whole frames on a scripted clock: whatever the data asks for,
 // the world stays within the engine's limits, the log stays short, a player
 // who keeps asking to close gets the game closed within a second of play,
-// and nothing outlives the world.
+// and nothing outlives the world; a station event that keeps starting a
+// cutscene still lets a single close request through.
 #include "app/GameStateHandlers.h"
+#include "app/IngameMenu.h"
 #include "core/GameState.h"
 #include "core/Input.h"
 #include "core/Settings.h"
@@ -205,6 +207,45 @@ TEST_P(BadDataGameTest, TheGameStaysWithinItsLimitsAndClosesWhenAsked) {
     EXPECT_TRUE(std::all_of(objects.begin(), objects.end(), [](const auto& w) { return w.expired(); }))
         << std::count_if(objects.begin(), objects.end(), [](const auto& w) { return !w.expired(); })
         << " objects outlived the world";
+}
+
+// A trade post's event starts a cutscene at every check. The player skips
+// the intro: what he skipped does not come back within the second, and a
+// single close request while the event's cutscene plays (as a player sends
+// one and waits) ends it and puts the quit question up in the same frame.
+class CutsceneTrapGameTest : public ::testing::Test {
+  protected:
+    void TearDown() override { run.Stop(); }
+    SampleGameRun run;
+};
+
+TEST_F(CutsceneTrapGameTest, OneCloseRequestReachesThePlayerWhateverTheEventsStart) {
+    ASSERT_NO_FATAL_FAILURE(run.Start("kv-cutscene-trap", CutsceneAtEveryCheckEdits()));
+    ASSERT_NO_FATAL_FAILURE(run.NewGame());
+    const int32_t intro = General.GameIntro - 1;
+    Cutscene::Start(intro);
+    InjectKeyDown(27);
+    run.Frame();
+    InjectKeyUp(27);
+    ASSERT_NE(Cutscene::Current, intro) << "Escape skips the intro";
+    // Frames for most of a second: the event may start its other cutscene,
+    // never the intro again.
+    int32_t cutsceneFrames = 0;
+    for (int i = 0; i < 50; ++i) {
+        run.Frame();
+        ASSERT_NE(Cutscene::Current, intro) << "frame " << i;
+        if (CurrentGameState == GameState::CutsceneState) ++cutsceneFrames;
+    }
+    ASSERT_GT(cutsceneFrames, 0) << "the event starts its cutscenes";
+    ASSERT_EQ(CurrentGameState, GameState::CutsceneState);
+    InjectCloseRequest();
+    run.Frame();
+    EXPECT_EQ(Cutscene::Current, -1);
+    EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+    EXPECT_TRUE(IngameMenuUI.EndGame.Window) << "the quit question is up";
+    InjectCloseRequest();
+    run.Frame();
+    EXPECT_TRUE(GameState::QuitRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BadDataGameTest, ::testing::ValuesIn(Cases()),

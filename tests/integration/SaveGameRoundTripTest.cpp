@@ -1,16 +1,24 @@
 // The sample game saved and loaded in process: from its first reload on a
 // savegame saves again to the same bytes, and the first save differs from the
 // second only in its object numbers, the order of the emitters that ride on
-// objects and what the turrets' unsaved energy decides. Whole game frames on
-// a scripted clock, as the sample world's tests run them.
+// objects and what the turrets' unsaved energy decides. The world a load makes
+// holds what the saved one held: every sector's stock, demands, ship and
+// transit counts and clocks, and every station's event state. Whole game
+// frames on a scripted clock, as the sample world's tests run them.
 #include "app/GameStateHandlers.h"
 #include "core/GameState.h"
 #include "core/Random.h"
+#include "economy/Sector.h"
+#include "economy/SectorDemand.h"
+#include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "loading/MapLoader.h"
 #include "loading/SaveGame.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "types/CommodityTypes.h"
+#include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "weapons/Turret.h"
 #include "world/Player.h"
 
@@ -19,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -136,10 +145,92 @@ class SaveGameRoundTripTest : public ::testing::Test {
                     if (ship) drain(*ship);
     }
 
+    // What the far sectors and the stations' events hold, one line per
+    // figure, exact (reals to nine digits, as a savegame writes them); the
+    // station lines sorted, since a load may list the stations otherwise.
+    static std::vector<std::string> WorldFigures() {
+        const auto real = [](float v) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%#.9g", static_cast<double>(v));
+            return std::string(text);
+        };
+        std::vector<std::string> lines{"grid " + real(ExecuteISTTimer) + " " + real(ExecuteSDTimer)};
+        for (const std::shared_ptr<Sector>& s : AllSectorList.ToArray()) {
+            if (!s) continue;
+            const std::string at = "(" + std::to_string(s->Column) + "," + std::to_string(s->Row) + ") ";
+            lines.push_back(at + "state " + std::to_string(s->UpdateState) + " clocks " +
+                            real(s->StateChangeTimer) + " " + real(s->ShipFightTimer) + " " +
+                            real(s->ISTTimer) + " " + real(s->SDTimer) + " trade " +
+                            std::to_string(s->ComTypeTradeCount));
+            for (const int32_t c : CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim]) {
+                const auto i = static_cast<size_t>(c);
+                const auto cell = [i](const auto& v) {
+                    return i < v.size() ? static_cast<double>(v[i]) : 0.0;
+                };
+                const auto whole = [&cell](const auto& v) {
+                    return std::to_string(static_cast<int64_t>(cell(v)));
+                };
+                const std::shared_ptr<CommodityDemand> demand = CommodityDemand::Get(c, s.get());
+                lines.push_back(
+                    at + CommodityTypes::TypeID(c) + " stock " + real(static_cast<float>(cell(s->Count))) +
+                    " mult " + real(static_cast<float>(cell(s->PriceMult))) + " production " +
+                    real(static_cast<float>(cell(s->Production))) + " mode " +
+                    whole(s->TradeMode) + " ideal " + whole(s->IdealCount) +
+                    " " + whole(s->IdealStationNum) + " stations " +
+                    whole(s->TradeStationNum) + " demand " +
+                    (demand ? std::to_string(demand->DemandUrge) : std::string("none")));
+            }
+            for (int32_t f = 0; f < FractionTypes::TypeCount(); ++f)
+                for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t)
+                    if (s->GetShipCount(f, t) != 0 || s->GetTransitShipCount(f, t) != 0)
+                        lines.push_back(at + FractionTypes::TypeID(f) + " " + ShipTypes::TypeID(t) +
+                                        " ships " + std::to_string(s->GetShipCount(f, t)) + " in transit " +
+                                        std::to_string(s->GetTransitShipCount(f, t)));
+            for (const std::shared_ptr<ShipDemand>& d : s->ShipDemandList.ToArray())
+                if (d)
+                    lines.push_back(at + "asks " + std::to_string(d->Purpose) + " " +
+                                    std::to_string(d->Fraction));
+        }
+        std::vector<std::string> stations;
+        for (const std::shared_ptr<Station>& st : Station::AllStationList.ToArray()) {
+            if (!st) continue;
+            std::string line = st->Name + " " + real(st->XPos) + " " + real(st->YPos) + " changed " +
+                               real(st->TypeChangeTimer) + " checks";
+            for (const float t : st->CheckTime)
+                line += " " + real(t);
+            line += " fired";
+            for (const float t : st->LastActivation)
+                line += " " + real(t);
+            line += " triggers";
+            for (const std::vector<float>& triggers : st->LastTrigger)
+                for (const float t : triggers)
+                    line += " " + real(t);
+            line += " tokens";
+            for (const std::shared_ptr<StationSEEvent>& token : st->SEEvent.ToArray()) {
+                if (!token) continue;
+                line += " [" + real(token->LifeTime);
+                for (const int32_t p : token->ParamList)
+                    line += " " + std::to_string(p);
+                line += "]";
+            }
+            stations.push_back(line);
+        }
+        std::sort(stations.begin(), stations.end());
+        lines.insert(lines.end(), stations.begin(), stations.end());
+        return lines;
+    }
+    static void ExpectSameWorld(const std::vector<std::string>& saved,
+                                const std::vector<std::string>& loaded) {
+        EXPECT_TRUE(saved == loaded) << "the world after the load differs from the saved one at "
+                                     << FirstDifference(Joined(saved), Joined(loaded));
+    }
+
     void ExpectRoundTrip() {
         TurretsAsLoaded();
+        const std::vector<std::string> saved = WorldFigures();
         const std::string first = Save(1);
         ASSERT_NO_FATAL_FAILURE(Load(1));
+        ExpectSameWorld(saved, WorldFigures());
         const std::string second = Save(2);
         ASSERT_NO_FATAL_FAILURE(Load(2));
         const std::string third = Save(2);
@@ -155,6 +246,38 @@ class SaveGameRoundTripTest : public ::testing::Test {
 TEST_F(SaveGameRoundTripTest, TheSampleGameAfterThreeThousandFramesSavesTheSameFromItsFirstReloadOn) {
     SeedRnd(20261216);
     WorldFrames(3000);
+    // The world holds what a sector record once left out: a folded sector's
+    // stock of a good none of its stations trades.
+    bool strayStock = false;
+    for (const std::shared_ptr<Sector>& s : AllSectorList.ToArray())
+        for (const int32_t c : CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim]) {
+            const auto i = static_cast<size_t>(c);
+            if (s && s->UpdateState == 0 && i < s->Count.size() && s->Count[i] != 0 &&
+                (i >= s->TradeMode.size() || (s->TradeMode[i] & 3) == 0))
+                strayStock = true;
+        }
+    EXPECT_TRUE(strayStock);
+    // And what the sample comes to only later or at an unfold cap: a live
+    // sector's demand and ships it has still to make, a folded sector's
+    // carrier passing through.
+    const std::shared_ptr<Ship> kestrel =
+        std::dynamic_pointer_cast<Ship>(Player::PlayerList.Items[0]->ControlObject);
+    ASSERT_TRUE(kestrel);
+    const std::shared_ptr<Sector> live = kestrel->ParentSector.lock();
+    ASSERT_TRUE(live && live->UpdateState == 1);
+    const int32_t rations = CommodityTypes::GetTypeIndex("rations");
+    ASSERT_GE(rations, 0);
+    CommodityDemand::Set(rations, live, 2);
+    live->AddShipCount(0, 0, 3);
+    std::shared_ptr<Sector> folded;
+    for (const std::shared_ptr<Sector>& s : AllSectorList.ToArray())
+        if (s && s->UpdateState == 0 && !folded) folded = s;
+    ASSERT_TRUE(folded);
+    folded->AddShipCount(0, 0, 1);
+    std::vector<std::vector<int32_t>>& transit = folded->TransitShipCount;
+    if (transit.empty()) transit.resize(1);
+    if (transit[0].empty()) transit[0].resize(1, 0);
+    transit[0][0] += 1;
     ExpectRoundTrip();
     // The title the slot windows show.
     EXPECT_EQ(GetSaveGameName("Data/Savegames/savegame1.ini", 0), "First Light - 16.12.26, 02:30");

@@ -372,6 +372,10 @@ TEST_F(MapSectorGridSectionTest, ExtremesLoadAndAThousandFramesWithACameraCrossi
                                              "ShipCount=New",
                                              "Hauler=2147483647, Drone=-1, Ghost=5",
                                              "ShipCount=End",
+                                             "TransitShipCount=New",
+                                             "Hauler=nan, Drone=2147483647, Ghost=5",
+                                             "Hauler=0, Drone=-1",
+                                             "TransitShipCount=End",
                                              "FractionInfo=End",
                                              "Sector=End"};
     const std::vector<std::string> objects = {

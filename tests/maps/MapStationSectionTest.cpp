@@ -155,7 +155,7 @@ TEST_F(MapStationSectionTest, EventDataAndTokens) {
          [] {
              const Station& s = StationAt(0);
              EXPECT_EQ(s.CheckTime, (std::vector<float>{100}));
-             EXPECT_EQ(s.LastActivation, (std::vector<float>{-1, 50})) << "-1 is already the smaller";
+             EXPECT_EQ(s.LastActivation, (std::vector<float>{50, 50})) << "-1 stands for never";
              EXPECT_EQ(s.LastTrigger[0], (std::vector<float>{7}));
              ASSERT_EQ(s.SEEvent.ItemCount, 2);
              EXPECT_EQ(s.SEEvent.Items[0]->ParamList, (std::vector<int32_t>{11, 3, 4, 9}));
@@ -164,6 +164,91 @@ TEST_F(MapStationSectionTest, EventDataAndTokens) {
              EXPECT_EQ(s.SEEvent.Items[1]->LifeTime, 2000);
          }},
     });
+}
+
+// The time since any event fired is the shortest time of the events that
+// have fired; a "never" (-1) of one event must not hide the others' times.
+TEST_F(MapStationSectionTest, TheTimeSinceAnyEventFiredIsTheShortestOfTheSetOnes) {
+    const int32_t yard = Station::TypeCount();
+    Station::AddType("Yard");
+    ResizeAllCrossTables();
+    Station::SetSpecialEventCount(yard, 3);
+    struct Case {
+        std::vector<std::string> Times;
+        float Any;
+    };
+    for (const Case& c : {Case{{"-1", "-1", "-1"}, -1}, Case{{"50", "-1", "-1"}, 50},
+                          Case{{"-1", "70", "30"}, 30}, Case{{"0", "70", "-1"}, 0}}) {
+        SCOPED_TRACE(c.Times[0] + " " + c.Times[1] + " " + c.Times[2]);
+        ClearWorld();
+        std::vector<std::string> map{"[MAP=case]", "Station=Yard,y", "SpecialEventData=New"};
+        for (const std::string& t : c.Times)
+            map.push_back("CheckTime=1|LastActivation=" + t);
+        for (const char* line : {"SpecialEventData=End", "Station=End", "[/MAP]"})
+            map.emplace_back(line);
+        WriteMap("case.ini", map);
+        LoadMapLines("case.ini", 2);
+        ASSERT_EQ(Station::AllStationList.ItemCount, 1);
+        EXPECT_EQ(StationAt(0).LastActivation[0], c.Any);
+    }
+}
+
+// A list that cannot take more: the first few entries keep their own
+// warning, one line counts the rest when the list ends.
+TEST_F(MapStationSectionTest, SurplusListLinesAreCountedInOneLine) {
+    std::vector<std::string> history{"[MAP=case]", "Station=Depot,d", "CommodityInfo=Crate",
+                                     "PriceHistory=New", "1,2,3,4,5,6,7,8,9,10"};
+    for (int i = 0; i < 6; ++i)
+        history.push_back("11,12");
+    for (const char* line : {"PriceHistory=End", "Count=3", "CommodityInfo=End", "SpecialEventData=New",
+                             "CheckTime=1", "CheckTime=2", "CheckTime=3, CheckTime=4", "CheckTime=5",
+                             "CheckTime=6", "SpecialEventData=End", "Station=End", "[/MAP]"})
+        history.emplace_back(line);
+    const std::string full = ".......WARNING: Can't set any more entries. Limit already reached.";
+    const auto eventFull = [](const std::string& entry) {
+        return "......WARNING: Can't set SpecialEventData: '" + entry +
+               "'. Specialevents already fully defined.";
+    };
+    RunCases({
+        {"six lines past a full history, five entries past the events",
+         history,
+         {"    Loading Station: Depot, d", "     Loading CommodityInfo: Crate", "      Loading PriceHistory",
+          full, full, full, ".......WARNING: 3 more lines of this list passed over.",
+          "     Loading SpecialEventData", eventFull("CheckTime=2"), eventFull("CheckTime=3"),
+          eventFull("CheckTime=4"), "......WARNING: 2 more entries of this list passed over."},
+         [] {
+             EXPECT_EQ(StationAt(0).Count[static_cast<size_t>(Crate())], 3) << "the record read on";
+             EXPECT_EQ(StationAt(0).CheckTime, (std::vector<float>{1}));
+         }},
+    });
+}
+
+// Tokens a savegame holds beyond what events may make are dropped, with one
+// warning for all of them.
+TEST_F(MapStationSectionTest, ASavegameHoldsNoMoreTokensThanEventsMayMake) {
+    const int32_t over = 3;
+    std::vector<std::string> map{"[MAP=case]", "Station=Depot,d"};
+    std::vector<std::string> log{"    Loading Station: Depot, d"};
+    for (int32_t i = 0; i < Station::kMaxEventTokens + over; ++i) {
+        for (const std::string& line :
+             {std::string("SEEvent=New"), std::string("LifeTime=-1"), std::string("ParamList=New"),
+              std::to_string(i) + ",7", std::string("ParamList=End"), std::string("SEEvent=End")})
+            map.push_back(line);
+        if (i < Station::kMaxEventTokens) {
+            log.emplace_back("     Loading SEEvent");
+            log.emplace_back("      Loading ParamList");
+        }
+    }
+    map.emplace_back("Station=End");
+    map.emplace_back("[/MAP]");
+    log.emplace_back(".....WARNING: Can't load 3 more SEEvents. No more than 10000 per station.");
+    RunCases({{"the cap and three more", map, log, [] {
+                   const Station& s = StationAt(0);
+                   ASSERT_EQ(s.SEEvent.ItemCount, Station::kMaxEventTokens);
+                   EXPECT_EQ(s.SEEvent.Items[static_cast<size_t>(s.SEEvent.ItemCount) - 1]->ParamList,
+                             (std::vector<int32_t>{Station::kMaxEventTokens - 1, 7}))
+                       << "the first ones are kept";
+               }}});
 }
 
 TEST_F(MapStationSectionTest, ALoadedBackgroundObjectReplacesTheNodesObject) {

@@ -140,6 +140,25 @@ TEST_F(MapTurretSectionTest, ALoadedTurretTakesItsKeysAndReplacesTheTypesTurretO
     });
 }
 
+// Node lines past the turret's nodes: a few warn each, one line counts the
+// rest of that turret's list, and the next turret's list warns afresh.
+TEST_F(MapTurretSectionTest, SurplusNodeLinesAreCountedInOneLine) {
+    std::vector<std::string> map{"[MAP=case]", "Ship=Gunship,g", "Turret=Pod,a", "WeaponNodeData=New"};
+    for (int i = 0; i < 8; ++i)
+        map.emplace_back("Active=1");
+    for (const char* line :
+         {"WeaponNodeData=End", "Turret=End", "Turret=Pod,b", "WeaponNodeData=New", "Active=1", "Active=1",
+          "Active=1", "WeaponNodeData=End", "Turret=End", "Ship=End", "[/MAP]"})
+        map.emplace_back(line);
+    const std::string full = ".......WARNING: Can't set WeaponNodeData. WeaponNodes already fully defined.";
+    RunCases({{"eight lines for two nodes, then three",
+               map,
+               {"    Loading Ship: Gunship, g", "     Loading Turret", "      Loading WeaponNodeData", full,
+                full, full, ".......WARNING: 3 more lines of this list passed over.", "     Loading Turret",
+                "      Loading WeaponNodeData", full},
+               [] { EXPECT_EQ(Turrets(ShipAt(0)).size(), 4u) << "both join the type's two"; }}});
+}
+
 TEST_F(MapTurretSectionTest, TurretReferencesLinkByTheirIDAsWritten) {
     RunCases({
         {"scanner target, node emitter, and a slot's turret of the same ship only",

@@ -998,6 +998,23 @@ TEST_F(SaveGameWriterTest, ASmallSectionOfEachKindIsWrittenLineForLine) {
           "  CommodityInfo=End", "  FractionInfo=Vanta", "   ShipCount=New", "    Hauler=3", "    Drone=2",
           "   ShipCount=End", "  FractionInfo=End", "  ShipDemand=New", "   Purpose=5", "   Fraction=Any",
           "  ShipDemand=End", " Sector=End", "SectorGrid=End"}},
+        {"a live sector: its demand, the stock it was handed, the ships it has still to make, a carrier passing",
+         {"SectorGrid=New,0,0,1,1,1000,10", "Sector=New,0,0", "UpdateState=1", "CommodityInfo=crate", "Count=4",
+          "DemandUrge=1", "CommodityInfo=End", "FractionInfo=vanta", "ShipCount=New", "Hauler=3", "ShipCount=End",
+          "TransitShipCount=New", "Hauler=1", "TransitShipCount=End", "FractionInfo=End", "Sector=End",
+          "SectorGrid=End"},
+         {"  CommodityInfo=Crate",
+          "   Count=4.00000000", "   PriceMult=1.00000000", "   Production=0.00000000", "   TradeMode=0",
+          "   IdealCount=0", "   IdealStationNum=0", "   TradeStationNum=0", "   DemandUrge=1",
+          "  CommodityInfo=End", "  FractionInfo=Vanta", "   ShipCount=New", "    Hauler=3", "   ShipCount=End",
+          "   TransitShipCount=New", "    Hauler=1", "   TransitShipCount=End", "  FractionInfo=End",
+          " Sector=End"}},
+        {"a folded sector's stock of a good no station of it trades",
+         {"SectorGrid=New,0,0,1,1,1000,10", "Sector=New,0,0", "UpdateState=0", "CommodityInfo=crate", "Count=30",
+          "CommodityInfo=End", "Sector=End", "SectorGrid=End"},
+         {"  CommodityInfo=Crate", "   Count=30.0000000", "   PriceMult=1.00000000", "   Production=0.00000000",
+          "   TradeMode=0", "   IdealCount=0", "   IdealStationNum=0", "   TradeStationNum=0",
+          "  CommodityInfo=End"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
