@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
@@ -28,7 +29,6 @@
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include <cstdint>
 #include <string>

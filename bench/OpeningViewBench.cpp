@@ -22,7 +22,7 @@
 #include "platform/Files.h"
 #include "world/Particle.h"
 #include "world/Player.h"
-#include "world/World.h"
+#include "frame/World.h"
 
 #include <benchmark/benchmark.h>
 

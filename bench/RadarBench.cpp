@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "hud/Radar.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
@@ -19,7 +20,6 @@
 #include "types/CrossTables.h"
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
-#include "world/World.h"
 
 #include <chrono>
 #include <cmath>

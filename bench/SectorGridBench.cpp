@@ -28,6 +28,7 @@
 #include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
@@ -35,7 +36,6 @@
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

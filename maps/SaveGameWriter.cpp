@@ -577,7 +577,7 @@ void BGObjectSection(Writer& w, const BGObject& bg) {
     w.Line(" KillParticleEmitters");
     w.Int(" UpdateState=", bg.UpdateState);
     SectorKey(w, bg);
-    const std::shared_ptr<Station> station = bg.ParentStation.lock();
+    const auto station = std::dynamic_pointer_cast<Station>(bg.ParentStation.lock());
     if (station && station->Removed == 0) w.Key(" ParentStation=", IDOf(station));
     w.Int(" IniNum=", bg.IniNum);
     w.Int(" ZOrder=", bg.ZOrder);

@@ -8,6 +8,7 @@
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -20,7 +21,6 @@
 #include "world/Camera.h"
 #include "world/FloatText.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include "platform/Display.h"
 #include "support/TempFolder.h"

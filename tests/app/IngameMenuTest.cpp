@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Window.h"
@@ -24,7 +25,6 @@
 #include "platform/MessageBox.h"
 #include "types/ShipClassTypes.h"
 #include "world/GameObject.h"
-#include "world/World.h"
 
 #include "MenuTestFixture.h"
 #include "support/GameProcess.h"

@@ -16,6 +16,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "economy/StationSEEvent.h"
+#include "frame/World.h"
 #include "gui/GUI_Common.h"
 #include "hud/Cutscene.h"
 #include "loading/MapLoader.h"
@@ -43,7 +44,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include "KeptDump.h"
 #include "SampleGameRun.h"

@@ -12,6 +12,7 @@
 #include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "platform/Input.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
@@ -19,7 +20,6 @@
 #include "types/StationTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include "SampleGameRun.h"
 

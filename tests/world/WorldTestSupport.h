@@ -21,6 +21,7 @@
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
@@ -30,7 +31,6 @@
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"
-#include "world/World.h"
 
 // What the test kinds do when the world update calls them; each hook gets the
 // object (and the other ship).
