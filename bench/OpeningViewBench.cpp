@@ -6,27 +6,15 @@
 // counts per frame the drawing layer's primitives, the renderer's draw calls
 // and their triangles, the pixels drawn and those of them blended, and the
 // overdraw (pixels drawn for each pixel of the display).
-#include "app/MainProgram.h"
-#include "bench/BenchFolder.h"
+#include "bench/BenchSampleGame.h"
 #include "bench/FrameTiming.h"
-#include "core/GameState.h"
-#include "core/Log.h"
-#include "core/Random.h"
-#include "core/Settings.h"
-#include "loading/GamedataReader.h"
-#include "loading/ModInfo.h"
-#include "loading/SystemIni.h"
-#include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
-#include "platform/Files.h"
 #include "world/Particle.h"
-#include "world/Player.h"
-#include "frame/World.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <algorithm>
 
 namespace {
 
@@ -40,46 +28,16 @@ constexpr int kOpeningWarmUp = 60;
 constexpr int kOpeningFrames = 120;
 #endif
 
-class OpeningViewGame {
+// The sample's new game from the same random sequence each time, each frame
+// drawn to the end before the clock stops.
+class OpeningViewGame : public BenchSampleGame {
   public:
-    OpeningViewGame() {
-        Root = MakeBenchFolder("kv-viewbench");
-        std::filesystem::copy(KV_GAME_DIR, Root, std::filesystem::copy_options::recursive);
-        SetGameFolder(Root.string());
-        RegisterGameHooks();
-        SetGamedataLineHook([] {});
-        SetClockSource([this] { return Now; });
-    }
-    ~OpeningViewGame() { std::filesystem::remove_all(Root); }
-
-    // A new game on the start scenario in the sample's display, the intro
-    // skipped, from the same random sequence each time; false when it cannot start.
-    bool NewGame() {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetDefaultSettings();
-        LoadSystemIni();
-        OpenLog();
-        SeedRnd(66);
-        ModInfo::ScanMods();
-        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0) != 1) return false;
-        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0) != 1) return false;
-        General.GameIntro = General.GameIntro2 = 0;
-        GameState::SetState(GameState::Game);
-        return CurrentGameState == GameState::Game && Player::PlayerList.ItemCount > 0 && DisplayIsOpen();
-    }
-
+    OpeningViewGame() : BenchSampleGame("kv-viewbench") {}
+    bool NewGame() { return BenchSampleGame::NewGame(66) && DisplayIsOpen(); }
     void Frame() {
-        Now += 17;
-        GameState::Run();
+        BenchSampleGame::Frame();
         FinishDrawing();
     }
-
-    std::filesystem::path Root;
-    int32_t Now = 1'000'000;
 };
 
 void BM_OpeningView(benchmark::State& state) {
