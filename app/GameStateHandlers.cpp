@@ -36,7 +36,9 @@
 
 uint8_t WorldPrepared = 0;
 int32_t LoadingDrawnPermille = 0;
-int64_t LoadingDrawnAt = INT64_MIN / 2;
+// Long enough ago that the next loading step is drawn at once.
+constexpr int64_t kLoadingNeverDrawn = INT64_MIN / 2;
+int64_t LoadingDrawnAt = kLoadingNeverDrawn;
 
 namespace {
 
@@ -125,7 +127,7 @@ int GameStateHandlers::EnterLoading() {
     GamedataLinesTotal = 0;
     GamedataLinesInterpreted = 0;
     LoadingDrawnPermille = -1;
-    LoadingDrawnAt = INT64_MIN / 2;
+    LoadingDrawnAt = kLoadingNeverDrawn;
     ScenInfo::Unload();
     return 1;
 }
@@ -171,6 +173,6 @@ void GameStateHandlers::Register() {
     SetResetStep([] {
         WorldPrepared = 0;
         LoadingDrawnPermille = 0;
-        LoadingDrawnAt = INT64_MIN / 2;
+        LoadingDrawnAt = kLoadingNeverDrawn;
     });
 }

@@ -424,15 +424,11 @@ bool DrawTiledSheets(const ImagePtr& image, int frame, double tileW, double tile
     const double baseX = std::floor(startX), baseY = std::floor(startY);
     TileSheet* sheet = FindSheet(image, frame, tileW, tileH, startX - baseX, startY - baseY, countX, countY);
     if (sheet == nullptr) return false;
+    // The sheet holds the tiles' colour already: it goes on untinted.
     Batch& batch = NewBatch();
-    const SDL_Color white{255, 255, 255, 255};
-    for (double y = baseY; y < bottom; y += sheet->Height)
-        for (double x = baseX; x < right; x += sheet->Width) {
-            const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
-            const float x1 = static_cast<float>(x + sheet->Width), y1 = static_cast<float>(y + sheet->Height);
-            AddQuad(batch.vertices, batch.indices, {{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
-                    {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}});
-        }
+    AddTiles(batch, sheet->Width, sheet->Height, baseX, baseY, right, bottom);
+    for (SDL_Vertex& v : batch.vertices)
+        v.color = SDL_Color{255, 255, 255, 255};
     SDL_Renderer* renderer = DisplayRenderer();
     CountPrimitive(sheet->Texture, SheetBlendMode(S().blend), batch.vertices, batch.indices);
     SDL_RenderGeometry(renderer, sheet->Texture, batch.vertices.data(),
