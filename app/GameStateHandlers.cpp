@@ -1,5 +1,6 @@
 #include "app/GameStateHandlers.h"
 
+#include "app/LoadingScreen.h"
 #include "audio/AltSound.h"
 #include "audio/Music.h"
 #include "core/Geometry.h"
@@ -9,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "hud/Cutscene.h"
 #include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
@@ -27,13 +29,16 @@
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
-#include "world/World.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 uint8_t WorldPrepared = 0;
 int32_t LoadingDrawnPermille = 0;
+// Long enough ago that the next loading step is drawn at once.
+constexpr int64_t kLoadingNeverDrawn = INT64_MIN / 2;
+int64_t LoadingDrawnAt = kLoadingNeverDrawn;
 
 namespace {
 
@@ -85,6 +90,9 @@ int GameStateHandlers::LeaveGame() {
 }
 
 int GameStateHandlers::LeaveLoading() {
+    // The screen shows where the load ended, also when the pace skipped that step.
+    const int32_t p = LoadingPermille(GamedataLinesDone, GamedataLinesTotal);
+    if (LoadingDrawnPermille >= 0 && p != LoadingDrawnPermille) DrawLoadingScreen(p);
     WriteLog("###");
     WriteLog(std::to_string(GamedataLinesInterpreted) + " lines interpreted.");
     LogStateEnd(45);
@@ -118,6 +126,8 @@ int GameStateHandlers::EnterLoading() {
     GamedataLinesDone = 0;
     GamedataLinesTotal = 0;
     GamedataLinesInterpreted = 0;
+    LoadingDrawnPermille = -1;
+    LoadingDrawnAt = kLoadingNeverDrawn;
     ScenInfo::Unload();
     return 1;
 }
@@ -163,5 +173,6 @@ void GameStateHandlers::Register() {
     SetResetStep([] {
         WorldPrepared = 0;
         LoadingDrawnPermille = 0;
+        LoadingDrawnAt = kLoadingNeverDrawn;
     });
 }

@@ -154,10 +154,9 @@ bool SlotBlock(SlotWindowWidgets& w, const std::shared_ptr<GUI_Button>& opener, 
         if (!Clicked(w.Slots[static_cast<size_t>(i)])) continue;
         CloseSlots(w);
         const std::string file = "savegame" + std::to_string(i + 1) + ".ini";
-        if (save)
-            SaveSlotWriter(file, "");
-        else
-            LoadGame(file, 0);
+        const uint8_t done = save ? SaveSlotWriter(file, "") : LoadGame(file, 0);
+        // A load that got as far as leaving the menu tells its own story.
+        if (done == 0 && (save || CurrentGameState == GameState::IngameMenu)) ShowFailureFromLog();
         return true;
     }
     if (EscapeHit() || ClosedByItself(w.Window) || Clicked(w.Close)) {

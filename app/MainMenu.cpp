@@ -176,7 +176,8 @@ bool LoadGameBlock() {
     for (int i = 0; i < 10; ++i) {
         if (!Clicked(ui.LoadSlots[static_cast<size_t>(i)])) continue;
         CloseLoadWindow();
-        LoadGame("savegame" + std::to_string(i + 1) + ".ini", 0);
+        if (LoadGame("savegame" + std::to_string(i + 1) + ".ini", 0) == 0 && CurrentGameState == GameState::MainMenu)
+            ShowFailureFromLog();
         return true;
     }
     if (EscapeHit() || ClosedByItself(ui.LoadWindow) || Clicked(ui.LoadClose)) {

@@ -6,8 +6,8 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
+#include "frame/World.h"
 #include "gamedata/GamedataLog.h"
-#include "hud/DragState.h"
 #include "hud/Radar.h"
 #include "hud/Scanner.h"
 #include "hud/WeaponPanel.h"
@@ -20,10 +20,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Sonomix.h"
+#include "ships/DragState.h"
 #include "ships/Ship.h"
 #include "ships/ShipContactPass.h"
 #include "world/HeldThing.h"
-#include "world/World.h"
 
 namespace {
 constexpr const char* kApplicationTitle = "Kelvarine";
@@ -64,6 +64,7 @@ void RegisterGameHooks() {
     GameStateHandlers::Register();
     SetGamedataQuestionHook(&ShowConfirm);
     RegisterCurrentModFolders();
+    RegisterWorldFrame();
     Commodity::RegisterHeldItemColumns();
     Ship::RegisterTypeServices();
     ShipContactPass::Register();
@@ -72,6 +73,7 @@ void RegisterGameHooks() {
     Scanner::Register();
     WeaponPanel::Register();
     SetEndHeldThingStep(&EndDrag);
+    RegisterHeldItem();
 }
 
 int MainProgram(const std::vector<std::string>& args) {

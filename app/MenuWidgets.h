@@ -4,8 +4,10 @@
 
 #include "core/Input.h"
 #include "core/Language.h"
+#include "core/Log.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Window.h"
+#include "platform/MessageBox.h"
 
 #include <array>
 #include <cstdint>
@@ -38,6 +40,15 @@ inline bool EscapeHit() {
 // Later tests of this iteration see no Escape.
 inline void ConsumeEscape() {
     SetKeyHit(kKeyEscape, 0);
+}
+
+// A save or a load that failed shows the player the log's line for it in
+// the platform's OK box (without the line's indent dots), so a refusal
+// never passes for a success; the menu stays.
+inline void ShowFailureFromLog() {
+    const std::string& line = LastLogLine();
+    const size_t start = line.find_first_not_of(". ");
+    ShowNotify(start == std::string::npos ? line : line.substr(start));
 }
 
 // Removes the widget (when it is not gone already) and drops the reference.

@@ -7,7 +7,6 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "economy/Sector.h"
 #include "platform/Clock.h"
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
@@ -65,7 +64,13 @@ void AddFlags(uint64_t& flags, uint64_t added) {
     flags |= added;
 }
 
+Music::SectorQuestions AskedOfSectors;
+
 } // namespace
+
+void Music::SetSectorQuestions(const SectorQuestions& questions) {
+    AskedOfSectors = questions;
+}
 
 uint8_t Music::ResizeCrossTables() {
     return 1;
@@ -241,23 +246,25 @@ uint8_t Music::Update() {
         const int32_t danger = threat > 0 ? Round(threat) : 0;
 
         uint64_t flags = kAllFlags;
-        if (General.SectorsActive == 1) {
+        const SectorQuestions& ask = AskedOfSectors;
+        if (General.SectorsActive == 1 && ask.CustomMusicFlags && ask.CustomMusicFlags2 &&
+            ask.DominatingFraction) {
             for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
                 const auto& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
                 if (!cam || !cam->CurrentSector) continue;
                 const Sector& sector = *cam->CurrentSector;
-                if (sector.CustomMusicFlags2 != kAllFlags) {
-                    AddFlags(flags, sector.CustomMusicFlags2);
+                if (const uint64_t own = ask.CustomMusicFlags2(sector); own != kAllFlags) {
+                    AddFlags(flags, own);
                     continue;
                 }
-                const int32_t holder = sector.GetDominatingFraction();
+                const int32_t holder = ask.DominatingFraction(sector);
                 if (holder != -1 && Fraction::HasRow(holder)) {
                     const uint64_t held =
                         Fraction::Types[static_cast<size_t>(holder)].SectorDominationMusicFlags;
                     if (held != kAllFlags) AddFlags(flags, held);
                 }
-                if (sector.CustomMusicFlags != kAllFlags)
-                    flags = flags == kAllFlags ? sector.CustomMusicFlags : (flags & sector.CustomMusicFlags);
+                if (const uint64_t own = ask.CustomMusicFlags(sector); own != kAllFlags)
+                    flags = flags == kAllFlags ? own : (flags & own);
             }
         }
         std::vector<int32_t> present(static_cast<size_t>(std::max(Fraction::TypeCount(), 0)), 0);

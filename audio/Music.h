@@ -14,6 +14,7 @@
 #include <vector>
 
 class AltSound;
+class Sector;
 
 class Music : public MusicTypes {
   public:
@@ -51,6 +52,17 @@ class Music : public MusicTypes {
     static uint8_t Update();
     // Nothing: the per-song lists keep their length. Always 1.
     static uint8_t ResizeCrossTables();
+    // What Update asks of the sector a camera is in: its "CustomMusicFlags"
+    // and "CustomMusicFlags2", and the fraction that holds it (-1: none),
+    // asked only where the second leaves the holder the say. The sectors
+    // stand above the music, so the frame registers these at start-up;
+    // without them no sector changes the flags.
+    struct SectorQuestions {
+        uint64_t (*CustomMusicFlags)(const Sector& sector) = nullptr;
+        uint64_t (*CustomMusicFlags2)(const Sector& sector) = nullptr;
+        int32_t (*DominatingFraction)(const Sector& sector) = nullptr;
+    };
+    static void SetSectorQuestions(const SectorQuestions& questions);
 
     static std::shared_ptr<AltSound> MusicCurrentSound;
     static int32_t MusicCurrentIndex;

@@ -27,13 +27,13 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // register their hooks and steps first, so a world update here runs every
 // pass the game's does.
 #include "app/MainProgram.h"
-#include "world/World.h"
+#include "frame/World.h"
 
 #include <benchmark/benchmark.h>
 

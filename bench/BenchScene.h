@@ -5,9 +5,9 @@
 
 #include "core/Log.h"
 #include "core/Random.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
-#include "world/World.h"
 
 #include <cstdint>
 

@@ -9,6 +9,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Image.h"
@@ -17,7 +18,6 @@
 #include "types/CrossTables.h"
 #include "world/ColShape.h"
 #include "world/GameObject.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

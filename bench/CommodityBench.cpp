@@ -16,13 +16,13 @@
 #include "core/Settings.h"
 #include "core/UpdateGrid.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "types/ParticleEmitterTypes.h"
 #include "types/ParticleTypes.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

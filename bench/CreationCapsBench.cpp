@@ -9,11 +9,13 @@
 // objects (1: the sample as it starts).
 #include "app/MainProgram.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchSampleGame.h"
 #include "bench/FrameTiming.h"
 #include "core/GameState.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
@@ -29,7 +31,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,58 +59,15 @@ constexpr int kCapsFrames = 2;
 constexpr int kCapsFrames = 120;
 #endif
 
-// The built sample game copied to a folder of its own (the log and the
-// options stay out of the build), started on a new game once per process.
-class SampleGame {
-  public:
-    SampleGame() {
-        Root = MakeBenchFolder("kv-capsbench");
-        std::filesystem::copy(KV_GAME_DIR, Root, std::filesystem::copy_options::recursive);
-        SetGameFolder(Root.string());
-        RegisterGameHooks();
-        SetGamedataLineHook([] {});
-        SetClockSource([this] { return Now; });
-    }
-    ~SampleGame() { std::filesystem::remove_all(Root); }
+// Where the player's camera looks.
+void CameraAt(float& x, float& y) {
+    const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[0];
+    x = cam->XPos;
+    y = cam->YPos;
+}
 
-    // A new game on the start scenario, its intro skipped; false when the
-    // sample cannot be started.
-    bool NewGame() {
-        ClearWorld();
-        RemoveAllPlayersAndCameras();
-        ModList.clear();
-        CurrentMod.reset();
-        GameState::ResetMachine();
-        SetDefaultSettings();
-        LoadSystemIni();
-        OpenLog();
-        ModInfo::ScanMods();
-        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 0, 0, 0, 0) != 1) return false;
-        if (ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0) != 1) return false;
-        General.GameIntro = General.GameIntro2 = 0;
-        GameState::SetState(GameState::Game);
-        return CurrentGameState == GameState::Game && Player::PlayerList.ItemCount > 0;
-    }
-
-    // One whole game frame, drawing included.
-    void Frame() {
-        Now += 17;
-        GameState::Run();
-    }
-
-    // Where the player's camera looks.
-    static void CameraAt(float& x, float& y) {
-        const std::shared_ptr<Camera>& cam = Camera::CameraList.Items[0];
-        x = cam->XPos;
-        y = cam->YPos;
-    }
-
-    std::filesystem::path Root;
-    int32_t Now = 1'000'000;
-};
-
-SampleGame& Game() {
-    static SampleGame game;
+BenchSampleGame& Game() {
+    static BenchSampleGame game("kv-capsbench");
     return game;
 }
 
@@ -125,7 +83,7 @@ void RunAtCap(benchmark::State& state, const std::function<bool(float, float)>& 
         return;
     }
     float x = 0, y = 0;
-    SampleGame::CameraAt(x, y);
+    CameraAt(x, y);
     const int64_t wanted = state.range(0) > 0 ? state.range(0) : INT64_MAX;
     Wanted = static_cast<int32_t>(std::min<int64_t>(wanted, INT32_MAX));
     while (live() < wanted && make(x + 150, y)) {

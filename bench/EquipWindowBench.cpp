@@ -8,17 +8,17 @@
 
 #include "core/Settings.h"
 #include "economy/Commodity.h"
-#include "hud/DragState.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Clock.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
+#include "ships/DragState.h"
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
 #include "types/FractionTypes.h"
 #include "types/ItemCategoryTypes.h"
-#include "world/World.h"
 
 #include <memory>
 #include <string>

@@ -31,6 +31,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
@@ -46,7 +47,6 @@
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Display.h"
@@ -21,7 +22,6 @@
 #include "world/FxObject.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
@@ -16,7 +17,6 @@
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

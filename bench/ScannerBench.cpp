@@ -9,6 +9,7 @@
 
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "gui/GUI_Common.h"
 #include "hud/Scanner.h"
 #include "loading/ResetData.h"
@@ -25,7 +26,6 @@
 #include "types/SelectionGroupTypes.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
-#include "world/World.h"
 
 #include <cmath>
 #include <fstream>

@@ -22,6 +22,7 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
@@ -29,7 +30,6 @@
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

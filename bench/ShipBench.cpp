@@ -11,11 +11,11 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

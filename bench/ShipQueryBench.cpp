@@ -12,11 +12,11 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "weapons/Projectile.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,13 +12,13 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "types/CrossTables.h"
 #include "types/ShipTradeOfferTypes.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

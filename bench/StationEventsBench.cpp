@@ -15,12 +15,12 @@
 #include "economy/RadiusCounts.h"
 #include "economy/Station.h"
 #include "economy/StationSEEvent.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
 #include "types/CrossTables.h"
 #include "world/Camera.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,11 +10,11 @@
 #include "core/Settings.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/ShipTradeSupport.h"
 #include "types/CrossTables.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
@@ -22,7 +23,6 @@
 #include "weapons/Projectile.h"
 #include "weapons/Turret.h"
 #include "world/CreationCaps.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

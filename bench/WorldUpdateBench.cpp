@@ -10,13 +10,13 @@
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "ships/Ship.h"
 #include "weapons/Projectile.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
-#include "world/World.h"
 
 #include <benchmark/benchmark.h>
 

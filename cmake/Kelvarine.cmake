@@ -3,7 +3,8 @@
 # (main.cpp excepted), with the project root as include path, so headers are
 # included as "core/TListArray.h". DEPS names the libraries this one calls, all
 # on floors below it; a call that would go up is a hook the higher floor sets at
-# start-up. The game world's libraries reach each other through kv_world_floor.
+# start-up. The libraries of the objects and the kinds reach each other through
+# kv_world_floor while FloorPlanTest lists includes that climb among them.
 #
 # The sources of a library compile together, KV_LIB_BATCH at a time, in the
 # order of their names: a folder's files include the same game and standard

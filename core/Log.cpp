@@ -26,6 +26,11 @@ constexpr size_t kKeptTail = 200;
 std::FILE* LogStream = nullptr;
 long LogWritePos = 0;
 
+std::string& LastLine() {
+    static std::string line;
+    return line;
+}
+
 // Clock differences in two's complement, so a clock that was scripted backwards
 // gives a negative span instead of undefined behaviour.
 int32_t LogClockSpan(int32_t later, int32_t earlier) {
@@ -59,7 +64,12 @@ bool OpenLog() {
     return WriteLog("######### LOG #########");
 }
 
+const std::string& LastLogLine() {
+    return LastLine();
+}
+
 bool WriteLog(std::string_view text) {
+    LastLine().assign(text);
     if (System.StrictIni == kLoggingOff || LogStream == nullptr) return false;
     std::fseek(LogStream, LogWritePos, SEEK_SET);
     if (text.size() <= kLongLine) {

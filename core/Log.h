@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Creates "logfile.txt" anew (unless StrictIni is 255); true when it was opened.
@@ -12,6 +13,9 @@ bool OpenLog();
 // 200 with a mark of how many were cut between them.
 bool WriteLog(std::string_view text);
 void CloseLog();
+// The last line given to WriteLog, also while logging is off: what a failed
+// step tells the player in a box is the line the log holds for it.
+const std::string& LastLogLine();
 
 // What one frame adds to the game's timers at fTimeMult 1: every timer of the
 // data counts in these units (milliseconds of a frame at the speed the game's

@@ -177,6 +177,11 @@ class Station : public GameObject, public StationTypes {
     static float GetAverageCommodityPrice(int32_t com);
     static float GetAverageCommoditySellPrice(int32_t com);
 
+    // The "StartCutscene" action queues a cutscene, which the HUD plays; the
+    // frame registers the queue at start-up (none: the action does nothing).
+    using QueueCutsceneStep = uint8_t (*)(int32_t index);
+    static void SetQueueCutsceneStep(QueueCutsceneStep step);
+
     // ---- Production and ship building (StationProduction.cpp) ----
 
     uint8_t Update() override;

@@ -8,7 +8,6 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Sector.h"
-#include "hud/Cutscene.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
@@ -56,6 +55,14 @@ float& SectorCount(Sector& sector, int32_t com) {
 }
 
 } // namespace
+
+namespace {
+Station::QueueCutsceneStep QueueCutscene = nullptr;
+} // namespace
+
+void Station::SetQueueCutsceneStep(QueueCutsceneStep step) {
+    QueueCutscene = step;
+}
 
 bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v, int32_t event, Sector* sector) {
     // The value of Amount and Value: drawn from a range, or an event
@@ -200,8 +207,7 @@ bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v,
         return KillShipsAction(t, v, event, sector);
     }
     case Act::StartCutscene:
-        // A cutscene the player has just aborted is not forced on him again.
-        if (!Cutscene::AbortedJustNow(v[0])) Cutscene::SetQueued(v[0]);
+        if (QueueCutscene) QueueCutscene(v[0]);
         return true;
     case Act::CreateEvent:
         if (SEEvent.ItemCount < kMaxEventTokens) Station::CreateEvent(v[0], v[1]);

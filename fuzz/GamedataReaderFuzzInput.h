@@ -15,6 +15,7 @@
 
 #include "core/AudioDriver.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "loading/GamedataReader.h"
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
@@ -22,7 +23,6 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "support/AudioAssets.h"
-#include "world/World.h"
 
 namespace gamedata_fuzz {
 

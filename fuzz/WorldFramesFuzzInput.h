@@ -18,6 +18,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
@@ -30,7 +31,6 @@
 #include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 namespace world_fuzz {
 

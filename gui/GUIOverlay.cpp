@@ -6,11 +6,9 @@
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"
-#include "hud/DragState.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "ships/Ship.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,20 +40,21 @@ void UpdateHoverTimer(int32_t mx, int32_t my) {
 }
 
 // 64 bits from here on: the sizes, offsets and spacings come from data and may be any integer.
-void DrawHeldItem(int64_t mx, int64_t my, float hue, float saturation, float brightness, float alpha) {
+void DrawHeldItem(const HeldItem& held, int64_t mx, int64_t my, float hue, float saturation, float brightness,
+                  float alpha) {
     const HeldItemTables& t = GUIHeldItemTables();
     const int32_t count = Ask(t.CommodityTypeCount);
-    const int32_t item = DragItem - 1;
+    const int32_t item = held.Item - 1;
     // An item the table does not have (data changed under a held item) is not drawn.
     if (item < 0 || item >= count) return;
-    const int32_t shipType = DragShip ? DragShip->TypeIndex : -1;
-    auto contents = [](int32_t c) {
-        return c >= 0 && static_cast<size_t>(c) < DragItemContents.size()
-                   ? DragItemContents[static_cast<size_t>(c)]
+    const int32_t shipType = held.ShipType;
+    auto contents = [&held](int32_t c) {
+        return held.Contents && c >= 0 && static_cast<size_t>(c) < held.Contents->size()
+                   ? (*held.Contents)[static_cast<size_t>(c)]
                    : 0;
     };
 
-    if (t.DrawIcon) t.DrawIcon(item, SaturateToInt(mx + DragPixelOffsetX), SaturateToInt(my + DragPixelOffsetY));
+    if (t.DrawIcon) t.DrawIcon(item, SaturateToInt(mx + held.OffsetX), SaturateToInt(my + held.OffsetY));
     SetBlend(BlendMode::Alpha);
 
     const int32_t categories = std::max(0, Ask(t.ItemCategoryCount));
@@ -83,9 +82,9 @@ void DrawHeldItem(int64_t mx, int64_t my, float hue, float saturation, float bri
         const std::shared_ptr<TImage> ammoImage = Ask(t.AmmoCargoImage, c);
         const int32_t aw = ammoImage ? ammoImage->Width() : 0, ah = ammoImage ? ammoImage->Height() : 0;
         const int64_t cell = Style.CargoCellSize;
-        const int64_t barX = mx + DragPixelOffsetX + Ask(t.CargoWidth, item) * cell - 1 - offset;
+        const int64_t barX = mx + held.OffsetX + Ask(t.CargoWidth, item) * cell - 1 - offset;
         int64_t barH = Ask(t.CargoHeight, item) * cell - ah;
-        int64_t bottom = my + DragPixelOffsetY + barH;
+        int64_t bottom = my + held.OffsetY + barH;
         if (!ammoImage) {
             bottom -= 1;
             barH -= 1;
@@ -167,7 +166,8 @@ bool DrawGUIOverlay(float hue, float saturation, float brightness, float alpha) 
     const int32_t mouseX = VirtualMouseX(), mouseY = VirtualMouseY();
     UpdateHoverTimer(mouseX, mouseY);
     const int64_t mx = mouseX, my = mouseY;
-    if (DragItem != 0) DrawHeldItem(mx, my, hue, saturation, brightness, alpha);
+    if (const HeldItem held = Ask(GUIHeldItemTables().Held); held.Item != 0)
+        DrawHeldItem(held, mx, my, hue, saturation, brightness, alpha);
     if (!GUIObject::GUITooltipLines.empty()) DrawTooltip(mx, my, hue, saturation, brightness, alpha);
 
     SetBlend(BlendMode::Light);

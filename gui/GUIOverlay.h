@@ -7,13 +7,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TImage;
 
 // The columns of the commodity and ship type tables the held item is drawn
 // from. The economy and ship code plug their tables in here; while they have
 // not, there are no commodity types and a held item shows nothing.
+// The item the mouse holds in a landed ship's windows: its commodity type + 1
+// (0: nothing held), the type of the ship it came from (-1: none), what it
+// holds per commodity type, and the offset from the mouse to its top left
+// corner.
+struct HeldItem {
+    int32_t Item = 0;
+    int32_t ShipType = -1;
+    const std::vector<int32_t>* Contents = nullptr;
+    int32_t OffsetX = 0, OffsetY = 0;
+};
+
 struct HeldItemTables {
+    // What the mouse holds; the HUD, which keeps it, plugs it in (nothing
+    // held while it has not).
+    std::function<HeldItem()> Held;
     std::function<int32_t()> CommodityTypeCount;
     std::function<int32_t()> ItemCategoryCount;
     std::function<int32_t(int32_t type)> ItemCategory;

@@ -4,13 +4,13 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "hud/DragState.h"
 #include "loading/MapLoader.h"
 #include "loading/ModInfo.h"
 #include "loading/ScenInfo.h"
 #include "maps/SaveGameWriter.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "ships/DragState.h"
 
 #include <algorithm>
 #include <vector>

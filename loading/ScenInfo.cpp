@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Text.h"
 #include "economy/SectorGrid.h"
+#include "frame/World.h"
 #include "gamedata/GamedataLog.h"
 #include "gamedata/IniLine.h"
 #include "gui/GUI.h"
@@ -12,7 +13,6 @@
 #include "loading/ModInfo.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "world/World.h"
 
 std::shared_ptr<ScenInfo> CurrentScenario;
 std::string CurrentMapFile;

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "core/ValueForms.h"
+#include "frame/World.h"
 #include "gamedata/GamedataLog.h"
 #include "gui/GUI.h"
 #include "maps/MapSections.h"
@@ -14,7 +15,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include <array>
 

@@ -238,7 +238,7 @@ void LinkBGObjects(LinkLookups& lookups, int32_t depth) {
             [&](const std::shared_ptr<Station>& station) {
                 if (station) {
                     LinkToStation(*bg, station);
-                } else if (const std::shared_ptr<Station> old = bg->ParentStation.lock()) {
+                } else if (const auto old = std::dynamic_pointer_cast<Station>(bg->ParentStation.lock())) {
                     old->AttachedBGObjects.Remove(bg, false, 0);
                 }
                 if (!station) bg->ParentStation.reset();

@@ -577,7 +577,7 @@ void BGObjectSection(Writer& w, const BGObject& bg) {
     w.Line(" KillParticleEmitters");
     w.Int(" UpdateState=", bg.UpdateState);
     SectorKey(w, bg);
-    const std::shared_ptr<Station> station = bg.ParentStation.lock();
+    const auto station = std::dynamic_pointer_cast<Station>(bg.ParentStation.lock());
     if (station && station->Removed == 0) w.Key(" ParentStation=", IDOf(station));
     w.Int(" IniNum=", bg.IniNum);
     w.Int(" ZOrder=", bg.ZOrder);
@@ -769,21 +769,18 @@ void SectorSection(Writer& w, Sector& s) {
         for (int32_t t = 0; t < ShipTypes::TypeCount() && !inTransit; ++t)
             inTransit = s.GetTransitShipCount(f, t) != 0;
         if (s.GetShipCount(f, -1) == 0 && !inTransit) continue;
-        w.Key("  FractionInfo=", FractionTypes::TypeID(f));
-        w.Line("   ShipCount=New");
-        for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
-            const int32_t n = s.GetShipCount(f, t);
-            if (n != 0) w.Key("    ", ShipTypes::TypeID(t) + "=" + std::to_string(n));
-        }
-        w.Line("   ShipCount=End");
-        if (inTransit) {
-            w.Line("   TransitShipCount=New");
+        // A list of counts by ship type, the types at 0 left out.
+        const auto countList = [&](const std::string& key, auto count) {
+            w.Line("   " + key + "=New");
             for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
-                const int32_t n = s.GetTransitShipCount(f, t);
+                const int32_t n = count(t);
                 if (n != 0) w.Key("    ", ShipTypes::TypeID(t) + "=" + std::to_string(n));
             }
-            w.Line("   TransitShipCount=End");
-        }
+            w.Line("   " + key + "=End");
+        };
+        w.Key("  FractionInfo=", FractionTypes::TypeID(f));
+        countList("ShipCount", [&](int32_t t) { return s.GetShipCount(f, t); });
+        if (inTransit) countList("TransitShipCount", [&](int32_t t) { return s.GetTransitShipCount(f, t); });
         w.Line("  FractionInfo=End");
     }
     for (int32_t i = 0; i < s.ShipDemandList.ItemCount; ++i) {

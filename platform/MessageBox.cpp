@@ -72,6 +72,7 @@ const std::string& GetApplicationTitle() {
 void ShowNotify(std::string_view text) {
     MessageBoxState& state = TheMessageBox();
     state.shown.emplace_back(text);
+    if (state.scripted && !state.answers.empty()) state.answers.pop_front();
     if (!state.scripted && HasRealDisplay()) {
         std::string message(text);
         if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, state.title.c_str(), message.c_str(),

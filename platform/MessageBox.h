@@ -16,7 +16,8 @@ void SetApplicationTitle(const std::string& title);
 void SetMessageBoxWindow(SDL_Window* window);
 const std::string& GetApplicationTitle();
 
-// An information box with one OK button.
+// An information box with one OK button. Scripted, it takes the next
+// scripted answer (whatever it is) as the press of its OK.
 void ShowNotify(std::string_view text);
 // An OK/Cancel box with a warning icon; true for OK.
 bool ShowConfirm(std::string_view text);

@@ -10,10 +10,10 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "gui/GUIOverlay.h"
 #include "gui/GUIObject.h"
-#include "hud/DragState.h"
+#include "gui/GUIOverlay.h"
 #include "platform/Image.h"
+#include "ships/DragState.h"
 #include "types/CommodityTypes.h"
 #include "types/CrossTables.h"
 #include "types/FractionTypes.h"
@@ -510,6 +510,10 @@ void Ship::ResetPopulationTimers() {
 }
 
 // ---- The type ----
+
+void Ship::ListParts(std::vector<std::shared_ptr<GameObject>>& parts) const {
+    parts.assign(TurretList.Items.begin(), TurretList.Items.begin() + TurretList.ItemCount);
+}
 
 void Ship::RemoveTurrets(bool nodeTurretsOnly) {
     // Each turret leaves the list itself, the last first.

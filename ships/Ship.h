@@ -246,9 +246,9 @@ class Ship : public GameObject, public ShipTypes {
     // type's defaults for that fraction.
     uint8_t SetFraction(int32_t fraction, uint8_t applyDefaults) override;
     // Parks the AI while a player flies the ship; 0 when there is none to park.
-    uint8_t DeactivateAI();
+    uint8_t DeactivateAI() override;
     // Gives the parked AI back; 0 when none is parked.
-    uint8_t ActivateAI();
+    uint8_t ActivateAI() override;
     // Places the ship: mode 0 around (x, y), mode 1 near a station of its
     // fraction within radius (placed by spread around it), mode 2 landed in
     // such a station (stations drawn until one takes it). 1 when placed.
@@ -573,17 +573,19 @@ class Ship : public GameObject, public ShipTypes {
     // the last active item's override.
     int32_t GetArmorType();
     int32_t GetCollisionWarhead();
-    // The death-sequence commands that only ships know. Counts above
+    // The death-sequence commands that only ships know. DeactivateControl
+    // sets NoControl. Counts above
     // kMaxDeathObjects place that many: one script line never floods space.
     static constexpr int32_t kMaxDeathObjects = 1000;
     // Cargo and equipment, each item by its exit chance, in groups, then the
     // debris; the slots and the grid end empty. Always 1.
-    uint8_t SpillLoad();
+    void DeactivateControl() override { NoControl = 1; }
+    uint8_t SpillLoad() override;
     // count floating commodities of a type at an offset in the ship's frame
     // (turned with it), heading angle from the ship's. Always 1.
-    uint8_t EmitDeathCommodities(int32_t type, int32_t count, float dx, float dy, float angle);
+    uint8_t EmitDeathCommodities(int32_t type, int32_t count, float dx, float dy, float angle) override;
     // count shots or rays of a projectile type from such an offset. Always 1.
-    uint8_t FireDeathProjectiles(int32_t type, int32_t count, float dx, float dy, float angle);
+    uint8_t FireDeathProjectiles(int32_t type, int32_t count, float dx, float dy, float angle) override;
     // A floating commodity thrown out of the ship at (x, y): speed, heading
     // around baseAngle and turn by the type's exit keys, one draw order
     // below the ship, of its fraction. None for a type outside the table.
@@ -694,6 +696,8 @@ class Ship : public GameObject, public ShipTypes {
     // 1 while a registered homing shot still follows this ship.
     uint8_t IsAttackedByWeapon();
     uint8_t HasTurrets() const { return TurretList.ItemCount > 0 ? 1 : 0; }
+    // The turrets, in TurretList order: what a player steers through from the ship.
+    void ListParts(std::vector<std::shared_ptr<GameObject>>& parts) const override;
     // Whether one of other's turrets is aimed at this ship by its player, or
     // fires at it.
     uint8_t IsTurretTargetOf(Ship& other);

@@ -9,6 +9,7 @@
 #include "core/Geometry.h"
 #include "core/LeadAim.h"
 #include "core/Log.h"
+#include "core/MountAim.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "types/CommodityTypes.h"
@@ -483,18 +484,7 @@ float Ship::GetAimAngle(GameObject& target, int32_t selector, uint8_t itemFlag) 
     if (itemFlag != 0 || selector != AimCacheSelector) BuildAimSlots(target, selector, itemFlag, base);
     // Without a shooting slot the ship aims straight and keeps its tolerance.
     if (AimSlotCount == 0) return base;
-    int32_t best = 0, bestDiff = INT32_MAX;
-    for (int32_t k = 0; k < AimSlotCount; ++k) {
-        const int32_t d = TruncToInt(GetAngleDifference(base, AimSlotOffsets[static_cast<size_t>(k)]));
-        if (d < bestDiff) {
-            bestDiff = d;
-            best = k;
-        }
-    }
-    AimTolerance = AimSlotTolerances[static_cast<size_t>(best)];
-    float heading = base - AimSlotOffsets[static_cast<size_t>(best)];
-    NormalizeAngle(heading);
-    return heading;
+    return HeadingForNearestMount(base, AimSlotOffsets, AimSlotTolerances, AimSlotCount, AimTolerance);
 }
 
 float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFlag, float presetDiff) {

@@ -12,9 +12,9 @@
 #include "gui/GUIObject.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_Window.h"
-#include "hud/DragState.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
+#include "ships/DragState.h"
 #include "ships/Ship.h"
 #include "ships/ShipScreenSupport.h"
 #include "types/CommodityTypes.h"
@@ -364,6 +364,10 @@ uint8_t Ship::CargoHoldInput(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Com
                 PlayEffect(Style.CargoDropSound);
             } else if (valid && heldRow->IsAmmo != 0 && GetCargoItemOrigin(tx, ty, tox, toy) &&
                        CargoContent[Cell(tox, toy)] != 0 &&
+                       // An item marked for buying or selling is not the
+                       // pilot's to load: undoing the trade, the deal or a
+                       // save would lose what went in.
+                       CargoHilight[Cell(tox, toy)] == 0 &&
                        Commodity::CanTakeAmmo(TypeIndex, CargoContent[Cell(tox, toy)] - 1, CargoAmmo[Cell(tox, toy)], held,
                                               DragItemContents) == 1) {
                 const size_t cell = Cell(tox, toy);

@@ -201,49 +201,43 @@ int32_t Ship::SelectBestWeaponGroup(Ship& target, uint8_t strict, uint8_t mining
     return SaturateToInt(best);
 }
 
-std::shared_ptr<Commodity> Ship::FindNearestCommodity() {
-    if (!(GNCCTimer > General.GNCCDelay)) return GNCCCache;
-    GNCCTimer = 0;
-    GNCCCache.reset();
-    const int32_t range = TargetsTypeOf(*this).AICommodityCollectRange;
-    const auto near = ObjectsAround(3, XPos, YPos, range);
+namespace {
+// The nearest object of the kind within the ship's AICommodityCollectRange
+// that accept takes (the later of equals), looked for again only once the
+// timer has passed GNCCDelay and kept in cache until then.
+template <class T, class Accept>
+std::shared_ptr<T> NearestInCollectRange(Ship& ship, ObjectKind kind, float& timer, std::shared_ptr<T>& cache,
+                                         Accept&& accept) {
+    if (!(timer > General.GNCCDelay)) return cache;
+    timer = 0;
+    cache.reset();
+    const int32_t range = TargetsTypeOf(ship).AICommodityCollectRange;
+    const auto near = Ship::ObjectsAround(static_cast<uint8_t>(kind), ship.XPos, ship.YPos, range);
     int32_t nearest = range;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
-        if (!obj || obj->GetObjectKind() != ObjectKind::Commodity) continue;
-        auto com = std::static_pointer_cast<Commodity>(obj);
-        if (CanCollect(*com, 2) == 0) continue;
-        const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - com->XPos),
-                                         TruncToInt(static_cast<double>(YPos) - com->YPos));
-        // Equal distances: the later one.
+        if (!obj || obj.get() == &ship || obj->GetObjectKind() != kind) continue;
+        auto found = std::static_pointer_cast<T>(obj);
+        if (!accept(*found)) continue;
+        const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(ship.XPos) - found->XPos),
+                                         TruncToInt(static_cast<double>(ship.YPos) - found->YPos));
         if (d <= nearest) {
             nearest = d;
-            GNCCCache = com;
+            cache = found;
         }
     }
-    return GNCCCache;
+    return cache;
+}
+} // namespace
+
+std::shared_ptr<Commodity> Ship::FindNearestCommodity() {
+    return NearestInCollectRange(*this, ObjectKind::Commodity, GNCCTimer, GNCCCache,
+                                 [this](const Commodity& com) { return CanCollect(com, 2) != 0; });
 }
 
 std::shared_ptr<Ship> Ship::FindNearestMineable() {
-    if (!(GNCCMineTimer > General.GNCCDelay)) return GNCCMineCache;
-    GNCCMineTimer = 0;
-    GNCCMineCache.reset();
-    const int32_t range = TargetsTypeOf(*this).AICommodityCollectRange;
-    const auto near = ObjectsAround(1, XPos, YPos, range);
-    int32_t nearest = range;
-    for (int32_t i = 0; i < near->ItemCount; ++i) {
-        const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
-        if (!obj || obj.get() == this || obj->GetObjectKind() != ObjectKind::Ship) continue;
-        auto rock = std::static_pointer_cast<Ship>(obj);
-        if (CanMine(*rock) == 0) continue;
-        const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - rock->XPos),
-                                         TruncToInt(static_cast<double>(YPos) - rock->YPos));
-        if (d <= nearest) {
-            nearest = d;
-            GNCCMineCache = rock;
-        }
-    }
-    return GNCCMineCache;
+    return NearestInCollectRange(*this, ObjectKind::Ship, GNCCMineTimer, GNCCMineCache,
+                                 [this](const Ship& rock) { return CanMine(rock) != 0; });
 }
 
 uint8_t Ship::HasMiningItemFor(int32_t shipType) {

@@ -22,6 +22,7 @@
 #include "types/ShipTradeOfferTypes.h"
 #include "types/ShipTypes.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/Player.h"
 
 #include <algorithm>
@@ -202,6 +203,10 @@ std::shared_ptr<Ship> Ship::BuyOfferedShip(int32_t index) {
     const ShipTradeOfferRow* row = OfferRow(*offer);
     if (!row) return nullptr;
     const int32_t soldType = row->ShipType;
+    // A ship the engine will not make now (its live or frame limit) is not
+    // sold: asked before the money moves and the old ship leaves the pad, so
+    // the pilot keeps both and the offer stays.
+    if (!Ship::HasRow(soldType) || CreationCaps::Refuses(CreationKind::Ship, ShipList.ItemCount)) return nullptr;
 
     // 1. The money, loaded ammunition included.
     player->Wealth = SaturateToInt(static_cast<int64_t>(player->Wealth) + GetEquipmentValue() +

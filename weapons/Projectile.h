@@ -73,9 +73,9 @@ class Projectile : public GameObject, public ProjectileTypes {
     uint8_t TurnLeft();
     uint8_t TurnRight();
     // Switches the guidance off; 0 when it already is.
-    uint8_t DeactivateAI();
+    uint8_t DeactivateAI() override;
     // Switches the guidance on again; 0 when it already is.
-    uint8_t ActivateAI();
+    uint8_t ActivateAI() override;
     // The target when the type follows it and is no beam; else none.
     std::shared_ptr<GameObject> GetHomingTarget();
     // The distance from (x, y) to the shot (to a beam's segment).

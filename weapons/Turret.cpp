@@ -132,6 +132,10 @@ uint8_t Turret::Remove() {
     return 1;
 }
 
+std::shared_ptr<GameObject> Turret::PartOwner() const {
+    return OwnerShip.lock();
+}
+
 uint8_t Turret::DeactivateAI() {
     if (CurrentAIMode == kAIOff) return 0;
     DeactivatedAIMode = CurrentAIMode;

@@ -114,10 +114,16 @@ class Turret : public GameObject, public TurretTypes {
     // Its place, heading and speed from its mount and its ship's as they are
     // now; 0 without a ship.
     uint8_t PlaceOnShip();
+    // A turret of a type with PlayerControllable 1 lets a player steer it;
+    // it is a part of its ship.
+    bool PlayerControllable() const override {
+        return HasRow(TypeIndex) && Types[static_cast<size_t>(TypeIndex)].PlayerControllable == 1;
+    }
+    std::shared_ptr<GameObject> PartOwner() const override;
     // Switches the AI off, keeping its mode; 0 when it is already off.
-    uint8_t DeactivateAI();
+    uint8_t DeactivateAI() override;
     // Restores the kept mode; 0 when none is kept.
-    uint8_t ActivateAI();
+    uint8_t ActivateAI() override;
     uint8_t UpdateEnergy();
     uint8_t NoTurn();
     uint8_t TurnLeft();

@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "core/LentList.h"
 #include "core/Log.h"
+#include "core/MountAim.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -244,18 +245,7 @@ float Turret::GetAimAngle(GameObject& target, int32_t group, uint8_t byItem) {
     if (byItem != 0 || group != AimGroup) BuildNodeAimList(target, group, byItem, base);
     // Without a shooting node the turret aims straight and keeps its tolerance.
     if (NodeAimCount == 0) return base;
-    int32_t best = 0, bestDiff = INT32_MAX;
-    for (int32_t k = 0; k < NodeAimCount; ++k) {
-        const int32_t d = TruncToInt(GetAngleDifference(base, NodeAimOffsets[static_cast<size_t>(k)]));
-        if (d < bestDiff) {
-            bestDiff = d;
-            best = k;
-        }
-    }
-    AimTolerance = NodeAimTolerances[static_cast<size_t>(best)];
-    float heading = base - NodeAimOffsets[static_cast<size_t>(best)];
-    NormalizeAngle(heading);
-    return heading;
+    return HeadingForNearestMount(base, NodeAimOffsets, NodeAimTolerances, NodeAimCount, AimTolerance);
 }
 
 float Turret::GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff) {

@@ -5,7 +5,6 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "economy/Station.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
 #include "world/Camera.h"
@@ -48,13 +47,13 @@ float Settle(float value, float target, float rate, bool keepSign) {
 }
 
 // A station that was set and is gone or removed.
-bool StationLost(const std::weak_ptr<Station>& link, bool& wasSet) {
+bool StationLost(const std::weak_ptr<GameObject>& link, bool& wasSet) {
     // An empty link shares no owner with anything; a lost one still names its
     // station's owner.
-    const std::weak_ptr<Station> none;
+    const std::weak_ptr<GameObject> none;
     wasSet = link.owner_before(none) || none.owner_before(link);
     if (!wasSet) return false;
-    const std::shared_ptr<Station> station = link.lock();
+    const std::shared_ptr<GameObject> station = link.lock();
     return !station || station->Removed == 1;
 }
 

@@ -16,8 +16,6 @@
 #include "types/BGObjectTypes.h"
 #include "world/ParallaxObject.h"
 
-class Station;
-
 class BGObject : public ParallaxObject, public BGObjectTypes {
   public:
     // Remaining life in time units; negative: endless.
@@ -29,7 +27,7 @@ class BGObject : public ParallaxObject, public BGObjectTypes {
     float AlphaFade = 0;
     // The station whose BGONode made the object; it dies with the station.
     // The station holds its objects, so the object does not hold it.
-    std::weak_ptr<Station> ParentStation;
+    std::weak_ptr<GameObject> ParentStation;
     // The number (from 1) of that BGONode record; 0 otherwise.
     int32_t IniNum = 0;
     // The particle type whose particle became this object; -1 for any other.

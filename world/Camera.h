@@ -3,7 +3,11 @@
 // sounds are heard from, notices when its object enters another sector, judges
 // the threat around a followed ship for the music, shakes and fades, and holds
 // its float texts and, for a player, the cockpit panels. Cameras live in
-// CameraList in creation order.
+// CameraList in creation order. Every kind asks the cameras for their place
+// and view, so the class stands with the objects; what of it knows the kinds
+// (Update, UpdateAll, EnterSector, EntryTextType, EvaluateThreat,
+// DamageFlickerVisible) is defined above them, in view/CameraFrame.cpp, and
+// nothing in world/ calls it.
 #pragma once
 
 #include <array>

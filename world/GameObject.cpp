@@ -5,16 +5,9 @@
 #include "core/ProfileTimes.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "economy/Commodity.h"
-#include "economy/Sector.h"
-#include "economy/SectorGrid.h"
-#include "economy/Station.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "ships/Ship.h"
-#include "weapons/Projectile.h"
-#include "weapons/Ray.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
@@ -54,17 +47,6 @@ int ProfileSectionOf(ObjectKind kind) {
     default:
         return -1;
     }
-}
-
-template <class Work> void Timed(int section, Work&& work) {
-    const int32_t start = Millisecs();
-    work();
-    ProfileTimes[static_cast<size_t>(section)] += Millisecs() - start;
-}
-
-// Whether some camera is within UpdateRadius of the object on both axes.
-bool GameObjectNearSomeCamera(const GameObject& obj) {
-    return Camera::AnyWithin(obj.XPos, obj.YPos, General.UpdateRadius);
 }
 
 // A grid answers whole cells, and a removal that did not find its object
@@ -353,12 +335,21 @@ uint8_t GameObject::SetFraction(int32_t index, uint8_t /*applyDefaults*/) {
     return 1;
 }
 
+namespace {
+// The step the sectors take when an object in one changes hands (none: no
+// sectors to tell).
+GameObject::ControlChangeStep ControlChangeInSector = nullptr;
+} // namespace
+
+void GameObject::SetControlChangeStep(ControlChangeStep step) {
+    ControlChangeInSector = step;
+}
+
 uint8_t GameObject::SetControllingPlayer(const std::shared_ptr<Player>& player) {
     if (GetControllingPlayer() && player) return 0;
     ControllingPlayer = player;
-    if (General.SectorsActive == 1)
-        if (std::shared_ptr<Sector> sector = ParentSector.lock())
-            sector->UpdateControlledMembership(shared_from_this());
+    if (General.SectorsActive == 1 && ControlChangeInSector && !ParentSector.expired())
+        ControlChangeInSector(*this);
     return 1;
 }
 
@@ -443,45 +434,6 @@ void GameObject::UpdateScannerOf(int32_t x, int32_t y, int32_t w, int32_t h,
 
 // ---- The world update ----------------------------------------------------------
 
-void GameObject::ActivationPass() {
-    int32_t i = AllObjectList.ItemCount - 1;
-    if (std::shared_ptr<GameObject> resume = ActivationResumeObject.lock()) {
-        i = AllObjectList.IndexOf(resume) - 1;
-        if (i < 0) i = AllObjectList.ItemCount - 1;
-    }
-    ActivationResumeObject.reset();
-    const bool sectors = General.SectorsActive == 1;
-    int32_t examined = 0;
-    while (i >= 0) {
-        if (i >= AllObjectList.ItemCount) {
-            i = AllObjectList.ItemCount - 1;
-            continue;
-        }
-        std::shared_ptr<GameObject> obj = AllObjectList.Items[static_cast<size_t>(i)];
-        if (obj) {
-            if (sectors && !obj->ParentSector.lock()) SectorGrid::AssignObject(obj);
-            // Objects in a sector are activated and deactivated by their sector.
-            if (!sectors || !obj->ParentSector.lock()) {
-                if (obj->GetObjectKind() == ObjectKind::BGStaticLayer || GameObjectNearSomeCamera(*obj)) {
-                    obj->SetActive(1);
-                } else if (sectors && General.KillNoSectorObjects == 1) {
-                    obj->Remove();
-                    obj.reset();
-                } else {
-                    obj->SetActive(0);
-                    ClearIfRemoved(obj);
-                }
-            }
-        }
-        examined += 1;
-        if (examined >= General.RadiusUpdatePerFrame && obj) {
-            ActivationResumeObject = obj;
-            return;
-        }
-        i -= 1;
-    }
-}
-
 void GameObject::UpdatePass() {
     // The clock is read where the kind changes, not around every object: a
     // crowd of containers spent a tenth of its frame reading it, and a run's
@@ -507,64 +459,28 @@ namespace {
 GameObject::ContactStep ShipShipStep = nullptr;
 } // namespace
 
+namespace {
+// The query indexes of kinds 1 to 4, at their kind's number.
+std::array<GameObject::KindIndex, 5> KindIndexes;
+} // namespace
+
+void GameObject::SetKindIndex(ObjectKind kind, const KindIndex& index) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= 1 && at < KindIndexes.size()) KindIndexes[at] = index;
+}
+
+std::shared_ptr<UpdateGrid> GameObject::KindGrid(ObjectKind kind) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].Grid) return nullptr;
+    return *KindIndexes[at].Grid;
+}
+
 void GameObject::SetShipShipStep(ContactStep step) {
     ShipShipStep = step;
 }
 
 int32_t GameObject::ShipShipPass() {
     return ShipShipStep ? ShipShipStep() : 0;
-}
-
-void GameObject::ShipCommodityPass() {
-    const std::shared_ptr<UpdateGrid> grid = Commodity::CommodityUpdateGrid;
-    if (grid) grid->BeginNearScope(CommodityTileSize, CommodityDriftMargin);
-    WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); });
-    if (grid) grid->EndNearScope();
-}
-
-uint8_t GameObject::UpdateAll() {
-    // What this frame's updates, deaths and effects make is held to the
-    // frame's budgets from here on.
-    CreationCaps::StartFrame();
-    ActivationPass();
-    if (General.SectorsActive == 1) SectorGrid::Update();
-
-    const float dt = FrameTimerStep();
-    for (std::vector<float>* timers :
-         {&Station::AverageCommodityCountTimer, &Station::AverageCommodityPriceTimer,
-          &Station::AverageCommoditySellPriceTimer})
-        for (float& t : *timers)
-            t += dt;
-    Commodity::CommodityArmorDecTimer += dt;
-    Ray::RayEffectTimer += dt;
-    Ship::PopulationTimer += dt;
-    Ship::FractionPopulationTimer += dt;
-
-    UpdatePass();
-
-    for (const std::shared_ptr<UpdateGrid>& grid :
-         {Ship::ShipGrid, Projectile::ProjectileGrid, Commodity::CommodityUpdateGrid})
-        if (grid) grid->Update();
-
-    if (Ship::AnyShipCollision() == 1) Timed(kProfileShipShipCollision, [] { ShipShipPass(); });
-    Timed(kProfileProjectileShipCollision,
-          [] { WalkDown(Projectile::ActiveProjectiles, [](Projectile& p) { p.CheckShipCollisions(); }); });
-    Timed(kProfileShipCommodityCollision, [] { ShipCommodityPass(); });
-
-    // One tick at most per frame, whatever a long frame added.
-    if (Ray::RayEffectTimer >= kTimerStep) Ray::RayEffectTimer -= kTimerStep;
-    if (Commodity::CommodityArmorDecTimer >= static_cast<float>(General.ComArmorDecDelay / 10))
-        Commodity::CommodityArmorDecTimer = 0;
-
-    if (ActiveListSortPending == 1) {
-        SortActiveList();
-        ActiveListSortPending = 0;
-    }
-    if (BGObjectListSortPending == 1) {
-        SortBGObjectList();
-        BGObjectListSortPending = 0;
-    }
-    return 1;
 }
 
 uint8_t GameObject::DrawAll(const std::shared_ptr<Camera>& camera) {
@@ -647,24 +563,17 @@ void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Fou
             consider(*hits[i].Ref);
         hits.resize(first);
     };
-    switch (kind) {
-    case 0:
+    if (kind == 0) {
         fromList(GameObject::ActiveObjectList);
-        break;
-    case 1:
-        fromGrid(Ship::ShipGrid);
-        break;
-    case 2:
-        fromList(Station::ActiveStationList);
-        break;
-    case 3:
-        fromGrid(Commodity::CommodityUpdateGrid);
-        break;
-    case 4:
-        fromGrid(Projectile::ProjectileGrid);
-        break;
-    default:
-        break;
+        return;
+    }
+    if (kind >= KindIndexes.size()) return;
+    const GameObject::KindIndex& index = KindIndexes[kind];
+    if (index.Grid) {
+        fromGrid(*index.Grid);
+    } else if (index.ActiveCount && index.ActiveAt) {
+        for (int32_t i = 0; i < index.ActiveCount(); ++i)
+            if (GameObject* obj = index.ActiveAt(i); obj && inside(*obj)) found(*obj, obj->shared_from_this());
     }
 }
 } // namespace

@@ -127,6 +127,29 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Lines of an unknown word, and types the lines name that the tables do
     // not have, are logged and count as done.
     virtual uint8_t ExecDeathSequenceLine(const std::string& line);
+    // A player who takes the controls switches the object's own AI off, and
+    // on again when leaving; the object has none (0), ships, turrets and
+    // shots have one.
+    virtual uint8_t DeactivateAI() { return 0; }
+    virtual uint8_t ActivateAI() { return 0; }
+    // The parts a player may steer through from the object, in order (a
+    // ship's turrets; none here), whether a part lets a player steer it, and
+    // the object it is a part of (none: it stands alone).
+    virtual void ListParts(std::vector<std::shared_ptr<GameObject>>& /*parts*/) const {}
+    virtual bool PlayerControllable() const { return false; }
+    virtual std::shared_ptr<GameObject> PartOwner() const { return nullptr; }
+    // The death-sequence commands that need a kind's own load: the object
+    // has none, so these do nothing; ships override them. Always 1.
+    virtual void DeactivateControl() {}
+    virtual uint8_t SpillLoad() { return 1; }
+    virtual uint8_t EmitDeathCommodities(int32_t /*type*/, int32_t /*count*/, float /*dx*/, float /*dy*/,
+                                         float /*angle*/) {
+        return 1;
+    }
+    virtual uint8_t FireDeathProjectiles(int32_t /*type*/, int32_t /*count*/, float /*dx*/, float /*dy*/,
+                                         float /*angle*/) {
+        return 1;
+    }
     // The command code (1 to 8) of a death-sequence line's first word, 0 when it
     // is none: the word list the ship type block checks its script lines with.
     static int32_t DeathSequenceCommand(std::string_view line) {
@@ -255,7 +278,8 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // The world update, once per game frame: activation near the cameras (a
     // bounded number of objects per frame), the sector grid, the shared clocks,
     // every active object's Update, the grids, the three collision passes and
-    // the draw order. Always 1.
+    // the draw order. Always 1. It and the pickup pass know every kind, so
+    // they are defined with the frame (frame/WorldUpdate.cpp), above the kinds.
     static uint8_t UpdateAll();
     // UpdateAll's contact passes over the active ships: ship against ship
     // (answers how many pairs touched) and ship against floating goods. The
@@ -263,6 +287,23 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // register at start-up, and none (0 contacts) before.
     static int32_t ShipShipPass();
     static void ShipCommodityPass();
+    // Where the rectangle queries find the active objects of a kind (1 to 4
+    // as ObjectKind): the kind's update grid where it has one, else its active
+    // list by count and entry. The kinds stand above the objects, so the frame
+    // registers each kind's at start-up (RegisterWorldFrame); a kind without
+    // one answers nothing.
+    struct KindIndex {
+        const std::shared_ptr<UpdateGrid>* Grid = nullptr;
+        int32_t (*ActiveCount)() = nullptr;
+        GameObject* (*ActiveAt)(int32_t index) = nullptr;
+    };
+    static void SetKindIndex(ObjectKind kind, const KindIndex& index);
+    // The update grid registered for the kind; none without one.
+    static std::shared_ptr<UpdateGrid> KindGrid(ObjectKind kind);
+    // What a change of control tells the object's sector (the sector grid
+    // keeps the controlled objects of each sector); registered by the frame.
+    using ControlChangeStep = void (*)(GameObject& obj);
+    static void SetControlChangeStep(ControlChangeStep step);
     using ContactStep = int32_t (*)();
     static void SetShipShipStep(ContactStep step);
     // One ship's walk over the ships around it resolves at most this many

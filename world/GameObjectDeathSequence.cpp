@@ -7,10 +7,10 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Text.h"
-#include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/ParticleEmitterTypes.h"
 #include "types/ProjectileTypes.h"
+#include "types/ShipTypes.h"
 #include "world/Camera.h"
 #include "world/ParticleEmitter.h"
 
@@ -29,10 +29,12 @@ int32_t CountArg(const std::string& text) {
 uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
     // Removing the object may drop the lists' last reference to it.
     const std::shared_ptr<GameObject> self = shared_from_this();
-    Ship* ship = GetObjectKind() == ObjectKind::Ship ? static_cast<Ship*>(this) : nullptr;
+    // The ship-only commands run through the kind's own steps; other
+    // objects' lines name no type and place nothing.
+    const bool ship = GetObjectKind() == ObjectKind::Ship;
     const auto logError = [&](std::string_view text, std::string_view offending) {
         std::string message = "ERROR: GameObject " + Name + " (";
-        if (ship && Ship::HasRow(TypeIndex)) message += "Ship: " + Ship::TypeID(TypeIndex);
+        if (ship && ShipTypes::HasRow(TypeIndex)) message += "Ship: " + ShipTypes::TypeID(TypeIndex);
         message += text;
         message += offending;
         message += "'";
@@ -46,8 +48,8 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
     // the number range (where the update grids would have to span it all).
     const auto offset = [&](int32_t first, float& dx, float& dy) {
         constexpr double kFar = 1.0e6;
-        const bool typed = ship && Ship::HasRow(TypeIndex);
-        const ShipRow* row = typed ? &Ship::Types[static_cast<size_t>(TypeIndex)] : nullptr;
+        const bool typed = ship && ShipTypes::HasRow(TypeIndex);
+        const ShipRow* row = typed ? &ShipTypes::Types[static_cast<size_t>(TypeIndex)] : nullptr;
         dx = static_cast<float>(std::clamp(StrToReal(arg(first)) - (row ? row->XHandle : 0), -kFar, kFar));
         dy =
             static_cast<float>(std::clamp(StrToReal(arg(first + 1)) - (row ? row->YHandle : 0), -kFar, kFar));
@@ -57,7 +59,7 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
     // image point and angle. An unknown name is logged and read as a number;
     // one outside the table places nothing.
     const auto batch = [&](auto exists, auto indexOf, auto hasRow, std::string_view error,
-                           uint8_t (Ship::*place)(int32_t, int32_t, float, float, float)) -> uint8_t {
+                           uint8_t (GameObject::*place)(int32_t, int32_t, float, float, float)) -> uint8_t {
         if (!ship) return 1;
         const std::string id = arg(1);
         if (exists(id) == 0) logError(error, id);
@@ -66,14 +68,14 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
         const int32_t count = CountArg(arg(2));
         float dx = 0, dy = 0;
         offset(3, dx, dy);
-        (ship->*place)(type, count, dx, dy, static_cast<float>(StrToReal(arg(5))));
+        (this->*place)(type, count, dx, dy, static_cast<float>(StrToReal(arg(5))));
         return 1;
     };
 
     using enum DeathSequenceWords::CommandCode;
     switch (DeathSequenceCommand(line)) {
     case kDeactivateControl:
-        if (ship) ship->NoControl = 1;
+        if (ship) DeactivateControl();
         return 1;
     case kDeactivateHUD:
         if (const std::shared_ptr<Camera> camera = GetCamera()) camera->RemoveHUD();
@@ -126,16 +128,16 @@ uint8_t GameObject::ExecDeathSequenceLine(const std::string& line) {
     }
     case kEmitCommodities:
         if (ship && arg(1).empty()) {
-            ship->SpillLoad();
+            SpillLoad();
             return 1;
         }
         return batch(CommodityTypes::TypeExists, CommodityTypes::GetTypeIndex, CommodityTypes::HasRow,
                      ") - Error in DeathSequence: Invalid CommodityType in Command 'EmitCommodities': '",
-                     &Ship::EmitDeathCommodities);
+                     &GameObject::EmitDeathCommodities);
     case kCreateProjectile:
         return batch(ProjectileTypes::TypeExists, ProjectileTypes::GetTypeIndex, ProjectileTypes::HasRow,
                      ") - Error in DeathSequence: Invalid ProjectileType in Command 'CreateProjectile': '",
-                     &Ship::FireDeathProjectiles);
+                     &GameObject::FireDeathProjectiles);
     default:
         logError(") - Error in DeathSequence: Can't interpret line '", line);
         return 1;

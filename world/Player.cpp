@@ -7,11 +7,8 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "gui/GUI_Common.h"
-#include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ReputationTypes.h"
-#include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
 
@@ -35,12 +32,7 @@ int32_t RankEntry(const std::vector<int32_t>& perType, int32_t type, int32_t fal
 
 // The player leaves the object's AI switched off while it steers the object.
 void SwitchAI(GameObject& obj, bool on) {
-    if (auto* turret = dynamic_cast<Turret*>(&obj))
-        on ? turret->ActivateAI() : turret->DeactivateAI();
-    else if (auto* ship = dynamic_cast<Ship*>(&obj))
-        on ? ship->ActivateAI() : ship->DeactivateAI();
-    else if (auto* projectile = dynamic_cast<Projectile*>(&obj))
-        on ? projectile->ActivateAI() : projectile->DeactivateAI();
+    on ? obj.ActivateAI() : obj.DeactivateAI();
 }
 
 std::string Amount(int64_t value) {
@@ -275,15 +267,11 @@ uint8_t Player::AddKillBounty(const GameObject& victim) {
 }
 
 uint8_t Player::TryTurrets(const GameObject& shipObject, int32_t first) {
-    const auto* ship = dynamic_cast<const Ship*>(&shipObject);
-    if (ship == nullptr) return 0;
-    const std::vector<std::shared_ptr<Turret>> turrets = ship->TurretList.ToArray();
+    std::vector<std::shared_ptr<GameObject>> turrets;
+    shipObject.ListParts(turrets);
     for (size_t i = static_cast<size_t>(std::max(first, 0)); i < turrets.size(); ++i) {
-        const std::shared_ptr<Turret>& turret = turrets[i];
-        if (!turret || !Turret::HasRow(turret->TypeIndex)) continue;
-        if (Turret::Types[static_cast<size_t>(turret->TypeIndex)].PlayerControllable == 1 &&
-            SetControlObject(turret) == 1)
-            return 1;
+        const std::shared_ptr<GameObject>& turret = turrets[i];
+        if (turret && turret->PlayerControllable() && SetControlObject(turret) == 1) return 1;
     }
     return 0;
 }
@@ -293,11 +281,14 @@ uint8_t Player::SwitchControl() {
     const std::shared_ptr<GameObject> current = ControlObject;
     // From a ship through its controllable turrets, from a turret to the next.
     if (current) {
-        if (const auto turret = std::dynamic_pointer_cast<Turret>(current)) {
-            if (const std::shared_ptr<Ship> owner = turret->OwnerShip.lock())
-                if (TryTurrets(*owner, owner->TurretList.IndexOf(turret) + 1) == 1) return 1;
-        } else if (dynamic_cast<Ship*>(current.get()) != nullptr) {
-            if (TryTurrets(*current, 0) == 1) return 1;
+        if (const std::shared_ptr<GameObject> owner = current->PartOwner()) {
+            std::vector<std::shared_ptr<GameObject>> parts;
+            owner->ListParts(parts);
+            const auto at = std::find(parts.begin(), parts.end(), current);
+            const int32_t next = at == parts.end() ? 0 : static_cast<int32_t>(at - parts.begin()) + 1;
+            if (TryTurrets(*owner, next) == 1) return 1;
+        } else if (TryTurrets(*current, 0) == 1) {
+            return 1;
         }
     }
     // Then the listed objects after the current one, wrapping round; the

@@ -6,8 +6,8 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "economy/Commodity.h"
-#include "ships/Ship.h"
+#include "types/CommodityTypes.h"
+#include "types/ShipTypes.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
@@ -52,13 +52,13 @@ int64_t ViewArea(const Camera& cam) {
     return int64_t{cam.RenderWidth} * cam.RenderHeight;
 }
 
-// How far a new ship keeps from the ships already in space: its own
-// shape's reach and the largest ship's. 0 for anything that does not take
-// part in ship collisions.
-int64_t ShipSeparation(const GameObject& obj) {
-    const auto* ship = dynamic_cast<const Ship*>(&obj);
-    if (!ship || !ship->Shape || !Ship::TypeHasShipCollision(ship->TypeIndex)) return 0;
-    return int64_t{ColShape::GetExtent(ship->Shape->ShapeType)} + Ship::ShipMaxColRadius;
+// The makers of the generators' kinds, at the generator's number.
+std::array<SpecialArea::Maker, 3> Makers;
+
+// How far a new object keeps from the ships already in space (0: none).
+int64_t ShipSeparation(int32_t generator, const GameObject& obj) {
+    const SpecialArea::Maker& maker = Makers[static_cast<size_t>(generator)];
+    return maker.Separation ? maker.Separation(obj) : 0;
 }
 
 // Whether a ship other than obj lies in the square of half-side sep around (x, y).
@@ -80,6 +80,10 @@ bool SomeCameraShows(GameObject& obj, int32_t margin) {
 
 } // namespace
 
+void SpecialArea::SetMaker(int32_t kind, const Maker& maker) {
+    if (kind >= 0 && static_cast<size_t>(kind) < Makers.size()) Makers[static_cast<size_t>(kind)] = maker;
+}
+
 std::shared_ptr<SpecialArea> SpecialArea::Create(int32_t kind, int32_t x, int32_t y, int32_t width,
                                                  int32_t height) {
     auto area = std::make_shared<SpecialArea>();
@@ -94,8 +98,8 @@ std::shared_ptr<SpecialArea> SpecialArea::Create(int32_t kind, int32_t x, int32_
     area->ObjectList = TListArray<GameObject>(50);
     int32_t types = 0;
     if (kind == BGObjectGenerator) types = BGObject::TypeCount();
-    if (kind == ShipGenerator) types = Ship::TypeCount();
-    if (kind == CommodityGenerator) types = Commodity::TypeCount();
+    if (kind == ShipGenerator) types = ShipTypes::TypeCount();
+    if (kind == CommodityGenerator) types = CommodityTypes::TypeCount();
     area->TypeList.assign(static_cast<size_t>(types), 0);
     area->ObjectListCheckTimer = 2147483648.0f;
     return area;
@@ -561,22 +565,25 @@ uint8_t SpecialArea::SpawnObject(uint8_t inView) {
         if (!cam) return 0;
     }
     std::shared_ptr<GameObject> obj;
-    if (TypeIndex == BGObjectGenerator) obj = BGObject::Create(type, 0, 0, 0);
-    if (TypeIndex == ShipGenerator) obj = Ship::Create(type, 0, 0);
-    if (TypeIndex == CommodityGenerator) obj = Commodity::Create(type, 0, 0);
+    if (TypeIndex == BGObjectGenerator) {
+        obj = BGObject::Create(type, 0, 0, 0);
+    } else if (const Maker& maker = Makers[static_cast<size_t>(TypeIndex)]; maker.Create) {
+        obj = maker.Create(type);
+    }
     if (!obj) return 0;
     const int64_t size = int64_t{obj->GetSize()} + CreationSizeAdd;
     const double p = obj->GetParallax();
-    const int64_t sep = ShipSeparation(*obj);
+    const int64_t sep = ShipSeparation(TypeIndex, *obj);
     // Out of the ship grid while it is placed: the grid files a ship by where
     // it was made, and the next ships of this fill look for it where it is.
-    const bool refile = sep > 0 && Ship::ShipGrid && obj->UpdateState == 1;
-    if (refile) Ship::ShipGrid->RemoveObject(obj);
+    const std::shared_ptr<UpdateGrid> shipGrid = GameObject::KindGrid(ObjectKind::Ship);
+    const bool refile = sep > 0 && shipGrid && obj->UpdateState == 1;
+    if (refile) shipGrid->RemoveObject(obj);
     const Placement at = cam ? PlaceAroundCamera(*cam, *obj, inView, size, p, sep)
                              : PlaceInArea(*obj, inView, size, p, sep);
     obj->XPos = static_cast<float>(at.X);
     obj->YPos = static_cast<float>(at.Y);
-    if (refile) Ship::ShipGrid->AddObject(obj);
+    if (refile) shipGrid->AddObject(obj);
     if (AddObject(obj) == 0) {
         // Nothing would ever look after it.
         obj->Remove();

@@ -61,6 +61,16 @@ class SpecialArea : public GameObject {
     // 3 holds nothing.
     static std::shared_ptr<SpecialArea> Create(int32_t kind, int32_t x, int32_t y, int32_t width,
                                                int32_t height);
+    // How a generator makes the objects of a kind that stands above the
+    // areas (ships, goods): one of a type at (0, 0), or none; and how far a
+    // new one keeps from the ships already in space (none: it keeps no
+    // distance). The frame registers them at start-up (RegisterWorldFrame);
+    // a generator without a maker makes nothing.
+    struct Maker {
+        std::shared_ptr<GameObject> (*Create)(int32_t type) = nullptr;
+        int64_t (*Separation)(const GameObject& obj) = nullptr;
+    };
+    static void SetMaker(int32_t kind, const Maker& maker);
     // 1 for the four kind names, in any letter case.
     static uint8_t IsTypeName(std::string_view text);
     // 0 to 3 for the kind names (any letter case), else -1.

@@ -10,12 +10,13 @@
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
-#include "hud/DragState.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
+#include "ships/DragState.h"
 #include "ships/Ship.h"
 #include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
@@ -28,7 +29,6 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Window.h"
@@ -21,13 +22,14 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
+#include "platform/MessageBox.h"
 #include "types/ShipClassTypes.h"
 #include "world/GameObject.h"
-#include "world/World.h"
 
 #include "MenuTestFixture.h"
 #include "support/GameProcess.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +143,54 @@ TEST_F(IngameMenuTest, ASlotLoadsAWholeSavegameOnly) {
     Click(IngameMenuUI.Load.Slots[0]);
     EXPECT_EQ(CurrentGameState, GameState::Game);
     EXPECT_EQ(running->Removed, 1);
+}
+
+// A save that cannot be written (its folder is a file) and a savegame cut
+// short tell the player the log's line in an OK box, and the menu stays; a
+// save that works shows no box.
+TEST_F(IngameMenuTest, AFailedSaveOrARefusedLoadShowsTheLogsLineAndTheMenuStays) {
+    SaveSlotWriter = &SaveGame;
+    const std::filesystem::path folder = std::filesystem::path(root_) / "Savegames";
+    struct Case {
+        const char* Name;
+        bool Save;
+        const char* Shown; // the start of the box's text, "" for no box
+    };
+    const Case cases[] = {
+        {"a save into a folder that is a file", true, "ERROR: Can't write savegame '"},
+        {"a cut savegame", false, "WARNING: Can't load Savegame. File not found or incomplete."},
+        {"a save that works", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove_all(folder);
+        if (std::string(c.Shown).empty()) {
+            std::filesystem::create_directories(folder);
+        } else if (c.Save) {
+            std::ofstream(folder) << "not a folder";
+        } else {
+            std::filesystem::create_directories(folder);
+            std::ofstream(folder / "savegame1.ini") << "[SAVEGAME=Cut]\n[MAP=m]\nRESETGAME\n";
+        }
+        ScriptMessageBoxAnswers({true});
+        Click(IngameMenuUI.Buttons[c.Save ? 2 : 1]);
+        SlotWindowWidgets& slots = c.Save ? IngameMenuUI.Save : IngameMenuUI.Load;
+        ASSERT_TRUE(slots.Window);
+        Click(slots.Slots[0]);
+        EXPECT_EQ(CurrentGameState, GameState::IngameMenu);
+        ASSERT_TRUE(IngameMenuUI.Buttons[0]) << "the menu stays";
+        if (std::string(c.Shown).empty()) {
+            EXPECT_TRUE(ShownMessageBoxTexts().empty());
+            EXPECT_TRUE(std::filesystem::is_regular_file(folder / "savegame1.ini"));
+        } else {
+            ASSERT_EQ(ShownMessageBoxTexts().size(), 1u);
+            EXPECT_THAT(ShownMessageBoxTexts()[0], ::testing::StartsWith(c.Shown));
+            EXPECT_EQ(ShownMessageBoxTexts()[0], LastLogLine().substr(LastLogLine().find_first_not_of(". ")))
+                << "the log's own line";
+        }
+        Frame();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(IngameMenuTest, ACloseRequestAsksAndASecondOneQuits) {

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Statusbar.h"
@@ -25,7 +26,6 @@
 #include "platform/Input.h"
 #include "types/CutsceneTypes.h"
 #include "types/ShipClassTypes.h"
-#include "world/World.h"
 
 #include "MenuTestFixture.h"
 

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
@@ -16,7 +17,6 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "support/TempFolder.h"
-#include "world/World.h"
 
 #include <gtest/gtest.h>
 

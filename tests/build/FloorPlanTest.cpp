@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -30,79 +31,75 @@ const std::map<std::string, int> kFloors = {
     {"core", 2},     // the foundation that knows nothing of the game
     {"gamedata", 3}, // the dialect's mechanics every parser uses
     {"types", 4},    // the type tables and their block parsers
-    // The game world: these may call each other where the game's objects do.
-    {"world", 5},
-    {"gui", 5},
-    {"audio", 5},
-    {"economy", 5},
-    {"ships", 5},
-    {"weapons", 5},
-    {"maps", 5},
-    {"hud", 5},
-    {"loading", 6}, // the passes over files, mods, settings blocks, ResetData, map loading
-    {"app", 7},     // main, the state handlers, the menus, the game frame
+    {"world", 5},    // the objects every kind stands on,
+    {"gui", 5},      // the widgets
+    {"audio", 5},    // and the sounds
+    {"economy", 6},  // the kinds: sectors, stations, goods;
+    {"weapons", 7},  // shots and turrets;
+    {"ships", 8},    // ships
+    {"view", 9},     // view and control: the cameras' frame,
+    {"hud", 9},      // the HUD and cutscenes
+    {"frame", 10},   // the world update's passes, ClearWorld, the counts
+    {"maps", 11},    // the MAP block, linking, the savegame writer
+    {"loading", 12}, // the passes over files, mods, settings blocks, ResetData, map loading
+    {"app", 13},     // main, the state handlers, the menus, the game frame
 };
 
-// Within the world's floor, the folders every kind stands on (objects and
-// view, widgets, sound) stand below the kinds themselves: code of one kind
-// lives with that kind, and a lower folder reaches it through a step or hook
-// the kind registers (docs/architecture.md).
-const std::map<std::string, int> kWorldFloorTiers = {
-    {"world", 1},   {"gui", 1},   {"audio", 1}, {"economy", 2},
-    {"weapons", 2}, {"ships", 2}, {"hud", 2},   {"maps", 2},
-};
-
-// The includes that climbed inside the world's floor when its order was set,
-// file by file: a file may leave this list (take its line out then), none may
-// join it.
-const std::set<std::string> kKnownWorldFloorClimbs = {
-    "audio/Music.cpp includes economy/Sector.h",
-    "gui/GUIOverlay.cpp includes hud/DragState.h",
-    "gui/GUIOverlay.cpp includes ships/Ship.h",
-    "world/BGObject.cpp includes economy/Station.h",
-    "world/Camera.cpp includes economy/Sector.h",
-    "world/Camera.cpp includes ships/Ship.h",
-    "world/Camera.cpp includes weapons/Turret.h",
+// Floors 5 to 8 still link as one group (kv_world_floor) while these
+// includes climb inside it, file by file: a file may leave this list (take
+// its line out then), none may join it. When it is empty the group goes.
+constexpr int kGroupLowest = 5, kGroupHighest = 8;
+const std::set<std::string> kKnownClimbs = {
+    "economy/Sector.cpp includes ships/Ship.h",
+    "economy/SectorDebugDraw.cpp includes ships/Ship.h",
+    "economy/SectorDemands.cpp includes ships/Ship.h",
+    "economy/SectorStatistics.cpp includes ships/Ship.h",
+    "economy/Station.cpp includes ships/Ship.h",
+    "economy/StationActions.cpp includes ships/Ship.h",
+    "economy/StationPrices.cpp includes ships/Ship.h",
+    "economy/StationProduction.cpp includes ships/Ship.h",
+    "economy/StationTriggers.cpp includes ships/Ship.h",
+    "weapons/Projectile.cpp includes ships/Ship.h",
+    "weapons/ProjectileHits.cpp includes ships/Ship.h",
+    "weapons/ProjectileLaunch.cpp includes ships/Ship.h",
+    "weapons/Ray.cpp includes ships/Ship.h",
+    "weapons/Turret.cpp includes ships/Ship.h",
+    "weapons/TurretAI.cpp includes ships/Ship.h",
+    "weapons/TurretNodes.cpp includes ships/Ship.h",
     "world/CameraLandingMenu.cpp includes economy/Station.h",
     "world/CameraLandingMenu.cpp includes ships/Ship.h",
-    "world/GameObject.cpp includes economy/Commodity.h",
-    "world/GameObject.cpp includes economy/Sector.h",
-    "world/GameObject.cpp includes economy/SectorGrid.h",
-    "world/GameObject.cpp includes economy/Station.h",
-    "world/GameObject.cpp includes ships/Ship.h",
-    "world/GameObject.cpp includes weapons/Projectile.h",
-    "world/GameObject.cpp includes weapons/Ray.h",
-    "world/GameObjectDeathSequence.cpp includes ships/Ship.h",
-    "world/Player.cpp includes ships/Ship.h",
-    "world/Player.cpp includes weapons/Projectile.h",
-    "world/Player.cpp includes weapons/Turret.h",
-    "world/SpecialArea.cpp includes economy/Commodity.h",
-    "world/SpecialArea.cpp includes ships/Ship.h",
-    "world/World.cpp includes economy/Commodity.h",
-    "world/World.cpp includes economy/SectorGrid.h",
-    "world/World.cpp includes economy/Station.h",
-    "world/World.cpp includes ships/Ship.h",
-    "world/World.cpp includes weapons/Projectile.h",
-    "world/World.cpp includes weapons/Ray.h",
+};
+
+// The floors that link as one group, and climb inside it only as listed.
+struct Group {
+    int Lowest = 0, Highest = -1;
+    bool Holds(int floor) const { return Lowest <= floor && floor <= Highest; }
 };
 
 struct IncludeScan {
     int Includes = 0; // project includes looked at
     std::vector<std::string> Violations;
-    // Includes from a lower to a higher tier of one floor, as "<file> includes
-    // <header>" (no line number: the list must not move with every edit).
-    std::set<std::string> TierClimbs;
+    // Includes that climb inside the group, as "<file> includes <header>" (no
+    // line number: the list must not move with every edit).
+    std::set<std::string> GroupClimbs;
+    // Which files include which, a header and its source taken as one unit
+    // ("world/Camera"): what the circles are made of.
+    std::map<std::string, std::set<std::string>> Uses;
 };
 
 bool IsSourceFile(const fs::path& p) {
     return p.extension() == ".h" || p.extension() == ".cpp";
 }
 
+std::string UnitOf(const std::string& path) {
+    return path.substr(0, path.rfind('.'));
+}
+
 // Every `#include "<folder>/..."` of the folders in floors below root, each
 // checked against the table: a climbing include or a folder the plan does not
-// know is a violation, named by file and line.
-IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors,
-                         const std::map<std::string, int>& tiers = {}) {
+// know is a violation, named by file and line; a climb inside the group goes
+// to GroupClimbs instead.
+IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors, Group group = {}) {
     static const std::regex include(R"re(^\s*#\s*include\s*"(([^"/]+)/[^"]*)")re");
     IncludeScan scan;
     for (const auto& [folder, floor] : floors) {
@@ -112,48 +109,122 @@ IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>&
             if (entry.is_regular_file() && IsSourceFile(entry.path())) files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
+            const std::string name = fs::relative(file, root).generic_string();
             std::ifstream in(file);
             std::string line;
             for (int number = 1; std::getline(in, line); ++number) {
                 std::smatch m;
                 if (!std::regex_search(line, m, include)) continue;
                 ++scan.Includes;
-                const std::string where = fs::relative(file, root).generic_string() + ":" +
-                                          std::to_string(number) + ": " + m[0].str();
+                const std::string where = name + ":" + std::to_string(number) + ": " + m[0].str();
                 const auto target = floors.find(m[2].str());
                 if (target == floors.end()) {
                     scan.Violations.push_back(where + " names a folder that stands on no floor");
-                } else if (target->second > floor) {
+                    continue;
+                }
+                if (UnitOf(m[1].str()) != UnitOf(name)) scan.Uses[UnitOf(name)].insert(UnitOf(m[1].str()));
+                if (target->second <= floor) continue;
+                if (group.Holds(floor) && group.Holds(target->second))
+                    scan.GroupClimbs.insert(name + " includes " + m[1].str());
+                else
                     scan.Violations.push_back(where + " climbs from floor " + std::to_string(floor) +
                                               " to floor " + std::to_string(target->second));
-                } else if (target->second == floor && tiers.contains(folder) &&
-                           tiers.contains(target->first) && tiers.at(target->first) > tiers.at(folder)) {
-                    scan.TierClimbs.insert(fs::relative(file, root).generic_string() + " includes " +
-                                           m[1].str());
-                }
             }
         }
     }
     return scan;
 }
 
+std::string FolderOf(const std::string& unit) {
+    return unit.substr(0, unit.find('/'));
+}
+
+// The circles of includes (strongly connected units) that span two folders
+// or more, each as its sorted units; a folder's own files may use each other.
+std::vector<std::vector<std::string>>
+CirclesAcrossFolders(const std::map<std::string, std::set<std::string>>& uses) {
+    std::map<std::string, int> index, low;
+    std::vector<std::string> stack;
+    std::set<std::string> onStack;
+    std::vector<std::vector<std::string>> circles;
+    int next = 0;
+    const std::function<void(const std::string&)> visit = [&](const std::string& unit) {
+        index[unit] = low[unit] = next++;
+        stack.push_back(unit);
+        onStack.insert(unit);
+        if (const auto it = uses.find(unit); it != uses.end()) {
+            for (const std::string& used : it->second) {
+                if (!index.contains(used)) {
+                    visit(used);
+                    low[unit] = std::min(low[unit], low[used]);
+                } else if (onStack.contains(used)) {
+                    low[unit] = std::min(low[unit], index[used]);
+                }
+            }
+        }
+        if (low[unit] != index[unit]) return;
+        std::vector<std::string> circle;
+        std::string member;
+        do {
+            member = stack.back();
+            stack.pop_back();
+            onStack.erase(member);
+            circle.push_back(member);
+        } while (member != unit);
+        std::sort(circle.begin(), circle.end());
+        if (std::any_of(circle.begin(), circle.end(),
+                        [&](const std::string& u) { return FolderOf(u) != FolderOf(circle.front()); }))
+            circles.push_back(circle);
+    };
+    for (const auto& [unit, used] : uses)
+        if (!index.contains(unit)) visit(unit);
+    return circles;
+}
+
+// The tree's scan, made once for the tests that read it.
+const IncludeScan& TreeScan() {
+    static const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors, {kGroupLowest, kGroupHighest});
+    return scan;
+}
+
 TEST(FloorPlanTest, NoIncludeClimbsAboveItsFloor) {
-    const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors);
+    const IncludeScan& scan = TreeScan();
     EXPECT_GT(scan.Includes, 500) << "the scan found the sources";
     EXPECT_THAT(scan.Violations, IsEmpty());
 }
 
-// The ratchet of the world's floor: a climb that is not on the list fails,
-// and so does a listed one that is gone, so the list only ever shrinks.
-TEST(FloorPlanTest, NoNewIncludeClimbsInsideTheWorldFloor) {
-    const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors, kWorldFloorTiers);
+// The ratchet of the group: a climb that is not on the list fails, and so
+// does a listed one that is gone, so the list only ever shrinks.
+TEST(FloorPlanTest, NoNewIncludeClimbsInsideTheGroup) {
+    const IncludeScan& scan = TreeScan();
     std::vector<std::string> joined, left;
-    std::set_difference(scan.TierClimbs.begin(), scan.TierClimbs.end(), kKnownWorldFloorClimbs.begin(),
-                        kKnownWorldFloorClimbs.end(), std::back_inserter(joined));
-    std::set_difference(kKnownWorldFloorClimbs.begin(), kKnownWorldFloorClimbs.end(), scan.TierClimbs.begin(),
-                        scan.TierClimbs.end(), std::back_inserter(left));
+    std::set_difference(scan.GroupClimbs.begin(), scan.GroupClimbs.end(), kKnownClimbs.begin(),
+                        kKnownClimbs.end(), std::back_inserter(joined));
+    std::set_difference(kKnownClimbs.begin(), kKnownClimbs.end(), scan.GroupClimbs.begin(),
+                        scan.GroupClimbs.end(), std::back_inserter(left));
     EXPECT_THAT(joined, IsEmpty()) << "reach the higher folder through a step or hook it registers";
-    EXPECT_THAT(left, IsEmpty()) << "no longer climbs: take it off kKnownWorldFloorClimbs";
+    EXPECT_THAT(left, IsEmpty()) << "no longer climbs: take it off kKnownClimbs";
+}
+
+// A circle of includes across folders ties their libraries together: none
+// may reach outside the group, and none may stay once the group's list of
+// climbs is empty.
+TEST(FloorPlanTest, NoCircleOfIncludesSpansTwoFolders) {
+    const IncludeScan& scan = TreeScan();
+    const Group group{kGroupLowest, kGroupHighest};
+    std::vector<std::string> outside;
+    for (const std::vector<std::string>& circle : CirclesAcrossFolders(scan.Uses)) {
+        const bool inGroup =
+            !kKnownClimbs.empty() && std::all_of(circle.begin(), circle.end(), [&](const std::string& u) {
+                return group.Holds(kFloors.at(FolderOf(u)));
+            });
+        if (inGroup) continue;
+        std::string text;
+        for (const std::string& unit : circle)
+            text += (text.empty() ? "" : " ") + unit;
+        outside.push_back(text);
+    }
+    EXPECT_THAT(outside, IsEmpty());
 }
 
 TEST(FloorPlanTest, EveryLibraryFolderStandsOnAFloor) {
@@ -172,10 +243,10 @@ TEST(FloorPlanTest, EveryLibraryFolderStandsOnAFloor) {
     EXPECT_THAT(unplaced, IsEmpty());
 }
 
-// A library's DEPS follow the same plan as its includes; the game world's
-// shared link group stands on the world's floor.
+// A library's DEPS follow the same plan as its includes; the group's link
+// stands on its highest floor, and a library of the group links nothing of it.
 TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
-    std::map<std::string, int> libraries{{"kv_world_floor", 5}};
+    std::map<std::string, int> libraries{{"kv_world_floor", kGroupHighest}};
     for (const auto& [folder, floor] : kFloors)
         libraries["kv_" + folder] = floor;
     static const std::regex line(R"(kv_subsystem\((\w+)([^)]*)\))");
@@ -191,7 +262,8 @@ TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
         for (auto it = std::sregex_iterator(deps.begin(), deps.end(), word); it != std::sregex_iterator();
              ++it) {
             const auto dep = libraries.find(it->str());
-            if (dep == libraries.end() || dep->second > floor)
+            if (dep == libraries.end() || dep->second > floor ||
+                (it->str() == "kv_world_floor" && floor <= kGroupHighest))
                 violations.push_back(folder + " links " + it->str());
         }
     }
@@ -199,7 +271,8 @@ TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
 }
 
 // The checker itself: a climbing include and an unknown folder are reported
-// with file and line, an include of the same floor or below is not.
+// with file and line, an include of the same floor or below is not; a climb
+// inside the group is listed apart, and a circle across two folders is found.
 TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
     const TempFolder folder("kv-floors-");
     ASSERT_TRUE(folder.Made());
@@ -212,18 +285,20 @@ TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
                                            "#include <high/D.h>\n"
                                            "#include \"elsewhere/E.h\"\n";
     std::ofstream(root / "high" / "C.cpp") << "#include \"low/A.h\"\n";
-    // Two tiers of one floor: base below kind.
+    // Two floors of a group: base below kind.
     fs::create_directories(root / "base");
     fs::create_directories(root / "kind");
     std::ofstream(root / "base" / "F.cpp") << "#include \"kind/G.h\"\n#include \"base/F.h\"\n";
     std::ofstream(root / "kind" / "G.cpp") << "#include \"base/F.h\"\n";
-    const IncludeScan scan =
-        ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 1}, {"kind", 1}}, {{"base", 1}, {"kind", 2}});
+    const IncludeScan scan = ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 3}, {"kind", 4}}, {3, 4});
     EXPECT_EQ(scan.Includes, 7);
-    EXPECT_THAT(scan.TierClimbs, ElementsAre("base/F.cpp includes kind/G.h"));
+    EXPECT_THAT(scan.GroupClimbs, ElementsAre("base/F.cpp includes kind/G.h"));
     EXPECT_THAT(scan.Violations,
                 ElementsAre("low/A.h:3:   #  include \"high/C.h\" climbs from floor 1 to floor 2",
                             "low/A.h:5: #include \"elsewhere/E.h\" names a folder that stands on no floor"));
+    using ::testing::UnorderedElementsAre;
+    EXPECT_THAT(CirclesAcrossFolders(scan.Uses),
+                UnorderedElementsAre(ElementsAre("high/C", "low/A"), ElementsAre("base/F", "kind/G")));
 }
 
 } // namespace

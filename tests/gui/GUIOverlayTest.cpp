@@ -5,16 +5,16 @@
 #include "economy/Commodity.h"
 #include "gui/GUIOverlay.h"
 #include "gui/GUI_Common.h"
-#include "hud/DragState.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
 #include "platform/Draw.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "ships/DragState.h"
 #include "ships/Ship.h"
+#include "support/TempFolder.h"
 #include "types/CrossTables.h"
 #include "types/ItemCategoryTypes.h"
-#include "support/TempFolder.h"
 #include "world/Camera.h"
 
 #include <cstdlib>

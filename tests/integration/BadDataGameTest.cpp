@@ -10,6 +10,7 @@
 #include "core/Input.h"
 #include "core/Settings.h"
 #include "economy/Commodity.h"
+#include "frame/World.h"
 #include "hud/Cutscene.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -21,7 +22,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include "BadDataEdits.h"
 #include "SampleGameRun.h"

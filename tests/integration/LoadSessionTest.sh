@@ -3,7 +3,7 @@
 # holds two savegames written by hand: slot 1 the sample world with the
 # Kestrel beside the Kessel Rig, slot 2 the same cut before the map's end
 # line. The main menu's load window (a screenshot of both titles), slot 2
-# (refused: the menu stays), the load window again and slot 1 (a screenshot
+# (refused: a message box says so, and the menu stays), the load window again and slot 1 (a screenshot
 # of the loaded world), then quit. The second copy, with DebugFuncs 1, starts
 # a new game, skips the intro and takes two screenshots of F2's overlay.
 # Usage: LoadSessionTest.sh <kelvarine> <game folder> <debug game folder> <targets.sh>
@@ -32,6 +32,8 @@ sleep 0.5
 screenshot Screenshot1.png
 click $SLOT2
 wait_log "File not found or incomplete."
+# The refusal is told in a message box; the menu stays behind it.
+answer_box "WARNING: Can'"'"'t load Savegame. File not found or incomplete."
 sleep 0.5
 click $LOAD
 click $SLOT1

@@ -5,6 +5,9 @@
 
 #include "gui/GUI_Window.h"
 #include "loading/MapLoader.h"
+#include "core/Language.h"
+#include "types/ItemCategoryTypes.h"
+#include "types/SelectionGroupTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,8 @@ class PlaySessionTest : public PlayerSessionTest {
     }
     // Counts the pixels that pass within r virtual pixels of the view's
     // centre, above the lines and the radar under it and outside the
-    // followed ship's own box (skip virtual pixels either way).
+    // followed ship's own box (skip virtual pixels either way) and the
+    // weapon panel in the top right corner (its rows show the guns' pictures).
     template <class Pass> int RoundTheCentre(const TPixmap& shot, double r, double skip, Pass&& pass) const {
         const int cx = shot.Width / 2, cy = shot.Height / 2;
         const int rx = PixelX(r), ry = PixelY(r), sx = PixelX(skip), sy = PixelY(skip);
@@ -70,6 +74,7 @@ class PlaySessionTest : public PlayerSessionTest {
             for (int x = std::max(0, cx - rx); x < std::min(shot.Width, cx + rx); ++x) {
                 const double dx = static_cast<double>(x - cx) / rx, dy = static_cast<double>(y - cy) / ry;
                 if (dx * dx + dy * dy > 1 || (std::abs(x - cx) < sx && std::abs(y - cy) < sy)) continue;
+                if (x >= shot.Width - PixelX(230) && y < PixelY(240)) continue;
                 if (pass(PixelAt(shot, x, y))) ++n;
             }
         return n;
@@ -198,6 +203,207 @@ TEST_F(PlaySessionTest, AGameSavedIntoSlotThreeLoadsBackInSpaceAndInTheHangar) {
     for (const Box& button : buttons)
         EXPECT_LT(Differing(before, after, button), 0.05) << "a button at " << button.X0 << "," << button.Y0;
     EXPECT_LT(Differing(before, after, Box{0, 0, w, h}), 0.1) << "the same hangar";
+}
+
+// A new pilot's first seconds in the real executable (bolts without their
+// trail, see the script): once the greeting and the sector's name have
+// faded, the middle of the view holds no text, as the instruments keep to
+// the corners; the weapon panel shows the guns selected and the lines over
+// the radar read as in the kept picture of this moment (fixtures/
+// FirstSeconds.png, compared within a tolerance: the world drifts behind the
+// instruments); Space, the first key pressed, sends bolts ahead of the
+// Kestrel.
+TEST_F(PlaySessionTest, ANewPilotsMiddleOfTheViewIsClearAndSpaceFiresTheSelectedGuns) {
+    std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
+    ASSERT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+    ASSERT_GE(Player::PlayerList.ItemCount, 1);
+    const std::shared_ptr<Camera> view = Player::PlayerList.Items[0]->PlayerCamera;
+    const auto kestrel = std::dynamic_pointer_cast<Ship>(Player::PlayerList.Items[0]->ControlObject);
+    ASSERT_TRUE(view && view->WeaponPanel && view->RadarPanel && kestrel);
+    EXPECT_EQ(kestrel->WeaponSelect, SelectionGroupTypes::GetTypeIndex("guns") + 1) << "the guns selected at start";
+    const Box panel = BoxOf(*view->WeaponPanel);
+    // The panel's rows hang below its background: the box reaches down by
+    // four rows of thumbnails and the power bar.
+    const Box rows{panel.X0, panel.Y0, panel.X1, panel.Y1 + PixelY(110)};
+    SetImageFont(Style.DefaultFont);
+    GUIObject& radar = *view->RadarPanel;
+    const double th = TextHeight(" ");
+    const double radarX = radar.GetScreenX() + radar.GetPixelWidth() / 2.0;
+    const Box lines{PixelX(radarX - 100), PixelY(radar.GetScreenY() - 5 * th - 4), PixelX(radarX + 100),
+                    PixelY(radar.GetScreenY())};
+    const int w = DisplayWidth(), h = DisplayHeight(), cx = w / 2, cy = h / 2;
+    const Box middle{w * 3 / 10, h / 5, w * 7 / 10, h * 62 / 100};
+    const Box own{cx - PixelX(28), cy - PixelY(28), cx + PixelX(28), cy + PixelY(28)};
+    // The Kestrel heads east: the lane ahead of its nose.
+    const Box ahead{cx + PixelX(24), cy - PixelY(24), cx + PixelX(360), cy + PixelY(24)};
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+    const auto boxText = [](const Box& b) {
+        return "\"" + std::to_string(b.X0) + " " + std::to_string(b.Y0) + " " + std::to_string(b.X1) + " " +
+               std::to_string(b.Y1) + "\"\n";
+    };
+    // A text pixel: the ice white and pale blues of the texts at near full strength.
+    const char* fontTest = "r >= 140 and g >= 200 and b >= 225 and g - r >= 10";
+    targets += "WIDTH=" + std::to_string(w) + "\nHEIGHT=" + std::to_string(h) + "\n";
+    targets += "MIDDLE=" + boxText(middle) + "OWN_BOX=" + boxText(own) + "AHEAD=" + boxText(ahead) +
+               "FONT_TEST=\"" + fontTest + "\"\n";
+    ASSERT_NO_FATAL_FAILURE(RunSession("FirstSecondsSessionTest.sh", {"first"}, targets));
+    CleanLog(root_ / "first");
+    const TPixmap clear = Shot("first/Screenshot1.png"), firing = Shot("first/Screenshot2.png");
+    ASSERT_EQ(clear.Width, w);
+    ASSERT_EQ(firing.Width, w);
+
+    const auto text = [](Rgb p) { return p.R >= 140 && p.G >= 200 && p.B >= 225 && p.G - p.R >= 10; };
+    const auto inside = [](const Box& b, int x, int y) { return x >= b.X0 && x < b.X1 && y >= b.Y0 && y < b.Y1; };
+    const auto count = [&](const TPixmap& shot, const Box& box, auto&& pass) {
+        int n = 0;
+        for (int y = std::max(0, box.Y0); y < std::min(shot.Height, box.Y1); ++y)
+            for (int x = std::max(0, box.X0); x < std::min(shot.Width, box.X1); ++x)
+                if (!inside(own, x, y) && pass(PixelAt(shot, x, y))) ++n;
+        return n;
+    };
+    EXPECT_LE(count(clear, middle, text), 40) << "no text in the middle of the view";
+    EXPECT_LT(count(clear, ahead, Bolt), 10) << "no bolts before Space";
+    EXPECT_GE(count(firing, ahead, Bolt), 20) << "bolts ahead of the Kestrel";
+    EXPECT_GT(count(clear, lines, text), 200) << "the lines over the radar";
+
+    const fs::path keptPath = fs::path(KV_TESTS_DIR) / "integration" / "fixtures" / "FirstSeconds.png";
+    // Pictures load from the game folder.
+    ASSERT_TRUE(fs::is_regular_file(keptPath)) << "no kept picture " << keptPath;
+    fs::copy_file(keptPath, root_ / "FirstSeconds.kept.png", fs::copy_options::overwrite_existing);
+    const TPixmap kept = Shot("FirstSeconds.kept.png");
+    ASSERT_EQ(kept.Width, w);
+    // The world is drawn anew each game and drifts behind the half-clear
+    // panels (dust, rocks, shots, a raider's missiles), so the comparison is
+    // of what the instruments draw: the panel's title within a tolerance, and
+    // every pixel of their words in the kept picture (the title, the power
+    // figure, the lines over the radar) a word's pixel here too, but for
+    // those at the glyphs' edges, which a rock or a cloud behind them
+    // lightens or darkens (the panel's few words lose a third at most).
+    const auto wordsLost = [&](const Box& box) {
+        int lost = 0, words = 0;
+        for (int y = std::max(0, box.Y0); y < std::min(h, box.Y1); ++y)
+            for (int x = std::max(0, box.X0); x < std::min(w, box.X1); ++x)
+                if (text(PixelAt(kept, x, y))) {
+                    ++words;
+                    if (!text(PixelAt(clear, x, y))) ++lost;
+                }
+        return words < 50 ? 1.0 : static_cast<double>(lost) / words;
+    };
+    const double titleOff = Differing(clear, kept, panel);
+    const double panelLost = wordsLost(rows), linesLost = wordsLost(lines);
+    EXPECT_LT(titleOff, 0.1) << "the panel's title, the guns, as kept in " << keptPath;
+    EXPECT_LT(panelLost, 0.35) << "the weapon panel's words, as kept";
+    EXPECT_LT(linesLost, 0.1) << "the lines over the radar, as kept";
+    if (titleOff >= 0.1 || panelLost >= 0.35 || linesLost >= 0.1)
+        fs::copy_file(root_ / "first" / "Screenshot1.png", fs::temp_directory_path() / "FirstSeconds.actual.png",
+                      fs::copy_options::overwrite_existing);
+}
+
+// The station's windows as this display draws them, each opened on the
+// exchange by its hangar button: every text of a portrait or a frame stands
+// inside its frame and clear of the picture in it (their pixels, told apart
+// by drawing the window without the one and without the other), and every
+// slot label of the outfitter fits its box, which fits its panel.
+TEST_F(PlaySessionTest, TheStationsWindowsKeepTheirTextsInsideTheirFramesAndOffTheirPictures) {
+    Pad pad = NewGameOnThePad();
+    ASSERT_TRUE(pad.Kestrel && pad.View);
+    pad.Exchange->CreateEvent(7, -1);
+    pad.Exchange->InitShipTradeOffers();
+    ASSERT_TRUE(pad.Kestrel->Land(pad.Exchange, 0));
+    Camera& view = *pad.View;
+    InjectMouseMove(2, 2);
+    // The world holds still (the stock and prices the texts show stay put)
+    // while the window is drawn with and without each part.
+    General.GameSpeed = 0;
+    const auto shot = [] {
+        GameState::Run();
+        return GrabDisplay();
+    };
+    // The box of the pixels that change when the widget is hidden.
+    const auto drawnBox = [&](GUIObject& widget, const TPixmap& with) {
+        widget.Hidden = 1;
+        const TPixmap without = shot();
+        widget.Hidden = 0;
+        Box b{with.Width, with.Height, -1, -1};
+        for (int y = 0; y < with.Height; ++y)
+            for (int x = 0; x < with.Width; ++x)
+                if (!(PixelAt(with, x, y) == PixelAt(without, x, y))) {
+                    b = {std::min(b.X0, x), std::min(b.Y0, y), std::max(b.X1, x + 1), std::max(b.Y1, y + 1)};
+                }
+        return b;
+    };
+    const auto overlap = [](const Box& a, const Box& b) {
+        return a.X0 < b.X1 && b.X0 < a.X1 && a.Y0 < b.Y1 && b.Y0 < a.Y1;
+    };
+    const auto within = [](const Box& inner, const Box& outer) {
+        return inner.X0 >= outer.X0 && inner.Y0 >= outer.Y0 && inner.X1 <= outer.X1 && inner.Y1 <= outer.Y1;
+    };
+    struct Group {
+        size_t Frame, Picture;
+        std::vector<size_t> Texts;
+    };
+    struct Window {
+        const char* Name;
+        size_t Button;
+        std::vector<GUIObjectPtr>* Widgets;
+        std::vector<Group> Groups;
+    };
+    const Window windows[] = {
+        {"exchange", 1, &view.TradeMenuWidgets, {{1, 2, {15, 16}}, {6, 12, {17, 18}}, {13, 14, {19, 20}}}},
+        {"dry dock", 5, &view.RepairMenuWidgets, {{2, 3, {4, 5}}}},
+        {"shipyard", 4, &view.ShipTradeMenuWidgets, {{2, 3, {6, 7}}}},
+    };
+    for (const Window& window : windows) {
+        SCOPED_TRACE(window.Name);
+        ClickInProcess(view.LandingMenuWidgets[window.Button]);
+        InjectMouseMove(2, 2);
+        shot();
+        const TPixmap with = shot();
+        for (const Group& group : window.Groups) {
+            std::vector<GUIObjectPtr>& w = *window.Widgets;
+            ASSERT_TRUE(w.at(group.Frame) && w.at(group.Picture));
+            const Box frame = BoxOf(*w[group.Frame]);
+            const Box picture = drawnBox(*w[group.Picture], with);
+            ASSERT_LT(picture.X0, picture.X1) << "a picture in frame " << group.Frame;
+            for (size_t text : group.Texts) {
+                ASSERT_TRUE(w.at(text));
+                const Box words = drawnBox(*w[text], with);
+                if (words.X1 < 0) continue; // an empty text
+                const auto show = [](const Box& b) {
+                    return std::to_string(b.X0) + "," + std::to_string(b.Y0) + "-" + std::to_string(b.X1) + "," +
+                           std::to_string(b.Y1);
+                };
+                EXPECT_TRUE(within(words, frame)) << "text " << text << " " << show(words) << " inside frame "
+                                                  << group.Frame << " " << show(frame);
+                EXPECT_FALSE(overlap(words, picture)) << "text " << text << " off picture " << group.Picture << " "
+                                                      << show(picture);
+            }
+        }
+        ClickInProcess(view.LandingMenuWidgets[window.Button]);
+    }
+
+    // The outfitter: each listed slot's first label line (its name and its
+    // first category) as wide as its box at most, the boxes unscaled.
+    ClickInProcess(view.LandingMenuWidgets[3]);
+    ASSERT_GE(view.EquipMenuWidgets.size(), 4u);
+    ASSERT_TRUE(Style.EMEquipSlotBG);
+    const ShipRow& hull = ShipTypes::Types[static_cast<size_t>(pad.Kestrel->TypeIndex)];
+    const double natural = (hull.EquipImage ? hull.EquipImage->Width() : 0) + Style.EMEquipSlotBG->Width() +
+                           Style.EquipSpacing;
+    EXPECT_GE(view.EquipMenuWidgets[3]->GetPixelWidth(), static_cast<int>(natural)) << "the slot list unscaled";
+    SetImageFont(Style.DefaultFont);
+    for (const EquipmentSlotRecord& slot : hull.EquipmentSlots) {
+        std::string line = slot.Name;
+        for (size_t g = 0; g < slot.SupportList.size(); ++g)
+            if (slot.SupportList[g] != 0 && !ItemCategory::Types[g].Name.empty()) {
+                // 57: "EM:ItemCategorySeperator".
+                line += (line.empty() ? "" : Language::Text[57] + " ") +
+                        ItemCategory::Types[g].Name;
+                break;
+            }
+        EXPECT_LE(TextWidth(line) + 2, Style.EMEquipSlotBG->Width()) << line;
+    }
 }
 
 // Trading in the real executable, on the trading copy (the Kestrel worn and at

@@ -6,12 +6,13 @@
 #include "app/GameStateHandlers.h"
 #include "app/IngameMenu.h"
 #include "app/MainMenu.h"
+#include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
-#include "core/Geometry.h"
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
@@ -32,7 +33,6 @@
 #include "world/Camera.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include "support/GameProcess.h"
 

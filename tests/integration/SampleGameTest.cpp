@@ -11,6 +11,7 @@
 #include "core/Text.h"
 #include "core/VirtualGraphics.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_TextArea.h"
@@ -50,7 +51,6 @@
 #include "types/WarheadTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include "support/GameProcess.h"
 

@@ -15,6 +15,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "economy/StationSEEvent.h"
+#include "frame/World.h"
 #include "gui/GUI_Common.h"
 #include "hud/Cutscene.h"
 #include "loading/MapLoader.h"
@@ -42,7 +43,6 @@
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 #include "world/SpecialArea.h"
-#include "world/World.h"
 
 #include "KeptDump.h"
 #include "SampleGameRun.h"
@@ -1570,7 +1570,6 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
             const Leg was = leg;
             switch (leg) {
             case Shoot: {
-                if (frame == 3) keys.push_back(87); // W: the guns
                 const double d = steer(raider->XPos, raider->YPos, 4, keys);
                 if (d < 350 && std::fabs(offBy(raider->XPos, raider->YPos)) < 4 &&
                     raider->CurrentDeathSequence == 0 && raider->Armor > 0)
@@ -1782,7 +1781,7 @@ TEST_F(SampleWorldTest, ThePilotsShotsFlyHitAndSpillTheSameWayForOneSeed) {
     ASSERT_GE(std::min({bolt, missile, ore, spark, rockType, vanta}), 0);
     const auto pressed = [](int frame) {
         std::vector<int> keys;
-        if (frame == 5 || frame == 285) keys.push_back(87);   // W: the guns, then the missiles
+        if (frame == 285) keys.push_back(87);                 // W: the missiles (the guns are selected at start)
         if (frame >= 10 && frame < 140) keys.push_back(32);   // Space: cannon and beam
         if (frame >= 140 && frame < 200) keys.push_back(38);  // Up: on towards the raiders
         if (frame == 270 || frame == 274) keys.push_back(40); // a double tap of Down

@@ -11,13 +11,13 @@
 #include "economy/SectorDemand.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include "SampleGameRun.h"
 

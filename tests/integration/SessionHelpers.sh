@@ -325,6 +325,36 @@ open_ingame_menu() {
     wait_count "################## IngameMenu ##################" "$n"
     frames 1
 }
+# The platform's OK box the game opens over its window (a failed save, a
+# refused load) with the text given: found by its title beside the game's
+# window and answered with Return. An X server without the core fonts the
+# platform's box needs cannot show one, and the game says the box's text on
+# standard error instead: that line is taken as the box (and removed, so
+# that the clean exit still means nothing else was said). Fails when neither
+# comes, or the box stays.
+answer_box() { # text
+    local box="" said="[Kelvarine notify] $1"
+    for _ in $(seq 1 300); do
+        box=$(xdotool search --name "^Kelvarine\$" 2>/dev/null | grep -vx "$WIN" | head -1)
+        [ -n "$box" ] && break
+        if grep -qxF -- "$said" "$KV_GAME/stderr.txt" 2>/dev/null; then
+            grep -vxF -- "$said" "$KV_GAME/stderr.txt" > "$KV_GAME/stderr.rest"
+            cat "$KV_GAME/stderr.rest" > "$KV_GAME/stderr.txt"
+            rm -f "$KV_GAME/stderr.rest"
+            return 0
+        fi
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while waiting for its message box"
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box saying: $1"
+    sleep 0.5
+    for _ in $(seq 1 50); do
+        xdotool key --window "$box" Return 2>/dev/null
+        sleep 0.2
+        xdotool search --name "^Kelvarine\$" 2>/dev/null | grep -qx "$box" || return 0
+    done
+    fail "the message box stayed"
+}
 # In the game, a close request opens the in-game menu; there one asks and a
 # second quits; then the game must end cleanly.
 quit_from_game() {

@@ -8,13 +8,13 @@
 #include "../loading/ActivationFolderTest.h"
 
 #include "core/Input.h"
+#include "frame/World.h"
 #include "gui/GUI.h"
 #include "loading/MapLoader.h"
 #include "support/LogLines.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
 #include "world/Player.h"
-#include "world/World.h"
 
 #include <gmock/gmock.h>
 

@@ -9,9 +9,9 @@
 #include "core/Settings.h"
 #include "core/VirtualGraphics.h"
 #include "gui/GUIObject.h"
-#include "hud/DragState.h"
 #include "platform/Draw.h"
 #include "platform/Input.h"
+#include "ships/DragState.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 

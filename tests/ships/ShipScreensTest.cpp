@@ -13,11 +13,11 @@
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Common.h"
 #include "gui/GUI_Window.h"
-#include "hud/DragState.h"
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "ships/DragState.h"
 #include "types/ItemCategoryTypes.h"
 #include "world/Camera.h"
 #include "world/Player.h"
@@ -416,6 +416,35 @@ TEST_F(ShipScreensTest, AmmunitionTakenOutLoadsPartlyAndAnEmptiedStackVanishes) 
     EXPECT_EQ(ship->CargoAmmo[2 * 2 + 1][kShells], 13);
     EXPECT_EQ(DragItem, 0);
     EXPECT_EQ(GUIObject::GUIMouseDragging, 0);
+}
+
+// A gun in the hold marked for buying (2) or selling (3) takes no shells
+// dropped on it: they come back to their cell whole. Unmarked (0) it loads.
+TEST_F(ShipScreensTest, ShellsDroppedOnAnItemMarkedForTradeComeBack) {
+    const std::shared_ptr<Ship> ship = Landed();
+    camera->OpenEquipMenu(ship);
+    for (const uint8_t state : {uint8_t{2}, uint8_t{3}, uint8_t{0}}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        std::vector<int32_t> four = Shells(4), nine = Shells(9);
+        ship->SetCargo(0, 0, kGun, 0, &four, -1, 0);
+        ship->SetCargo(2, 1, kShells, 0, &nine, -1, 0);
+        ship->CargoHilight[0] = state;
+        Frame(Cell(2, 1), true);
+        ASSERT_EQ(DragItem, kShells + 1);
+        Frame(Cell(0, 0), true);
+        Frame(Cell(0, 0), false);
+        Frame(Cell(0, 0), false);
+        Frame(Cell(0, 0), false);
+        EXPECT_EQ(DragItem, 0);
+        EXPECT_EQ(ship->CargoContent[0], kGun + 1);
+        const int32_t loaded = state == 0 ? 10 : 4;
+        EXPECT_EQ(ship->CargoAmmo[0][kShells], loaded);
+        EXPECT_EQ(ship->CargoContent[2 * 2 + 1], kShells + 1);
+        EXPECT_EQ(ship->CargoAmmo[2 * 2 + 1][kShells], 13 - loaded) << "the rest of the stack back in its cell";
+        ship->SetCargo(0, 0, -1, 0, nullptr, -1, 0);
+        ship->SetCargo(2, 1, -1, 0, nullptr, -1, 0);
+        ship->CargoHilight[0] = 0;
+    }
 }
 
 TEST_F(ShipScreensTest, ALockedSlotKeepsItsItemButGivesItsAmmunition) {

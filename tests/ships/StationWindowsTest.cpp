@@ -11,15 +11,16 @@
 #include "gui/GUI_Common.h"
 #include "gui/GUI_TextArea.h"
 #include "gui/GUI_Window.h"
-#include "hud/DragState.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Input.h"
+#include "ships/DragState.h"
 #include "ships/ShipTradeSupport.h"
 #include "types/ItemCategoryTypes.h"
 #include "types/ReputationTypes.h"
 #include "world/Camera.h"
+#include "world/CreationCaps.h"
 #include "world/Player.h"
 
 #include <cmath>
@@ -774,6 +775,41 @@ TEST_F(ShipTradeTest, BuyingReplacesTheShipByANewOneLandedWithTheOffersGoodsAndT
     EXPECT_EQ(camera->LandingMenuWidgets[0] != nullptr, true);
     EXPECT_EQ(static_cast<GUI_Common&>(*camera->LandingMenuWidgets[0]).UpdateCallbackObject, bought);
     EXPECT_EQ(camera->ShipTradeMenuWindow, nullptr);
+}
+
+// The engine's limits refuse the new ship (the live cap, and this frame's
+// budget): Sign changes nothing, neither the money nor the landed ship nor
+// the offer; the ship is sold once the engine makes ships again.
+TEST_F(ShipTradeTest, AShipTheEngineWillNotMakeIsNotSoldAndNothingChanges) {
+    for (const bool inFrame : {false, true}) {
+        SCOPED_TRACE(inFrame ? "this frame's budget spent" : "the live ships at their cap");
+        CreationCaps::Reset();
+        const std::shared_ptr<Ship> old = AtTheYard(500);
+        player->Wealth = 10000;
+        old->ShipOfferPanel(0);
+        if (inFrame) CreationCaps::StartFrame();
+        std::vector<std::shared_ptr<Ship>> filler;
+        while (!CreationCaps::Refuses(CreationKind::Ship, Ship::ShipList.ItemCount))
+            filler.push_back(Ship::Create(hull, 5000, 5000));
+        const int32_t ships = Ship::ShipList.ItemCount;
+        Press(ShipTradeWidget(11));
+        EXPECT_EQ(player->Wealth, 10000);
+        EXPECT_EQ(player->ControlObject, old);
+        EXPECT_EQ(old->Removed, 0);
+        EXPECT_EQ(old->LandedOn, station) << "still in the hangar";
+        EXPECT_EQ(station->LastShipTradeOfferIndex(), 2) << "the offer stays";
+        EXPECT_EQ(Ship::ShipList.ItemCount, ships);
+        ASSERT_NE(camera->ShipTradeMenuWindow, nullptr) << "the window stays open";
+        // Room again: the same Sign buys it.
+        for (const std::shared_ptr<Ship>& ship : filler)
+            ship->Remove();
+        CreationCaps::Reset();
+        Press(ShipTradeWidget(11));
+        EXPECT_EQ(old->Removed, 1);
+        EXPECT_EQ(station->LastShipTradeOfferIndex(), 1);
+        GUIObject::ResetGUI();
+        station->Remove();
+    }
 }
 
 TEST_F(ShipTradeTest, AnOfferWhoseShipTypeIsGoneCanBeSeenButNotBought) {

@@ -4,6 +4,7 @@
 #include "core/Input.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "frame/World.h"
 #include "gui/GUIObject.h"
 #include "loading/GamedataReader.h"
 #include "loading/ModInfo.h"
@@ -12,7 +13,6 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
-#include "world/World.h"
 
 #include <gtest/gtest.h>
 

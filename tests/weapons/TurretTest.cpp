@@ -12,18 +12,18 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "platform/Clock.h"
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "support/StartedSounds.h"
 #include "types/EquipSlotTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/TurretTypes.h"
 #include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/Player.h"
-#include "world/World.h"
-#include "support/StartedSounds.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 // The empty world the loaders and the state machine drive: the world lists,
 // their reset, cameras and players, the sector grid.
-#include "world/World.h"
+#include "frame/World.h"
 
 #include "WorldTestSupport.h"
 #include "audio/AltSound.h"

@@ -21,6 +21,7 @@
 #include "economy/Commodity.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "frame/World.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
@@ -30,7 +31,6 @@
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"
-#include "world/World.h"
 
 // What the test kinds do when the world update calls them; each hook gets the
 // object (and the other ship).
@@ -102,6 +102,13 @@ class WorldFixture : public ::testing::Test {
         ASSERT_TRUE(Folder.emplace("kv-world-").Made());
         Root = Folder->Root();
         SetDefaultSettings();
+        // These have no built-in default and would keep what an earlier test
+        // in the process wrote, as they keep the last mod's value; the game
+        // starts them at 0.
+        General.FractionDefault = 0;
+        General.PriceMode = 0;
+        General.PriceStepDelay = 0;
+        General.MusicStartupDelay = 0;
         System.StrictIni = 0;
         ASSERT_TRUE(OpenLog());
         ResetData();

@@ -200,7 +200,8 @@ void QuickHelp(const fs::path& path, const TImageFont& heading, const TImageFont
     const char* const keys[][2] = {
         {"ARROWS", "turn, speed up and slow down"},  {"SPACE", "fire the selected weapons"},
         {"W", "select the next weapon group"},       {"M", "cycle the group's use modes"},
-        {"S", "switch the shield on or off"},        {"C", "pull loose cargo aboard (hold)"},
+        {"S", "switch the shield on or off"},        {"B", "target the best hostile in range"},
+        {"T", "target the next hostile ship"},       {"C", "pull loose cargo aboard (hold)"},
         {"L", "land, standing still on a pad"},      {"F1", "show or hide this help"},
         {"TAB", "take the helm of your next craft"}, {"ESC", "pause and open the menu"}};
     const int rows = static_cast<int>(std::size(keys));
@@ -332,25 +333,35 @@ int main(int argc, char** argv) {
               "FIRST LIGHT", true);
 
     // The landed-ship screens and the HUD instruments.
-    Panel(gfx / "lm-commodity-bg.png", 96, 96, kRim);
+    // Room for the goods' name and kind above their picture and the price
+    // on one line below it.
+    Panel(gfx / "lm-commodity-bg.png", 200, 176, kRim);
     // Portrait-shaped: the trade window fits it beside its amount field in
-    // 110 of its 600 pixels, and scales its texts and buttons by its height.
-    Panel(gfx / "lm-trader-bg.png", 110, 180, kRim);
-    Panel(gfx / "stm-ship-bg.png", 200, 150, kRim);
-    Panel(gfx / "em-slot-bg.png", 48, 48, kRim);
-    Panel(gfx / "em-slot-bg-hl.png", 48, 48, Rgb8(170, 250, 255));
-    Panel(gfx / "em-slot-bg-hl2.png", 48, 48, Rgb8(240, 110, 90));
-    Panel(gfx / "hud-radar-bg.png", 200, 200, kRim, true);
+    // 110 of its 600 pixels, and scales its texts and buttons by its height;
+    // tall enough for three lines above the picture and three below.
+    Panel(gfx / "lm-trader-bg.png", 110, 210, kRim);
+    // The offer's name over its picture and its price under it, inside the
+    // frame (the shipyard's window is as tall as the frame's 35 percent).
+    Panel(gfx / "stm-ship-bg.png", 200, 170, kRim);
+    // Wide enough for the longest slot label ("Missile rack: Launchers")
+    // beside the ammunition bars, tall enough for it above a picture.
+    Panel(gfx / "em-slot-bg.png", 200, 66, kRim);
+    Panel(gfx / "em-slot-bg-hl.png", 200, 66, Rgb8(170, 250, 255));
+    Panel(gfx / "em-slot-bg-hl2.png", 200, 66, Rgb8(240, 110, 90));
+    // A small disc for the bottom-left corner: with its bars and the lines
+    // stacked over it, the middle of the view stays clear round the ship.
+    Panel(gfx / "hud-radar-bg.png", 130, 130, kRim, true);
     Panel(gfx / "hud-weapons-bg.png", 160, 96, kRim);
     Panel(gfx / "hud-scanner-bg.png", 180, 120, kRim);
     QuickHelp(gfx / "quickhelp.png", *cardFont, *taglineFont);
     RadarBlips(gfx);
     InstrumentMarks(gfx);
     EquipIcons(gfx);
-    BarPair(gfx, "hud-speedbar", 12, 120, Rgb8(90, 220, 255));
-    BarPair(gfx, "hud-realspeedbar", 12, 120, Rgb8(160, 200, 255));
-    BarPair(gfx, "hud-energybar", 12, 120, Rgb8(250, 220, 90));
-    BarPair(gfx, "hud-armorbar", 12, 120, Rgb8(110, 240, 150));
+    // As tall as the disc leaves room for above its two value lines.
+    BarPair(gfx, "hud-speedbar", 12, 90, Rgb8(90, 220, 255));
+    BarPair(gfx, "hud-realspeedbar", 12, 90, Rgb8(160, 200, 255));
+    BarPair(gfx, "hud-energybar", 12, 90, Rgb8(250, 220, 90));
+    BarPair(gfx, "hud-armorbar", 12, 90, Rgb8(110, 240, 150));
     BarPair(gfx, "rm-armorbar", 16, 200, Rgb8(110, 240, 150));
 
     for (const auto& [file, bytes] : WeaponAssets())

@@ -272,9 +272,9 @@ std::vector<AssetFile> StationAssets() {
                                            Rgb8(255, 170, 60, 80), 83, true))});
     // The windows' own sizes at 800 x 600 (the STYLE window keys' defaults).
     files.push_back({"Gfx/bulkhead-trade.png", Png(Bulkhead(600, 540))});
-    files.push_back({"Gfx/bulkhead-equip.png", Png(Bulkhead(510, 440))});
+    files.push_back({"Gfx/bulkhead-equip.png", Png(Bulkhead(510, 460))});
     files.push_back({"Gfx/bulkhead-repair.png", Png(Bulkhead(360, 260))});
-    files.push_back({"Gfx/bulkhead-shiptrade.png", Png(Bulkhead(450, 350))});
+    files.push_back({"Gfx/bulkhead-shiptrade.png", Png(Bulkhead(450, 490))});
     files.push_back({"Sfx/hangar-hum.ogg", EncodeOggVorbis(Ambience(55.0, 0.0, 91), 0.3f)});
     files.push_back({"Sfx/mine-rumble.ogg", EncodeOggVorbis(Ambience(41.2, 2.0, 97), 0.3f)});
     return files;

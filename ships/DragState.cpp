@@ -1,7 +1,8 @@
-#include "hud/DragState.h"
+#include "ships/DragState.h"
 
 #include "economy/Commodity.h"
 #include "gui/GUIObject.h"
+#include "gui/GUIOverlay.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 
@@ -18,6 +19,16 @@ int32_t DragReleaseFrame = 0;
 int32_t HoverItem = 0;
 std::vector<int32_t> HoverItemContents;
 uint8_t HoverIsAmmo = 0;
+
+void RegisterHeldItem() {
+    GUIHeldItemTables().Held = [] {
+        return HeldItem{.Item = DragItem,
+                        .ShipType = DragShip ? DragShip->TypeIndex : -1,
+                        .Contents = &DragItemContents,
+                        .OffsetX = DragPixelOffsetX,
+                        .OffsetY = DragPixelOffsetY};
+    };
+}
 
 void ClearDrag() {
     DragItem = 0;

@@ -47,6 +47,10 @@ extern int32_t HoverItem;
 extern std::vector<int32_t> HoverItemContents;
 extern uint8_t HoverIsAmmo;
 
+// Shows the overlay what the mouse holds (GUIHeldItemTables().Held); the
+// program calls it at start-up.
+void RegisterHeldItem();
+
 // The held thing goes back to where it came from (into DragShip's cell or
 // slot, or its ammunition back into that cell's or slot's item) and the drag
 // ends; gone with its ship when that ship was removed. Run first wherever a

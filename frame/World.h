@@ -1,4 +1,6 @@
-// The world as a whole: its reset and the counts the debug overlay shows.
+// The world as a whole: its reset, the counts the debug overlay shows, and
+// the steps of the kinds the objects below run (the world update itself is
+// GameObject::UpdateAll, defined in frame/WorldUpdate.cpp).
 #pragma once
 
 #include <cstdint>
@@ -23,3 +25,8 @@ WorldCounts GetWorldCounts();
 
 // Removes every player and then every camera.
 void RemoveAllPlayersAndCameras();
+
+// Registers with the objects the steps of the kinds above them: where the
+// rectangle queries find each kind, and what a change of control tells a
+// sector. The program and the test programs call it at start-up.
+void RegisterWorldFrame();

@@ -1,4 +1,4 @@
-#include "world/World.h"
+#include "frame/World.h"
 
 #include "audio/AltSound.h"
 #include "economy/Commodity.h"

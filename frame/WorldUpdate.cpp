@@ -1,0 +1,172 @@
+// The world update's order of passes. It is the one place that knows every
+// kind: the objects below run each kind through its own virtual steps and the
+// indexes registered here.
+#include "frame/World.h"
+
+#include "audio/Music.h"
+#include "core/Log.h"
+#include "core/ProfileTimes.h"
+#include "core/Settings.h"
+#include "economy/Commodity.h"
+#include "economy/Sector.h"
+#include "economy/SectorGrid.h"
+#include "economy/Station.h"
+#include "hud/Cutscene.h"
+#include "platform/Clock.h"
+#include "ships/Ship.h"
+#include "weapons/Projectile.h"
+#include "weapons/Ray.h"
+#include "world/Camera.h"
+#include "world/ColShape.h"
+#include "world/CreationCaps.h"
+#include "world/GameObject.h"
+#include "world/SpecialArea.h"
+
+#include <vector>
+
+namespace {
+template <class Work> void Timed(int section, Work&& work) {
+    const int32_t start = Millisecs();
+    work();
+    ProfileTimes[static_cast<size_t>(section)] += Millisecs() - start;
+}
+
+// Whether some camera is within UpdateRadius of the object on both axes.
+bool GameObjectNearSomeCamera(const GameObject& obj) {
+    return Camera::AnyWithin(obj.XPos, obj.YPos, General.UpdateRadius);
+}
+
+// How far a new ship keeps from the ships already in space: its own
+// shape's reach and the largest ship's. 0 for anything that does not take
+// part in ship collisions.
+int64_t ShipSeparation(const GameObject& obj) {
+    const auto* ship = dynamic_cast<const Ship*>(&obj);
+    if (!ship || !ship->Shape || !Ship::TypeHasShipCollision(ship->TypeIndex)) return 0;
+    return int64_t{ColShape::GetExtent(ship->Shape->ShapeType)} + Ship::ShipMaxColRadius;
+}
+
+void TellSectorOfControlChange(GameObject& obj) {
+    if (std::shared_ptr<Sector> sector = obj.ParentSector.lock())
+        sector->UpdateControlledMembership(obj.shared_from_this());
+}
+} // namespace
+
+void RegisterWorldFrame() {
+    GameObject::SetKindIndex(ObjectKind::Ship, {.Grid = &Ship::ShipGrid});
+    GameObject::SetKindIndex(ObjectKind::Station,
+                             {.ActiveCount = [] { return Station::ActiveStationList.ItemCount; },
+                              .ActiveAt = [](int32_t i) -> GameObject* {
+                                  return Station::ActiveStationList.Items[static_cast<size_t>(i)].get();
+                              }});
+    GameObject::SetKindIndex(ObjectKind::Commodity, {.Grid = &Commodity::CommodityUpdateGrid});
+    GameObject::SetKindIndex(ObjectKind::Projectile, {.Grid = &Projectile::ProjectileGrid});
+    GameObject::SetControlChangeStep(&TellSectorOfControlChange);
+    Station::SetQueueCutsceneStep([](int32_t index) -> uint8_t {
+        // A cutscene the player has just aborted is not forced on him again.
+        if (!Cutscene::AbortedJustNow(index)) Cutscene::SetQueued(index);
+        return 1;
+    });
+    Music::SetSectorQuestions(
+        {.CustomMusicFlags = [](const Sector& s) { return s.CustomMusicFlags; },
+         .CustomMusicFlags2 = [](const Sector& s) { return s.CustomMusicFlags2; },
+         .DominatingFraction = [](const Sector& s) { return s.GetDominatingFraction(); }});
+    SpecialArea::SetMaker(
+        SpecialArea::ShipGenerator,
+        {.Create = [](int32_t type) -> std::shared_ptr<GameObject> { return Ship::Create(type, 0, 0); },
+         .Separation = &ShipSeparation});
+    SpecialArea::SetMaker(SpecialArea::CommodityGenerator,
+                          {.Create = [](int32_t type) -> std::shared_ptr<GameObject> {
+                              return Commodity::Create(type, 0, 0);
+                          }});
+}
+
+void GameObject::ActivationPass() {
+    int32_t i = AllObjectList.ItemCount - 1;
+    if (std::shared_ptr<GameObject> resume = ActivationResumeObject.lock()) {
+        i = AllObjectList.IndexOf(resume) - 1;
+        if (i < 0) i = AllObjectList.ItemCount - 1;
+    }
+    ActivationResumeObject.reset();
+    const bool sectors = General.SectorsActive == 1;
+    int32_t examined = 0;
+    while (i >= 0) {
+        if (i >= AllObjectList.ItemCount) {
+            i = AllObjectList.ItemCount - 1;
+            continue;
+        }
+        std::shared_ptr<GameObject> obj = AllObjectList.Items[static_cast<size_t>(i)];
+        if (obj) {
+            if (sectors && !obj->ParentSector.lock()) SectorGrid::AssignObject(obj);
+            // Objects in a sector are activated and deactivated by their sector.
+            if (!sectors || !obj->ParentSector.lock()) {
+                if (obj->GetObjectKind() == ObjectKind::BGStaticLayer || GameObjectNearSomeCamera(*obj)) {
+                    obj->SetActive(1);
+                } else if (sectors && General.KillNoSectorObjects == 1) {
+                    obj->Remove();
+                    obj.reset();
+                } else {
+                    obj->SetActive(0);
+                    ClearIfRemoved(obj);
+                }
+            }
+        }
+        examined += 1;
+        if (examined >= General.RadiusUpdatePerFrame && obj) {
+            ActivationResumeObject = obj;
+            return;
+        }
+        i -= 1;
+    }
+}
+
+void GameObject::ShipCommodityPass() {
+    const std::shared_ptr<UpdateGrid> grid = Commodity::CommodityUpdateGrid;
+    if (grid) grid->BeginNearScope(CommodityTileSize, CommodityDriftMargin);
+    WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); });
+    if (grid) grid->EndNearScope();
+}
+
+uint8_t GameObject::UpdateAll() {
+    // What this frame's updates, deaths and effects make is held to the
+    // frame's budgets from here on.
+    CreationCaps::StartFrame();
+    ActivationPass();
+    if (General.SectorsActive == 1) SectorGrid::Update();
+
+    const float dt = FrameTimerStep();
+    for (std::vector<float>* timers :
+         {&Station::AverageCommodityCountTimer, &Station::AverageCommodityPriceTimer,
+          &Station::AverageCommoditySellPriceTimer})
+        for (float& t : *timers)
+            t += dt;
+    Commodity::CommodityArmorDecTimer += dt;
+    Ray::RayEffectTimer += dt;
+    Ship::PopulationTimer += dt;
+    Ship::FractionPopulationTimer += dt;
+
+    UpdatePass();
+
+    for (const std::shared_ptr<UpdateGrid>& grid :
+         {Ship::ShipGrid, Projectile::ProjectileGrid, Commodity::CommodityUpdateGrid})
+        if (grid) grid->Update();
+
+    if (Ship::AnyShipCollision() == 1) Timed(kProfileShipShipCollision, [] { ShipShipPass(); });
+    Timed(kProfileProjectileShipCollision,
+          [] { WalkDown(Projectile::ActiveProjectiles, [](Projectile& p) { p.CheckShipCollisions(); }); });
+    Timed(kProfileShipCommodityCollision, [] { ShipCommodityPass(); });
+
+    // One tick at most per frame, whatever a long frame added.
+    if (Ray::RayEffectTimer >= kTimerStep) Ray::RayEffectTimer -= kTimerStep;
+    if (Commodity::CommodityArmorDecTimer >= static_cast<float>(General.ComArmorDecDelay / 10))
+        Commodity::CommodityArmorDecTimer = 0;
+
+    if (ActiveListSortPending == 1) {
+        SortActiveList();
+        ActiveListSortPending = 0;
+    }
+    if (BGObjectListSortPending == 1) {
+        SortBGObjectList();
+        BGObjectListSortPending = 0;
+    }
+    return 1;
+}
