@@ -691,6 +691,9 @@ class Ship : public GameObject, public ShipTypes {
     // The ships on a collision course with this one within the warning
     // horizon, the most pressing last; none without any.
     std::shared_ptr<TListArray<Ship>> GetCollisionThreats();
+    // The station an AI pilot is braking onto to land (within its pad's
+    // traffic); none while it does anything else or is still far off.
+    const Station* LandingApproach() const;
     // 1 while a registered attacker still targets this ship.
     virtual uint8_t IsAttackedByShip();
     // 1 while a registered homing shot still follows this ship.

@@ -201,8 +201,10 @@ uint8_t Ship::AIEvadeCollision() {
     }
     const ShipRow& own = RowOrEmpty(TypeIndex);
     const ShipRow& theirs = TypeOf(o);
+    // A pilot braking onto its pad gives way to nobody (it takes no threats
+    // there): the other ship goes round it, as round a ship without engine.
     bool evade = DangerLevel > 150 || !FightBit(o.HasAI, ShipAI::EvadeCollisions) || theirs.NoEngine != 0 ||
-                 o.NoControl != 0 || o.IsDeadOrRemoved() == 1;
+                 o.NoControl != 0 || o.IsDeadOrRemoved() == 1 || o.LandingApproach() != nullptr;
     if (!evade) {
         int64_t mine = ArmorPenalty(*this), their = ArmorPenalty(o);
         const int32_t agility = GetAgility(), otherAgility = o.GetAgility();

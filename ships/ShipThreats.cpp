@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/Station.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
@@ -49,6 +50,11 @@ int32_t NearnessRank(int32_t i, int32_t n) {
 
 // Below this speed an object counts as still: it drifts, it does not fly.
 constexpr float kStillSpeed = 0.1f;
+
+// Within this distance of its pad a pilot that lands there is in the
+// station's traffic: it brakes into the zone.
+constexpr double kPadTraffic = 300;
+
 } // namespace
 
 bool Ship::QueriesWalkWholeLists = false;
@@ -125,6 +131,22 @@ uint8_t Ship::IsEnemyNear() {
     return EnemyNear;
 }
 
+const Station* Ship::LandingApproach() const {
+    switch (static_cast<AIActivity>(CurrentActivity)) {
+    case AIActivity::Trade:
+    case AIActivity::ReEquip:
+    case AIActivity::Sell:
+    case AIActivity::IntersectorDelivery: break;
+    default: return nullptr;
+    }
+    const GameObject* target = ActivityTarget.get();
+    if (!target || target->GetObjectKind() != ObjectKind::Station) return nullptr;
+    const auto& station = static_cast<const Station&>(*target);
+    const double x = static_cast<double>(station.XPos) + station.LandingZoneOffsetX - XPos;
+    const double y = static_cast<double>(station.YPos) + station.LandingZoneOffsetY - YPos;
+    return x * x + y * y <= kPadTraffic * kPadTraffic ? &station : nullptr;
+}
+
 std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
     if (AnyShipCollision() == 0) return nullptr;
     if (!(EvadeShipColTimer > General.EvadeShipColDelay)) return CollisionThreats;
@@ -134,6 +156,9 @@ std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
     const double r = static_cast<double>(own.OwnShipColWarningDistMult) * General.EvadeShipColRadius;
     const double ahead = General.EvadeShipColSpeedMult;
     if (!Shape) return nullptr;
+    // A pilot braking onto its pad has the way: it is slow, and landing takes
+    // it out of everybody's path. Giving way there only sent it round again.
+    if (LandingApproach()) return nullptr;
     const auto near = ObjectsAround(1, XPos + XSpeed * ahead, YPos + YSpeed * ahead, r);
     // Extents are looked up once per shape type in a search.
     std::vector<std::pair<int32_t, int32_t>> extents;

@@ -645,6 +645,12 @@ TEST_F(ShipEvadeTest, LowArmourScoresAndOutrightEvasion) {
         {"against a ship without control", [](Ship&, Ship& n) { n.NoControl = 1; }, true},
         {"against a ship that never evades", [](Ship&, Ship& n) { n.HasAI = 1; }, true},
         {"in great danger", [](Ship& o, Ship&) { o.DangerLevel = 151; }, true},
+        {"against a pilot braking onto its pad",
+         [](Ship&, Ship& n) {
+             n.CurrentActivity = Code(AIActivity::Sell);
+             n.ActivityTarget = MakeStation(AddStationType(), n.XPos, n.YPos + 200);
+         },
+         true},
         {"the more agile evades", [](Ship& o, Ship&) { o.CurrentMass = 5; }, true},
     };
     for (const Case& c : cases) {

@@ -307,6 +307,30 @@ TEST_F(ShipCollisionThreatsTest, AFighterLeavesItsTargetOutAndAGivenUpStillShipS
     EXPECT_TRUE(own->EvadeStillShip.expired());
 }
 
+// A pilot braking onto the pad it lands on (within 300 of it) takes no
+// threats: landing takes it out of everybody's way. Farther off, or doing
+// anything else, it sees the oncoming ship.
+TEST_F(ShipCollisionThreatsTest, APilotBrakingOntoItsPadTakesNoThreats) {
+    const int32_t type = AddStationType();
+    struct Case {
+        float pad;
+        AIActivity doing;
+        bool threat;
+    };
+    for (const Case& c : {Case{290, AIActivity::Sell, false}, Case{290, AIActivity::ReEquip, false},
+                          Case{290, AIActivity::Trade, false}, Case{290, AIActivity::IntersectorDelivery, false},
+                          Case{310, AIActivity::Sell, true}, Case{290, AIActivity::FollowWayPoints, true}}) {
+        SCOPED_TRACE(c.pad);
+        SCOPED_TRACE(static_cast<int>(c.doing));
+        std::shared_ptr<Ship> own = Moving(0, 0, 0, -1);
+        std::shared_ptr<Ship> oncoming = Moving(0, -100, 0, 1);
+        own->CurrentActivity = static_cast<uint8_t>(c.doing);
+        own->ActivityTarget = MakeStation(type, 0, c.pad);
+        EXPECT_EQ(Threats(*own).size(), c.threat ? 1u : 0u);
+        ResetWorld();
+    }
+}
+
 // A player's ship with its guns selected, heading up.
 class ShipPlayerTargetTest : public ShipTargetsTest {
   protected:
