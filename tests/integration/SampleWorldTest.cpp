@@ -321,7 +321,9 @@ TEST_F(SampleWorldTest, TenThousandFramesKeepTheWorldInBounds) {
     // its hits' bursts).
     EXPECT_LT(most.AllObjects, 200);
     EXPECT_LT(most.AllEmitters, 100);
-    EXPECT_LT(most.LiveParticles, 3000);
+    // Two ships that break up in the same frames (an independent fighter
+    // and the drifting raider it fought) make about 3,500.
+    EXPECT_LT(most.LiveParticles, 4000);
     EXPECT_GT(beacon->XPos, 1000) << "the beacon flew on";
 
     // A restart leaves nothing of the first load.
@@ -1700,8 +1702,9 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
 // equals the dump kept beside this test (a changed
 // dump is named in its commit message with the reason).
 TEST_F(SampleWorldTest, TheKestrelFliesTheSameWayForOneSeedAndInput) {
-    // The raiders drift as the map sets them moving: a raid would end the story.
-    RewriteMap(false, {}, Raiders());
+    // The raiders drift as the map sets them moving, and the map's random
+    // field of rocks and fighters is left out: a raid would end the story.
+    RewriteMap(true, {}, Raiders());
     NewGame();
     const auto pressed = [](int frame) {
         std::vector<int> keys;
@@ -2252,17 +2255,18 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // fly off their pads (or land again) within 3,000 frames in space, and the
 // population stays small. Counted in every frame of every AI ship in space,
 // the pilots give way to each other in at most 15 % of their time, and most
-// runs at floating goods bring cargo aboard. Frames a built ship spends
-// gathering goods that float by its pad or giving way to other ships do not
-// count for its leaving: the exchange is a busy port, ore shot out of the
-// freighters' pods and spilled by wrecks floats around it, and a freighter
-// collects and evades before it trades.
+// runs at floating goods bring cargo aboard. Every frame a built ship spends
+// in space by its pad counts for its leaving, whatever it does there. A Mule
+// that fills its hold and lives sells its ore at the exchange within 6,000
+// frames. The story prints the landings, the fighters' fights, the longest
+// wait by a station a pilot wants to land on and the traders' trades.
 void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t fighter = ShipTypes::GetTypeIndex("fighter");
     const int32_t rock = ShipTypes::GetTypeIndex("rock");
-    ASSERT_GE(std::min({vanta, freighter, rock}), 0);
-    constexpr int kFrames = 20000, kLeavePad = 3000;
+    ASSERT_GE(std::min({vanta, freighter, fighter, rock}), 0);
+    constexpr int kFrames = 20000, kLeavePad = 3000, kSellAfterFull = 6000, kTraderLife = 8000;
     {
         StartRun();
         SeedRnd(seed);
@@ -2288,7 +2292,8 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
             bool Away = false;
         };
         std::vector<Built> built;
-        int awayCount = 0, mostShips = 0;
+        int awayCount = 0, mostShips = 0, longestByPad = 0;
+        std::string longestByPadShip;
         // Every AI ship's frames in space and those it gave way in; its runs
         // at floating goods, and those that brought cargo aboard.
         struct Pilot {
@@ -2298,6 +2303,36 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
         std::map<const Ship*, Pilot> pilots;
         int64_t aiFrames = 0, evading = 0;
         int collectRuns = 0, collectGains = 0;
+        // The fighters' frames in a fight and giving way; landings of AI
+        // pilots; how long a pilot stays near the station it wants to land on
+        // without landing, whatever it does meanwhile (giving way and picking
+        // up goods on the way in count too); the traders' completed trades.
+        int64_t fighterFights = 0, fighterEvades = 0;
+        int landings = 0, longestWait = 0;
+        std::string longestWaiter;
+        struct Visit {
+            bool InSpace = false, TradeLanding = false;
+            std::vector<int32_t> CargoAtLanding;
+            const Station* Wanted = nullptr;
+            int Near = 0, FirstFrame = -1, Trades = 0;
+        };
+        // Landed ships leave the flying ships' list: every pilot seen is kept.
+        std::map<std::shared_ptr<Ship>, Visit> visits;
+        const auto cargoOf = [](const Ship& s) {
+            std::vector<int32_t> counts;
+            for (int32_t t = 0; t < CommodityTypes::TypeCount(); ++t)
+                counts.push_back(s.CountInCargo(t));
+            return counts;
+        };
+        // The Mule's hold: when it first reached the level at which it sells,
+        // and when it sold ore at the exchange.
+        const int32_t ore = Commodity::GetTypeIndex("ore");
+        ASSERT_GE(ore, 0);
+        int muleFull = -1, muleSold = -1, muleOreLanded = -1, muleGone = -1;
+        std::shared_ptr<Station> exchange;
+        for (const auto& s : Station::AllStationList.ToArray())
+            if (s->Name == "Tessaly Exchange") exchange = s;
+        ASSERT_TRUE(exchange);
         // The objects already removed at the end of the frame before: no ship
         // may hold one once its own clean-up has run again.
         std::vector<const GameObject*> removedBefore;
@@ -2321,6 +2356,11 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
                 if (ship->HasAI != 0) {
                     ++aiFrames;
                     if (ship->CurrentActivity == static_cast<uint8_t>(AIActivity::EvadeCollision)) ++evading;
+                    if (ship->TypeIndex == fighter) {
+                        if (ship->CurrentActivity == static_cast<uint8_t>(AIActivity::Fight)) ++fighterFights;
+                        if (ship->CurrentActivity == static_cast<uint8_t>(AIActivity::EvadeCollision))
+                            ++fighterEvades;
+                    }
                     Pilot& p = pilots[ship.get()];
                     const bool collecting = ship->CurrentActivity == static_cast<uint8_t>(AIActivity::Collect);
                     if (collecting && !p.Collecting) {
@@ -2347,6 +2387,66 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
                 }
             }
             removedBefore = std::move(removedNow);
+            for (const auto& ship : ships)
+                if (ship->HasAI != 0) visits.try_emplace(ship);
+            for (auto& [ship, v] : visits) {
+                if (ship->Removed != 0 || ship->HasAI == 0) continue;
+                const bool inSpace = !ship->LandedOn;
+                if (v.FirstFrame < 0) {
+                    v.FirstFrame = frame;
+                    v.InSpace = inSpace;
+                }
+                if (!inSpace) {
+                    if (v.InSpace) {
+                        ++landings;
+                        v.TradeLanding = ship->CurrentActivity == static_cast<uint8_t>(AIActivity::Trade) &&
+                                         ship->ActivityTarget == ship->LandedOn;
+                        v.CargoAtLanding = cargoOf(*ship);
+                    }
+                    v.InSpace = false;
+                    v.Wanted = nullptr;
+                    v.Near = 0;
+                    continue;
+                }
+                if (!v.InSpace && v.TradeLanding && cargoOf(*ship) != v.CargoAtLanding) ++v.Trades;
+                v.InSpace = true;
+                v.TradeLanding = false;
+                const auto doing = static_cast<AIActivity>(ship->CurrentActivity);
+                const Station* wanted = v.Wanted;
+                if (doing == AIActivity::Trade || doing == AIActivity::ReEquip || doing == AIActivity::Sell ||
+                    doing == AIActivity::IntersectorDelivery)
+                    wanted = ship->ActivityTarget && ship->ActivityTarget->GetObjectKind() == ObjectKind::Station
+                                 ? static_cast<const Station*>(ship->ActivityTarget.get())
+                                 : nullptr;
+                else if (doing != AIActivity::EvadeCollision && doing != AIActivity::Collect)
+                    wanted = nullptr;
+                if (wanted != v.Wanted) v.Near = 0;
+                v.Wanted = wanted;
+                // A wreck whose engine has died drifts wherever it is: it waits
+                // for nothing.
+                if (wanted && ship->IsCriticallyDamaged() == 0 &&
+                    std::hypot(ship->XPos - wanted->XPos, ship->YPos - wanted->YPos) <= 600) {
+                    if (++v.Near > longestWait) {
+                        longestWait = v.Near;
+                        std::ostringstream who;
+                        who << Ship::TypeID(ship->TypeIndex) << " of fraction " << ship->Fraction << " by "
+                            << wanted->Name << " until frame " << frame << " doing "
+                            << static_cast<int>(ship->CurrentActivity);
+                        longestWaiter = who.str();
+                    }
+                } else {
+                    v.Near = 0;
+                }
+            }
+            if (mule->Removed != 0 && muleGone < 0) muleGone = frame;
+            if (mule->Removed == 0) {
+                if (!mule->LandedOn && muleFull < 0 && mule->CargoAboveSellLevel()) muleFull = frame;
+                if (mule->LandedOn == exchange && muleOreLanded < 0) muleOreLanded = mule->CountInCargo(ore);
+                if (!mule->LandedOn && muleOreLanded >= 0) {
+                    if (muleFull >= 0 && muleSold < 0 && mule->CountInCargo(ore) < muleOreLanded) muleSold = frame;
+                    muleOreLanded = -1;
+                }
+            }
             // A raider's shot took shield or armour from the still Kestrel.
             if (kestrel->Armor + kestrel->Energy < kestrelBefore - 0.5f &&
                 std::any_of(ships.begin(), ships.end(), [&](const auto& s) {
@@ -2365,19 +2465,40 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
                 }
                 if (b.InSpaceSince < 0) b.InSpaceSince = frame;
                 if (std::hypot(ship->XPos - b.PadX, ship->YPos - b.PadY) > 500) b.Away = true;
-                if (ship->CurrentActivity != static_cast<uint8_t>(AIActivity::Collect) &&
-                    ship->CurrentActivity != static_cast<uint8_t>(AIActivity::EvadeCollision))
-                    ++b.Idle;
-                ASSERT_TRUE(b.Away || b.Idle < kLeavePad)
-                    << Ship::TypeID(ship->TypeIndex) << " still by its pad at frame " << frame << " doing "
-                    << static_cast<int>(ship->CurrentActivity) << " at " << ship->GetSpeed() << " HasAI " << ship->HasAI
-                    << " soll " << ship->SollSpeed << " target "
-                    << (ship->ActivityTarget ? static_cast<int>(ship->ActivityTarget->GetObjectKind()) : -1);
+                if (!b.Away && ++b.Idle > longestByPad) {
+                    longestByPad = b.Idle;
+                    std::ostringstream who;
+                    who << Ship::TypeID(ship->TypeIndex) << " of fraction " << ship->Fraction
+                        << " still by its pad at frame " << frame << " doing "
+                        << static_cast<int>(ship->CurrentActivity);
+                    longestByPadShip = who.str();
+                }
                 if (b.Away) ++awayCount;
             }
         }
+        int traders = 0, tradersTraded = 0;
+        for (const auto& [ship, v] : visits) {
+            if (ship->TypeIndex != freighter || (ship->HasAI >> ShipAI::Trade & 1) == 0 || v.FirstFrame < 0 ||
+                v.FirstFrame > kFrames - kTraderLife || (ship->Removed != 0 && v.Trades == 0))
+                continue;
+            ++traders;
+            if (v.Trades > 0) ++tradersTraded;
+        }
+        std::cerr << "reach seed " << seed << ": evading " << evading << " of " << aiFrames << " frames; fighters fight "
+                  << fighterFights << " evade " << fighterEvades << "; landings " << landings << "; collecting runs "
+                  << collectGains << " of " << collectRuns << " gained cargo; longest wait " << longestWait << " ("
+                  << longestWaiter << "); traders " << tradersTraded << " of " << traders
+                  << "; by the pad " << longestByPad << " (" << longestByPadShip << "); Mule full at " << muleFull
+                  << " sold at " << muleSold << " gone at " << muleGone << "\n";
+        EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
         EXPECT_LE(evading * 100, aiFrames * 15) << "evading in " << evading << " of " << aiFrames << " frames";
         EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
+        // A Mule the raiders broke up before it could have sold is no case.
+        if (muleFull >= 0 && muleFull + kSellAfterFull < kFrames &&
+            (muleGone < 0 || muleGone > muleFull + kSellAfterFull)) {
+            EXPECT_GE(muleSold, 0) << "the Mule, full at frame " << muleFull << ", sold its ore";
+            EXPECT_LE(muleSold - muleFull, kSellAfterFull) << "the Mule sold its ore soon after filling its hold";
+        }
         EXPECT_TRUE(raiderOnKestrel) << "a raider came for the Kestrel";
         EXPECT_TRUE(kestrelHit) << "and hit it";
         // Hunted as it is here, it may not live to load the ore: the story
