@@ -2258,7 +2258,8 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // runs at floating goods bring cargo aboard. Every frame a built ship spends
 // in space by its pad counts for its leaving, whatever it does there. A Mule
 // that fills its hold and lives sells its ore at the exchange within 6,000
-// frames. The story prints the landings, the fighters' fights, the longest
+// frames. The pilots switch their shields on and patch their hulls with
+// their repair kits. The story prints the landings, the fighters' fights, the longest
 // wait by a station a pilot wants to land on and the traders' trades.
 void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
@@ -2299,10 +2300,15 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
         struct Pilot {
             bool Collecting = false, Gained = false;
             int32_t CargoAtStart = 0;
+            float Armor = -1;
         };
         std::map<const Ship*, Pilot> pilots;
         int64_t aiFrames = 0, evading = 0;
         int collectRuns = 0, collectGains = 0;
+        const int32_t shieldModule = Commodity::GetTypeIndex("shield module");
+        const int32_t repairKit = Commodity::GetTypeIndex("repair kit");
+        ASSERT_GE(std::min(shieldModule, repairKit), 0);
+        bool shieldOn = false, patched = false;
         // The fighters' frames in a fight and giving way; landings of AI
         // pilots; how long a pilot stays near the station it wants to land on
         // without landing, whatever it does meanwhile (giving way and picking
@@ -2362,6 +2368,16 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
                             ++fighterEvades;
                     }
                     Pilot& p = pilots[ship.get()];
+                    // The pilots use their items: a shield switched on, a
+                    // hull patched with the repair kit out in space.
+                    bool kit = false;
+                    for (size_t i = 0; i < ship->EquipSlotContent.size() && i < ship->Active.size(); ++i) {
+                        const int32_t item = ship->EquipSlotContent[i] - 1;
+                        if (item == shieldModule && ship->Active[i] != 0) shieldOn = true;
+                        kit = kit || item == repairKit;
+                    }
+                    if (kit && p.Armor >= 0 && ship->Armor > p.Armor + 0.01f) patched = true;
+                    p.Armor = ship->Armor;
                     const bool collecting = ship->CurrentActivity == static_cast<uint8_t>(AIActivity::Collect);
                     if (collecting && !p.Collecting) {
                         ++collectRuns;
@@ -2493,6 +2509,8 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
         EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
         EXPECT_LE(evading * 100, aiFrames * 15) << "evading in " << evading << " of " << aiFrames << " frames";
         EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
+        EXPECT_TRUE(shieldOn) << "an AI pilot switched its shield module on";
+        EXPECT_TRUE(patched) << "an AI pilot patched its hull with its repair kit";
         // A Mule the raiders broke up before it could have sold is no case.
         if (muleFull >= 0 && muleFull + kSellAfterFull < kFrames &&
             (muleGone < 0 || muleGone > muleFull + kSellAfterFull)) {
