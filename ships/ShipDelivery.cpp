@@ -108,6 +108,8 @@ uint8_t Ship::AIIntersectorDelivery() {
     case 1:
         if (ParentSector.lock() == target) {
             // Delivered: the goods stay aboard, the sector counts them now.
+            IntersectorTarget->Delivered =
+                std::clamp(CountInCargo(com), 0, std::max(IntersectorTarget->Amount, 0));
             ClearIntersectorTarget();
             ClearActivity();
         } else {
