@@ -1,5 +1,6 @@
 #include "app/GameStateHandlers.h"
 
+#include "app/LoadingScreen.h"
 #include "audio/AltSound.h"
 #include "audio/Music.h"
 #include "core/Geometry.h"
@@ -29,11 +30,13 @@
 #include "world/Player.h"
 #include "world/World.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 uint8_t WorldPrepared = 0;
 int32_t LoadingDrawnPermille = 0;
+int64_t LoadingDrawnAt = INT64_MIN / 2;
 
 namespace {
 
@@ -85,6 +88,9 @@ int GameStateHandlers::LeaveGame() {
 }
 
 int GameStateHandlers::LeaveLoading() {
+    // The screen shows where the load ended, also when the pace skipped that step.
+    const int32_t p = LoadingPermille(GamedataLinesDone, GamedataLinesTotal);
+    if (LoadingDrawnPermille >= 0 && p != LoadingDrawnPermille) DrawLoadingScreen(p);
     WriteLog("###");
     WriteLog(std::to_string(GamedataLinesInterpreted) + " lines interpreted.");
     LogStateEnd(45);
@@ -118,6 +124,8 @@ int GameStateHandlers::EnterLoading() {
     GamedataLinesDone = 0;
     GamedataLinesTotal = 0;
     GamedataLinesInterpreted = 0;
+    LoadingDrawnPermille = -1;
+    LoadingDrawnAt = INT64_MIN / 2;
     ScenInfo::Unload();
     return 1;
 }
@@ -163,5 +171,6 @@ void GameStateHandlers::Register() {
     SetResetStep([] {
         WorldPrepared = 0;
         LoadingDrawnPermille = 0;
+        LoadingDrawnAt = INT64_MIN / 2;
     });
 }

@@ -58,5 +58,12 @@ class GameStateHandlers : public GameState {
 
 // Set once the world of the game being loaded was prepared; the next loading clears it.
 extern uint8_t WorldPrepared;
-// The progress last drawn by the loading screen, in per mille.
+// The progress last drawn by the loading screen, in per mille; -1 while a
+// load has drawn nothing yet.
 extern int32_t LoadingDrawnPermille;
+// The clock (Millisecs) when the loading screen was last drawn; long ago
+// while nothing was drawn.
+extern int64_t LoadingDrawnAt;
+// The loading screen shows at most one progress step in this many
+// milliseconds (about 30 a second), besides a load's first step and its last.
+constexpr int32_t kLoadingScreenMs = 33;

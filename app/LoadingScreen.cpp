@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "gui/GUI_Statusbar.h"
 #include "loading/GamedataReader.h"
+#include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
 #include "platform/Font.h"
@@ -30,9 +31,20 @@ int GameStateHandlers::LoadingFrame() {
     Music::Update();
     AltSound::UpdateAll();
     // The loader runs this frame once per data line: drawn only when the
-    // progress moved by a per mille.
+    // progress moved by a per mille, and no more often than a display shows
+    // (each present costs a whole screen of drawing). The first step of a
+    // load and its end are drawn at once; a clock that went back draws too.
     if (p == LoadingDrawnPermille) return 1;
+    const int64_t now = Millisecs();
+    const int64_t since = now - LoadingDrawnAt;
+    if (LoadingDrawnPermille >= 0 && p < 1000 && since >= 0 && since < kLoadingScreenMs) return 1;
+    DrawLoadingScreen(p);
+    return 1;
+}
+
+void DrawLoadingScreen(int32_t p) {
     LoadingDrawnPermille = p;
+    LoadingDrawnAt = Millisecs();
     Cls();
     // 64 bits: the virtual size comes from "system.ini" or a mod and may be any integer.
     const int64_t vw = System.GfxVirtualWidth;
@@ -78,5 +90,4 @@ int GameStateHandlers::LoadingFrame() {
     SetBlend(BlendMode::Mask);
     SetImageFont(Style.DefaultFont);
     Flip(0);
-    return 1;
 }

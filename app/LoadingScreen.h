@@ -8,3 +8,6 @@
 int32_t LoadingPermille(int32_t done, int32_t total);
 // The percentage text of a per-mille value: 523 gives "52.3 %".
 std::string LoadingPercentText(int32_t permille);
+// Draws and presents the loading screen at a progress in per mille and
+// notes it as drawn (LoadingDrawnPermille, LoadingDrawnAt).
+void DrawLoadingScreen(int32_t permille);

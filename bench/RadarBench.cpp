@@ -21,6 +21,7 @@
 #include "weapons/Projectile.h"
 #include "world/World.h"
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -120,6 +121,22 @@ TListArray<GameObject> NaiveCandidates(const GameObject& obj) {
     return out;
 }
 
+// The four queries alone, without the rebuild both ways share, over a few
+// frames outside the state's loop: the rebuild's work per contact is the
+// same for either way, so the frames' ratio cannot show what the grid saves.
+template <class Query> double QueryMs(const RadarWorld& world, Query&& query) {
+    constexpr int kQueryFrames = 50;
+    const auto start = std::chrono::steady_clock::now();
+    int64_t found = 0;
+    for (int f = 0; f < kQueryFrames; ++f)
+        for (const auto& ship : world.Followed)
+            found += query(*ship)->ItemCount;
+    benchmark::DoNotOptimize(found);
+    return MsSince(start) / kQueryFrames;
+}
+
+double GridFrameMs = 0, GridQueryMs = 0;
+
 void BM_RadarContactsGrid(benchmark::State& state) {
     RadarWorld world;
     const FrameTimes times = TimeFrames(state, [&] {
@@ -128,6 +145,9 @@ void BM_RadarContactsGrid(benchmark::State& state) {
     });
     ReportFrameShares(state, times);
     state.counters["contacts"] = world.Followed[0]->RadarContactCount;
+    GridFrameMs = times.AverageMs();
+    GridQueryMs = QueryMs(world, [](const GameObject& obj) { return Radar::Candidates(obj); });
+    state.counters["query % of 16.7 ms"] = 100 * GridQueryMs / kBenchFrameMs;
 }
 BENCHMARK(BM_RadarContactsGrid)->Unit(benchmark::kMicrosecond);
 
@@ -147,6 +167,12 @@ void BM_RadarContactsNaive(benchmark::State& state) {
     });
     ReportFrameShares(state, times);
     state.counters["same lists"] = same ? 1 : 0;
+    const double queryMs = QueryMs(world, [](const GameObject& obj) {
+        return std::make_shared<TListArray<GameObject>>(NaiveCandidates(obj));
+    });
+    state.counters["query % of 16.7 ms"] = 100 * queryMs / kBenchFrameMs;
+    if (GridFrameMs > 0) state.counters["naive / grid"] = times.AverageMs() / GridFrameMs;
+    if (GridQueryMs > 0) state.counters["query naive / grid"] = queryMs / GridQueryMs;
 }
 BENCHMARK(BM_RadarContactsNaive)->Unit(benchmark::kMicrosecond);
 

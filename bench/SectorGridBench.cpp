@@ -302,7 +302,7 @@ void BM_SectorTradeFrame(benchmark::State& state) {
     // Which frame was the worst, and whether a grid clock ran in it. On a
     // busy machine the worst frame overall can be a preempted one: the worst
     // of the frames that ran every sector's plans is told on its own.
-    double worstMs = -1, lastMs = 0, worstRunMs = 0;
+    double worstMs = -1, lastMs = 0, worstRunMs = 0, lastCpuMs = 0, worstRunCpuMs = 0;
     int32_t worstFrame = -1;
     // Outside the clock: a grid clock that went back ran the plans that were
     // pending before the frame.
@@ -317,7 +317,10 @@ void BM_SectorTradeFrame(benchmark::State& state) {
             ++shipRuns;
             runFrames.push_back(FrameNumber - 1);
         }
-        if (runs) worstRunMs = std::max(worstRunMs, lastMs);
+        if (runs) {
+            worstRunMs = std::max(worstRunMs, lastMs);
+            worstRunCpuMs = std::max(worstRunCpuMs, lastCpuMs);
+        }
         ist = ExecuteISTTimer;
         sd = ExecuteSDTimer;
         pending = 0;
@@ -327,10 +330,12 @@ void BM_SectorTradeFrame(benchmark::State& state) {
     const FrameTimes times = TimeFrames(
         state,
         [&] {
+            const double cpuStart = ThreadCpuMsNow();
             const auto start = std::chrono::steady_clock::now();
             const int32_t frame = FrameNumber;
             SectorScene::Frame();
             lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            lastCpuMs = ThreadCpuMsNow() - cpuStart;
             if (lastMs > worstMs) {
                 worstMs = lastMs;
                 worstFrame = frame;
@@ -341,6 +346,7 @@ void BM_SectorTradeFrame(benchmark::State& state) {
     Sector::RecomputeCachesAtEveryAsk = false;
     ReportFrameShares(state, times);
     state.counters["worst run frame % of 16.7 ms"] = 100 * worstRunMs / kBenchFrameMs;
+    state.counters["cpu worst run frame % of 16.7 ms"] = 100 * worstRunCpuMs / kBenchFrameMs;
     int64_t demands = 0;
     for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
         demands += sector->CommodityDemandList.ItemCount + sector->ShipDemandList.ItemCount;

@@ -341,13 +341,26 @@ std::vector<int64_t> Commodity::GetAmmoCategoryLoads(const std::vector<int32_t>&
     std::vector<int64_t> loads(static_cast<size_t>(std::max(0, ItemCategoryTypes::TypeCount())), 0);
     const int32_t n =
         std::min<int32_t>(TypeCount(), static_cast<int32_t>(std::min<size_t>(amounts.size(), INT32_MAX)));
-    for (int32_t t = 0; t < n; ++t) {
-        const CommodityRow& row = Types[static_cast<size_t>(t)];
-        if (row.ItemCategory < 0 || static_cast<size_t>(row.ItemCategory) >= loads.size()) continue;
-        int64_t& load = loads[static_cast<size_t>(row.ItemCategory)];
-        // Loads of extreme data (INT_MAX units of INT_MAX size, many types) would
-        // leave 64 bits; they stop at its ends instead.
-        load = SaturateToInt64(__int128{load} + int64_t{amounts[static_cast<size_t>(t)]} * row.AmmoSize);
+    // An item holds a few types of the many: an amount of 0 adds nothing, so
+    // a run of empty entries is passed over at once, and the rows of the
+    // types it holds are the only ones read (the outfitter asks this for
+    // every item it draws).
+    constexpr int32_t kRun = 16;
+    for (int32_t first = 0; first < n; first += kRun) {
+        const int32_t end = std::min(n, first + kRun);
+        int32_t any = 0;
+        for (int32_t t = first; t < end; ++t)
+            any |= amounts[static_cast<size_t>(t)];
+        if (any == 0) continue;
+        for (int32_t t = first; t < end; ++t) {
+            if (amounts[static_cast<size_t>(t)] == 0) continue;
+            const CommodityRow& row = Types[static_cast<size_t>(t)];
+            if (row.ItemCategory < 0 || static_cast<size_t>(row.ItemCategory) >= loads.size()) continue;
+            int64_t& load = loads[static_cast<size_t>(row.ItemCategory)];
+            // Loads of extreme data (INT_MAX units of INT_MAX size, many types)
+            // would leave 64 bits; they stop at its ends instead.
+            load = SaturateToInt64(__int128{load} + int64_t{amounts[static_cast<size_t>(t)]} * row.AmmoSize);
+        }
     }
     return loads;
 }

@@ -84,9 +84,13 @@ std::vector<std::shared_ptr<Ship>> ShipsOf(const Sector& sector) {
 // goods of the transfer.
 std::vector<double> Load(int32_t shipType, int32_t com, int32_t amount) {
     const ShipRow& row = ShipTypes::RowOrEmpty(shipType);
-    std::vector<double> load;
+    // Sized once: thousands of transfers run in the frame the grid's clock
+    // comes round, each with its load.
+    size_t size = 0;
+    for (int32_t k : SectorGoods())
+        size = std::max(size, static_cast<size_t>(k) + 1);
+    std::vector<double> load(size, 0.0);
     for (int32_t k : SectorGoods()) {
-        if (static_cast<size_t>(k) >= load.size()) load.resize(static_cast<size_t>(k) + 1, 0);
         load[static_cast<size_t>(k)] = FiniteOrZero(ListEntryOrDefault(row.SectorSimTotalEquip, k)) +
                                        (k == com ? static_cast<double>(amount) : 0.0);
     }
@@ -454,11 +458,9 @@ std::shared_ptr<SendShipSchedule> Sector::SendShipToSector2(int32_t shipType, in
 // ---- Carrying the schedules out ----
 
 std::shared_ptr<Sector> Sector::NextSectorToward(const Sector& target) const {
-    const std::shared_ptr<TListArray<Sector>> path =
-        SectorGrid::SectorPath(SectorGrid::SectorToWorldX(Column), SectorGrid::SectorToWorldY(Row),
-                               SectorGrid::SectorToWorldX(target.Column), SectorGrid::SectorToWorldY(target.Row), 2);
-    if (!path || path->ItemCount < 2) return nullptr;
-    return path->Items[1];
+    return SectorGrid::SectorPathEntry(SectorGrid::SectorToWorldX(Column), SectorGrid::SectorToWorldY(Row),
+                                       SectorGrid::SectorToWorldX(target.Column),
+                                       SectorGrid::SectorToWorldY(target.Row), 1);
 }
 
 std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,

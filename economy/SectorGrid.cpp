@@ -132,13 +132,14 @@ float SectorDistanceFrom::To(int32_t column, int32_t row) const {
     return GetDistance(x_, y_, x, y) / diagonal_;
 }
 
-std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                                                           int32_t maxCount) {
-    auto path = TListArray<Sector>::Create(
-        TruncToInt(std::ceil((static_cast<double>(SectorGridXNum) + SectorGridYNum) / 2.0)));
+namespace {
+
+// The walk of SectorPath: take (sector) for each sector of the line in
+// order, the end's last; a take that answers false ends the walk.
+template <class Take> void WalkSectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Take&& take) {
     int32_t cx = 0, cy = 0, ex = 0, ey = 0;
-    WorldToSector(x1, y1, cx, cy);
-    WorldToSector(x2, y2, ex, ey);
+    SectorGrid::WorldToSector(x1, y1, cx, cy);
+    SectorGrid::WorldToSector(x2, y2, ex, ey);
     // The walk steps along the major axis (x only when it is strictly the
     // longer) and moves the other coordinate by the usual error term, which
     // after i steps has moved it k(i) = ceil((2 i |minor| - |major|) / (2 |major|))
@@ -171,13 +172,34 @@ std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y
         const int64_t column = xMajor ? a : b, row = xMajor ? b : a;
         if (column < 0 || row < 0 || column >= SectorGridXNum || row >= SectorGridYNum) continue;
         if (std::shared_ptr<Sector> sector =
-                GetSector(static_cast<int32_t>(column), static_cast<int32_t>(row))) {
-            path->AddLast(sector);
-            if (maxCount != -1 && path->ItemCount >= maxCount) return path;
-        }
+                SectorGrid::GetSector(static_cast<int32_t>(column), static_cast<int32_t>(row)))
+            if (!take(std::move(sector))) return;
     }
-    if (std::shared_ptr<Sector> end = GetSector(ex, ey)) path->AddLast(end);
+    if (std::shared_ptr<Sector> end = SectorGrid::GetSector(ex, ey)) take(std::move(end));
+}
+
+} // namespace
+
+std::shared_ptr<TListArray<Sector>> SectorGrid::SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                                                           int32_t maxCount) {
+    auto path = TListArray<Sector>::Create(
+        TruncToInt(std::ceil((static_cast<double>(SectorGridXNum) + SectorGridYNum) / 2.0)));
+    WalkSectorPath(x1, y1, x2, y2, [&](std::shared_ptr<Sector> sector) {
+        path->AddLast(std::move(sector));
+        return maxCount == -1 || path->ItemCount < maxCount;
+    });
     return path;
+}
+
+std::shared_ptr<Sector> SectorGrid::SectorPathEntry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t index) {
+    std::shared_ptr<Sector> entry;
+    int32_t seen = 0;
+    WalkSectorPath(x1, y1, x2, y2, [&](std::shared_ptr<Sector> sector) {
+        if (seen++ < index) return true;
+        entry = std::move(sector);
+        return false;
+    });
+    return index >= 0 ? entry : nullptr;
 }
 
 bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {

@@ -46,6 +46,10 @@ class SectorGrid {
     // passed over. maxCount -1 means no limit.
     static std::shared_ptr<TListArray<Sector>> SectorPath(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                                                           int32_t maxCount);
+    // Entry index of that path (0 the first), or null when it is shorter:
+    // what SectorPath (x1, y1, x2, y2, index + 1) holds there, without the
+    // list (every transfer between folded sectors asks for its next step).
+    static std::shared_ptr<Sector> SectorPathEntry(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t index);
     // Gives the object to the sector under it, as a new arrival there; false
     // for a removed object, a static background layer, or a position over no
     // sector.

@@ -72,7 +72,9 @@ class ContactList {
     ContactList(const ContactList&) = delete;
     ContactList& operator=(const ContactList&) = delete;
 
-    // A new contact with no object; answers its index.
+    // A new contact; answers its index. Its object slot still holds what the
+    // last rebuild put there: the caller sets it (most contacts stay from
+    // frame to frame, and an unchanged slot costs no reference counting).
     size_t Append() {
         const int32_t count = ++Obj.RadarContactCount;
         if (static_cast<size_t>(count) > Obj.RadarContactCode.size()) {
@@ -82,14 +84,17 @@ class ContactList {
             Obj.RadarContactCode.resize(n);
             Obj.RadarContactObject.resize(n);
         }
-        const auto i = static_cast<size_t>(count - 1);
-        Obj.RadarContactObject[i].reset();
-        return i;
+        return static_cast<size_t>(count - 1);
     }
     void Set(size_t i, float x, float y, int32_t code) {
         Obj.RadarContactX[i] = x;
         Obj.RadarContactY[i] = y;
         Obj.RadarContactCode[i] = code;
+    }
+    void SetObject(size_t i, const std::shared_ptr<GameObject>& object) {
+        std::weak_ptr<GameObject>& slot = Obj.RadarContactObject[i];
+        // The same owner is the same object (an empty pointer has none).
+        if (slot.owner_before(object) || object.owner_before(slot)) slot = object;
     }
     int32_t Count() const { return Obj.RadarContactCount; }
 
@@ -115,6 +120,7 @@ void AddPhantom(ContactList& list, const Frame& fr, int32_t i) {
     const int32_t window = Round(fr.Ms / (20000 + (10000 / p) * i));
     SeedRnd(SeedOf(i, 2, window));
     const size_t c = list.Append();
+    list.SetObject(c, nullptr);
     list.Set(c, 0, 0, kHidden);
     const double k1 = Rnd(0, 3);
     const double k2 = Rnd(0, 1);
@@ -159,21 +165,21 @@ float Radar::SensorFactorOf(GameObject& obj) {
 }
 
 std::shared_ptr<TListArray<GameObject>> Radar::Candidates(const GameObject& obj) {
-    std::shared_ptr<TListArray<GameObject>> candidates;
+    // The four queries append to one array, which becomes the list: a list
+    // per kind, copied into the first, would hold every contact twice and
+    // grow in small steps.
+    std::vector<std::shared_ptr<GameObject>> found;
+    found.reserve(static_cast<size_t>(std::max(obj.RadarContactCount, 0)) + 32);
     for (const auto& [queryKind, k] :
          {std::pair{2, kStation}, {3, kCommodity}, {4, kProjectile}, {1, kShip}}) {
         // Ranges may be anything the settings reader lets through.
         const int64_t r = RangeOf(k);
         const int32_t side = SaturateToInt(2 * r);
-        auto found = GameObject::GetObjectsInRect(static_cast<uint8_t>(queryKind),
-                                                  TruncToInt(static_cast<double>(obj.XPos) - r),
-                                                  TruncToInt(static_cast<double>(obj.YPos) - r), side, side);
-        if (!candidates)
-            candidates = std::move(found);
-        else
-            candidates->AddAll(*found);
+        GameObject::CollectObjectsInRect(static_cast<uint8_t>(queryKind),
+                                         TruncToInt(static_cast<double>(obj.XPos) - r),
+                                         TruncToInt(static_cast<double>(obj.YPos) - r), side, side, found);
     }
-    return candidates;
+    return TListArray<GameObject>::FromArray(std::move(found));
 }
 
 bool Radar::HasRadar(const GameObject& obj) {
@@ -249,7 +255,7 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
         const size_t i = list.Append();
         const double scale = ScaleAt(std::sqrt(static_cast<double>(d2)));
         auto px = static_cast<float>((c->XPos - fr.X) * scale), py = static_cast<float>((c->YPos - fr.Y) * scale);
-        obj.RadarContactObject[i] = c;
+        list.SetObject(i, c);
         if (inRange) {
             list.Set(i, px, py, kInRange);
             continue;

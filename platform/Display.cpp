@@ -201,6 +201,15 @@ void Flip(int flipMode) {
     BindDisplayFrame();
 }
 
+void FinishDrawing() {
+    DisplayState& s = TheDisplay();
+    if (s.renderer == nullptr) return;
+    // Reading a pixel back waits for every draw before it.
+    SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    SDL_RenderReadPixels(s.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
 void SetWindowTitle(std::string_view title) {
     DisplayState& s = TheDisplay();
     s.title = std::string(title);

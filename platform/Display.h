@@ -51,6 +51,10 @@ std::string RendererName();
 // out but it is neither paced nor copied to the window; it stays readable.
 void Flip(int flipMode);
 
+// Waits until the renderer has carried out every draw so far (a software
+// rasteriser works behind the calls): what a frame costs, for measuring.
+void FinishDrawing();
+
 // The window caption (also kept for a window opened later).
 void SetWindowTitle(std::string_view title);
 // The system mouse pointer over the window; hidden for the whole game.

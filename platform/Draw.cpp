@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +30,55 @@ struct DrawState {
 DrawState& S() {
     static DrawState state;
     return state;
+}
+
+// The counters, and what the last primitive went out with: the renderer
+// draws a run of primitives that share all three in one call.
+struct CallKey {
+    SDL_Texture* Texture = nullptr;
+    SDL_BlendMode Mode = SDL_BLENDMODE_INVALID;
+    bool Open = false; // false: the next primitive starts a new call
+};
+DrawCounters TheCounters;
+CallKey LastCall;
+bool PlainDrawing = false;
+// Whether nothing was drawn on the frame since Cls filled it, and with what colour.
+bool FrameCleared = false;
+uint8_t ClearedR = 0, ClearedG = 0, ClearedB = 0;
+
+// Counts one primitive of triangles (each three indices, or three vertices
+// in a row without indices): a call when it cannot join the last one, and
+// the pixels its triangles cover within the viewport (each triangle's area
+// times the share of its bounding box that lies inside).
+void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<SDL_Vertex>& vertices,
+                    const std::vector<int>& indices) {
+    FrameCleared = false;
+    ++TheCounters.Primitives;
+    if (!LastCall.Open || LastCall.Texture != texture || LastCall.Mode != mode) ++TheCounters.Calls;
+    LastCall = {texture, mode, true};
+    const DrawState& s = S();
+    const double left = std::max(s.viewX, 0), top = std::max(s.viewY, 0);
+    const double right = std::min(s.viewX + s.viewWidth, DisplayPixelWidth());
+    const double bottom = std::min(s.viewY + s.viewHeight, DisplayPixelHeight());
+    const size_t corners = indices.empty() ? vertices.size() : indices.size();
+    TheCounters.Triangles += static_cast<int64_t>(corners / 3);
+    double pixels = 0;
+    for (size_t i = 0; i + 2 < corners; i += 3) {
+        const SDL_FPoint& a = vertices[static_cast<size_t>(indices.empty() ? i : indices[i])].position;
+        const SDL_FPoint& b =
+            vertices[static_cast<size_t>(indices.empty() ? i + 1 : indices[i + 1])].position;
+        const SDL_FPoint& c =
+            vertices[static_cast<size_t>(indices.empty() ? i + 2 : indices[i + 2])].position;
+        const double area = std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+        const double x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+        const double y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+        const double box = (x1 - x0) * (y1 - y0);
+        const double inside = std::max(0.0, std::min(x1, right) - std::max(x0, left)) *
+                              std::max(0.0, std::min(y1, bottom) - std::max(y0, top));
+        if (box > 0 && std::isfinite(area)) pixels += area * inside / box;
+    }
+    TheCounters.Pixels += pixels;
+    if (mode != SDL_BLENDMODE_NONE) TheCounters.BlendedPixels += pixels;
 }
 
 void UpdateTransform() {
@@ -130,10 +180,31 @@ SDL_BlendMode SdlBlendMode(BlendMode blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// True when the points lie wholly beside the viewport, so that no pixel of
+// theirs can be drawn: the renderer is spared the primitive (a big image
+// far off screen, a particle behind the HUD's edge).
+bool OutsideViewport(const std::vector<SDL_Vertex>& vertices) {
+    if (PlainDrawing) return false;
+    const DrawState& s = S();
+    const float left = static_cast<float>(std::max(s.viewX, 0));
+    const float top = static_cast<float>(std::max(s.viewY, 0));
+    const float right = static_cast<float>(std::min(s.viewX + s.viewWidth, DisplayPixelWidth()));
+    const float bottom = static_cast<float>(std::min(s.viewY + s.viewHeight, DisplayPixelHeight()));
+    bool allLeft = true, allAbove = true, allRight = true, allBelow = true;
+    for (const SDL_Vertex& v : vertices) {
+        // A point that is not a number decides nothing: the primitive goes to the renderer.
+        allLeft = allLeft && v.position.x <= left;
+        allRight = allRight && v.position.x >= right;
+        allAbove = allAbove && v.position.y <= top;
+        allBelow = allBelow && v.position.y >= bottom;
+    }
+    return allLeft || allRight || allAbove || allBelow;
+}
+
 // Untextured triangles in the current blend mode.
 void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
     SDL_Renderer* renderer = Target();
-    if (renderer == nullptr || vertices.empty()) return;
+    if (renderer == nullptr || vertices.empty() || OutsideViewport(vertices)) return;
     uint8_t alpha = AlphaByte();
     SDL_BlendMode mode = SdlBlendMode(S().blend);
     if (S().blend == BlendMode::Mask) {
@@ -142,7 +213,15 @@ void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indi
         mode = SDL_BLENDMODE_NONE;
         alpha = 255;
     }
+    // An opaque shape of the colour the frame was just cleared to changes no
+    // pixel (a view's background over the cleared screen): a whole screen of
+    // filling spared.
+    const DrawState& s = S();
+    if (FrameCleared && !PlainDrawing && mode == SDL_BLENDMODE_NONE && alpha == 255 && s.r == ClearedR &&
+        s.g == ClearedG && s.b == ClearedB)
+        return;
     SetVertexAlpha(vertices, alpha);
+    CountPrimitive(nullptr, mode, vertices, indices);
     SDL_SetRenderDrawBlendMode(renderer, mode);
     SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
@@ -152,7 +231,7 @@ void SubmitShape(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indi
 void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
                     const std::vector<int>& indices) {
     SDL_Renderer* renderer = Target();
-    if (renderer == nullptr || vertices.empty()) return;
+    if (renderer == nullptr || vertices.empty() || OutsideViewport(vertices)) return;
     uint8_t alpha = AlphaByte();
     uint8_t threshold = 0;
     if (S().blend == BlendMode::Mask) {
@@ -169,6 +248,7 @@ void SubmitTextured(TImage& image, int frame, std::vector<SDL_Vertex>& vertices,
     SDL_Texture* texture = image.FrameTexture(frame, threshold);
     if (texture == nullptr) return;
     SetVertexAlpha(vertices, alpha);
+    CountPrimitive(texture, mode, vertices, indices);
     SDL_SetTextureBlendMode(texture, mode);
     SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
@@ -197,6 +277,169 @@ void SubmitFan(Batch& batch) {
     SubmitShape(batch.vertices, batch.indices);
 }
 
+// The quads of tiles tileW x tileH from (startX, startY) until they pass right and bottom.
+void AddTiles(Batch& batch, double tileW, double tileH, double startX, double startY, double right,
+              double bottom) {
+    for (double ty = startY; ty < bottom; ty += tileH)
+        for (double tx = startX; tx < right; tx += tileW) {
+            float x0 = static_cast<float>(tx), y0 = static_cast<float>(ty);
+            float x1 = static_cast<float>(tx + tileW), y1 = static_cast<float>(ty + tileH);
+            AddQuad(batch.vertices, batch.indices, Vertex({x0, y0}, 0, 0), Vertex({x1, y0}, 1, 0),
+                    Vertex({x1, y1}, 1, 1), Vertex({x0, y1}, 0, 1));
+        }
+}
+
+// A far layer of small tiles costs a software rasteriser dearly: every tile
+// is a quad of its own with its texture shrunk into a few pixels. Above this
+// many tiles in the viewport they are drawn once into a sheet, a whole number
+// of tiles that spans a whole number of pixels, and the sheet is laid over
+// the viewport instead: the same tiles at the same places, a few quads.
+constexpr double kSheetAboveTiles = 256;
+constexpr int kSheetMaxTiles = 64;
+constexpr double kSheetMinPixels = 64;
+constexpr double kSheetMaxPixels = 512;
+
+// The sheets made lately; a sheet is kept while its image, tile size, the
+// tiles' place within a pixel and the drawing colour and blending stay.
+struct TileSheet {
+    ImagePtr Image;
+    int Frame = 0;
+    double TileW = 0, TileH = 0, PhaseX = 0, PhaseY = 0;
+    SDL_Color Colour{};
+    BlendMode Blend = BlendMode::Alpha;
+    uint32_t Generation = 0;
+    SDL_Texture* Texture = nullptr;
+    int Width = 0, Height = 0;
+    uint64_t LastUse = 0;
+};
+constexpr size_t kKeptSheets = 4;
+std::vector<TileSheet> Sheets;
+uint64_t SheetUses = 0;
+
+// How many tiles of this size end on a whole pixel (to a millionth) within
+// the sheet sizes; 0 when no count up to the most does.
+int SheetTileCount(double tile) {
+    for (int count = 1; count <= kSheetMaxTiles; ++count) {
+        const double span = count * tile;
+        if (span > kSheetMaxPixels) return 0;
+        if (span >= kSheetMinPixels && std::abs(span - std::round(span)) < 1e-6) return count;
+    }
+    return 0;
+}
+
+// A sheet's tiles were blended onto nothing, which leaves their colour
+// multiplied by their opacity: laid on the frame the colour is added as it
+// stands. The result differs from blending each tile on the frame by the
+// rounding of that one product, at most one step of a colour channel.
+SDL_BlendMode SheetBlendMode(BlendMode blend) {
+    switch (blend) {
+    case BlendMode::Alpha:
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                          SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                          SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    case BlendMode::Light:
+        return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                          SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    case BlendMode::Solid:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Mask:
+    case BlendMode::Shade:
+        break;
+    }
+    return SDL_BLENDMODE_INVALID;
+}
+
+// The sheet for these tiles, made now when none is kept; nullptr when this
+// renderer cannot make one.
+TileSheet* FindSheet(const ImagePtr& image, int frame, double tileW, double tileH, double phaseX,
+                     double phaseY, int countX, int countY) {
+    const DrawState& s = S();
+    const SDL_Color colour{s.r, s.g, s.b, AlphaByte()};
+    const uint32_t generation = DisplayGeneration();
+    TileSheet* oldest = nullptr;
+    for (TileSheet& sheet : Sheets) {
+        if (sheet.Generation != generation) {
+            sheet.Texture = nullptr; // went with the renderer that made it
+            sheet.Image.reset();
+        }
+        if (sheet.Image == image && sheet.Frame == frame && sheet.TileW == tileW && sheet.TileH == tileH &&
+            sheet.PhaseX == phaseX && sheet.PhaseY == phaseY && sheet.Blend == s.blend &&
+            std::memcmp(&sheet.Colour, &colour, sizeof colour) == 0 && sheet.Texture != nullptr) {
+            sheet.LastUse = ++SheetUses;
+            return &sheet;
+        }
+        if (oldest == nullptr || sheet.LastUse < oldest->LastUse) oldest = &sheet;
+    }
+    SDL_Renderer* renderer = DisplayRenderer();
+    SDL_Texture* tiles = image->FrameTexture(frame, 0);
+    if (renderer == nullptr || tiles == nullptr) return nullptr;
+    const int width = static_cast<int>(std::lround(countX * tileW));
+    const int height = static_cast<int>(std::lround(countY * tileH));
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (texture == nullptr) return nullptr;
+    if (SDL_SetTextureBlendMode(texture, SheetBlendMode(s.blend)) != 0 ||
+        SDL_SetRenderTarget(renderer, texture) != 0) {
+        SDL_DestroyTexture(texture);
+        BindDisplayFrame();
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    // The tiles at their place within a pixel, one more before the first
+    // whole one so the sheet's edge is covered as the viewport's would be.
+    Batch& batch = NewBatch();
+    AddTiles(batch, tileW, tileH, phaseX - tileW, phaseY - tileH, width, height);
+    for (SDL_Vertex& v : batch.vertices)
+        v.color = colour;
+    SDL_SetTextureBlendMode(tiles, SdlBlendMode(s.blend));
+    ++TheCounters.Calls;
+    TheCounters.Triangles += static_cast<int64_t>(batch.indices.size() / 3);
+    SDL_RenderGeometry(renderer, tiles, batch.vertices.data(), static_cast<int>(batch.vertices.size()),
+                       batch.indices.data(), static_cast<int>(batch.indices.size()));
+    BindDisplayFrame();
+    LastCall.Open = false;
+
+    if (Sheets.size() < kKeptSheets) {
+        Sheets.emplace_back();
+        oldest = &Sheets.back();
+    } else if (oldest->Texture != nullptr) {
+        SDL_DestroyTexture(oldest->Texture);
+    }
+    *oldest = TileSheet{image,   frame,      tileW,   tileH, phaseX, phaseY,     colour,
+                        s.blend, generation, texture, width, height, ++SheetUses};
+    return oldest;
+}
+
+// Tiles from (startX, startY) over the viewport through a sheet; false when
+// they cannot go that way (their blending, their size, the renderer) and are
+// left to be drawn one by one.
+bool DrawTiledSheets(const ImagePtr& image, int frame, double tileW, double tileH, double startX,
+                     double startY, int right, int bottom) {
+    if (SheetBlendMode(S().blend) == SDL_BLENDMODE_INVALID || AlphaByte() == 0) return false;
+    const int countX = SheetTileCount(tileW), countY = SheetTileCount(tileH);
+    if (countX == 0 || countY == 0) return false;
+    const double baseX = std::floor(startX), baseY = std::floor(startY);
+    TileSheet* sheet = FindSheet(image, frame, tileW, tileH, startX - baseX, startY - baseY, countX, countY);
+    if (sheet == nullptr) return false;
+    Batch& batch = NewBatch();
+    const SDL_Color white{255, 255, 255, 255};
+    for (double y = baseY; y < bottom; y += sheet->Height)
+        for (double x = baseX; x < right; x += sheet->Width) {
+            const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+            const float x1 = static_cast<float>(x + sheet->Width), y1 = static_cast<float>(y + sheet->Height);
+            AddQuad(batch.vertices, batch.indices, {{x0, y0}, white, {0, 0}}, {{x1, y0}, white, {1, 0}},
+                    {{x1, y1}, white, {1, 1}}, {{x0, y1}, white, {0, 1}});
+        }
+    SDL_Renderer* renderer = DisplayRenderer();
+    CountPrimitive(sheet->Texture, SheetBlendMode(S().blend), batch.vertices, batch.indices);
+    SDL_RenderGeometry(renderer, sheet->Texture, batch.vertices.data(),
+                       static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                       static_cast<int>(batch.indices.size()));
+    return true;
+}
 } // namespace
 
 void SetColor(int r, int g, int b) {
@@ -335,11 +578,26 @@ void ResetProjection() {
 }
 
 void OnDisplayOpened() {
+    FrameCleared = false;
     ResetProjection();
     SetViewport(0, 0, DisplayPixelWidth(), DisplayPixelHeight());
 }
 
+void SetPlainDrawing(bool plain) {
+    PlainDrawing = plain;
+}
+
+const DrawCounters& GetDrawCounters() {
+    return TheCounters;
+}
+
+void ResetDrawCounters() {
+    TheCounters = {};
+    LastCall.Open = false;
+}
+
 void ApplyDrawClip() {
+    LastCall.Open = false;
     SDL_Renderer* renderer = DisplayRenderer();
     if (renderer == nullptr) return;
     const DrawState& s = S();
@@ -355,6 +613,11 @@ void Cls() {
     if (renderer == nullptr) return;
     SDL_SetRenderDrawColor(renderer, S().clsR, S().clsG, S().clsB, 255);
     SDL_RenderClear(renderer);
+    LastCall.Open = false;
+    FrameCleared = true;
+    ClearedR = S().clsR;
+    ClearedG = S().clsG;
+    ClearedB = S().clsB;
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
@@ -483,22 +746,18 @@ void TileImage(const ImagePtr& image, float x, float y, int frame) {
     int bottom = std::min(s.viewY + s.viewHeight, DisplayPixelHeight());
     if (right <= left || bottom <= top) return;
     // A tiny tile over a large viewport would be millions of quads; such a layer is a data mistake.
-    if ((right - left) / tileW * ((bottom - top) / tileH) > 250000) return;
+    const double tiles = (right - left) / tileW * ((bottom - top) / tileH);
+    if (tiles > 250000) return;
     double anchorX = (x + s.originX - image->HandleX() * s.scaleX) * s.unitX;
     double anchorY = (y + s.originY - image->HandleY() * s.scaleY) * s.unitY;
     double startX = anchorX - std::ceil((anchorX - left) / tileW) * tileW;
     double startY = anchorY - std::ceil((anchorY - top) / tileH) * tileH;
+    if (!PlainDrawing && tiles > kSheetAboveTiles &&
+        DrawTiledSheets(image, frame, tileW, tileH, startX, startY, right, bottom))
+        return;
     Batch& batch = NewBatch();
-    std::vector<SDL_Vertex>& vertices = batch.vertices;
-    std::vector<int>& indices = batch.indices;
-    for (double ty = startY; ty < bottom; ty += tileH)
-        for (double tx = startX; tx < right; tx += tileW) {
-            float x0 = static_cast<float>(tx), y0 = static_cast<float>(ty);
-            float x1 = static_cast<float>(tx + tileW), y1 = static_cast<float>(ty + tileH);
-            AddQuad(vertices, indices, Vertex({x0, y0}, 0, 0), Vertex({x1, y0}, 1, 0), Vertex({x1, y1}, 1, 1),
-                    Vertex({x0, y1}, 0, 1));
-        }
-    SubmitTextured(*image, frame, vertices, indices);
+    AddTiles(batch, tileW, tileH, startX, startY, right, bottom);
+    SubmitTextured(*image, frame, batch.vertices, batch.indices);
 }
 
 void DrawText(std::string_view text, float x, float y) {

@@ -92,6 +92,27 @@ TPixmap GrabDisplay();
 // there is no display or the file cannot be written.
 bool SaveScreenshot(std::string_view gamePath);
 
+// What the drawing layer handed to the renderer since the last reset: the
+// primitives drawn, the renderer's draw calls they went out in (one per run of
+// primitives that share a texture, a blend mode and the clipping), the
+// triangles of those calls, and the display pixels they cover within the viewport, all of them and those
+// blended with what was there (alpha, additive or multiplied).
+struct DrawCounters {
+    int64_t Primitives = 0;
+    int64_t Calls = 0;
+    int64_t Triangles = 0;
+    double Pixels = 0;
+    double BlendedPixels = 0;
+};
+const DrawCounters& GetDrawCounters();
+void ResetDrawCounters();
+
+// Plain drawing puts every primitive to the renderer as it comes, without the
+// shortcuts that give the same picture cheaper (small tiles drawn through a
+// sheet, primitives wholly beside the viewport left out); for comparing
+// pictures. Off at start.
+void SetPlainDrawing(bool plain);
+
 // platform/ only: the display calls these when it opens and after it changed the render target.
 void OnDisplayOpened();
 void ApplyDrawClip();

@@ -13,6 +13,7 @@
 #include "loading/ModInfo.h"
 #include "loading/ResetData.h"
 #include "loading/SystemIni.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "world/BGStaticLayer.h"
@@ -29,8 +30,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,13 +259,18 @@ TEST_F(GameStateTest, TheLoadingScreenFollowsTheProgressInPerMille) {
         {1, 3, 333},  {2, 3, 667}, {1, 2000, 1}, {1, 4000, 0}, // a quarter per mille rounds down
         {3, 3, 1000}, {5, 0, 0},                               // nothing counted yet: nothing to show
     };
+    // The steps far enough apart that the screen's pace draws each.
+    int32_t now = 1'000'000;
+    SetClockSource([&now] { return now; });
     GameState::SetState(GameState::Loading);
     for (const Case& c : cases) {
+        now += kLoadingScreenMs;
         GamedataLinesDone = c.done;
         GamedataLinesTotal = c.total;
         GameState::Run();
         EXPECT_EQ(LoadingDrawnPermille, c.permille) << c.done << "/" << c.total;
     }
+    SetClockSource(nullptr);
 }
 
 TEST_F(GameStateTest, EscapeInTheGameOpensTheIngameMenu) {

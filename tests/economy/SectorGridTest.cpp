@@ -153,6 +153,13 @@ TEST_F(SectorGridPassTest, PathsWalkTheCellsALineCrosses) {
         const std::shared_ptr<TListArray<Sector>> path =
             SectorGrid::SectorPath(c.x1, c.y1, c.x2, c.y2, c.maxCount);
         EXPECT_EQ(Cells(*path), c.expected);
+        // Each entry alone is what the path of that length holds there.
+        for (int32_t i = 0; i <= path->ItemCount; ++i) {
+            const auto prefix = SectorGrid::SectorPath(c.x1, c.y1, c.x2, c.y2, i + 1);
+            EXPECT_EQ(SectorGrid::SectorPathEntry(c.x1, c.y1, c.x2, c.y2, i),
+                      i < prefix->ItemCount ? prefix->Items[static_cast<size_t>(i)] : nullptr)
+                << "entry " << i;
+        }
     }
 }
 
