@@ -615,6 +615,10 @@ bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& sc
 
 bool Sector::ExecuteSendComSchedules() {
     ExecuteNewestFirst(SendComScheduleList, [this](const auto& s) { ExecuteSendComSchedule(s); });
+    // Every carrier passing through went on with its plan in this run, or
+    // lost it and stays as one of the sector's own. None is left in transit,
+    // not even one a savegame brought back without the plan it was on.
+    TransitShipCount.clear();
     return true;
 }
 
