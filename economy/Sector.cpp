@@ -647,6 +647,7 @@ bool Sector::AbsorbObject(const std::shared_ptr<GameObject>& obj) {
     if (UpdateState == 1) {
         // A landed ship is its station's; it comes back when it takes off.
         if (kind == ObjectKind::Ship && std::static_pointer_cast<Ship>(obj)->LandedOn) return true;
+        if (kind == ObjectKind::Ship) CarrierArrives(static_cast<const Ship&>(*obj));
         if (obj->SetActive(1) == 1 && kind == ObjectKind::Station) {
             // The clocks catch up with the time the sector spent abstract.
             auto& station = static_cast<Station&>(*obj);
@@ -747,6 +748,15 @@ void Sector::CarrierDeparts(const Ship& ship) const {
     const std::shared_ptr<Sector> source = order->SourceSector.lock();
     if (source && source.get() != this) return;
     order->Carried = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
+}
+
+void Sector::CarrierArrives(const Ship& ship) const {
+    const std::shared_ptr<SendComSchedule>& order = ship.GetIntersectorTarget();
+    if (!order || order->Delivered >= 0 || order->TargetSector.lock().get() != this) return;
+    // The goods are in the sector that asked for them as their carrier flies
+    // in, whatever it does next there (it may sell them at the nearest dock
+    // before its delivery run ends the order).
+    order->Delivered = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
 }
 
 bool Sector::KeptLive(const GameObject& obj) {

@@ -372,6 +372,8 @@ class Sector : public std::enable_shared_from_this<Sector> {
     void FoldOrder(const Ship& ship, const std::shared_ptr<SendComSchedule>& order);
     // Notes the units a carrier takes out of the sector that planned them.
     void CarrierDeparts(const Ship& ship) const;
+    // Notes the units a carrier brings into the live sector its plan targets.
+    void CarrierArrives(const Ship& ship) const;
     // Clears the figures that only the folded stations' types give
     // (production, targets, trade modes, price multipliers).
     void ResetStationFigures();

@@ -664,6 +664,47 @@ TEST_F(SectorDemandsTest, ACarrierFoldedOnItsWayGoesOnAtTheNextRun) {
     }
 }
 
+// A carrier flying into the live sector its plan targets has brought the
+// goods aboard, whatever it does there next (a full hold sells at the nearest
+// dock before its delivery run ends the order); flying into another live
+// sector it has not. What comes in is what is aboard, at most the plan's.
+TEST_F(SectorDemandsTest, ACarrierEnteringItsLiveTargetHasDelivered) {
+    struct Case {
+        int32_t enters, aboard, delivered;
+    };
+    for (const Case& c : {Case{2, 6, 6}, Case{2, 10, 8}, Case{2, 0, 0}, Case{1, 6, -1}}) {
+        SCOPED_TRACE(testing::Message() << "enters " << c.enters << " with " << c.aboard);
+        ResetWorld();
+        Grid(3, 1);
+        At(1, 0).SetActive(1, 1);
+        At(2, 0).SetActive(1, 1);
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Hull(carrier).Fractions = {kRed};
+        const std::shared_ptr<Ship> ship = Ship::Create(carrier, 10000 * c.enters + 5000, 5000);
+        ASSERT_TRUE(ship);
+        ship->SetFraction(kRed, 0);
+        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
+            ship->RemoveCargo(k, ship->CountInCargo(k), 0);
+        if (c.aboard > 0) {
+            ASSERT_EQ(ship->AddCargo(kOre, c.aboard, 0, nullptr, -1), 0);
+        }
+        auto plan = std::make_shared<SendComSchedule>();
+        plan->TargetSector = SectorGrid::GetSector(2, 0);
+        plan->SourceSector = SectorGrid::GetSector(0, 0);
+        plan->ComType = kOre;
+        plan->Amount = 8;
+        plan->ShipType = carrier;
+        plan->Fraction = kRed;
+        plan->Carried = 8;
+        ASSERT_EQ(ship->SetIntersectorTarget(plan), 1);
+        ASSERT_TRUE(SectorGrid::AssignObject(ship));
+        At(c.enters, 0).Update();
+        EXPECT_EQ(ship->Removed, 0);
+        EXPECT_EQ(plan->Delivered, c.delivered);
+        EXPECT_EQ(ship->GetIntersectorTarget(), plan) << "its own delivery run ends the order";
+    }
+}
+
 // Bad data runs without a crash, a hang or a read outside a table.
 TEST_F(SectorDemandsTest, BadDataRunsThroughEveryStep) {
     struct Case {
