@@ -56,9 +56,12 @@ constexpr int kFractions = 4;
 
 class SectorScene {
   public:
-    explicit SectorScene(bool sectors) {
+    // fightSimDelay (when given) is set before the grid is made, as data
+    // would set it: each sector draws its first fight within that period.
+    explicit SectorScene(bool sectors, int32_t fightSimDelay = -1) {
         ResetBenchScene(2024);
         General.SectorsActive = sectors ? 1 : 0;
+        if (fightSimDelay >= 0) General.SectorFightSimDelay = fightSimDelay;
         // Live within one sector of the camera's: the 3 x 3 around it.
         // Without sectors everything is live: the radius covers the grid.
         General.UpdateRadius = sectors ? kSize : kSectorSide * kSize;
@@ -218,11 +221,13 @@ void BM_SectorCameraSweep(benchmark::State& state) {
 // Every fraction attacks every other (and itself); the fight clocks run
 // out every 10,000 units (about 700 frames) in each folded sector, their
 // starts spread by the sectors' draws, so some sector fights every frame.
+// The period is set before the grid is made, as data sets it: sectors that
+// drew their first fight within the default period and then fought every
+// 10,000 units would nearly all fight in the same frame.
 void BM_SectorEconomyFrame(benchmark::State& state) {
-    SectorScene scene(true);
+    SectorScene scene(true, 10000);
     for (int32_t f = 0; f < kFractions; ++f)
         Fraction::Types[static_cast<size_t>(f)].Attacks.assign(kFractions, 1);
-    General.SectorFightSimDelay = 10000;
     // Enough ships that the fights go on through the whole run.
     for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
         if (sector->UpdateState == 0)

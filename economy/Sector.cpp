@@ -65,9 +65,9 @@ float StationProductionRate(int32_t stationType, int32_t com) {
 
 Sector::Sector()
     : AllObjects(ListStep(SectorGridDefaultObjectNum, 1)),
-      ControlledObjects(ListStep(SectorGridDefaultObjectNum, 15)),
       NewArrivals(ListStep(SectorGridDefaultObjectNum, 5)),
       Stations(ListStep(SectorGridDefaultObjectNum, 10)),
+      ControlledObjects(ListStep(SectorGridDefaultObjectNum, 15)),
       SpecialAreas(ListStep(SectorGridDefaultObjectNum, 10)),
       CommodityDemandList(std::clamp(CommodityTypes::TypeCount(), 2, kMaxListStep)),
       ShipDemandList(std::clamp(FractionTypes::TypeCount(), 2, kMaxListStep)),

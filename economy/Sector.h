@@ -28,37 +28,32 @@ class Station;
 
 class Sector : public std::enable_shared_from_this<Sector> {
   public:
-    // Shown when a camera enters the sector.
-    std::string Name;
-    // Float-text types (index + 1, 0 = none) of the name shown on entry; the
-    // second wins over the first, and both over the dominating fraction's.
-    int32_t SectorEnterFTTypeOverride = 0;
-    // All bits set means "not given": the music manager then ignores them.
-    uint64_t CustomMusicFlags = ~0ULL;
-    int32_t SectorEnterFTTypeOverride2 = 0;
-    uint64_t CustomMusicFlags2 = ~0ULL;
+    // The sector's frame reads the fields from here to the average clocks
+    // every frame, folded or not, and the trade reads the first line of
+    // every sector that asks for goods: they stand together, in as few lines
+    // as they fill.
     int32_t Column = 0, Row = 0;
     // 1 live, 0 abstract.
     uint8_t UpdateState = 0;
+    // 1 once the sector was destroyed.
+    uint8_t Destroyed = 0;
     // Time since the last change of UpdateState; on unfolding the stations
     // catch up on it.
     float StateChangeTimer = 0;
     float LocalFightDelayMult = 1.0f;
-
-    // Every object whose ParentSector is this sector, and the subsets.
-    TListArray<GameObject> AllObjects;
-    TListArray<GameObject> ControlledObjects;
-    // Added since the last Update, which absorbs them.
-    TListArray<GameObject> NewArrivals;
-    TListArray<Station> Stations;
-    TListArray<SpecialArea> SpecialAreas;
-    TListArray<CommodityDemand> CommodityDemandList;
-    TListArray<ShipDemand> ShipDemandList;
-
     // Clocks of the commodity demand, the fight simulation and the ship demand.
     float ISTTimer = 0;
     float ShipFightTimer = 0;
     float SDTimer = 0;
+    // Ages of the ship statistics caches (the caches are further down); a
+    // cache that was never computed is empty.
+    mutable float PopulationTableTimer = 0, FractionShipCountsTimer = 0, ShipTypeCountsTimer = 0;
+
+    // Every object whose ParentSector is this sector, and the subsets.
+    TListArray<GameObject> AllObjects;
+    // Added since the last Update, which absorbs them.
+    TListArray<GameObject> NewArrivals;
+    TListArray<Station> Stations;
 
     // The abstract economy, per commodity type: stock, the product of the
     // folded stations' price multipliers (1.0 for sector goods after a
@@ -74,6 +69,27 @@ class Sector : public std::enable_shared_from_this<Sector> {
     std::vector<int32_t> IdealCount;
     std::vector<int32_t> IdealStationNum;
     std::vector<int32_t> TradeStationNum;
+    // Ages of the average caches per commodity type, and the caches. The
+    // queries that keep them are const: a cache changes no answer.
+    mutable std::vector<int32_t> AvgCountTimer, AvgPriceTimer, AvgSellPriceTimer;
+    mutable std::vector<float> AvgCountCache, AvgPriceCache, AvgSellPriceCache;
+
+    // Shown when a camera enters the sector.
+    std::string Name;
+    // Float-text types (index + 1, 0 = none) of the name shown on entry; the
+    // second wins over the first, and both over the dominating fraction's.
+    int32_t SectorEnterFTTypeOverride = 0;
+    // All bits set means "not given": the music manager then ignores them.
+    uint64_t CustomMusicFlags = ~0ULL;
+    int32_t SectorEnterFTTypeOverride2 = 0;
+    uint64_t CustomMusicFlags2 = ~0ULL;
+
+    // The objects a player controls, and the special areas.
+    TListArray<GameObject> ControlledObjects;
+    TListArray<SpecialArea> SpecialAreas;
+    TListArray<CommodityDemand> CommodityDemandList;
+    TListArray<ShipDemand> ShipDemandList;
+
     // Abstract ships: [fraction + 1][ship type + 1], row 0 the sum over the
     // fractions, column 0 the sum over the ship types.
     std::vector<std::vector<int32_t>> ShipCount;
@@ -82,17 +98,10 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // [fraction][ship type]: abstract ships on a delivery to another sector.
     std::vector<std::vector<int32_t>> TransitShipCount;
 
-    // Ages of the average caches per commodity type, and the caches. The
-    // queries that keep them are const: a cache changes no answer.
-    mutable std::vector<int32_t> AvgCountTimer, AvgPriceTimer, AvgSellPriceTimer;
-    mutable std::vector<float> AvgCountCache, AvgPriceCache, AvgSellPriceCache;
-    // Ages of the ship statistics caches, and the caches; a cache that was
-    // never computed is empty.
-    mutable float PopulationTableTimer = 0, FractionShipCountsTimer = 0, ShipTypeCountsTimer = 0;
+    // The ship statistics caches.
     mutable std::vector<int32_t> PopulationTableCache;
     mutable std::vector<std::vector<int32_t>> FractionShipCountsCache, ShipTypeCountsCache;
 
-    uint8_t Destroyed = 0;
     TListArray<SendComSchedule> SendComScheduleList;
     TListArray<SendShipSchedule> SendShipScheduleList;
     // 1 once the commodity was counted in ComTypeTradeCount since the last reset.

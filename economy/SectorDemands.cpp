@@ -141,7 +141,12 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
         for (int32_t k : SectorGoods())
             if (k >= 0) goods = std::max(goods, static_cast<size_t>(k) + 1);
         byGood.resize(goods);
+        // Thousands of records lie anywhere in memory: each is asked for a
+        // few entries ahead, so that their loads overlap.
+        constexpr int32_t kAhead = 8;
         for (int32_t i = 0; i < AllCommodityDemandList.ItemCount; ++i) {
+            if (i + kAhead < AllCommodityDemandList.ItemCount)
+                __builtin_prefetch(AllCommodityDemandList.Items[static_cast<size_t>(i + kAhead)].get());
             const CommodityDemand* demand = AllCommodityDemandList.Items[static_cast<size_t>(i)].get();
             if (!demand || demand->ComType < 0 || static_cast<size_t>(demand->ComType) >= byGood.size()) continue;
             const std::weak_ptr<Sector>& owner = demand->OwnerSector;

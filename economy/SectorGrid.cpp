@@ -7,6 +7,7 @@
 #include "economy/Sector.h"
 #include "economy/SectorDemand.h"
 #include "economy/SectorDistance.h"
+#include "economy/Station.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
@@ -238,6 +239,73 @@ bool NearSector(const Sector& sector) {
     return false;
 }
 
+// Every sector's frame reads a few lines of the sector, of the lists it
+// keeps and of each object it holds (its folded stations above all), and
+// thousands of sectors lie anywhere in memory: the loads, not the work, set
+// the pace of the pass. Each sector is asked for ahead of its turn, in steps,
+// since each step's addresses are in the lines the step before asked for.
+// A prefetch only asks: nothing it reads changes what the frame does. The
+// helpers are inlined by force: the compiler counts a function of prefetches
+// alone as one without effects and drops every call to it.
+[[gnu::always_inline]] inline void PrefetchLine(const void* address) {
+    __builtin_prefetch(address);
+}
+
+template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::vector<T>& values) {
+    if (!values.empty()) PrefetchLine(values.data());
+}
+
+// Steps 1 to 4, the sector's own fields first and its stations' event
+// clocks last.
+[[gnu::always_inline]] inline void PrefetchSectorFrame(const Sector& s, int step) {
+    switch (step) {
+    case 1:
+        for (const void* field :
+             {static_cast<const void*>(&s.Column), static_cast<const void*>(&s.AllObjects),
+              static_cast<const void*>(&s.Stations), static_cast<const void*>(&s.Production),
+              static_cast<const void*>(&s.IdealStationNum), static_cast<const void*>(&s.AvgCountTimer),
+              static_cast<const void*>(&s.AvgSellPriceTimer)})
+            PrefetchLine(field);
+        break;
+    case 2:
+        PrefetchData(s.AllObjects.Items);
+        PrefetchData(s.Stations.Items);
+        PrefetchData(s.Count);
+        PrefetchData(s.Production);
+        PrefetchData(s.IdealCount);
+        PrefetchData(s.IdealStationNum);
+        PrefetchData(s.AvgCountTimer);
+        PrefetchData(s.AvgPriceTimer);
+        PrefetchData(s.AvgSellPriceTimer);
+        break;
+    case 3:
+        for (int32_t i = 0; i < s.AllObjects.ItemCount; ++i)
+            if (const GameObject* obj = s.AllObjects.Items[static_cast<size_t>(i)].get()) {
+                PrefetchLine(obj);
+                PrefetchLine(&obj->YPos);
+            }
+        if (s.UpdateState == 0)
+            for (int32_t i = 0; i < s.Stations.ItemCount; ++i)
+                if (const Station* station = s.Stations.Items[static_cast<size_t>(i)].get()) {
+                    PrefetchLine(&station->CheckTime);
+                    PrefetchLine(&station->TypeChangeTimer);
+                    PrefetchLine(&station->ProductionFactorTimer);
+                }
+        break;
+    default:
+        if (s.UpdateState == 0)
+            for (int32_t i = 0; i < s.Stations.ItemCount; ++i)
+                if (const Station* station = s.Stations.Items[static_cast<size_t>(i)].get())
+                    PrefetchData(station->LastActivation);
+        break;
+    }
+}
+
+// How many sectors ahead of its turn each step asks: its lines arrive before
+// the next step reads them, and are still at hand when the sector's turn
+// comes (asked further ahead, the pass measured no faster).
+constexpr int32_t kPrefetchSteps[] = {6, 4, 2, 1};
+
 } // namespace
 
 bool SectorGrid::Update() {
@@ -259,6 +327,12 @@ bool SectorGrid::Update() {
 
     std::shared_ptr<TListArray<GameObject>> departed;
     for (int32_t i = 0; i < AllSectorList.ItemCount; ++i) {
+        for (int step = 1; step <= 4; ++step) {
+            const int32_t ahead = i + kPrefetchSteps[step - 1];
+            if (ahead < AllSectorList.ItemCount)
+                if (const Sector* next = AllSectorList.Items[static_cast<size_t>(ahead)].get())
+                    PrefetchSectorFrame(*next, step);
+        }
         const std::shared_ptr<Sector> sector = AllSectorList.Items[static_cast<size_t>(i)];
         if (!sector) continue;
         std::shared_ptr<TListArray<GameObject>> left = sector->Update();

@@ -29,6 +29,20 @@ class Station : public GameObject, public StationTypes {
   public:
     Station();
 
+    // Special-event state: per event the time since its last check, per event
+    // + 1 the time since it fired (entry 0 any event; -1 never), per event
+    // and trigger how long the trigger has held (-1 not).
+    std::vector<float> CheckTime;
+    std::vector<float> LastActivation;
+    std::vector<std::vector<float>> LastTrigger;
+    float TypeChangeTimer = 0;
+    // Event tokens, oldest first.
+    TListArray<StationSEEvent> SEEvent{15};
+    float ProductionFactorTimer = 0;
+    float ProductionFactor = 1;
+    // The clocks above come first, in the lines right after the world
+    // object's: a folded sector's stations run only them, every frame.
+
     // Ships landed here, in landing order; none until first needed.
     std::shared_ptr<TListArray<Ship>> LandedShips;
     // Per commodity type: stock (never below 0), stored price, price
@@ -42,15 +56,6 @@ class Station : public GameObject, public StationTypes {
     // Per commodity type the price samples, oldest first.
     std::vector<std::vector<int32_t>> PriceHistory;
     TListArray<ShipTradeOffer> ShipTradeOfferList{20};
-    // Special-event state: per event the time since its last check, per event
-    // + 1 the time since it fired (entry 0 any event; -1 never), per event
-    // and trigger how long the trigger has held (-1 not).
-    std::vector<float> CheckTime;
-    std::vector<float> LastActivation;
-    std::vector<std::vector<float>> LastTrigger;
-    float TypeChangeTimer = 0;
-    // Event tokens, oldest first.
-    TListArray<StationSEEvent> SEEvent{15};
     // Engine limits on what one station's events can make: offers on sale,
     // tokens held, and the parameter number an action writes. Data past them
     // (an offer Amount of two billion, a token raised every frame for ever, a
@@ -70,8 +75,6 @@ class Station : public GameObject, public StationTypes {
     // Ratings of AI traders: arrays 1, 3 and 12 per commodity type, the rest
     // one entry.
     std::array<std::vector<int32_t>, 14> AITradeTable;
-    float ProductionFactorTimer = 0;
-    float ProductionFactor = 1;
     // Per commodity type: time since the stored price was last relaxed.
     std::vector<float> PriceModeClock;
     // Per commodity type: 1 when a savegame's Price line set the price, so the

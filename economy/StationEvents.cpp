@@ -42,7 +42,9 @@ uint8_t Station::UpdateSpecialEvents(Sector* sector) {
     // action that changes the type resets the state under it.
     const int32_t type = TypeIndex;
     const int32_t eventCount = HasRow(type) ? Row().SpecialEventCount() : 0;
-    const uint32_t resets = EventStateResets;
+    // Read only when there are events: it lies apart from the clocks above,
+    // and a folded sector's stations without events read nothing else there.
+    const uint32_t resets = eventCount > 0 ? EventStateResets : 0;
     const uint8_t formBit = sector == nullptr ? 1 : 2;
     // The state's sizes follow the type as long as no reset came between.
     const bool sized = CheckTime.size() == static_cast<size_t>(eventCount) &&

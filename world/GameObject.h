@@ -51,8 +51,14 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     GameObject& operator=(const GameObject&) = delete;
 
     int32_t TypeIndex = 0;
-    std::string Name;
+    // 1 while the object is in ActiveObjectList.
+    uint8_t UpdateState = 0;
+    // 1 once Remove has run; never cleared.
+    uint8_t Removed = 0;
     float XPos = 0, YPos = 0;
+    // The flags and the position sit by the type in the object's first line:
+    // the walks over sleeping objects (a folded sector's) read little else.
+    std::string Name;
     float Angle = 0;
     float XSpeed = 0, YSpeed = 0;
     float TurnSpeed = 0;
@@ -83,10 +89,6 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     int32_t ZOrder = 0;
     // Creation number since the last ClearWorld; the draw order's second key.
     int32_t iCreateNum = 0;
-    // 1 while the object is in ActiveObjectList.
-    uint8_t UpdateState = 0;
-    // 1 once Remove has run; never cleared.
-    uint8_t Removed = 0;
     // Set only by the sector itself.
     std::weak_ptr<Sector> ParentSector;
     // The special areas whose object lists hold this object. Emptied on
