@@ -54,7 +54,6 @@ bool linearSearchOfWriter = false;
 // hold the ID an earlier save gave it, which would name another object now.
 struct Numbered {
     std::vector<const void*> Things;
-    std::vector<const std::string*> IDs;
     std::unordered_set<const void*> Set;
 };
 Numbered numbered;
@@ -72,7 +71,6 @@ class Numbering {
     template <class T> void Give(std::string& id, const T* thing) {
         id = "obj" + std::to_string(next_++);
         numbered.Things.push_back(Identity(thing));
-        numbered.IDs.push_back(&id);
         numbered.Set.insert(Identity(thing));
     }
     void Emitters(GameObject& obj) {
@@ -118,16 +116,23 @@ template <class Table> std::string TypeIDOf(int32_t row) {
     return Table::HasRow(row) ? Table::TypeID(row) : std::string();
 }
 
-// An object's ID as the numbering gave it; with the benchmark's switch found
-// by a walk over the numbered things.
+// The benchmark's record of the things the writer looked up, while set.
+std::vector<const void*>* lookupRecord = nullptr;
+
+// Whether the numbering gave the thing an ID in this save; with the
+// benchmark's switch found by a walk over the numbered things.
+bool IsNumbered(const void* thing) {
+    if (linearSearchOfWriter)
+        return std::find(numbered.Things.begin(), numbered.Things.end(), thing) != numbered.Things.end();
+    return numbered.Set.count(thing) != 0;
+}
+
+// An object's ID as the numbering gave it.
 template <class T> std::string IDOf(const T* thing) {
     if (thing == nullptr) return "0";
-    if (linearSearchOfWriter) {
-        for (size_t i = 0; i < numbered.Things.size(); ++i)
-            if (numbered.Things[i] == Identity(thing)) return *numbered.IDs[i];
-        return "0";
-    }
-    return numbered.Set.count(Identity(thing)) != 0 ? thing->ID : std::string("0");
+    const void* identity = Identity(thing);
+    if (lookupRecord) lookupRecord->push_back(identity);
+    return IsNumbered(identity) ? thing->ID : std::string("0");
 }
 template <class T> std::string IDOf(const std::shared_ptr<T>& thing) {
     return IDOf(thing.get());
@@ -923,4 +928,15 @@ void WriteSaveGameSections(std::string& out) {
 
 void SetSaveGameWriterLinearSearch(bool linear) {
     linearSearchOfWriter = linear;
+}
+
+void RecordSaveGameWriterLookups(std::vector<const void*>* record) {
+    lookupRecord = record;
+}
+
+size_t CountNumberedForSaveGame(const std::vector<const void*>& things) {
+    size_t found = 0;
+    for (const void* thing : things)
+        found += IsNumbered(thing) ? 1 : 0;
+    return found;
 }
