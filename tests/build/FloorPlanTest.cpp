@@ -58,7 +58,6 @@ const std::set<std::string> kKnownClimbs = {
     "economy/StationActions.cpp includes ships/Ship.h",
     "economy/StationPrices.cpp includes ships/Ship.h",
     "economy/StationProduction.cpp includes ships/Ship.h",
-    "economy/StationTriggers.cpp includes ships/Ship.h",
     "weapons/Projectile.cpp includes ships/Ship.h",
     "weapons/ProjectileHits.cpp includes ships/Ship.h",
     "weapons/ProjectileLaunch.cpp includes ships/Ship.h",
