@@ -475,6 +475,24 @@ std::shared_ptr<UpdateGrid> GameObject::KindGrid(ObjectKind kind) {
     return *KindIndexes[at].Grid;
 }
 
+int32_t GameObject::KindActiveCount(ObjectKind kind) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].ActiveCount) return 0;
+    return KindIndexes[at].ActiveCount();
+}
+
+GameObject* GameObject::KindActiveAt(ObjectKind kind, int32_t index) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].ActiveAt) return nullptr;
+    return KindIndexes[at].ActiveAt(index);
+}
+
+int32_t GameObject::KindMaxColRadius(ObjectKind kind) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].MaxColRadius) return 0;
+    return *KindIndexes[at].MaxColRadius;
+}
+
 void GameObject::SetShipShipStep(ContactStep step) {
     ShipShipStep = step;
 }
