@@ -275,7 +275,10 @@ class Station : public GameObject, public StationTypes {
     void RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer);
     // The active ships within radius, in search order (none for a negative
     // radius), and the landed ones when asked.
-    std::vector<std::shared_ptr<Ship>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;
+    std::vector<std::shared_ptr<GameObject>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;
+    // The landed ships of the type (-1 every type) leave the list at once and
+    // are removed; a player watching one sees the world again first.
+    void RemoveLandedShips(int32_t shipType);
 
     // ---- The event engine's helpers (StationTriggers.cpp, StationActions.cpp) ----
 
