@@ -146,10 +146,7 @@ uint8_t GameObject::CopyTo(GameObject& target) {
     target.Name = Name;
     target.Shape = Shape ? ColShape::Create(Shape->ShapeType) : nullptr;
     CopyEmittersTo(target);
-    target.SpeedCache = SpeedCache;
-    target.MoveAngleCache = MoveAngleCache;
-    target.SpeedCacheFrame = SpeedCacheFrame;
-    target.MoveAngleCacheFrame = MoveAngleCacheFrame;
+    target.Motion = Motion;
     target.DeathSequenceTimer = DeathSequenceTimer;
     target.CurrentDeathSequence = CurrentDeathSequence;
     target.DeathSequenceCurrentLine = DeathSequenceCurrentLine;
@@ -278,19 +275,11 @@ int32_t GameObject::GetSize() {
 }
 
 float GameObject::GetSpeed() {
-    if (SpeedCacheFrame != FrameNumber) {
-        SpeedCacheFrame = FrameNumber;
-        SpeedCache = GetDistance(XSpeed, YSpeed, 0, 0);
-    }
-    return SpeedCache;
+    return Motion.SpeedOf(XSpeed, YSpeed);
 }
 
 float GameObject::GetMoveAngle() {
-    if (MoveAngleCacheFrame != FrameNumber) {
-        MoveAngleCacheFrame = FrameNumber;
-        MoveAngleCache = GetAngle(0, 0, XSpeed, YSpeed);
-    }
-    return MoveAngleCache;
+    return Motion.MoveAngleOf(XSpeed, YSpeed);
 }
 
 uint8_t GameObject::SetActive(uint8_t flag) {

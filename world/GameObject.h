@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MotionCache.h"
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "core/UpdateObject.h"
@@ -70,10 +71,7 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     int32_t CurrentDeathSequence = 0;
     int32_t DeathSequenceCurrentLine = 0;
     std::weak_ptr<Player> ControllingPlayer;
-    float SpeedCache = 0;
-    float MoveAngleCache = 0;
-    int32_t SpeedCacheFrame = -1;
-    int32_t MoveAngleCacheFrame = -1;
+    MotionCache Motion;
     int32_t NearestCameraDistance = 0;
     // Object ID while a map or savegame is read; emptied once references are
     // linked.
