@@ -140,13 +140,13 @@ class Station : public GameObject, public StationTypes {
     uint8_t SetTradeMode(int32_t com, uint8_t mode);
     // A negative count stores 0.
     uint8_t SetCommodityCount(int32_t com, int32_t count);
-    bool IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    bool CanBuy(int32_t com, const Ship* ship);
-    bool CanSell(int32_t com, const Ship* ship);
-    int32_t NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    int32_t PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    int32_t FirstTradeableCommodity(int32_t category, int32_t shipType, const Ship* ship);
-    bool AnyTradeable(int32_t category, int32_t shipType, const Ship* ship);
+    bool IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    bool CanBuy(int32_t com, const GameObject* ship);
+    bool CanSell(int32_t com, const GameObject* ship);
+    int32_t NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    int32_t PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    int32_t FirstTradeableCommodity(int32_t category, int32_t shipType, const GameObject* ship);
+    bool AnyTradeable(int32_t category, int32_t shipType, const GameObject* ship);
     bool AnyTradeableInCategory(int32_t category);
     int32_t FirstTradeMenu();
     int32_t TradeMenuCount();

@@ -481,9 +481,9 @@ class Ship : public GameObject, public ShipTypes {
     bool RecountCargoItems();
     bool SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
                              const std::vector<int32_t>* contents, int32_t useMode);
-    int32_t CountInCargo(int32_t type) const;
-    int32_t CountEquipped(int32_t type) const;
-    int32_t GetAmmoCount(int32_t type) const;
+    int32_t CountInCargo(int32_t type) const override;
+    int32_t CountEquipped(int32_t type) const override;
+    int32_t GetAmmoCount(int32_t type) const override;
     bool RecountAmmo(int32_t type);
     // What the cargo, the equipment and the loaded ammunition fetch: each
     // unit at the world's average price stations pay for it.

@@ -160,6 +160,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual const GameObject* SpawnedFrom() const { return nullptr; }
     virtual std::shared_ptr<GameObject> ShotDamageSource() { return shared_from_this(); }
     virtual uint8_t ListFollowingShot(const std::shared_ptr<GameObject>& /*shot*/) { return 0; }
+    // How many of a commodity type the object carries in its cargo, in its
+    // equipment and loaded as ammunition: what a station asks of a ship that
+    // trades. None here.
+    virtual int32_t CountInCargo(int32_t /*type*/) const { return 0; }
+    virtual int32_t CountEquipped(int32_t /*type*/) const { return 0; }
+    virtual int32_t GetAmmoCount(int32_t /*type*/) const { return 0; }
     // Whether the object is on its way through to another sector (a ship on a
     // delivery): the sector it passes does not count it as its own.
     virtual bool BoundForOtherSector() const { return false; }

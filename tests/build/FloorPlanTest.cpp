@@ -53,7 +53,6 @@ const std::set<std::string> kKnownClimbs = {
     "economy/Sector.cpp includes ships/Ship.h",
     "economy/SectorDemands.cpp includes ships/Ship.h",
     "economy/Station.cpp includes ships/Ship.h",
-    "economy/StationPrices.cpp includes ships/Ship.h",
     "economy/StationProduction.cpp includes ships/Ship.h",
 };
 
