@@ -16,6 +16,7 @@
 #include "ships/Ship.h"
 #include "types/BGObjectTypes.h"
 #include "types/FractionTypes.h"
+#include "world/Camera.h"
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
 
@@ -293,6 +294,12 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     if (NewArrivals.ItemCount > 0) {
         const std::vector<std::shared_ptr<GameObject>> arrivals = NewArrivals.ToArray();
         NewArrivals.Clear();
+        // A pilot's ship is never folded into a count: the sector wakes before
+        // it takes the ship in, whenever the activation pass would come by.
+        if (UpdateState == 0 && (ControlledObjects.ItemCount > 0 ||
+                                 std::any_of(arrivals.begin(), arrivals.end(),
+                                             [](const auto& obj) { return obj && KeptLive(*obj); })))
+            SetActive(1, 0);
         for (const std::shared_ptr<GameObject>& obj : arrivals)
             AbsorbObject(obj);
     }
@@ -320,6 +327,7 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
             RemoveObject(obj, -1, false);
         } else {
             RemoveObject(obj, i, false);
+            if (obj->GetObjectKind() == ObjectKind::Ship) CarrierDeparts(static_cast<const Ship&>(*obj));
             if (!departed) departed = TListArray<GameObject>::Create(ListStep(SectorGridDefaultObjectNum, 4));
             departed->AddLast(obj);
         }
@@ -438,16 +446,21 @@ void Sector::HandPendingTransfers(const TListArray<Ship>& ships) {
         if (i >= SendComScheduleList.ItemCount) continue;
         const std::shared_ptr<SendComSchedule> schedule = SendComScheduleList.Items[static_cast<size_t>(i)];
         if (!schedule) continue;
+        // The goods go aboard from the stock, as many as it holds; what does
+        // not fit stays.
+        const int32_t com = schedule->ComType;
+        if (!CommodityTypes::HasRow(com)) continue;
+        float& stock = CellOf(Count, com);
+        const int32_t units = std::clamp(schedule->Amount, 0, stock >= 1 ? TruncToInt(std::floor(stock)) : 0);
+        if (units <= 0) continue;
         for (const auto& entry : GetShipsForComSchedule(*schedule, newShips)) {
             const std::shared_ptr<Ship>& ship = entry.second;
             if (ship->SetIntersectorTarget(schedule) == 0) continue;
-            // The goods go aboard from the stock; what does not fit stays.
-            const int32_t com = schedule->ComType;
             const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
-            float& stock = CellOf(Count, com);
-            StoreCount(stock, static_cast<double>(stock) - schedule->Amount);
-            const int32_t left = ship->AddCargo(com, schedule->Amount, 0, &row.StartAmmo, -1);
+            StoreCount(stock, static_cast<double>(stock) - units);
+            const int32_t left = std::clamp(ship->AddCargo(com, units, 0, &row.StartAmmo, -1), 0, units);
             StoreCount(stock, static_cast<double>(stock) + left);
+            schedule->Amount = units - left;
             const std::shared_ptr<Sector> target = schedule->TargetSector.lock();
             if (target) {
                 const int32_t half = SectorGridSize / 2;
@@ -634,6 +647,7 @@ bool Sector::AbsorbObject(const std::shared_ptr<GameObject>& obj) {
     if (UpdateState == 1) {
         // A landed ship is its station's; it comes back when it takes off.
         if (kind == ObjectKind::Ship && std::static_pointer_cast<Ship>(obj)->LandedOn) return true;
+        if (kind == ObjectKind::Ship) CarrierArrives(static_cast<const Ship&>(*obj));
         if (obj->SetActive(1) == 1 && kind == ObjectKind::Station) {
             // The clocks catch up with the time the sector spent abstract.
             auto& station = static_cast<Station&>(*obj);
@@ -726,9 +740,50 @@ void Sector::FoldCommodity(GameObject& obj) {
     box.Remove();
 }
 
+void Sector::CarrierDeparts(const Ship& ship) const {
+    const std::shared_ptr<SendComSchedule>& order = ship.GetIntersectorTarget();
+    if (!order || order->Carried >= 0) return;
+    // The goods of a plan leave with its carrier from the sector that made it
+    // (from the first sector it leaves, for an order given by hand).
+    const std::shared_ptr<Sector> source = order->SourceSector.lock();
+    if (source && source.get() != this) return;
+    order->Carried = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
+}
+
+void Sector::CarrierArrives(const Ship& ship) const {
+    const std::shared_ptr<SendComSchedule>& order = ship.GetIntersectorTarget();
+    if (!order || order->Delivered >= 0 || order->TargetSector.lock().get() != this) return;
+    // The goods are in the sector that asked for them as their carrier flies
+    // in, whatever it does next there (it may sell them at the nearest dock
+    // before its delivery run ends the order).
+    order->Delivered = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
+}
+
+bool Sector::KeptLive(const GameObject& obj) {
+    if (obj.GetControllingPlayer()) return true;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& camera = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (camera && camera->FollowObject.get() == &obj) return true;
+    }
+    return false;
+}
+
 void Sector::FoldShip(const std::shared_ptr<Ship>& ship) {
+    // What a player flies or watches stays a ship, whatever the sector does.
+    if (KeptLive(*ship)) return;
     if (ship->LandedOn && ship->Removed == 0) ship->TakeOff(nullptr, 0);
     if (ship->SetActive(0) == 0) return;
+    CountFoldedShip(ship);
+}
+
+bool Sector::FoldNewShip(const std::shared_ptr<Ship>& ship) {
+    if (!ship || ship->Removed == 1 || UpdateState != 0 || KeptLive(*ship)) return false;
+    ship->SetActive(0);
+    CountFoldedShip(ship);
+    return true;
+}
+
+void Sector::CountFoldedShip(const std::shared_ptr<Ship>& ship) {
     const int32_t flags = ShipTypes::RowOrEmpty(ship->TypeIndex).SignificanceFlags;
     // Kept in the world, asleep.
     if ((flags & 16) != 0) return;
@@ -739,15 +794,30 @@ void Sector::FoldShip(const std::shared_ptr<Ship>& ship) {
             stock += static_cast<float>(ship->CountInCargo(c));
             stock += static_cast<float>(ship->CountEquipped(c));
         }
-        if (AddShipCount(ship->Fraction, ship->TypeIndex, 1)) {
-            const std::shared_ptr<SendComSchedule> order = ship->GetIntersectorTarget();
-            if (order && order->TargetSector.lock().get() != this)
-                AddSaturating(MatrixCell(TransitShipCount, static_cast<size_t>(ship->Fraction),
-                                         static_cast<size_t>(ship->TypeIndex)),
-                              1);
-        }
+        if (AddShipCount(ship->Fraction, ship->TypeIndex, 1))
+            if (const std::shared_ptr<SendComSchedule> order = ship->GetIntersectorTarget())
+                FoldOrder(*ship, order);
     }
     ship->Remove();
+}
+
+void Sector::FoldOrder(const Ship& ship, const std::shared_ptr<SendComSchedule>& order) {
+    const std::shared_ptr<Sector> target = order->TargetSector.lock();
+    const int32_t aboard = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
+    if (target.get() == this) {
+        order->Delivered = aboard;
+        return;
+    }
+    // A carrier with its goods aboard goes on at this sector's next run; one
+    // that had loaded nothing yet has no transfer left to carry.
+    if (!target || target->Destroyed != 0 || aboard <= 0) return;
+    order->Amount = aboard;
+    order->ShipType = ship.TypeIndex;
+    order->Fraction = ship.Fraction;
+    SendComScheduleList.AddLast(order);
+    AddSaturating(
+        MatrixCell(TransitShipCount, static_cast<size_t>(ship.Fraction), static_cast<size_t>(ship.TypeIndex)),
+        1);
 }
 
 // ---- A station's new type ----

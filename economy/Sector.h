@@ -128,6 +128,13 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // Activates the object in a live sector; in an abstract one folds it into
     // the abstract figures. Always true.
     bool AbsorbObject(const std::shared_ptr<GameObject>& obj);
+    // Whether a player controls the object or a camera follows it: such an
+    // object keeps its sector live and is never folded.
+    static bool KeptLive(const GameObject& obj);
+    // A ship made in this abstract sector (a folded station built it) joins
+    // the counts at once, as a folding would count it; false when the sector
+    // is live or the ship stays a ship.
+    bool FoldNewShip(const std::shared_ptr<Ship>& ship);
 
     // False when the object is removed or already in this sector; otherwise
     // the object belongs to the sector, and unless noArrival it counts as a
@@ -332,7 +339,14 @@ class Sector : public std::enable_shared_from_this<Sector> {
     static void HeadFor(Ship& ship, float x, float y);
     // An abstract carrier leaves: the stock it stands for (per sector good)
     // and its ship count, which join next's when there is one.
-    void CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType, const std::vector<double>& load);
+    // Takes only what the stock holds of the load; returns what it took.
+    std::vector<double> CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType,
+                                      const std::vector<double>& load);
+    // From this sector through next toward target: the last folded sector a
+    // carrier reaches before a live one or the target; beyond is the sector
+    // after it (the target, a live sector, or none when the way ends).
+    std::shared_ptr<Sector> LastFoldedToward(const std::shared_ptr<Sector>& next, const Sector& target,
+                                             std::shared_ptr<Sector>& beyond);
     // Folding one object of each kind.
     void FoldStation(Station& station);
     void FoldStationFigures(const Station& station, int32_t com);
@@ -341,6 +355,16 @@ class Sector : public std::enable_shared_from_this<Sector> {
     bool AddShipCount64(int32_t fraction, int32_t shipType, int64_t delta);
     void FoldCommodity(GameObject& obj);
     void FoldShip(const std::shared_ptr<Ship>& ship);
+    // Counts a deactivated ship with its goods (as its type's significance
+    // says) and removes it.
+    void CountFoldedShip(const std::shared_ptr<Ship>& ship);
+    // A folded carrier's order: delivered when this is its target; otherwise,
+    // with goods aboard, carried on from here at the next run (in transit).
+    void FoldOrder(const Ship& ship, const std::shared_ptr<SendComSchedule>& order);
+    // Notes the units a carrier takes out of the sector that planned them.
+    void CarrierDeparts(const Ship& ship) const;
+    // Notes the units a carrier brings into the live sector its plan targets.
+    void CarrierArrives(const Ship& ship) const;
     // Clears the figures that only the folded stations' types give
     // (production, targets, trade modes, price multipliers).
     void ResetStationFigures();

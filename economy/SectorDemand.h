@@ -71,6 +71,13 @@ class SendComSchedule {
     int32_t Amount = 0;
     int32_t ShipType = 0;
     int32_t Fraction = 0;
+    // Where the plan was made (none for an order given by hand), and how it
+    // went: the units its carrier took out of that sector and the units it
+    // brought into the target; -1 until then. A carrier folded on the way
+    // keeps the plan, which its sector carries on at its next run.
+    std::weak_ptr<Sector> SourceSector;
+    int32_t Carried = -1;
+    int32_t Delivered = -1;
 };
 
 // A planned transfer of one ship, kept by the sending sector until the next

@@ -259,6 +259,7 @@ std::shared_ptr<SendComSchedule> Sector::CreateSendComSchedule(int32_t com, cons
     schedule->Amount = n;
     schedule->ShipType = best.type;
     schedule->Fraction = best.fraction;
+    schedule->SourceSector = shared_from_this();
     SendComScheduleList.AddLast(schedule);
     return schedule;
 }
@@ -509,10 +510,16 @@ Sector::Leg Sector::FirstLeg(const std::weak_ptr<Sector>& target, int32_t fracti
     return leg;
 }
 
-void Sector::CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType, const std::vector<double>& load) {
+std::vector<double> Sector::CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType,
+                                          const std::vector<double>& load) {
+    // The carrier takes what the stock still holds of its load, never more:
+    // no stock falls below 0 and nothing arrives that did not leave.
+    std::vector<double> moved(load.size(), 0.0);
     for (int32_t k : SectorGoods()) {
-        const double v = ListEntryOrDefault(load, k);
         float& here = CellOf(Count, k);
+        const double v =
+            std::clamp(ListEntryOrDefault(load, k), 0.0, std::max(static_cast<double>(here), 0.0));
+        if (static_cast<size_t>(k) < moved.size()) moved[static_cast<size_t>(k)] = v;
         StoreCount(here, static_cast<double>(here) - v);
         if (next) {
             float& there = CellOf(next->Count, k);
@@ -521,33 +528,65 @@ void Sector::CarrierLeaves(Sector* next, int32_t fraction, int32_t shipType, con
     }
     AddShipCount(fraction, shipType, -1);
     if (next) next->AddShipCount(fraction, shipType, 1);
+    return moved;
+}
+
+std::shared_ptr<Sector> Sector::LastFoldedToward(const std::shared_ptr<Sector>& next, const Sector& target,
+                                                 std::shared_ptr<Sector>& beyond) {
+    // Each step comes a cell nearer the target, so the walk ends within the
+    // grid's width or height.
+    std::shared_ptr<Sector> at = shared_from_this();
+    beyond = next;
+    for (int64_t steps = int64_t{SectorGridXNum} + SectorGridYNum; steps > 0; --steps) {
+        if (!beyond || beyond.get() == &target || beyond->UpdateState != 0) break;
+        std::shared_ptr<Sector> further = beyond->NextSectorToward(target);
+        if (!further) break;
+        at = std::move(beyond);
+        beyond = std::move(further);
+    }
+    return at;
 }
 
 bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& schedule) {
     if (!schedule) return false;
     const int32_t f = schedule->Fraction, t = schedule->ShipType;
     const Leg leg = FirstLeg(schedule->TargetSector, f, t);
-    if (!leg.Next) return false;
-    if (UpdateState == 0 && leg.Next->UpdateState == 0) {
-        CarrierLeaves(leg.Next.get(), f, t, Load(t, schedule->ComType, schedule->Amount));
-        LowerTransit(*this, f, t);
-        if (leg.Next != leg.Target && f >= 0 && t >= 0)
-            AddSaturating(
-                MatrixCell(leg.Next->TransitShipCount, static_cast<size_t>(f), static_cast<size_t>(t)), 1);
-        return true;
+    if (!leg.Next) {
+        // A carrier that stopped here on its way is no longer on it.
+        if (UpdateState == 0 && schedule->Carried >= 0) LowerTransit(*this, f, t);
+        return false;
     }
     if (UpdateState == 1)
         return FirstThatTakes(
             GetShipsForComSchedule(*schedule, ShipsOf(*this)),
             [&](const std::shared_ptr<Ship>& ship) { return ship->SetIntersectorTarget(schedule); });
-    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
+    // The carrier takes the goods the stock holds, up to the plan's amount.
+    const int32_t com = schedule->ComType;
+    const double stock = CommodityTypes::HasRow(com) ? ListEntryOrDefault(Count, com) : 0.0;
+    const int32_t units = std::clamp(schedule->Amount, 0, stock >= 1 ? TruncToInt(std::floor(stock)) : 0);
+    // Through folded sectors the plan carries its goods the whole way in one
+    // run; a carrier that stopped halfway would hold them where nobody asked.
+    std::shared_ptr<Sector> beyond;
+    const std::shared_ptr<Sector> last = LastFoldedToward(leg.Next, *leg.Target, beyond);
+    if (beyond == leg.Target && beyond->UpdateState == 0) {
+        const std::vector<double> moved = CarrierLeaves(leg.Target.get(), f, t, Load(t, com, units));
+        const int32_t brought = TruncToInt(ListEntryOrDefault(moved, com));
+        LowerTransit(*this, f, t);
+        schedule->Amount = brought;
+        if (schedule->Carried < 0) schedule->Carried = brought;
+        schedule->Delivered = brought;
+        return true;
+    }
+    // The way enters a live sector: the carrier is made at its border.
+    const std::shared_ptr<Ship> ship = last->CreateCarrierAtBorder(*beyond, *leg.Target, t, f);
     if (!ship) return false;
-    const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule->ComType);
-    const int32_t left = ship->AddCargo(schedule->ComType, schedule->Amount, 0, &com.StartAmmo, -1);
-    schedule->Amount -= std::clamp(left, 0, schedule->Amount);
+    const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
+    const int32_t left = units > 0 ? ship->AddCargo(com, units, 0, &row.StartAmmo, -1) : 0;
+    schedule->Amount = units - std::clamp(left, 0, units);
     ship->SetIntersectorTarget(schedule);
-    CarrierLeaves(nullptr, f, t, Load(t, schedule->ComType, schedule->Amount));
+    CarrierLeaves(nullptr, f, t, Load(t, com, schedule->Amount));
     LowerTransit(*this, f, t);
+    if (schedule->Carried < 0) schedule->Carried = schedule->Amount;
     return true;
 }
 
@@ -576,6 +615,10 @@ bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& sc
 
 bool Sector::ExecuteSendComSchedules() {
     ExecuteNewestFirst(SendComScheduleList, [this](const auto& s) { ExecuteSendComSchedule(s); });
+    // Every carrier passing through went on with its plan in this run, or
+    // lost it and stays as one of the sector's own. None is left in transit,
+    // not even one a savegame brought back without the plan it was on.
+    TransitShipCount.clear();
     return true;
 }
 

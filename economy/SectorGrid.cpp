@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 int32_t SectorGridMinX = 0, SectorGridMinY = 0, SectorGridXNum = 0, SectorGridYNum = 0, SectorGridSize = 0,
         SectorGridDefaultObjectNum = 0;
@@ -28,6 +29,8 @@ std::vector<std::shared_ptr<Sector>> SectorGrid::Cells;
 bool SectorGrid::Exists = false;
 
 namespace {
+// The most sectors a grid may have: 100 x 100 run within a frame's budget.
+constexpr int64_t kSectorGridMaxCells = 10'000;
 // A list grows by at most this many entries at a time, however large the grid.
 constexpr int64_t kSectorGridMaxListStep = 100'000;
 int32_t DemandListStep(int32_t kinds, int64_t cells) {
@@ -43,10 +46,14 @@ bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
                       int32_t defaultObjectNum) {
     if (General.SectorsActive == 0 || Exists) return false;
     if (columns < 1 || rows < 1 || sectorSize < 1 || defaultObjectNum < 1) return false;
-    // A grid from data may be absurdly large; refuse what cannot be held
-    // rather than exhaust memory.
+    // Every sector is updated every frame: a grid beyond what a frame can run
+    // on an ordinary machine (and what memory holds) is refused, and said so.
     const int64_t cells = int64_t{columns} * rows;
-    if (cells > 1'000'000) return false;
+    if (cells > kSectorGridMaxCells) {
+        WriteLog("...WARNING: SectorGrid of " + std::to_string(columns) + " x " + std::to_string(rows) +
+                 " sectors is larger than " + std::to_string(kSectorGridMaxCells) + " sectors - refused");
+        return false;
+    }
     AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kSectorGridMaxListStep)));
     AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
     AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
@@ -201,16 +208,24 @@ bool SectorGrid::AssignObject(const std::shared_ptr<GameObject>& obj) {
     if (!GetObjectSector(*obj, column, row)) return false;
     const std::shared_ptr<Sector> sector = GetSector(column, row);
     if (!sector) return false;
-    sector->AddObject(obj, false);
+    // A pilot never flies in a folded sector: it wakes as he comes in.
+    if (sector->AddObject(obj, false) && sector->UpdateState == 0 && Sector::KeptLive(*obj))
+        sector->SetActive(1, 0);
     return true;
 }
 
 namespace {
 
-// A sector stays live while a player controls something in it or a camera
-// is within the update radius of its square (edges included).
+// A sector stays live while a player controls something in it, a camera
+// follows something in it, or a camera is within the update radius of its
+// square (edges included).
 bool NearSector(const Sector& sector) {
     if (sector.ControlledObjects.ItemCount > 0) return true;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const std::shared_ptr<Camera>& camera = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (camera && camera->FollowObject && camera->FollowObject->ParentSector.lock().get() == &sector)
+            return true;
+    }
     const double half = SectorGridSize / 2.0;
     const double cx = SectorGridMinX + static_cast<double>(sector.Column) * SectorGridSize + half;
     const double cy = SectorGridMinY + static_cast<double>(sector.Row) * SectorGridSize + half;

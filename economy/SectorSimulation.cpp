@@ -56,8 +56,10 @@ void Sector::Produce() {
                              static_cast<double>(stations)
                        : 0.0;
         }
-        // Not clamped at 0: a consumption may drive the stock below it.
-        return stock + FiniteOrZero(rate * fTimeMult);
+        // A consumption takes what is there: the stock stops at 0 and the
+        // shortage shows as the sector's demand.
+        const double next = stock + FiniteOrZero(rate * fTimeMult);
+        return next < 0 ? std::min(stock, 0.0) : next;
     };
     const std::vector<int32_t>& goods = SectorGoods();
     // Every abstract sector runs this every frame: when each figure list
@@ -225,10 +227,12 @@ bool Sector::RemoveAbstractShip(int32_t fraction, int32_t shipType) {
         }
     }
     // A gain for a destroyed version outside the sector goods is not kept.
-    for (int32_t c : SectorGoods())
-        StoreCount(
-            CellOf(Count, c),
-            std::max(static_cast<double>(ListEntryOrDefault(Count, c)) - loss[static_cast<size_t>(c)], 0.0));
+    // A loss takes what is there: a death never makes goods, not even out of
+    // a stock below 0.
+    for (int32_t c : SectorGoods()) {
+        const double old = ListEntryOrDefault(Count, c), lost = loss[static_cast<size_t>(c)];
+        StoreCount(CellOf(Count, c), lost > 0 ? std::max(old - lost, std::min(old, 0.0)) : old - lost);
+    }
     for (int32_t c : SectorGoods()) {
         const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(c)];
         const int32_t debrisMin = ListEntryOrDefault(type.DebrisListMin, c);

@@ -220,8 +220,11 @@ const std::vector<std::vector<int32_t>>& Sector::GetShipTypeCounts() const {
         ShipTypeCountsCache = GetFractionShipCounts();
         for (size_t f = 1; f < ShipTypeCountsCache.size(); ++f)
             for (size_t t = 1; t < ShipTypeCountsCache[f].size(); ++t) {
+                // No more pass through than are here (a fight may have
+                // taken one on its way).
                 const int32_t transit =
-                    GetTransitShipCount(static_cast<int32_t>(f) - 1, static_cast<int32_t>(t) - 1);
+                    std::clamp(GetTransitShipCount(static_cast<int32_t>(f) - 1, static_cast<int32_t>(t) - 1),
+                               0, std::max(ShipTypeCountsCache[f][t], 0));
                 if (transit == 0) continue;
                 for (auto [row, column] : {std::pair{f, t}, std::pair{f, size_t{0}}, std::pair{size_t{0}, t},
                                            std::pair{size_t{0}, size_t{0}}})

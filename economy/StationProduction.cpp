@@ -9,8 +9,9 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
-#include "economy/RadiusCounts.h"
 #include "economy/Commodity.h"
+#include "economy/RadiusCounts.h"
+#include "economy/Sector.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "world/BGObject.h"
@@ -167,6 +168,10 @@ std::shared_ptr<Ship> Station::CreateShip(int32_t shipType, uint8_t landed) {
     ship->XPos = XPos + static_cast<float>(LandingZoneOffsetX);
     ship->YPos = YPos + static_cast<float>(LandingZoneOffsetY);
     const auto self = std::static_pointer_cast<Station>(shared_from_this());
+    // A folded station's new ship is counted in its sector at once; landed on
+    // the sleeping station it would wait outside every count and fight.
+    if (const std::shared_ptr<Sector> sector = ParentSector.lock(); sector && sector->FoldNewShip(ship))
+        return ship;
     if (landed == 1 && ship->CanLand(self, 0)) {
         ship->Land(self, 0);
         const ShipRow& type = Ship::Types[static_cast<size_t>(shipType)];

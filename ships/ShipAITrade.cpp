@@ -341,8 +341,11 @@ int32_t ReferencePrice(const Ship& ship, int32_t g) {
     const double local = sector->GetAverageCommodityPrice(g);
     if (here > 1 && all / here >= sectors) return Trunc(local);
     const double global = Station::GetAverageCommodityPrice(g);
-    const double weighted = Trunc(here * sectors * local + all * global);
-    const double total = Trunc(all + here * sectors);
+    // The sums are made whole in 64 bits (a large grid's weights pass 32 bits
+    // long before their quotient does); only the price saturates.
+    const auto whole = [](double v) { return std::isnan(v) ? 0.0 : std::trunc(v); };
+    const double weighted = whole(here * sectors * local + all * global);
+    const double total = whole(all + here * sectors);
     return total != 0 ? Trunc(weighted / total) : 0;
 }
 

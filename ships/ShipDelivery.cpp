@@ -107,7 +107,11 @@ uint8_t Ship::AIIntersectorDelivery() {
     switch (ActivityPhase) {
     case 1:
         if (ParentSector.lock() == target) {
-            // Delivered: the goods stay aboard, the sector counts them now.
+            // Delivered: the goods stay aboard, the sector counts them now
+            // (what came in was noted as the carrier entered).
+            if (IntersectorTarget->Delivered < 0)
+                IntersectorTarget->Delivered =
+                    std::clamp(CountInCargo(com), 0, std::max(IntersectorTarget->Amount, 0));
             ClearIntersectorTarget();
             ClearActivity();
         } else {

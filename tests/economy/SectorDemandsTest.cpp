@@ -529,72 +529,180 @@ TEST_F(SectorDemandsTest, UnfoldingHandsAPendingTransferToANewCarrier) {
     }
 }
 
-// A row of three abstract sectors: ore nobody trades at (0, 0), a buyer at
-// (2, 0) with none, a station elsewhere holding 90. Each commodity run moves
-// the carrier one sector; the middle sector plans the next leg with a
-// carrier of its own, as the one passing through is in transit.
-TEST_F(SectorDemandsTest, GoodsCrossARowOfAbstractSectorsOneSectorPerRun) {
-    Grid(3, 1);
-    General.SectorISTSimDelay = 1000;
-    General.SectorSDSimDelay = INT_MAX;
-    Sector& a = At(0, 0);
-    Sector& b = At(1, 0);
-    Sector& c = At(2, 0);
-    Dock(-500, -500, 1, 90);
-    const int32_t carrier = Carrier(kRed, 10, 1);
-    Put(Hull(carrier).SectorSimTotalEquip, kGun, 1.0f);
-    Ore(a, 0, 0, 10);
-    Put(a.Count, kGun, 3.0f);
-    Ore(c, 2, 1, 0, 0);
-    a.AddShipCount(kRed, carrier, 1);
-    b.AddShipCount(kRed, carrier, 1);
+// A row of four: ore nobody trades at (0, 0), a buyer at (3, 0) with none, a
+// station elsewhere holding 90; (0, 0) has the only carrier. One commodity
+// run carries the plan's ore and the carrier's gear the whole way through
+// the folded sectors; when (2, 0) is live the carrier is made at its border
+// with the ore aboard. Nothing stays in the sectors between, nobody is left
+// in transit, and the plan tells what left and what arrived.
+TEST_F(SectorDemandsTest, APlanCarriesItsGoodsThroughFoldedSectorsInOneRun) {
+    for (const bool liveOnTheWay : {false, true}) {
+        SCOPED_TRACE(liveOnTheWay ? "(2, 0) live" : "all folded");
+        ResetWorld();
+        Grid(4, 1);
+        General.SectorISTSimDelay = 1000;
+        General.SectorSDSimDelay = INT_MAX;
+        Sector& a = At(0, 0);
+        Sector& d = At(3, 0);
+        if (liveOnTheWay) At(2, 0).SetActive(1, 1);
+        Dock(-500, -500, 1, 90);
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Put(Hull(carrier).SectorSimTotalEquip, kGun, 1.0f);
+        Ore(a, 0, 0, 10);
+        Put(a.Count, kGun, 3.0f);
+        Ore(d, 2, 1, 0, 0);
+        a.AddShipCount(kRed, carrier, 1);
 
-    c.UpdateCommodityDemand(255);
-    ASSERT_TRUE(CommodityDemand::Has(kOre, &c));
-    EXPECT_EQ(CommodityDemand::Get(kOre, &c)->DemandUrge, 3);
-    a.UpdateCommodityDemand(255);
-    ASSERT_EQ(ComSchedules(a), 1);
-    EXPECT_EQ(ComSchedule(a)->Amount, 10);
+        d.UpdateCommodityDemand(255);
+        ASSERT_TRUE(CommodityDemand::Has(kOre, &d));
+        a.UpdateCommodityDemand(255);
+        ASSERT_EQ(ComSchedules(a), 1);
+        const std::shared_ptr<SendComSchedule> plan = ComSchedule(a);
+        EXPECT_EQ(plan->Amount, 10);
+        EXPECT_EQ(plan->SourceSector.lock().get(), &a);
+        EXPECT_EQ(plan->Carried, -1);
 
-    RunComSchedules();
-    EXPECT_EQ(ComSchedules(a), 0);
-    EXPECT_FLOAT_EQ(Stock(a), 0);
-    EXPECT_FLOAT_EQ(Stock(a, kGun), 2);
-    EXPECT_FLOAT_EQ(Stock(b), 10);
-    EXPECT_FLOAT_EQ(Stock(b, kGun), 1);
-    EXPECT_EQ(a.GetShipCount(kRed, carrier), 0);
-    EXPECT_EQ(b.GetShipCount(kRed, carrier), 2);
-    EXPECT_EQ(b.GetTransitShipCount(kRed, carrier), 1);
-    EXPECT_EQ(b.GetShipTypeCounts()[kRed + 1][carrier + 1], 1) << "the one passing through is not offered";
+        RunComSchedules();
+        EXPECT_EQ(ComSchedules(a), 0);
+        EXPECT_FLOAT_EQ(Stock(a), 0);
+        EXPECT_FLOAT_EQ(Stock(a, kGun), 2);
+        EXPECT_EQ(a.GetShipCount(kRed, carrier), 0);
+        EXPECT_EQ(plan->Carried, 10);
+        for (int32_t c = 1; c <= 2; ++c) {
+            EXPECT_FLOAT_EQ(Stock(At(c, 0)), 0) << c;
+            EXPECT_EQ(At(c, 0).GetShipCount(-1, -1), 0) << c;
+            EXPECT_EQ(At(c, 0).GetTransitShipCount(kRed, carrier), 0) << c;
+        }
+        if (liveOnTheWay) {
+            ASSERT_EQ(Ship::ShipList.ItemCount, 1);
+            const Ship& ship = *Ship::ShipList.Items[0];
+            EXPECT_FLOAT_EQ(ship.XPos, 20010) << "10 units inside (2, 0)";
+            EXPECT_EQ(ship.CountInCargo(kOre), 10);
+            EXPECT_EQ(ship.GetIntersectorTarget(), plan);
+            EXPECT_EQ(plan->Delivered, -1) << "on its way";
+            continue;
+        }
+        EXPECT_FLOAT_EQ(Stock(d), 10);
+        EXPECT_FLOAT_EQ(Stock(d, kGun), 1);
+        EXPECT_EQ(d.GetShipCount(kRed, carrier), 1);
+        EXPECT_EQ(d.GetTransitShipCount(kRed, carrier), 0);
+        EXPECT_EQ(plan->Delivered, 10);
+        for (int32_t c = 0; c < 4; ++c)
+            ExpectCountsAgree(At(c, 0));
 
-    b.UpdateCommodityDemand(255);
-    ASSERT_EQ(ComSchedules(b), 1);
-    RunComSchedules();
-    EXPECT_FLOAT_EQ(Stock(b), 0);
-    EXPECT_FLOAT_EQ(Stock(c), 10);
-    EXPECT_FLOAT_EQ(Stock(c, kGun), 1);
-    EXPECT_EQ(b.GetShipCount(kRed, carrier), 1);
-    EXPECT_EQ(b.GetTransitShipCount(kRed, carrier), 0);
-    EXPECT_EQ(c.GetShipCount(kRed, carrier), 1);
-    EXPECT_EQ(c.GetTransitShipCount(kRed, carrier), 0) << "arrived";
-    // 10 against the stations' average of 50: still wanted, less urgently.
-    c.UpdateCommodityDemand(255);
-    EXPECT_EQ(CommodityDemand::Get(kOre, &c)->DemandUrge, 3);
-    for (Sector* s : {&a, &b, &c})
-        ExpectCountsAgree(*s);
+        // A ship schedule still moves one sector a run, ship and gear, no transit.
+        const int32_t settler = Settler();
+        Put(Hull(settler).SectorSimTotalEquip, kGun, 1.0f);
+        a.AddShipCount(kGreen, settler, 1);
+        ASSERT_NE(a.SendShipToSector2(settler, kGreen, SectorGrid::GetSector(2, 0)), nullptr);
+        RunShipSchedules();
+        EXPECT_EQ(a.SendShipScheduleList.ItemCount, 0);
+        EXPECT_EQ(a.GetShipCount(kGreen, settler), 0);
+        EXPECT_EQ(At(1, 0).GetShipCount(kGreen, settler), 1);
+        EXPECT_EQ(At(1, 0).GetTransitShipCount(kGreen, settler), 0);
+        EXPECT_FLOAT_EQ(Stock(a, kGun), 1);
+        EXPECT_FLOAT_EQ(Stock(At(1, 0), kGun), 1);
+    }
+}
 
-    // A ship schedule moves the ship and its gear, no transit.
-    const int32_t settler = Settler();
-    Put(Hull(settler).SectorSimTotalEquip, kGun, 1.0f);
-    a.AddShipCount(kGreen, settler, 1);
-    ASSERT_NE(a.SendShipToSector2(settler, kGreen, SectorGrid::GetSector(2, 0)), nullptr);
-    RunShipSchedules();
-    EXPECT_EQ(a.SendShipScheduleList.ItemCount, 0);
-    EXPECT_EQ(a.GetShipCount(kGreen, settler), 0);
-    EXPECT_EQ(b.GetShipCount(kGreen, settler), 1);
-    EXPECT_EQ(b.GetTransitShipCount(kGreen, settler), 0);
-    EXPECT_FLOAT_EQ(Stock(a, kGun), 1);
-    EXPECT_FLOAT_EQ(Stock(b, kGun), 1);
+// A carrier that folds on its way, goods aboard, is counted in transit there
+// and is not offered for the sector's own plans; the sector carries its plan
+// on at the next run, and the transit count falls as it leaves. Folded in its
+// target, it has delivered. With nothing aboard it is a ship like any other.
+TEST_F(SectorDemandsTest, ACarrierFoldedOnItsWayGoesOnAtTheNextRun) {
+    struct Case {
+        int32_t foldAt, aboard;
+        int32_t transit, plans;
+        float stockThere, stockAtTarget;
+        int32_t delivered;
+    };
+    for (const Case& c : {Case{1, 6, 1, 1, 6, 6, 6}, Case{2, 6, 0, 0, 6, 6, 6}, Case{1, 0, 0, 0, 0, 0, -1}}) {
+        SCOPED_TRACE(testing::Message() << "folded at " << c.foldAt << " with " << c.aboard);
+        ResetWorld();
+        Grid(3, 1);
+        General.SectorISTSimDelay = 1000;
+        General.SectorSDSimDelay = INT_MAX;
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Hull(carrier).Fractions = {kRed};
+        Sector& there = At(c.foldAt, 0);
+        const std::shared_ptr<Ship> ship = Ship::Create(carrier, 10000 * c.foldAt + 5000, 5000);
+        ASSERT_TRUE(ship);
+        ship->SetFraction(kRed, 0);
+        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
+            ship->RemoveCargo(k, ship->CountInCargo(k), 0);
+        if (c.aboard > 0) {
+            ASSERT_EQ(ship->AddCargo(kOre, c.aboard, 0, nullptr, -1), 0);
+        }
+        auto plan = std::make_shared<SendComSchedule>();
+        plan->TargetSector = SectorGrid::GetSector(2, 0);
+        plan->SourceSector = SectorGrid::GetSector(0, 0);
+        plan->ComType = kOre;
+        plan->Amount = 8;
+        plan->ShipType = carrier;
+        plan->Fraction = kRed;
+        plan->Carried = c.aboard;
+        ASSERT_EQ(ship->SetIntersectorTarget(plan), 1);
+        ASSERT_TRUE(SectorGrid::AssignObject(ship));
+        there.Update();
+        EXPECT_EQ(ship->Removed, 1) << "folded";
+        EXPECT_EQ(there.GetShipCount(kRed, carrier), 1);
+        EXPECT_EQ(there.GetTransitShipCount(kRed, carrier), c.transit);
+        EXPECT_EQ(there.GetShipTypeCounts()[kRed + 1][carrier + 1], 1 - c.transit);
+        EXPECT_EQ(ComSchedules(there), c.plans);
+        EXPECT_FLOAT_EQ(Stock(there), c.stockThere);
+        if (c.plans == 1) {
+            EXPECT_EQ(ComSchedule(there), plan);
+        }
+
+        RunComSchedules();
+        EXPECT_EQ(there.GetTransitShipCount(kRed, carrier), 0);
+        EXPECT_FLOAT_EQ(Stock(At(2, 0)), c.stockAtTarget);
+        EXPECT_EQ(At(2, 0).GetShipCount(kRed, carrier), c.delivered >= 0 ? 1 : 0);
+        EXPECT_EQ(plan->Delivered, c.delivered);
+        for (int32_t k = 0; k < 3; ++k)
+            ExpectCountsAgree(At(k, 0));
+    }
+}
+
+// A carrier flying into the live sector its plan targets has brought the
+// goods aboard, whatever it does there next (a full hold sells at the nearest
+// dock before its delivery run ends the order); flying into another live
+// sector it has not. What comes in is what is aboard, at most the plan's.
+TEST_F(SectorDemandsTest, ACarrierEnteringItsLiveTargetHasDelivered) {
+    struct Case {
+        int32_t enters, aboard, delivered;
+    };
+    for (const Case& c : {Case{2, 6, 6}, Case{2, 10, 8}, Case{2, 0, 0}, Case{1, 6, -1}}) {
+        SCOPED_TRACE(testing::Message() << "enters " << c.enters << " with " << c.aboard);
+        ResetWorld();
+        Grid(3, 1);
+        At(1, 0).SetActive(1, 1);
+        At(2, 0).SetActive(1, 1);
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Hull(carrier).Fractions = {kRed};
+        const std::shared_ptr<Ship> ship = Ship::Create(carrier, 10000 * c.enters + 5000, 5000);
+        ASSERT_TRUE(ship);
+        ship->SetFraction(kRed, 0);
+        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
+            ship->RemoveCargo(k, ship->CountInCargo(k), 0);
+        if (c.aboard > 0) {
+            ASSERT_EQ(ship->AddCargo(kOre, c.aboard, 0, nullptr, -1), 0);
+        }
+        auto plan = std::make_shared<SendComSchedule>();
+        plan->TargetSector = SectorGrid::GetSector(2, 0);
+        plan->SourceSector = SectorGrid::GetSector(0, 0);
+        plan->ComType = kOre;
+        plan->Amount = 8;
+        plan->ShipType = carrier;
+        plan->Fraction = kRed;
+        plan->Carried = 8;
+        ASSERT_EQ(ship->SetIntersectorTarget(plan), 1);
+        ASSERT_TRUE(SectorGrid::AssignObject(ship));
+        At(c.enters, 0).Update();
+        EXPECT_EQ(ship->Removed, 0);
+        EXPECT_EQ(plan->Delivered, c.delivered);
+        EXPECT_EQ(ship->GetIntersectorTarget(), plan) << "its own delivery run ends the order";
+    }
 }
 
 // Bad data runs without a crash, a hang or a read outside a table.

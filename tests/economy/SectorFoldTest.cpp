@@ -145,15 +145,28 @@ TEST_F(SectorFoldTest, ShipsOnADeliveryElsewhereAreInTransit) {
     const auto order = [](const std::shared_ptr<Sector>& target) {
         auto schedule = std::make_shared<SendComSchedule>();
         schedule->TargetSector = target;
+        schedule->ComType = kOre;
+        schedule->Amount = 1;
         return schedule;
     };
+    const auto loaded = [&](const std::shared_ptr<Sector>& target) {
+        const std::shared_ptr<Ship> ship = ShipIn(*here, hull, kBlue);
+        ship->IntersectorTarget = order(target);
+        EXPECT_EQ(ship->AddCargo(kOre, 1, 0, nullptr, -1), 0);
+        return ship->IntersectorTarget;
+    };
+    const std::shared_ptr<SendComSchedule> onItsWay = loaded(there);
+    loaded(here);
     ShipIn(*here, hull, kBlue)->IntersectorTarget = order(there);
-    ShipIn(*here, hull, kBlue)->IntersectorTarget = order(here);
     ShipIn(*here, hull, kBlue);
     ASSERT_TRUE(here->SetActive(0, 0));
-    EXPECT_EQ(here->GetShipCount(kBlue, hull), 3);
-    EXPECT_EQ(here->GetTransitShipCount(kBlue, hull), 1) << "only the ship bound for another sector";
+    EXPECT_EQ(here->GetShipCount(kBlue, hull), 4);
+    EXPECT_EQ(here->GetTransitShipCount(kBlue, hull), 1)
+        << "only the ship bound for another sector with goods aboard";
     EXPECT_EQ(here->GetTransitShipCount(kRed, hull), 0);
+    // Its plan goes on from here at the next run.
+    ASSERT_EQ(here->SendComScheduleList.ItemCount, 1);
+    EXPECT_EQ(here->SendComScheduleList.Items[0], onItsWay);
 }
 
 TEST_F(SectorFoldTest, StationsCatchUpWithTheTimeTheirSectorSpentAbstract) {
@@ -279,6 +292,58 @@ TEST_F(SectorFoldTest, FoldedStationsCountInTheAveragesAndTheirRulesReachTheSect
     EXPECT_EQ(folded->TradeMode[kOre], 1);
     live->SetTradeMode(kOre, 0);
     EXPECT_EQ(folded->TradeMode[kOre], 1) << "a station in no sector changes no sector";
+}
+
+// A folded station's new ship joins its sector's counts at once, its goods
+// in the stock; a live station's lands on its pad as ever.
+TEST_F(SectorFoldTest, AFoldedStationsNewShipIsCountedAtOnce) {
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 2, 1, 10000, 20));
+    const int32_t type = Dockyard(3), hull = AddHull(2, 2, 0);
+    Hull(hull).PopulationCount = 3;
+    Hull(hull).Fractions = {1, kGreen};
+    const std::shared_ptr<Sector> folded = SectorGrid::GetSector(0, 0), live = SectorGrid::GetSector(1, 0);
+    const std::shared_ptr<Station> sleeping = StationIn(*folded, type, 0), awake = StationIn(*live, type, 0);
+    awake->XPos = 10500;
+    ASSERT_TRUE(folded->SetActive(0, 0));
+    const std::shared_ptr<Ship> built = sleeping->CreateShip(hull, 1);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->Removed, 1);
+    EXPECT_FALSE(built->LandedOn);
+    EXPECT_EQ(folded->GetShipCount(kGreen, hull), 1);
+    EXPECT_EQ(folded->GetPopulation(-1), 3);
+    ExpectCountsAgree(*folded);
+    const std::shared_ptr<Ship> landed = awake->CreateShip(hull, 1);
+    ASSERT_TRUE(landed);
+    EXPECT_EQ(landed->Removed, 0);
+    EXPECT_EQ(landed->LandedOn, awake);
+    EXPECT_EQ(live->GetShipCount(-1, -1), 0);
+}
+
+// A folded sector whose stations eat ore nobody brings, run for a long
+// while: its stock stops at 0, and the world's average stays between the
+// live stations' stocks however long the shortage lasts.
+TEST_F(SectorFoldTest, AFoldedShortageNeverDragsTheWorldsAverageBelowTheLiveStations) {
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 2, 1, 10000, 20));
+    const int32_t eater = Dockyard(3);
+    Info(eater, kOre).Production = -5;
+    Info(eater, kOre).ProdDelay = 10;
+    const std::shared_ptr<Sector> folded = SectorGrid::GetSector(0, 0);
+    StationIn(*folded, eater, 30);
+    StationIn(*folded, eater, 30);
+    ASSERT_TRUE(folded->SetActive(0, 0));
+    ASSERT_LT(folded->Production[kOre], 0);
+    const std::shared_ptr<Station> live = MakeStation(Dockyard(3), 20000, 100);
+    live->SetCommodityCount(kOre, 40);
+    for (int frame = 0; frame < 20000; ++frame) {
+        folded->Update();
+        ASSERT_GE(folded->Count[kOre], 0) << frame;
+    }
+    EXPECT_EQ(folded->Count[kOre], 0);
+    Station::InitAverageCommodityStats();
+    const float average = Station::GetAverageCommodityCount(kOre);
+    EXPECT_GE(average, 0);
+    EXPECT_LE(average, 40);
+    EXPECT_FLOAT_EQ(average, 40.0f / 3) << "the live 40 and the folded none over three stations";
 }
 
 } // namespace

@@ -62,7 +62,8 @@ TEST_F(SectorSimulationTest, ProductionRunsTowardTheTargetsAndOnlyTheStationsWit
         {"half the stations have targets", 2, 100, 100, 1, 2, 101},
         {"consumption above the target: full rate", -2, 150, 100, 1, 2, 148},
         {"consumption at the target: the other half", -2, 100, 100, 1, 2, 99},
-        {"consumption goes below 0", -3, 1, 0, 0, 1, -2},
+        {"consumption takes what is there and stops at 0", -3, 1, 0, 0, 1, 0},
+        {"a stock below 0 (an old savegame) is not raised", -3, -4, 0, 0, 1, -4},
         {"targets but no station", 2, 10, 5, 1, 0, 10},
         {"production that is not a number", kNaNf, 10, 0, 0, 1, 10},
     };
@@ -372,6 +373,11 @@ TEST_F(SectorSimulationTest, ADeadShipsGoodsLeaveTheStockButForWhatItsWreckLetsO
     EXPECT_TRUE(s->RemoveAbstractShip(kRed, hauler));
     EXPECT_EQ(Stock(*s, kOre), 0);
     EXPECT_EQ(s->GetPopulation(kRed), 0);
+    // Nor does a death make goods out of a stock below 0.
+    s->AddShipCount(kRed, hauler, 1);
+    Put(s->Count, kOre, -7.0f);
+    EXPECT_TRUE(s->RemoveAbstractShip(kRed, hauler));
+    EXPECT_EQ(Stock(*s, kOre), -7);
 }
 
 TEST_F(SectorSimulationTest, BadNumbersNeverReachTheStockAndNothingHangs) {

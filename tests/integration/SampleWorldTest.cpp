@@ -12,6 +12,7 @@
 #include "economy/Commodity.h"
 #include "economy/Sector.h"
 #include "economy/SectorDemand.h"
+#include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "economy/StationSEEvent.h"
@@ -100,6 +101,43 @@ class SampleWorldTest : public ::testing::Test {
                 return bg;
         return nullptr;
     }
+
+    // Every goods plan of the grid, followed by plan from the frame it shows
+    // in its sector's list: the commodity run that its carrier took the goods
+    // out of the source and the run that they reached the target (the
+    // plan's own record), counted in the runs of the grid's clock.
+    struct PlanWatch {
+        struct Followed {
+            std::shared_ptr<SendComSchedule> plan;
+            std::shared_ptr<Sector> source;
+            int carriedRun = -1, deliveredRun = -1;
+        };
+        std::vector<Followed> plans;
+        int runs = 0;
+        float lastClock = 0;
+        void Frame() {
+            if (ExecuteISTTimer < lastClock) ++runs;
+            lastClock = ExecuteISTTimer;
+            for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+                for (const auto& plan : sector->SendComScheduleList.ToArray())
+                    if (std::none_of(plans.begin(), plans.end(),
+                                     [&](const Followed& f) { return f.plan == plan; }))
+                        plans.push_back({plan, plan->SourceSector.lock()});
+            for (Followed& f : plans) {
+                if (f.carriedRun < 0 && f.plan->Carried > 0) f.carriedRun = runs;
+                if (f.deliveredRun < 0 && f.plan->Delivered >= 0) f.deliveredRun = runs;
+            }
+        }
+        // The units of com that plans brought from source (any, when null) to target.
+        int32_t Brought(const Sector* source, const Sector* target, int32_t com) const {
+            int32_t units = 0;
+            for (const Followed& f : plans)
+                if ((!source || f.source.get() == source) && f.plan->TargetSector.lock().get() == target &&
+                    f.plan->ComType == com && f.plan->Delivered > 0)
+                    units += f.plan->Delivered;
+            return units;
+        }
+    };
 
     // FNV-1a over 64-bit values, and a float's bits for it.
     static void Mix(uint64_t& h, uint64_t v) {
@@ -2019,7 +2057,13 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
         }
         EXPECT_LT(lastRaiders + lastHaulers, 9 + drawnRaiders + 5) << "the far sectors fought";
         EXPECT_EQ(deep->UpdateState, 0);
-        EXPECT_NE(deep->Count, deepStock) << "the folded rig dug and ate on";
+        // The folded rig digs up to its target and eats what rations it has:
+        // its ore never falls, and its rations stop at 0.
+        ASSERT_FALSE(deepStock.empty());
+        EXPECT_GE(deep->Count[static_cast<size_t>(ore)], deepStock[static_cast<size_t>(ore)]);
+        const auto rations = static_cast<size_t>(Commodity::GetTypeIndex("rations"));
+        EXPECT_LE(deep->Count[rations], deepStock[rations]) << "the folded rig ate on";
+        EXPECT_GE(deep->Count[rations], 0);
         EXPECT_TRUE(deepLived) << "the Kessel Deep unfolded as the view came";
         EXPECT_TRUE(haulersFlew) << "its counted haulers flew";
         EXPECT_TRUE(iceBack) << "its ice came back in holds or loose";
@@ -2037,59 +2081,64 @@ TEST_F(SampleWorldTest, TheViewCrossesTheReachWhileFarSectorsFightAndProduceTheS
 }
 
 // Out of sight the Kessel Deep's rig eats rations nothing there makes: its
-// sector asks for them. The Marrow Shoals hold rations and Concord freighters
-// that trade and carry goods between sectors: the Shoals plan to send
-// rations to the Deep, and they arrive there (the Deep's stock of them
-// rises). The Cinder Drift's rations have only Vanta fighters to carry them:
-// it plans nothing and asks for a carrier instead.
-TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndTheMarrowShoalsSendThem) {
+// sector asks for them. The Marrow Shoals and the Cinder Drift hold rations
+// nobody there trades and freighters that carry goods between sectors (the
+// Shoals' may fall to their raider first). Rations one of them spares reach
+// the Deep by plan: followed by plan, they leave with their carrier and
+// arrive, every unit, within two commodity periods; the Cinder Drift's
+// carrier crosses the live sectors around Tessaly on its way.
+TEST_F(SampleWorldTest, TheKesselDeepAsksForRationsAndAFarCornerSendsThem) {
     NewGame();
     const int32_t rations = Commodity::GetTypeIndex("rations");
     const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
     const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
     ASSERT_TRUE(deep && cinder && shoals);
-    const auto deepRations = [&] {
-        const auto i = static_cast<size_t>(rations);
-        return i < deep->Count.size() ? deep->Count[i] : 0.0f;
+    PlanWatch watch;
+    bool asked = false;
+    const auto fromAFarCorner = [&] {
+        return std::find_if(watch.plans.begin(), watch.plans.end(), [&](const PlanWatch::Followed& f) {
+            return (f.source == shoals || f.source == cinder) && f.plan->TargetSector.lock() == deep &&
+                   f.plan->ComType == rations && f.plan->Delivered > 0;
+        });
     };
-    bool asked = false, carrierWanted = false, planned = false, arrived = false;
-    float least = deepRations();
     int frame = 0;
-    for (; frame < 30000 && !(carrierWanted && arrived); ++frame) {
+    for (; frame < 30000 && fromAFarCorner() == watch.plans.end(); ++frame) {
         WorldFrame();
+        watch.Frame();
         asked = asked || CommodityDemand::Has(rations, deep.get());
-        const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
-        carrierWanted = carrierWanted || (asked && wish && (wish->Purpose & 2) != 0);
-        ASSERT_EQ(cinder->SendComScheduleList.ItemCount, 0) << frame;
-        for (const auto& schedule : shoals->SendComScheduleList.ToArray())
-            if (schedule->TargetSector.lock() == deep && schedule->ComType == rations) planned = true;
-        const float now = deepRations();
-        arrived = arrived || (planned && now > least);
-        least = std::min(least, now);
     }
     EXPECT_TRUE(asked);
-    EXPECT_TRUE(carrierWanted);
-    EXPECT_TRUE(planned) << "the Shoals planned rations for the Deep";
-    EXPECT_TRUE(arrived) << "and they arrived";
+    const auto plan = fromAFarCorner();
+    ASSERT_NE(plan, watch.plans.end())
+        << "rations planned for the Deep arrived by plan within " << frame << " frames";
+    EXPECT_EQ(plan->plan->Delivered, plan->plan->Carried) << "every unit that left arrived";
+    EXPECT_LE(plan->deliveredRun - plan->carriedRun, 2) << "within two periods of leaving";
     EXPECT_EQ(deep->UpdateState, 0);
 }
 
 // The far sectors' trade over the time of 60,000 frames: the Kessel Deep asks
-// for rations, the Cinder Drift, which has them, for a carrier (or plans a
-// transfer once a carrier type trades), the Marrow Shoals, whose freighters
-// carry, plan rations for the Deep and the Deep's stock of them rises, and
-// ship schedules send ships to the sectors that ask for them. The sector clocks run ten times as fast as the
-// sample's, so 6,000 frames hold the demand periods and transfer runs of
-// 60,000: a sanitized frame of the sample is mostly its live ships and their
-// particles, and 60,000 of them twice took minutes. Every 500 frames the
-// dump takes a hash of every sector's stock, ship counts, ships in transit,
-// demands and pending plans; the seed's dump equals the one kept beside this
-// test (a changed dump is named in its commit
-// message with the reason).
+// for rations and receives them by plan, ship schedules send ships to the
+// sectors that ask for them. Every plan whose carrier took goods out of its
+// source brings them to its target within two of the sample's commodity
+// periods (through folded sectors in the run it leaves, across live ones as
+// fast as its carrier flies: the Cinder Drift's took 1.2); no sector
+// piles up freighters in transit (never more than two at a time); no stock
+// of a sector or a live station falls below 0, every frame; and the world's
+// average stock of each sector good stays within the range of the live
+// stations' stock. The sector clocks run ten times as fast as the sample's,
+// so 6,000 frames hold the demand periods and transfer runs of 60,000 (about
+// 14 commodity runs): a sanitized frame of the sample is mostly its live
+// ships and their particles, and 60,000 of them took minutes. Every 500
+// frames the dump takes a hash of every sector's stock, ship counts, ships
+// in transit, demands and pending plans; the seed's dump equals the one kept
+// beside this test (a changed dump is named in its commit message with the
+// reason).
 TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
     NewGame();
     const int32_t rations = Commodity::GetTypeIndex("rations");
-    const int32_t istDelay = General.SectorISTSimDelay / 10, sdDelay = General.SectorSDSimDelay / 10;
+    constexpr int kFaster = 10;
+    const int32_t istDelay = General.SectorISTSimDelay / kFaster,
+                  sdDelay = General.SectorSDSimDelay / kFaster;
     const auto sectorsHash = [] {
         uint64_t h = kHashStart;
         const auto mixSector = [&h](const std::shared_ptr<Sector>& sector) {
@@ -2135,33 +2184,74 @@ TEST_F(SampleWorldTest, TheFarSectorsAskPlanAndSendTheSameWayForOneSeed) {
         const std::shared_ptr<Sector> deep = SectorGrid::GetSector(5, 3), cinder = SectorGrid::GetSector(0, 0);
         const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
         ASSERT_TRUE(deep && cinder && shoals);
-        const auto deepRations = [&] { return ListEntryOrDefault(deep->Count, rations); };
-        bool rationsAsked = false, carrierOrPlan = false, shipSentToAsker = false, shoalsPlanned = false;
-        bool rationsArrived = false;
-        float leastRations = deepRations();
+        bool rationsAsked = false, shipSentToAsker = false;
+        PlanWatch watch;
+        int32_t mostInTransit = 0;
+        int outsideRange = 0, rangeChecks = 0;
         for (int frame = 1; frame <= 6000; ++frame) {
             WorldFrame();
+            watch.Frame();
             rationsAsked = rationsAsked || CommodityDemand::Has(rations, deep.get());
-            const std::shared_ptr<ShipDemand> wish = ShipDemand::Get(-1, cinder.get());
-            carrierOrPlan = carrierOrPlan || (wish && (wish->Purpose & 2) != 0) ||
-                            cinder->SendComScheduleList.ItemCount > 0;
-            for (const auto& plan : shoals->SendComScheduleList.ToArray())
-                shoalsPlanned = shoalsPlanned || (plan->TargetSector.lock() == deep && plan->ComType == rations);
-            // The rig eats on: a rise after the plan is rations brought in.
-            rationsArrived = rationsArrived || (shoalsPlanned && deepRations() > leastRations);
-            leastRations = std::min(leastRations, deepRations());
-            for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray())
+            for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
                 for (const auto& plan : sector->SendShipScheduleList.ToArray())
                     if (const std::shared_ptr<Sector> target = plan->TargetSector.lock())
                         shipSentToAsker = shipSentToAsker || target->ShipDemandList.ItemCount > 0;
+                int32_t inTransit = 0;
+                for (const std::vector<int32_t>& row : sector->TransitShipCount)
+                    for (const int32_t n : row)
+                        inTransit += n;
+                mostInTransit = std::max(mostInTransit, inTransit);
+                for (const int32_t c : SectorGoods())
+                    ASSERT_GE(ListEntryOrDefault(sector->Count, c), 0.0f)
+                        << "frame " << frame << " (" << sector->Column << "," << sector->Row << ") good "
+                        << c;
+            }
+            for (const auto& station : Station::AllStationList.ToArray())
+                for (const int32_t c : SectorGoods())
+                    ASSERT_GE(ListEntryOrDefault(station->Count, c), 0)
+                        << "frame " << frame << " " << station->Name;
+            if (frame % 100 == 0)
+                for (const int32_t c : SectorGoods()) {
+                    int32_t least = INT32_MAX, most = INT32_MIN;
+                    for (const auto& station : Station::ActiveStationList.ToArray())
+                        if ((ListEntryOrDefault(station->TradeMode, c) & 3) != 0 &&
+                            static_cast<size_t>(c) < station->Count.size()) {
+                            least = std::min(least, ListEntryOrDefault(station->Count, c));
+                            most = std::max(most, ListEntryOrDefault(station->Count, c));
+                        }
+                    if (least > most) continue;
+                    ++rangeChecks;
+                    const float average = Station::GetAverageCommodityCount(c);
+                    if (average < static_cast<float>(least) || average > static_cast<float>(most)) {
+                        ++outsideRange;
+                        ADD_FAILURE() << "frame " << frame << " good " << c << ": the world's average "
+                                      << average << " outside the live stations' " << least << " to " << most;
+                    }
+                }
             if (frame % 500 == 0)
                 dump += "frame " + std::to_string(frame) + " sectors " + std::to_string(sectorsHash()) + "\n";
         }
         EXPECT_TRUE(rationsAsked) << "the Kessel Deep asks for rations";
-        EXPECT_TRUE(carrierOrPlan) << "the Cinder Drift asks for a carrier or plans";
-        EXPECT_TRUE(shoalsPlanned) << "the Marrow Shoals plan rations for the Kessel Deep";
-        EXPECT_TRUE(rationsArrived) << "and they arrive";
+        EXPECT_GT(watch.Brought(nullptr, deep.get(), rations), 0)
+            << "the Kessel Deep receives rations by plan";
         EXPECT_TRUE(shipSentToAsker) << "a ship schedule to a sector that asks for ships";
+        EXPECT_LE(mostInTransit, 2) << "no pile of freighters in transit";
+        EXPECT_GT(rangeChecks, 0);
+        EXPECT_EQ(outsideRange, 0);
+        int carried = 0;
+        for (const PlanWatch::Followed& f : watch.plans) {
+            if (f.carriedRun < 0) continue;
+            ++carried;
+            // A plan that left in the last two periods may still be on its way.
+            if (f.carriedRun + 2 * kFaster > watch.runs && f.deliveredRun < 0) continue;
+            EXPECT_GE(f.deliveredRun, 0) << "a plan from (" << f.source->Column << "," << f.source->Row
+                                         << ") that left at run " << f.carriedRun << " arrived";
+            EXPECT_LE(f.deliveredRun - f.carriedRun, 2 * kFaster) << "within two of the sample's periods";
+            EXPECT_EQ(f.plan->Delivered, f.plan->Carried) << "with every unit that left";
+        }
+        EXPECT_GT(carried, 0);
+        dump += "plans " + std::to_string(watch.plans.size()) + " carried " + std::to_string(carried) +
+                " runs " + std::to_string(watch.runs) + "\n";
         for (const std::shared_ptr<Sector>& sector : AllSectorList.ToArray()) {
             dump += "(" + std::to_string(sector->Column) + "," + std::to_string(sector->Row) + ") state " +
                     std::to_string(sector->UpdateState) + " ships " + std::to_string(sector->GetShipCount(-1, -1)) +

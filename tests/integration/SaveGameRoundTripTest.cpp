@@ -283,6 +283,49 @@ TEST_F(SaveGameRoundTripTest, TheSampleGameAfterThreeThousandFramesSavesTheSameF
     EXPECT_EQ(GetSaveGameName("Data/Savegames/savegame1.ini", 0), "First Light - 16.12.26, 02:30");
 }
 
+// A savegame keeps the far sectors' transit counts but not the plans their
+// carriers were on: a carrier saved passing through the Marrow Shoals is one
+// of the Shoals' own freighters after their next commodity run, counted for
+// every plan and demand, not held out for good.
+TEST_F(SaveGameRoundTripTest, ACarrierSavedInTransitIsTheSectorsOwnAfterItsNextRun) {
+    SeedRnd(20261216);
+    const int32_t concord = FractionTypes::GetTypeIndex("Concord"), freighter = ShipTypes::GetTypeIndex("freighter");
+    ASSERT_GE(std::min(concord, freighter), 0);
+    const auto f = static_cast<size_t>(concord), t = static_cast<size_t>(freighter);
+    {
+        const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
+        ASSERT_TRUE(shoals && shoals->UpdateState == 0);
+        shoals->AddShipCount(concord, freighter, 1);
+        std::vector<std::vector<int32_t>>& transit = shoals->TransitShipCount;
+        if (transit.size() <= f) transit.resize(f + 1);
+        if (transit[f].size() <= t) transit[f].resize(t + 1, 0);
+        transit[f][t] = 1;
+    }
+    Save(1);
+    Load(1);
+    const std::shared_ptr<Sector> shoals = SectorGrid::GetSector(6, 6);
+    ASSERT_TRUE(shoals && shoals->UpdateState == 0);
+    EXPECT_EQ(shoals->GetTransitShipCount(concord, freighter), 1) << "the load keeps the count";
+    EXPECT_EQ(shoals->SendComScheduleList.ItemCount, 0) << "but no plan";
+    // Up to the grid's next commodity run.
+    float clock = ExecuteISTTimer;
+    bool ran = false;
+    for (int32_t frame = 0; frame < 10000 && !ran; ++frame) {
+        run_.WorldFrame();
+        ran = ExecuteISTTimer < clock;
+        clock = ExecuteISTTimer;
+    }
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(shoals->UpdateState, 0);
+    EXPECT_EQ(shoals->GetTransitShipCount(concord, freighter), 0);
+    EXPECT_GE(shoals->GetShipCount(concord, freighter), 1);
+    // The sector's figures as they stand now, not as last cached.
+    Sector::RecomputeCachesAtEveryAsk = true;
+    const int32_t toSend = shoals->GetShipTypeCounts()[f + 1][t + 1];
+    Sector::RecomputeCachesAtEveryAsk = false;
+    EXPECT_EQ(toSend, shoals->GetShipCount(concord, freighter)) << "every freighter there is the sector's to send";
+}
+
 TEST_F(SaveGameRoundTripTest, TheKestrelLandedAtTheExchangeComesBackLanded) {
     SeedRnd(20261217);
     const std::shared_ptr<Station> exchange = Station::AllStationList.Items[0];

@@ -3,6 +3,7 @@
 // types (not its map), seeded, the game's clock scripted. The sectors' own
 // demand periods never come due; the transfer runs are brought due by hand,
 // so each story follows the one schedule it places.
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
@@ -12,6 +13,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "frame/World.h"
+#include "platform/Input.h"
 #include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
@@ -235,6 +237,82 @@ TEST_F(SectorDeliveryStoryTest, AFoldedSectorsCarrierStartsAtTheBorderAndEndsIts
     }
     EXPECT_EQ(endedIn, At(2)) << "the order ended in sector 2, within " << frame << " frames";
     EXPECT_EQ(oreAtTheEnd, aboard) << "the goods aboard";
+}
+
+// A pilot holds the throttle across twenty sectors of a 50 x 50 grid of
+// 500-wide folded sectors, each holding two counted Concord freighters, with
+// an update radius of 0. The activation pass (two sectors a frame) comes by
+// a sector once in 1,250 frames, long after he has entered it: every sector
+// wakes before it takes his ship in. Every frame he flies his ship, in a
+// live sector, and the freighters of the sectors he crossed fly as ships.
+TEST_F(SectorDeliveryStoryTest, APilotAtFullThrottleKeepsHisShipAcrossTwentyFoldedSectors) {
+    constexpr int32_t kSide = 500, kRow = 25;
+    ClearWorld();
+    RemoveAllPlayersAndCameras();
+    SectorGrid::Clear();
+    FrameNumber = 0;
+    SeedRnd(20261217);
+    General.SectorISTSimDelay = General.SectorSDSimDelay = General.SectorFightSimDelay = 1'000'000'000;
+    General.SectorsActive = 1;
+    General.UpdateRadius = 0;
+    General.SectorRadiusUpdatePerFrame = 2;
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 50, 50, kSide, 20));
+    for (const std::shared_ptr<Sector>& s : AllSectorList.ToArray()) {
+        s->SetActive(0, 1);
+        s->ISTTimer = s->SDTimer = s->ShipFightTimer = 0;
+    }
+    for (int32_t c = 0; c < 24; ++c)
+        ASSERT_TRUE(SectorGrid::GetSector(c, kRow)->AddShipCount(concord, freighter, 2));
+    const std::shared_ptr<Ship> ship = Ship::Create(fighter, kSide / 2, kRow * kSide + kSide / 2);
+    ASSERT_TRUE(ship);
+    ship->Fraction = -1;
+    ship->SetFraction(independent, 1);
+    ship->Angle = 90;
+    const std::shared_ptr<Camera> camera = Camera::Create(ship->XPos, ship->YPos, 0, 0, 0, 0, 0);
+    const std::shared_ptr<Player> pilot = Player::Create(camera);
+    pilot->SetControlObject(ship);
+    camera->SetFollowObject(ship);
+    const std::shared_ptr<Sector> start = SectorGrid::GetSector(0, kRow);
+    // Up held: full throttle; Left or Right while a bump has turned him off
+    // his eastward course.
+    std::vector<int> held;
+    const auto hold = [&held](const std::vector<int>& keys) {
+        for (int key : held)
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) InjectKeyUp(key);
+        for (int key : keys)
+            if (std::find(held.begin(), held.end(), key) == held.end()) InjectKeyDown(key);
+        held = keys;
+    };
+    int frame = 0;
+    int32_t entered = 0;
+    std::shared_ptr<Sector> last;
+    for (; frame < 6000 && ship->XPos < 21 * kSide; ++frame) {
+        std::vector<int> keys{38};
+        if (ship->Angle > 95 && ship->Angle < 270) keys.push_back(37);
+        if (ship->Angle < 85 || ship->Angle >= 270) keys.push_back(39);
+        hold(keys);
+        UpdateKeyHits();
+        WorldFrame();
+        ASSERT_EQ(ship->Removed, 0) << "frame " << frame;
+        ASSERT_EQ(pilot->ControlObject, ship) << "frame " << frame;
+        const std::shared_ptr<Sector> here = ship->ParentSector.lock();
+        ASSERT_TRUE(here) << "frame " << frame;
+        ASSERT_EQ(here->UpdateState, 1)
+            << "frame " << frame << " (" << here->Column << "," << here->Row << ")";
+        if (here != last) ++entered;
+        last = here;
+    }
+    hold({});
+    UpdateKeyHits();
+    EXPECT_GE(ship->XPos, 21 * kSide) << "across twenty sectors within " << frame << " frames";
+    EXPECT_GE(entered, 21);
+    EXPECT_FLOAT_EQ(ship->SollSpeed, ShipTypes::Types[static_cast<size_t>(fighter)].MaxSpeed)
+        << "full throttle";
+    int32_t freighters = 0;
+    for (const auto& s : Ship::ShipList.ToArray())
+        freighters += s->Removed == 0 && s->TypeIndex == freighter ? 1 : 0;
+    EXPECT_GT(freighters, 0) << "the sectors he entered woke with their freighters";
+    EXPECT_EQ(start->UpdateState, 0) << "the pass folded the first sector behind him";
 }
 
 } // namespace

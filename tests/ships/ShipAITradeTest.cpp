@@ -3,6 +3,7 @@
 #include "economy/StationTestSupport.h"
 
 #include "core/Settings.h"
+#include "economy/SectorGrid.h"
 
 #include <climits>
 #include <cmath>
@@ -242,6 +243,32 @@ TEST_F(ShipAITradeTest, BuyingTakesUnitsByRatingUntilStockPriceOrRoomStops) {
         EXPECT_EQ(here->Count[kPod], 10 - c.pods);
         ClearWorld();
     }
+}
+
+// In a sector of a 100 x 100 grid the reference price weighs the sector's
+// average by the grid's size: with prices in the hundred thousands its sums
+// pass 32 bits long before the price does. The trader in the sector of a
+// station selling ore at 400,000 (another sells at 600,000) still finds it
+// below the weighted reference and buys.
+TEST_F(ShipAITradeTest, TheReferencePriceOfALargeGridIsWorkedOutInSixtyFourBits) {
+    General.SectorsActive = 1;
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 100, 100, 1000, 20));
+    for (int32_t c : {kOre, kGun, kPod}) {
+        Priced(c, 1, 0, 1'000'000);
+        Info(dock, c).TradeMode = 3;
+    }
+    const std::shared_ptr<Station> here = Market(100, 400'000), there = Market(5000, 600'000);
+    const std::shared_ptr<Ship> ship = Trader(150);
+    for (const std::shared_ptr<GameObject>& obj :
+         {std::static_pointer_cast<GameObject>(here), std::static_pointer_cast<GameObject>(there),
+          std::static_pointer_cast<GameObject>(ship)})
+        ASSERT_TRUE(SectorGrid::AssignObject(obj));
+    ASSERT_EQ(ship->ParentSector.lock(), here->ParentSector.lock());
+    Station::ExpireAverages();
+    here->AITradeTable[3][kOre] = 60;
+    ASSERT_TRUE(ship->TradeWithStation(here));
+    EXPECT_GT(ship->CountInCargo(kOre), 0) << "(10,000 x 400,000 + 2 x 500,000) / 10,002 is above 400,000";
+    EXPECT_EQ(ship->CountInCargo(kGun), 0);
 }
 
 // Under price mode 0 a price that moved with the trade gets a new history

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -244,14 +246,27 @@ TEST_F(WorldTest, SectorGridIsMadeOnlyWhenTheSimulationIsOnAndTheSizesAreValid) 
         uint8_t expected;
     };
     const std::vector<Case> cases = {
-        {0, 3, 3, 30000, 200, 0}, {1, 0, 3, 30000, 200, 0}, {1, 3, 0, 30000, 200, 0},
-        {1, 3, 3, 0, 200, 0},     {1, 3, 3, 30000, 0, 0},   {1, 3, 2, 30000, 200, 1},
+        {0, 3, 3, 30000, 200, 0},       {1, 0, 3, 30000, 200, 0},
+        {1, 3, 0, 30000, 200, 0},       {1, 3, 3, 0, 200, 0},
+        {1, 3, 3, 30000, 0, 0},         {1, -3, 3, 30000, 200, 0},
+        {1, 100, 101, 30000, 200, 0},   {1, INT_MAX, INT_MAX, 30000, 200, 0},
+        {1, INT_MAX, 1, 30000, 200, 0}, {1, 3, 2, 30000, 200, 1},
     };
     for (const Case& c : cases) {
         General.SectorsActive = c.sectorsActive;
         EXPECT_EQ(SectorGrid::Init(-45000, -45000, c.columns, c.rows, c.size, c.objectNum), c.expected);
         EXPECT_EQ(SectorGrid::IsInitialized(), c.expected == 1);
     }
+    // A grid beyond what a frame runs says so in the log, once per refusal.
+    const std::vector<std::string> lines = TakeLogLines();
+    EXPECT_EQ(
+        std::count(lines.begin(), lines.end(),
+                   "...WARNING: SectorGrid of 100 x 101 sectors is larger than 10000 sectors - refused"),
+        1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& l) { return l.find("sectors - refused") != std::string::npos; }),
+        3);
     EXPECT_EQ(SectorGrid::Init(0, 0, 1, 1, 1, 1), 0) << "the grid exists already";
     EXPECT_EQ(AllSectorList.ItemCount, 6);
     std::shared_ptr<Sector> s = SectorGrid::GetSector(2, 1);
