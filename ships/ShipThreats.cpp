@@ -9,10 +9,10 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "world/ColShape.h"
 
 #include <algorithm>
