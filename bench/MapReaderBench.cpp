@@ -422,6 +422,9 @@ BENCHMARK(BM_MapSavegameLoadGame)->Unit(benchmark::kMillisecond);
 // of the file it wrote, "bytes" its size, and "linear_x" how many times
 // longer writing the sections takes when each reference's ID is found by a
 // walk over the numbered objects; both ways must write the same text.
+// Writing the text is most of either way, so "lookup_linear_x" compares the
+// lookups alone: every reference the writer looked up in one save, looked up
+// again both ways ("lookups" of them per save).
 void BM_SaveGameWriter(benchmark::State& state) {
     static SavegameBenchData data;
     const QuietLoads quiet(data.Folder.Root);
@@ -430,6 +433,8 @@ void BM_SaveGameWriter(benchmark::State& state) {
         return;
     }
     double saveSeconds = 0, loadSeconds = 0, indexedSeconds = 0, walkedSeconds = 0;
+    double lookupSeconds = 0, lookupWalkSeconds = 0;
+    std::vector<const void*> asked;
     std::string bytes;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -443,9 +448,12 @@ void BM_SaveGameWriter(benchmark::State& state) {
         loadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::string indexed, walked;
         NumberSaveGameObjects();
+        asked.clear();
+        RecordSaveGameWriterLookups(&asked);
         start = std::chrono::steady_clock::now();
         WriteSaveGameSections(indexed);
         const auto middle = std::chrono::steady_clock::now();
+        RecordSaveGameWriterLookups(nullptr);
         SetSaveGameWriterLinearSearch(true);
         WriteSaveGameSections(walked);
         SetSaveGameWriterLinearSearch(false);
@@ -453,6 +461,18 @@ void BM_SaveGameWriter(benchmark::State& state) {
         walkedSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - middle).count();
         if (indexed != walked) {
             state.SkipWithError("the two ways of finding IDs wrote different texts");
+            break;
+        }
+        start = std::chrono::steady_clock::now();
+        const size_t hashed = CountNumberedForSaveGame(asked);
+        const auto looked = std::chrono::steady_clock::now();
+        SetSaveGameWriterLinearSearch(true);
+        const size_t walkedFound = CountNumberedForSaveGame(asked);
+        SetSaveGameWriterLinearSearch(false);
+        lookupSeconds += std::chrono::duration<double>(looked - start).count();
+        lookupWalkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - looked).count();
+        if (hashed != walkedFound) {
+            state.SkipWithError("the two ways of finding IDs found different objects");
             break;
         }
         state.ResumeTiming();
@@ -464,6 +484,8 @@ void BM_SaveGameWriter(benchmark::State& state) {
         state.counters["load_frames"] = loadSeconds / saves * 1000.0 / 16.7;
     }
     if (indexedSeconds > 0) state.counters["linear_x"] = walkedSeconds / indexedSeconds;
+    state.counters["lookups"] = static_cast<double>(asked.size());
+    if (lookupSeconds > 0) state.counters["lookup_linear_x"] = lookupWalkSeconds / lookupSeconds;
 }
 BENCHMARK(BM_SaveGameWriter)->Unit(benchmark::kMillisecond);
 

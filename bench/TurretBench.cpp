@@ -19,9 +19,9 @@
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "world/CreationCaps.h"
 
 #include <benchmark/benchmark.h>

@@ -99,7 +99,7 @@ template <class T> class TListArray {
         const auto at = Items.begin() + index;
         const auto last = Items.begin() + (ItemCount - 1);
         if (swap == 1)
-            *at = *last;
+            *at = std::move(*last); // the last place is emptied below anyway
         else
             std::move(at + 1, last + 1, at);
         ItemCount = std::max(ItemCount - 1, 0);

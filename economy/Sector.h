@@ -274,7 +274,7 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // nothing up to 1.2, all of the period from about 4.36 on.
     static float ShipDemandHeadStart(double r);
 
-    // ---- Debugging (SectorDebugDraw.cpp) ----
+    // ---- Debugging (view/SectorDebugDraw.cpp, above the ships it counts) ----
 
     // The sector's square, its objects, stock, production, ships, demands in
     // the world view of the camera (the whole screen without one). Always true.

@@ -10,7 +10,6 @@
 #include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
 
@@ -48,11 +47,10 @@ template <class Visit> void VisitCountedShips(const TListArray<GameObject>& obje
         if (!obj || obj->Removed == 1 || obj->GetObjectKind() != ObjectKind::Ship ||
             obj->GetControllingPlayer())
             continue;
-        const auto& ship = static_cast<const Ship&>(*obj);
-        if (!ShipTypes::HasRow(ship.TypeIndex) ||
-            (ShipTypes::Types[static_cast<size_t>(ship.TypeIndex)].SignificanceFlags & 8) != 0)
+        if (!ShipTypes::HasRow(obj->TypeIndex) ||
+            (ShipTypes::Types[static_cast<size_t>(obj->TypeIndex)].SignificanceFlags & 8) != 0)
             continue;
-        visit(ship);
+        visit(*obj);
     }
 }
 
@@ -61,7 +59,7 @@ size_t FractionIndex(int32_t fraction) {
     return FractionTypes::HasRow(fraction) ? static_cast<size_t>(fraction) + 1 : 0;
 }
 
-void CountShip(Matrix& m, const Ship& ship) {
+void CountShip(Matrix& m, const GameObject& ship) {
     const size_t f = FractionIndex(ship.Fraction), t = static_cast<size_t>(ship.TypeIndex) + 1;
     AddSaturating(m[0][0], 1);
     AddSaturating(m[0][t], 1);
@@ -186,7 +184,7 @@ const std::vector<int32_t>& Sector::GetPopulationTable() const {
         return PopulationTableCache;
     }
     PopulationTableCache.assign(FractionRows(), 0);
-    VisitCountedShips(AllObjects, [&](const Ship& ship) {
+    VisitCountedShips(AllObjects, [&](const GameObject& ship) {
         const int32_t people = ShipTypes::Types[static_cast<size_t>(ship.TypeIndex)].PopulationCount;
         AddSaturating(PopulationTableCache[0], people);
         if (const size_t f = FractionIndex(ship.Fraction); f != 0)
@@ -208,7 +206,7 @@ const std::vector<std::vector<int32_t>>& Sector::GetFractionShipCounts() const {
                     MatrixValue(ShipCount, static_cast<int64_t>(f), static_cast<int64_t>(t));
         return FractionShipCountsCache;
     }
-    VisitCountedShips(AllObjects, [&](const Ship& ship) { CountShip(FractionShipCountsCache, ship); });
+    VisitCountedShips(AllObjects, [&](const GameObject& ship) { CountShip(FractionShipCountsCache, ship); });
     return FractionShipCountsCache;
 }
 
@@ -235,8 +233,8 @@ const std::vector<std::vector<int32_t>>& Sector::GetShipTypeCounts() const {
         return ShipTypeCountsCache;
     }
     ShipTypeCountsCache = ZeroMatrix();
-    VisitCountedShips(AllObjects, [&](const Ship& ship) {
-        if (!ship.GetIntersectorTarget()) CountShip(ShipTypeCountsCache, ship);
+    VisitCountedShips(AllObjects, [&](const GameObject& ship) {
+        if (!ship.BoundForOtherSector()) CountShip(ShipTypeCountsCache, ship);
     });
     return ShipTypeCountsCache;
 }

@@ -256,6 +256,25 @@ uint8_t Station::TakeOff(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uin
     return 1;
 }
 
+namespace {
+// A landed ship that goes: a player whose ship it is sees the world again,
+// not a menu whose ship is gone.
+void RemoveLanded(Ship& ship) {
+    if (const std::shared_ptr<Camera> camera = ship.GetPlayerCamera()) camera->LeaveLandedView();
+    ship.Remove();
+}
+} // namespace
+
+void Station::RemoveLandedShips(int32_t shipType) {
+    if (!LandedShips) return;
+    for (const std::shared_ptr<Ship>& ship : LandedShips->ToArray()) {
+        if (!ship || (shipType != -1 && ship->TypeIndex != shipType)) continue;
+        // Out of the list at once: later triggers of this update would count it.
+        LandedShips->Remove(ship, false, 0);
+        RemoveLanded(*ship);
+    }
+}
+
 uint8_t Station::SetActive(uint8_t flag) {
     if (GameObject::SetActive(flag) == 0) return 0;
     FollowActiveState(ActiveStationList, nullptr, flag);
@@ -274,13 +293,8 @@ uint8_t Station::Remove() {
     if (LandedShips) {
         const std::shared_ptr<TListArray<Ship>> landed = LandedShips;
         LandedShips.reset();
-        for (const std::shared_ptr<Ship>& ship : landed->ToArray()) {
-            if (!ship) continue;
-            // A player whose ship goes with its station sees the world again,
-            // not a menu whose ship is gone.
-            if (const std::shared_ptr<Camera> camera = ship->GetPlayerCamera()) camera->LeaveLandedView();
-            ship->Remove();
-        }
+        for (const std::shared_ptr<Ship>& ship : landed->ToArray())
+            if (ship) RemoveLanded(*ship);
     }
     for (const std::shared_ptr<BGObject>& bg : AttachedBGObjects.ToArray())
         if (bg) bg->Kill(0);

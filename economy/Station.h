@@ -143,13 +143,13 @@ class Station : public GameObject, public StationTypes {
     uint8_t SetTradeMode(int32_t com, uint8_t mode);
     // A negative count stores 0.
     uint8_t SetCommodityCount(int32_t com, int32_t count);
-    bool IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    bool CanBuy(int32_t com, const Ship* ship);
-    bool CanSell(int32_t com, const Ship* ship);
-    int32_t NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    int32_t PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship);
-    int32_t FirstTradeableCommodity(int32_t category, int32_t shipType, const Ship* ship);
-    bool AnyTradeable(int32_t category, int32_t shipType, const Ship* ship);
+    bool IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    bool CanBuy(int32_t com, const GameObject* ship);
+    bool CanSell(int32_t com, const GameObject* ship);
+    int32_t NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    int32_t PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship);
+    int32_t FirstTradeableCommodity(int32_t category, int32_t shipType, const GameObject* ship);
+    bool AnyTradeable(int32_t category, int32_t shipType, const GameObject* ship);
     bool AnyTradeableInCategory(int32_t category);
     int32_t FirstTradeMenu();
     int32_t TradeMenuCount();
@@ -278,7 +278,10 @@ class Station : public GameObject, public StationTypes {
     void RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer);
     // The active ships within radius, in search order (none for a negative
     // radius), and the landed ones when asked.
-    std::vector<std::shared_ptr<Ship>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;
+    std::vector<std::shared_ptr<GameObject>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;
+    // The landed ships of the type (-1 every type) leave the list at once and
+    // are removed; a player watching one sees the world again first.
+    void RemoveLandedShips(int32_t shipType);
 
     // ---- The event engine's helpers (StationTriggers.cpp, StationActions.cpp) ----
 

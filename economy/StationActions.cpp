@@ -8,11 +8,10 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Sector.h"
-#include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTradeOfferTypes.h"
-#include "world/Camera.h"
+#include "types/ShipTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +89,7 @@ bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v,
         } else {
             out = SaturateToInt(int64_t{v[1]} - 1);
         }
-        if (out == -1 || Ship::HasRow(out)) return true;
+        if (out == -1 || ShipTypes::HasRow(out)) return true;
         ActionError(actionType, event, "ShipType #" + std::to_string(out) + " does not exist.");
         return false;
     };
@@ -200,7 +199,7 @@ bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v,
         bool none = false;
         if (!shipType(t, none)) return false;
         if (none) t = 0;
-        if (t != -1 && !Ship::HasRow(t)) {
+        if (t != -1 && !ShipTypes::HasRow(t)) {
             ActionError(actionType, event, "ShipType #" + std::to_string(t) + " does not exist.");
             return false;
         }
@@ -303,10 +302,10 @@ bool Station::ExecuteAction(int32_t actionType, const std::array<int32_t, 6>& v,
 }
 
 bool Station::KillShipsAction(int32_t t, const std::array<int32_t, 6>& v, int32_t event, Sector* sector) {
-    const int32_t sequences = t == -1 ? 0 : Ship::Types[static_cast<size_t>(t)].DeathSequenceCount();
+    const int32_t sequences = t == -1 ? 0 : ShipTypes::Types[static_cast<size_t>(t)].DeathSequenceCount();
     if (sequences > 0 && (v[5] < -1 || v[5] > sequences - 1)) {
         ActionError(Act::KillShips, event,
-                    "Deathsequence #" + std::to_string(v[5]) + "(ShipType '" + Ship::TypeID(t) + "') not found.");
+                    "Deathsequence #" + std::to_string(v[5]) + "(ShipType '" + ShipTypes::TypeID(t) + "') not found.");
         return false;
     }
     if (sector != nullptr) {
@@ -326,7 +325,7 @@ bool Station::KillShipsAction(int32_t t, const std::array<int32_t, 6>& v, int32_
                 int32_t f = -1, u = -1;
                 for (int32_t g = 0; g < FractionTypes::TypeCount() && f == -1; ++g)
                     if (sector->GetShipCount(g, -1) > 0) f = g;
-                for (int32_t k = 0; f != -1 && k < Ship::TypeCount() && u == -1; ++k)
+                for (int32_t k = 0; f != -1 && k < ShipTypes::TypeCount() && u == -1; ++k)
                     if (sector->GetShipCount(f, k) > 0) u = k;
                 if (u == -1 || !sector->RemoveAbstractShip(f, u)) break;
             }
@@ -334,21 +333,12 @@ bool Station::KillShipsAction(int32_t t, const std::array<int32_t, 6>& v, int32_
         return true;
     }
     // Found first, killed after: a death sequence may make or move ships.
-    for (const std::shared_ptr<Ship>& ship : CollectShipsInRadius(v[3], 0)) {
+    for (const std::shared_ptr<GameObject>& ship : CollectShipsInRadius(v[3], 0)) {
         if (t != -1 && ship->TypeIndex != t) continue;
         int32_t s = 0;
         if (t != -1) s = v[5] == -1 ? std::max(0, Rand(0, sequences - 1)) : std::max(0, std::min(v[5], sequences - 1));
         ship->Kill(s);
     }
-    if (v[4] == 1 && LandedShips) {
-        for (const std::shared_ptr<Ship>& ship : LandedShips->ToArray()) {
-            if (!ship || (t != -1 && ship->TypeIndex != t)) continue;
-            // Out of the list at once: later triggers of this update would
-            // count it. A player watching it sees the world again first.
-            LandedShips->Remove(ship, false, 0);
-            if (const std::shared_ptr<Camera> camera = ship->GetPlayerCamera()) camera->LeaveLandedView();
-            ship->Remove();
-        }
-    }
+    if (v[4] == 1) RemoveLandedShips(t);
     return true;
 }

@@ -19,5 +19,5 @@ void TradeTotalsOf(int32_t com, int32_t count, uint8_t exact, const std::vector<
                    std::vector<int64_t>& totals);
 
 // trades[i] = stations[i]->CanBuy (com, ship) for bit 2, CanSell for bit 1.
-void TradesWith(int32_t com, uint8_t bit, const Ship* ship, const std::vector<std::shared_ptr<Station>>& stations,
+void TradesWith(int32_t com, uint8_t bit, const GameObject* ship, const std::vector<std::shared_ptr<Station>>& stations,
                 std::vector<uint8_t>& trades);

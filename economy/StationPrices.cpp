@@ -18,7 +18,7 @@
 #include "economy/SectorGrid.h"
 #include "gui/GUI_Common.h"
 #include "platform/Draw.h"
-#include "ships/Ship.h"
+#include "types/ShipTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -293,7 +293,7 @@ void TradeTotalsOf(int32_t com, int32_t count, uint8_t exact, const std::vector<
         totals[i] = stations[i]->GetTradeTotal(com, count, 1, exact);
 }
 
-void TradesWith(int32_t com, uint8_t bit, const Ship* ship, const std::vector<std::shared_ptr<Station>>& stations,
+void TradesWith(int32_t com, uint8_t bit, const GameObject* ship, const std::vector<std::shared_ptr<Station>>& stations,
                 std::vector<uint8_t>& trades) {
     trades.resize(stations.size());
     const CommodityRow* row = Commodity::RowOrNull(com);
@@ -384,7 +384,7 @@ uint8_t Station::SetCommodityCount(int32_t com, int32_t count) {
     return 1;
 }
 
-bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const Ship* ship) {
+bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipType, const GameObject* ship) {
     const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row || !HasCom(com)) return false;
     if (row->IncompatibilityHideMode == 3) return false;
@@ -403,8 +403,8 @@ bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipTy
     if ((mode & 3) == 0) return false;
     if (category != -1 && category != row->TradeCategory) return false;
     if (row->IncompatibilityHideMode != 1 && shipType != -1) {
-        if (!Ship::HasRow(shipType)) return false;
-        const ShipRow& type = Ship::Types[static_cast<size_t>(shipType)];
+        if (!ShipTypes::HasRow(shipType)) return false;
+        const ShipRow& type = ShipTypes::Types[static_cast<size_t>(shipType)];
         const auto limitAllows = [](int32_t stored) { return stored == 0 || stored > 1; };
         bool suits = false;
         const auto category = static_cast<size_t>(row->ItemCategory);
@@ -428,7 +428,7 @@ bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipTy
                 for (int32_t ii = 0; ii < itemTypes && !suits; ++ii) {
                     const int32_t i = Commodity::GetSysTypeComType(Commodity::SysItem, ii);
                     if ((ship->CountEquipped(i) > 0 || ship->CountInCargo(i) > 0) &&
-                        Ship::GetAmmoTypeCapacity(shipType, i, a) > 0)
+                        ShipTypes::GetAmmoTypeCapacity(shipType, i, a) > 0)
                         suits = true;
                 }
             }
@@ -438,15 +438,15 @@ bool Station::IsCommodityTradeable(int32_t com, int32_t category, int32_t shipTy
     return true;
 }
 
-bool Station::CanBuy(int32_t com, const Ship* ship) {
+bool Station::CanBuy(int32_t com, const GameObject* ship) {
     return (TradeBits(*this, com) & 2) != 0 && IsCommodityTradeable(com, -1, -1, ship);
 }
 
-bool Station::CanSell(int32_t com, const Ship* ship) {
+bool Station::CanSell(int32_t com, const GameObject* ship) {
     return (TradeBits(*this, com) & 1) != 0 && IsCommodityTradeable(com, -1, -1, ship);
 }
 
-int32_t Station::NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship) {
+int32_t Station::NextTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship) {
     const int64_t n = Commodity::TypeCount();
     if (n <= 0) return 0;
     const auto wrap = [n](int64_t i) { return static_cast<int32_t>(((i % n) + n) % n); };
@@ -455,7 +455,7 @@ int32_t Station::NextTradeableCommodity(int32_t com, int32_t category, int32_t s
     return wrap(int64_t{com} + 2);
 }
 
-int32_t Station::PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const Ship* ship) {
+int32_t Station::PrevTradeableCommodity(int32_t com, int32_t category, int32_t shipType, const GameObject* ship) {
     const int64_t n = Commodity::TypeCount();
     if (n <= 0) return 0;
     const auto wrap = [n](int64_t i) { return static_cast<int32_t>(((i % n) + n) % n); };
@@ -464,12 +464,12 @@ int32_t Station::PrevTradeableCommodity(int32_t com, int32_t category, int32_t s
     return wrap(int64_t{com} - 2);
 }
 
-int32_t Station::FirstTradeableCommodity(int32_t category, int32_t shipType, const Ship* ship) {
+int32_t Station::FirstTradeableCommodity(int32_t category, int32_t shipType, const GameObject* ship) {
     if (IsCommodityTradeable(0, category, shipType, ship)) return 0;
     return NextTradeableCommodity(0, category, shipType, ship);
 }
 
-bool Station::AnyTradeable(int32_t category, int32_t shipType, const Ship* ship) {
+bool Station::AnyTradeable(int32_t category, int32_t shipType, const GameObject* ship) {
     for (int32_t c = 0; c < Commodity::TypeCount(); ++c)
         if (IsCommodityTradeable(c, category, shipType, ship)) return true;
     return false;

@@ -265,10 +265,9 @@ std::vector<int32_t> Station::CountShipsInRadius(int32_t radius, uint8_t include
     return counts;
 }
 
-std::vector<std::shared_ptr<Ship>> Station::CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const {
-    std::vector<std::shared_ptr<Ship>> ships;
-    VisitShipsInRadius(*this, radius, includeLanded,
-                       [&](Ship& ship) { ships.push_back(std::static_pointer_cast<Ship>(ship.shared_from_this())); });
+std::vector<std::shared_ptr<GameObject>> Station::CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const {
+    std::vector<std::shared_ptr<GameObject>> ships;
+    VisitShipsInRadius(*this, radius, includeLanded, [&](Ship& ship) { ships.push_back(ship.shared_from_this()); });
     return ships;
 }
 

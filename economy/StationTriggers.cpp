@@ -6,9 +6,9 @@
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/Sector.h"
-#include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "world/Camera.h"
 
 #include <algorithm>
@@ -93,7 +93,7 @@ double Station::ShipMeasure(int32_t shipType, const std::vector<int32_t>& live, 
     // Each type's ships weighed by how strongly its fractions are present
     // around the station; All sums the types, each with its own weight.
     const auto weighted = [&](int32_t t) {
-        const std::vector<int32_t>& fractions = Ship::Types[static_cast<size_t>(t)].Fractions;
+        const std::vector<int32_t>& fractions = ShipTypes::Types[static_cast<size_t>(t)].Fractions;
         const int64_t n = std::clamp<int64_t>(Entry(fractions, 0), 0, static_cast<int64_t>(fractions.size()) - 1);
         double w = 0;
         if (n == 0) {
@@ -107,7 +107,7 @@ double Station::ShipMeasure(int32_t shipType, const std::vector<int32_t>& live, 
     };
     if (shipType != -1) return weighted(shipType);
     double sum = 0;
-    for (int32_t t = 0; t < Ship::TypeCount(); ++t)
+    for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t)
         sum += weighted(t);
     return sum;
 }
@@ -232,59 +232,42 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
         }
         return CompareMeasures(v[1], a, b);
     }
-    case Trig::ShipCount: {
-        const auto valid = [](int32_t t) { return t == -1 || Ship::HasRow(t); };
-        if (!valid(v[0])) {
-            TriggerError(event, trigger, kShipPhrase, StationTriggersDoes("Shiptype", v[0]));
-            return false;
-        }
-        if (v[2] == 1 && !valid(v[3])) {
-            TriggerError(event, trigger, kShipPhrase, StationTriggersDoes("Shiptype", v[3]));
-            return false;
-        }
-        const std::vector<int32_t> live =
-            sector == nullptr ? CountShipsInRadius(v[4], static_cast<uint8_t>(v[5])) : std::vector<int32_t>{};
-        const auto simMode = static_cast<uint8_t>(v[6]);
-        const double a = ShipMeasure(v[0], live, simMode, sector);
-        double b = -1;
-        switch (v[2]) {
-        case 0:
-            b = v[3];
-            break;
-        case 1:
-            b = ShipMeasure(v[3], live, simMode, sector);
-            break;
-        case 2:
-            b = EventParamOr(v[3], v[7], -1);
-            break;
-        default:
-            return false;
-        }
-        return CompareMeasures(v[1], a, b);
-    }
+    case Trig::ShipCount:
     case Trig::Population: {
-        const auto valid = [](int32_t f) { return f == -1 || FractionTypes::HasRow(f); };
-        if (!valid(v[0])) {
-            TriggerError(event, trigger, kPopulationPhrase, StationTriggersDoes("Fraction", v[0]));
+        // One shape: the ships of a type or the people of a fraction (-1 for
+        // all), counted around the station or in its folded sector, against
+        // a number, another type or fraction, or an event's parameter; the
+        // population may also stand against the other fractions.
+        const bool ships = triggerType == Trig::ShipCount;
+        const char* phrase = ships ? kShipPhrase : kPopulationPhrase;
+        const auto valid = [&](int32_t i) {
+            return i == -1 || (ships ? ShipTypes::HasRow(i) : FractionTypes::HasRow(i));
+        };
+        for (const int32_t i : {0, 3}) {
+            if ((i == 3 && v[2] != 1) || valid(v[static_cast<size_t>(i)])) continue;
+            TriggerError(event, trigger, phrase,
+                         StationTriggersDoes(ships ? "Shiptype" : "Fraction", v[static_cast<size_t>(i)]));
             return false;
         }
-        if (v[2] == 1 && !valid(v[3])) {
-            TriggerError(event, trigger, kPopulationPhrase, StationTriggersDoes("Fraction", v[3]));
-            return false;
-        }
-        const std::vector<int32_t> live =
-            sector == nullptr ? CountPopulationInRadius(v[4], static_cast<uint8_t>(v[5])) : std::vector<int32_t>{};
+        const auto radius = v[4];
+        const auto landed = static_cast<uint8_t>(v[5]);
+        const std::vector<int32_t> live = sector != nullptr ? std::vector<int32_t>{}
+                                          : ships           ? CountShipsInRadius(radius, landed)
+                                                            : CountPopulationInRadius(radius, landed);
         const auto simMode = static_cast<uint8_t>(v[6]);
-        const double a = PopulationMeasure(v[0], live, simMode, sector);
+        const auto measure = [&](int32_t i) {
+            return ships ? ShipMeasure(i, live, simMode, sector) : PopulationMeasure(i, live, simMode, sector);
+        };
+        const double a = measure(v[0]);
         double b = -1;
-        switch (v[2]) {
-        case 0:
+        const int32_t eventParam = ships ? 2 : 3;
+        if (v[2] == 0) {
             b = v[3];
-            break;
-        case 1:
-            b = PopulationMeasure(v[3], live, simMode, sector);
-            break;
-        case 2: {
+        } else if (v[2] == 1) {
+            b = measure(v[3]);
+        } else if (v[2] == eventParam) {
+            b = EventParamOr(v[3], v[7], -1);
+        } else if (!ships && v[2] == 2) {
             // The others: the strongest for Bigger, the weakest for Smaller,
             // their sum shared over every fraction for Equal.
             const int32_t fractions = FractionTypes::TypeCount();
@@ -292,7 +275,7 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
             bool first = true;
             for (int32_t f = 0; f < fractions; ++f) {
                 if (f == v[0]) continue;
-                const double m = PopulationMeasure(f, live, simMode, sector);
+                const double m = measure(f);
                 if (v[1] == Bigger || v[1] == BiggerEqual) {
                     b = std::max(b, m);
                 } else if (v[1] == Smaller || v[1] == SmallerEqual) {
@@ -303,12 +286,7 @@ bool Station::CheckTrigger(int32_t triggerType, const std::array<int32_t, 8>& v,
                 first = false;
             }
             if ((v[1] == Equal || v[1] == NotEqual) && fractions > 0) b /= fractions;
-            break;
-        }
-        case 3:
-            b = EventParamOr(v[3], v[7], -1);
-            break;
-        default:
+        } else {
             return false;
         }
         return CompareMeasures(v[1], a, b);

@@ -27,6 +27,8 @@ WorldCounts GetWorldCounts();
 void RemoveAllPlayersAndCameras();
 
 // Registers with the objects the steps of the kinds above them: where the
-// rectangle queries find each kind, and what a change of control tells a
-// sector. The program and the test programs call it at start-up.
+// rectangle queries find each kind (and the ships' active list and extent the
+// shots search), what a change of control tells a sector, and the ship a shot
+// of a ship type turns into. The program and the test programs call it at
+// start-up.
 void RegisterWorldFrame();

@@ -52,7 +52,13 @@ void TellSectorOfControlChange(GameObject& obj) {
 } // namespace
 
 void RegisterWorldFrame() {
-    GameObject::SetKindIndex(ObjectKind::Ship, {.Grid = &Ship::ShipGrid});
+    GameObject::SetKindIndex(ObjectKind::Ship,
+                             {.Grid = &Ship::ShipGrid,
+                              .ActiveCount = [] { return Ship::ActiveShipList.ItemCount; },
+                              .ActiveAt = [](int32_t i) -> GameObject* {
+                                  return Ship::ActiveShipList.Items[static_cast<size_t>(i)].get();
+                              },
+                              .MaxColRadius = &Ship::ShipMaxColRadius});
     GameObject::SetKindIndex(ObjectKind::Station,
                              {.ActiveCount = [] { return Station::ActiveStationList.ItemCount; },
                               .ActiveAt = [](int32_t i) -> GameObject* {
@@ -70,6 +76,11 @@ void RegisterWorldFrame() {
         {.CustomMusicFlags = [](const Sector& s) { return s.CustomMusicFlags; },
          .CustomMusicFlags2 = [](const Sector& s) { return s.CustomMusicFlags2; },
          .DominatingFraction = [](const Sector& s) { return s.GetDominatingFraction(); }});
+    Camera::SetTradeCloseStep(&Ship::UndoPendingTrade);
+    Projectile::SetShipLaunchStep(
+        [](Projectile& shot, const ProjectileRow& type, int32_t equipSlotNum) -> std::shared_ptr<GameObject> {
+            return Ship::SpawnFromShot(shot, type, equipSlotNum);
+        });
     SpecialArea::SetMaker(
         SpecialArea::ShipGenerator,
         {.Create = [](int32_t type) -> std::shared_ptr<GameObject> { return Ship::Create(type, 0, 0); },

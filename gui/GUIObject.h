@@ -24,6 +24,14 @@ using CameraPtr = std::shared_ptr<Camera>;
 // An ordered list of widgets. Passes over it walk a copy taken when they
 // start, so a widget may leave, join or move within the list while a pass
 // runs; a pass skips the widgets removed before their turn came.
+// Every widget of a screen's array leaves the GUI, and its entry ends empty.
+template <class Widgets> void RemoveEachWidget(Widgets& widgets) {
+    for (auto& w : widgets) {
+        if (w) w->Remove();
+        w.reset();
+    }
+}
+
 template <class T> class GUIList {
   public:
     void AddLast(const std::shared_ptr<T>& item) { items_.push_back(item); }

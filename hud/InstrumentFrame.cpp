@@ -6,11 +6,11 @@
 #include "gui/GUI_Statusbar.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/EquipSlotTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 
 InstrumentFrame::Size InstrumentFrame::SizeOf(const std::shared_ptr<TImage>& background, int32_t width,

@@ -11,8 +11,8 @@
 #include "core/Text.h"
 #include "platform/Clock.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/ProjectileTypes.h"
-#include "weapons/Turret.h"
 
 #include <algorithm>
 #include <cmath>

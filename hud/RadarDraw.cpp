@@ -14,9 +14,9 @@
 #include "economy/Station.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 

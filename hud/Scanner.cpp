@@ -18,7 +18,7 @@
 #include "types/ProjectileTypes.h"
 #include "types/ShipClassTypes.h"
 #include "weapons/Projectile.h"
-#include "weapons/Turret.h"
+#include "ships/Turret.h"
 #include "audio/AltSound.h"
 #include "world/Camera.h"
 

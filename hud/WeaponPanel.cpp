@@ -10,11 +10,11 @@
 #include "hud/InstrumentFrame.h"
 #include "platform/Draw.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/ShipTypes.h"
 #include "types/TurretTypes.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 
 #include <algorithm>

@@ -9,11 +9,11 @@
 #include "maps/MapInterpreter.h"
 #include "maps/MapSections.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/TurretTypes.h"
-#include "weapons/Turret.h"
 #include "world/ParticleEmitter.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/BGObjectTypes.h"
 #include "types/CommodityTypes.h"
 #include "types/FloatTextTypes.h"
@@ -27,7 +28,6 @@
 #include "types/TurretTypes.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
-#include "weapons/Turret.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/FxObject.h"
@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -54,7 +55,6 @@ bool linearSearchOfWriter = false;
 // hold the ID an earlier save gave it, which would name another object now.
 struct Numbered {
     std::vector<const void*> Things;
-    std::vector<const std::string*> IDs;
     std::unordered_set<const void*> Set;
 };
 Numbered numbered;
@@ -72,7 +72,6 @@ class Numbering {
     template <class T> void Give(std::string& id, const T* thing) {
         id = "obj" + std::to_string(next_++);
         numbered.Things.push_back(Identity(thing));
-        numbered.IDs.push_back(&id);
         numbered.Set.insert(Identity(thing));
     }
     void Emitters(GameObject& obj) {
@@ -118,16 +117,23 @@ template <class Table> std::string TypeIDOf(int32_t row) {
     return Table::HasRow(row) ? Table::TypeID(row) : std::string();
 }
 
-// An object's ID as the numbering gave it; with the benchmark's switch found
-// by a walk over the numbered things.
+// The benchmark's record of the things the writer looked up, while set.
+std::vector<const void*>* lookupRecord = nullptr;
+
+// Whether the numbering gave the thing an ID in this save; with the
+// benchmark's switch found by a walk over the numbered things.
+bool IsNumbered(const void* thing) {
+    if (linearSearchOfWriter)
+        return std::find(numbered.Things.begin(), numbered.Things.end(), thing) != numbered.Things.end();
+    return numbered.Set.count(thing) != 0;
+}
+
+// An object's ID as the numbering gave it.
 template <class T> std::string IDOf(const T* thing) {
     if (thing == nullptr) return "0";
-    if (linearSearchOfWriter) {
-        for (size_t i = 0; i < numbered.Things.size(); ++i)
-            if (numbered.Things[i] == Identity(thing)) return *numbered.IDs[i];
-        return "0";
-    }
-    return numbered.Set.count(Identity(thing)) != 0 ? thing->ID : std::string("0");
+    const void* identity = Identity(thing);
+    if (lookupRecord) lookupRecord->push_back(identity);
+    return IsNumbered(identity) ? thing->ID : std::string("0");
 }
 template <class T> std::string IDOf(const std::shared_ptr<T>& thing) {
     return IDOf(thing.get());
@@ -157,6 +163,24 @@ class Writer {
   private:
     std::string& out_;
 };
+
+// A run of a section's keys, each written from a member of the object: a
+// real, or a whole number of any width.
+template <class T> struct Field {
+    std::string_view Key;
+    std::variant<float T::*, int32_t T::*, uint8_t T::*> Member;
+};
+template <class T> void Fields(Writer& w, const T& obj, std::initializer_list<Field<T>> fields) {
+    for (const Field<T>& f : fields)
+        std::visit(
+            [&](auto member) {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(obj.*member)>, float>)
+                    w.Real(f.Key, obj.*member);
+                else
+                    w.Int(f.Key, obj.*member);
+            },
+            f.Member);
+}
 
 template <class T> int32_t At(const std::vector<T>& v, size_t i) {
     return i < v.size() ? static_cast<int32_t>(v[i]) : 0;
@@ -423,23 +447,25 @@ void ShipSection(Writer& w, Ship& ship) {
     } else {
         w.Line(" LandedOn=0");
     }
-    w.Int(" HasAI=", ship.HasAI);
-    w.Int(" AdditionalBehaviour=", ship.AdditionalBehaviour);
-    w.Int(" SmartTargetting=", ship.SmartTargetting);
-    w.Int(" DeactivatedHasAI=", ship.DeactivatedHasAI);
-    w.Int(" CurrentActivity=", ship.CurrentActivity);
-    w.Int(" ActivityPhase=", ship.ActivityPhase);
+    Fields<Ship>(w, ship,
+                 {{" HasAI=", &Ship::HasAI},
+                  {" AdditionalBehaviour=", &Ship::AdditionalBehaviour},
+                  {" SmartTargetting=", &Ship::SmartTargetting},
+                  {" DeactivatedHasAI=", &Ship::DeactivatedHasAI},
+                  {" CurrentActivity=", &Ship::CurrentActivity},
+                  {" ActivityPhase=", &Ship::ActivityPhase}});
     w.Key(" ActivityTarget=", IDOf(ship.ActivityTarget));
     w.Key(" IntersectorTarget=", IntersectorText(ship));
     w.Key(" ScannerSelect=", IDOf(ship.ScannerSelect));
-    w.Real(" SpeedTemp=", ship.SpeedTemp);
-    w.Real(" EngineLevel=", ship.EngineLevel);
-    w.Int(" CurrentDeathSequence=", ship.CurrentDeathSequence);
-    w.Int(" NoControl=", ship.NoControl);
-    w.Real(" DeathSequenceTimer=", ship.DeathSequenceTimer);
-    w.Int(" DeathSequenceCurrentLine=", ship.DeathSequenceCurrentLine);
-    w.Real(" DangerLevel=", ship.DangerLevel);
-    w.Int(" WeaponSelect=", ship.WeaponSelect);
+    Fields<Ship>(w, ship,
+                 {{" SpeedTemp=", &Ship::SpeedTemp},
+                  {" EngineLevel=", &Ship::EngineLevel},
+                  {" CurrentDeathSequence=", &Ship::CurrentDeathSequence},
+                  {" NoControl=", &Ship::NoControl},
+                  {" DeathSequenceTimer=", &Ship::DeathSequenceTimer},
+                  {" DeathSequenceCurrentLine=", &Ship::DeathSequenceCurrentLine},
+                  {" DangerLevel=", &Ship::DangerLevel},
+                  {" WeaponSelect=", &Ship::WeaponSelect}});
     if (ship.SpawnParent) {
         w.Key(" SpawnParent=", IDOf(ship.SpawnParent));
         w.Int(" SpawnEquipSlotNum=", int64_t{ship.SpawnEquipSlotNum} + 1);
@@ -489,11 +515,12 @@ void StationSection(Writer& w, Station& st) {
     w.Key(" Name=", st.Name);
     w.Real(" Angle=", st.Angle);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(st.Fraction));
-    w.Real(" PriceHistoryTimer=", st.PriceHistoryTimer);
-    w.Real(" ShipTradeOfferTimer=", st.ShipTradeOfferTimer);
-    w.Real(" ShipCreationTimer=", st.ShipCreationTimer);
-    w.Int(" NextShip2Create=", st.NextShip2Create);
-    w.Real(" TypeChangeTimer=", st.TypeChangeTimer);
+    Fields<Station>(w, st,
+                    {{" PriceHistoryTimer=", &Station::PriceHistoryTimer},
+                     {" ShipTradeOfferTimer=", &Station::ShipTradeOfferTimer},
+                     {" ShipCreationTimer=", &Station::ShipCreationTimer},
+                     {" NextShip2Create=", &Station::NextShip2Create},
+                     {" TypeChangeTimer=", &Station::TypeChangeTimer}});
     w.Line(" SpecialEventData=New");
     for (size_t e = 0; e < st.CheckTime.size(); ++e) {
         std::string entry = "  CheckTime=" + Real(st.CheckTime[e]) +
@@ -587,11 +614,12 @@ void BGObjectSection(Writer& w, const BGObject& bg) {
     w.Real(" ZSpeed=", bg.ZSpeed);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(bg.Fraction));
     w.Real(" TurnSpeed=", bg.TurnSpeed);
-    w.Real(" Parallax=", bg.Parallax);
-    w.Real(" Scale=", bg.Scale);
-    w.Real(" Lifetime=", bg.LifeTime);
-    w.Real(" Alpha=", bg.Alpha);
-    w.Real(" AlphaFade=", bg.AlphaFade);
+    Fields<BGObject>(w, bg,
+                     {{" Parallax=", &BGObject::Parallax},
+                      {" Scale=", &BGObject::Scale},
+                      {" Lifetime=", &BGObject::LifeTime},
+                      {" Alpha=", &BGObject::Alpha},
+                      {" AlphaFade=", &BGObject::AlphaFade}});
     w.Line("BGObject=End");
 }
 
@@ -624,20 +652,21 @@ void AreaSection(Writer& w, const SpecialArea& area) {
     Head(w, "SpecialArea=", SpecialArea::TypeName(kind), area);
     w.Int(" UpdateState=", area.UpdateState);
     SectorKey(w, area);
-    w.Real(" XPos=", area.XPos);
-    w.Real(" YPos=", area.YPos);
-    w.Int(" Width=", area.Width);
-    w.Int(" Height=", area.Height);
+    Fields<SpecialArea>(w, area,
+                        {{" XPos=", &SpecialArea::XPos},
+                         {" YPos=", &SpecialArea::YPos},
+                         {" Width=", &SpecialArea::Width},
+                         {" Height=", &SpecialArea::Height}});
     w.Key(" Name=", area.Name);
     w.Key(" Fraction=", TypeIDOf<FractionTypes>(area.Fraction));
     w.Int(" DefaultCount=", area.DefaultCount);
-    if (kind != SpecialArea::RadarJam) {
-        w.Int(" CameraLocal=", area.CameraLocal);
-        w.Int(" CameraLocalRange=", area.CameraLocalRange);
-        w.Int(" ObjectListCheckDelay=", area.ObjectListCheckDelay);
-        w.Real(" ObjectListCheckTimer=", area.ObjectListCheckTimer);
-        w.Int(" CreationSizeAdd=", area.CreationSizeAdd);
-    }
+    if (kind != SpecialArea::RadarJam)
+        Fields<SpecialArea>(w, area,
+                            {{" CameraLocal=", &SpecialArea::CameraLocal},
+                             {" CameraLocalRange=", &SpecialArea::CameraLocalRange},
+                             {" ObjectListCheckDelay=", &SpecialArea::ObjectListCheckDelay},
+                             {" ObjectListCheckTimer=", &SpecialArea::ObjectListCheckTimer},
+                             {" CreationSizeAdd=", &SpecialArea::CreationSizeAdd}});
     IDList(w, " ObjectList", area.ObjectList);
     if (!area.TypeList.empty()) {
         // A jammer makes nothing: its list keeps only its frame.
@@ -693,16 +722,17 @@ void EmitterSection(Writer& w, ParticleEmitter& e) {
                 const std::shared_ptr<Particle>& p = particles.Items[static_cast<size_t>(n)];
                 if (!p || p->Dead != 0) continue;
                 w.Key("  Particle=", TypeIDOf<ParticleTypes>(p->TypeIndex));
-                w.Real("   XPos=", p->XPos);
-                w.Real("   YPos=", p->YPos);
-                w.Real("   LastXPos=", p->LastXPos);
-                w.Real("   LastYPos=", p->LastYPos);
-                w.Real("   Angle=", p->Angle);
-                w.Real("   XSpeed=", p->XSpeed);
-                w.Real("   YSpeed=", p->YSpeed);
-                w.Real("   TurnSpeed=", p->TurnSpeed);
-                w.Real("   LifeTime=", p->LifeTime);
-                w.Real("   DurRelSpeed=", p->DurRelSpeed);
+                Fields<Particle>(w, *p,
+                                 {{"   XPos=", &Particle::XPos},
+                                  {"   YPos=", &Particle::YPos},
+                                  {"   LastXPos=", &Particle::LastXPos},
+                                  {"   LastYPos=", &Particle::LastYPos},
+                                  {"   Angle=", &Particle::Angle},
+                                  {"   XSpeed=", &Particle::XSpeed},
+                                  {"   YSpeed=", &Particle::YSpeed},
+                                  {"   TurnSpeed=", &Particle::TurnSpeed},
+                                  {"   LifeTime=", &Particle::LifeTime},
+                                  {"   DurRelSpeed=", &Particle::DurRelSpeed}});
                 w.Line("  Particle=End");
             }
         }
@@ -732,13 +762,14 @@ void SectorSection(Writer& w, Sector& s) {
     w.Int("  CustomMusicFlags=", static_cast<int64_t>(s.CustomMusicFlags));
     w.Key("  SectorEnterFTTypeOverride2=", FloatTextOverride(s.SectorEnterFTTypeOverride2));
     w.Int("  CustomMusicFlags2=", static_cast<int64_t>(s.CustomMusicFlags2));
-    w.Real("  LocalFightDelayMult=", s.LocalFightDelayMult);
-    w.Int("  UpdateState=", s.UpdateState);
-    w.Real("  StateChangeTimer=", s.StateChangeTimer);
-    w.Real("  ShipFightTimer=", s.ShipFightTimer);
-    w.Real("  ISTTimer=", s.ISTTimer);
-    w.Real("  SDTimer=", s.SDTimer);
-    w.Int("  ComTypeTradeCount=", s.ComTypeTradeCount);
+    Fields<Sector>(w, s,
+                   {{"  LocalFightDelayMult=", &Sector::LocalFightDelayMult},
+                    {"  UpdateState=", &Sector::UpdateState},
+                    {"  StateChangeTimer=", &Sector::StateChangeTimer},
+                    {"  ShipFightTimer=", &Sector::ShipFightTimer},
+                    {"  ISTTimer=", &Sector::ISTTimer},
+                    {"  SDTimer=", &Sector::SDTimer},
+                    {"  ComTypeTradeCount=", &Sector::ComTypeTradeCount}});
     for (const int32_t c : CommodityTypes::SysTypeMembers[CommodityTypes::SysSectorSim]) {
         if (!CommodityTypes::HasRow(c)) continue;
         const auto i = static_cast<size_t>(c);
@@ -814,12 +845,13 @@ void SectorGridSection(Writer& w) {
 
 void CameraSection(Writer& w, const Camera& cam) {
     Head(w, "Camera=", "New", cam);
-    w.Real(" XPos=", cam.XPos);
-    w.Real(" YPos=", cam.YPos);
-    w.Int(" RenderWidth=", cam.RenderWidth);
-    w.Int(" RenderHeight=", cam.RenderHeight);
-    w.Int(" RenderX=", cam.RenderX);
-    w.Int(" RenderY=", cam.RenderY);
+    Fields<Camera>(w, cam,
+                   {{" XPos=", &Camera::XPos},
+                    {" YPos=", &Camera::YPos},
+                    {" RenderWidth=", &Camera::RenderWidth},
+                    {" RenderHeight=", &Camera::RenderHeight},
+                    {" RenderX=", &Camera::RenderX},
+                    {" RenderY=", &Camera::RenderY}});
     w.Key(" FollowObject=", cam.FollowObject && cam.FollowObject->Removed == 0 ? IDOf(cam.FollowObject)
                                                                               : std::string("0"));
     w.Line("Camera=End");
@@ -923,4 +955,15 @@ void WriteSaveGameSections(std::string& out) {
 
 void SetSaveGameWriterLinearSearch(bool linear) {
     linearSearchOfWriter = linear;
+}
+
+void RecordSaveGameWriterLookups(std::vector<const void*>* record) {
+    lookupRecord = record;
+}
+
+size_t CountNumberedForSaveGame(const std::vector<const void*>& things) {
+    size_t found = 0;
+    for (const void* thing : things)
+        found += IsNumbered(thing) ? 1 : 0;
+    return found;
 }

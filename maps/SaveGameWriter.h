@@ -3,7 +3,9 @@
 // the same object in the same state.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // Gives every object a savegame can refer to an ID "obj" + number, counted
 // from 0: the world objects in list order (a station followed by its landed
@@ -22,3 +24,9 @@ void WriteSaveGameSections(std::string& out);
 // numbered objects instead of being read from the object, as a writer
 // without stored IDs would; both give the same text.
 void SetSaveGameWriterLinearSearch(bool linear);
+
+// Benchmark-only: while a record is set, every reference the writer looks up
+// is appended to it (nullptr stops recording); and the number of those
+// things the numbering gave an ID, found the way the writer finds them.
+void RecordSaveGameWriterLookups(std::vector<const void*>* record);
+size_t CountNumberedForSaveGame(const std::vector<const void*>& things);

@@ -83,9 +83,22 @@ void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<
 
 void UpdateTransform() {
     DrawState& s = S();
-    double radians = s.rotation * M_PI / 180.0;
-    float sine = static_cast<float>(std::sin(radians));
-    float cosine = static_cast<float>(std::cos(radians));
+    // Most changes are of the scale alone, or a rotation set for one image
+    // and put back to 0: no rotation needs no sine, and the sine and cosine
+    // of the last other angle are kept (by its bits, so -0 and NaN are
+    // worked out as ever).
+    static uint32_t keptBits = 0;
+    static float keptSine = 0, keptCosine = 1;
+    uint32_t bits = 0;
+    std::memcpy(&bits, &s.rotation, sizeof bits);
+    if (bits != 0 && bits != keptBits) {
+        double radians = s.rotation * M_PI / 180.0;
+        keptSine = static_cast<float>(std::sin(radians));
+        keptCosine = static_cast<float>(std::cos(radians));
+        keptBits = bits;
+    }
+    const float sine = bits == 0 ? 0.0f : keptSine;
+    const float cosine = bits == 0 ? 1.0f : keptCosine;
     s.ix = cosine * s.scaleX;
     s.iy = -sine * s.scaleY;
     s.jx = sine * s.scaleX;
@@ -99,6 +112,8 @@ SDL_FPoint ToPixel(float u, float v, float x, float y) {
                       static_cast<float>((u * s.jx + v * s.jy + y + s.originY) * s.unitY)};
 }
 
+// Built only while recording: a call carries an image reference and
+// strings, and most frames record nothing.
 DrawCall MakeCall(DrawOp op) {
     const DrawState& s = S();
     DrawCall call;
@@ -604,7 +619,7 @@ void ApplyDrawClip() {
 }
 
 void Cls() {
-    DrawRecorder::Add(MakeCall(DrawOp::Cls));
+    if (DrawRecorder::IsRecording()) DrawRecorder::Add(MakeCall(DrawOp::Cls));
     SDL_Renderer* renderer = DisplayRenderer();
     if (renderer == nullptr) return;
     SDL_SetRenderDrawColor(renderer, S().clsR, S().clsG, S().clsB, 255);
@@ -617,13 +632,15 @@ void Cls() {
 }
 
 void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
-    DrawCall call = MakeCall(DrawOp::Line);
-    call.X = x1;
-    call.Y = y1;
-    call.X2 = x2;
-    call.Y2 = y2;
-    call.LastPixel = drawLastPixel;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Line);
+        call.X = x1;
+        call.Y = y1;
+        call.X2 = x2;
+        call.Y2 = y2;
+        call.LastPixel = drawLastPixel;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr) return;
 
     const DrawState& s = S();
@@ -655,12 +672,14 @@ void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
 }
 
 void DrawRect(float x, float y, float width, float height) {
-    DrawCall call = MakeCall(DrawOp::Rect);
-    call.X = x;
-    call.Y = y;
-    call.Width = width;
-    call.Height = height;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Rect);
+        call.X = x;
+        call.Y = y;
+        call.Width = width;
+        call.Height = height;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr) return;
     const DrawState& s = S();
     Batch& batch = NewBatch();
@@ -672,12 +691,14 @@ void DrawRect(float x, float y, float width, float height) {
 }
 
 void DrawOval(float x, float y, float width, float height) {
-    DrawCall call = MakeCall(DrawOp::Oval);
-    call.X = x;
-    call.Y = y;
-    call.Width = width;
-    call.Height = height;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Oval);
+        call.X = x;
+        call.Y = y;
+        call.Width = width;
+        call.Height = height;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr) return;
     const DrawState& s = S();
     float rx = width * 0.5f, ry = height * 0.5f;
@@ -696,9 +717,11 @@ void DrawOval(float x, float y, float width, float height) {
 }
 
 void DrawPoly(const std::vector<float>& xy) {
-    DrawCall call = MakeCall(DrawOp::Poly);
-    call.Points = xy;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Poly);
+        call.Points = xy;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr || xy.size() < 6) return;
     const DrawState& s = S();
     Batch& batch = NewBatch();
@@ -709,12 +732,14 @@ void DrawPoly(const std::vector<float>& xy) {
 
 void DrawImage(const ImagePtr& image, float x, float y, int frame) {
     if (image == nullptr) return;
-    DrawCall call = MakeCall(DrawOp::Image);
-    call.X = x;
-    call.Y = y;
-    call.Image = image;
-    call.Frame = frame;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Image);
+        call.X = x;
+        call.Y = y;
+        call.Image = image;
+        call.Frame = frame;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr || frame < 0 || frame >= image->Frames()) return;
     float u0 = -image->HandleX(), v0 = -image->HandleY();
     Batch& batch = NewBatch();
@@ -726,12 +751,14 @@ void DrawImage(const ImagePtr& image, float x, float y, int frame) {
 
 void TileImage(const ImagePtr& image, float x, float y, int frame) {
     if (image == nullptr) return;
-    DrawCall call = MakeCall(DrawOp::Tile);
-    call.X = x;
-    call.Y = y;
-    call.Image = image;
-    call.Frame = frame;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Tile);
+        call.X = x;
+        call.Y = y;
+        call.Image = image;
+        call.Frame = frame;
+        DrawRecorder::Add(std::move(call));
+    }
     if (Target() == nullptr || frame < 0 || frame >= image->Frames()) return;
     const DrawState& s = S();
     double tileW = std::abs(image->Width() * s.scaleX * s.unitX);
@@ -758,12 +785,14 @@ void TileImage(const ImagePtr& image, float x, float y, int frame) {
 }
 
 void DrawText(std::string_view text, float x, float y) {
-    DrawCall call = MakeCall(DrawOp::Text);
-    call.X = x;
-    call.Y = y;
-    call.Text = std::string(text);
-    call.Font = S().font;
-    DrawRecorder::Add(std::move(call));
+    if (DrawRecorder::IsRecording()) {
+        DrawCall call = MakeCall(DrawOp::Text);
+        call.X = x;
+        call.Y = y;
+        call.Text = std::string(text);
+        call.Font = S().font;
+        DrawRecorder::Add(std::move(call));
+    }
     const FontPtr& font = S().font;
     if (Target() == nullptr || font == nullptr || font->Sheet() == nullptr) return;
     const DrawState& s = S();

@@ -25,6 +25,7 @@ class Commodity;
 class CustomSound;
 class ParticleEmitter;
 class Projectile;
+struct ProjectileRow;
 class SendComSchedule;
 class GUI_Common;
 class GUIObject;
@@ -392,6 +393,10 @@ class Ship : public GameObject, public ShipTypes {
     int32_t ApplyTradeLimits(int32_t pending);
     static uint8_t TradeWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
                                        const std::shared_ptr<GameObject>& object, GUI_Common& panel);
+    // The trade window of the camera closes: the pending trades of the ship
+    // it was opened for are undone (purchases leave the cargo, sales are
+    // unmarked), whoever the player controls by then.
+    static void UndoPendingTrade(Camera& camera);
 
     // ---- The ship trade window (ShipTradeOffers.cpp) ----
     // The window's frame: offers that changed, paging, the purchase. 1, or
@@ -481,9 +486,9 @@ class Ship : public GameObject, public ShipTypes {
     bool RecountCargoItems();
     bool SetEquipSlotContent(int32_t slot, int32_t type, uint8_t countMode,
                              const std::vector<int32_t>* contents, int32_t useMode);
-    int32_t CountInCargo(int32_t type) const;
-    int32_t CountEquipped(int32_t type) const;
-    int32_t GetAmmoCount(int32_t type) const;
+    int32_t CountInCargo(int32_t type) const override;
+    int32_t CountEquipped(int32_t type) const override;
+    int32_t GetAmmoCount(int32_t type) const override;
     bool RecountAmmo(int32_t type);
     // What the cargo, the equipment and the loaded ammunition fetch: each
     // unit at the world's average price stations pay for it.
@@ -586,6 +591,15 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t EmitDeathCommodities(int32_t type, int32_t count, float dx, float dy, float angle) override;
     // count shots or rays of a projectile type from such an offset. Always 1.
     uint8_t FireDeathProjectiles(int32_t type, int32_t count, float dx, float dy, float angle) override;
+    // What a shot asks of a ship (ShipDamage.cpp): the armour it may fly
+    // on through (a type without maximum armour counts as whole), the ship
+    // a spawned one came from, and the root of its spawn chain as the source
+    // of its shots' damage when the shot type that made it says so.
+    bool IsLandedOnStation() const override { return LandedOn != nullptr; }
+    double ArmorPercentForShots() const override;
+    const GameObject* SpawnedFrom() const override { return SpawnParent.get(); }
+    std::shared_ptr<GameObject> ShotDamageSource() override;
+    uint8_t ListFollowingShot(const std::shared_ptr<GameObject>& shot) override;
     // A floating commodity thrown out of the ship at (x, y): speed, heading
     // around baseAngle and turn by the type's exit keys, one draw order
     // below the ship, of its fraction. None for a type outside the table.
@@ -859,6 +873,11 @@ class Ship : public GameObject, public ShipTypes {
 
     // ---- Spawned ships (shots that turn into ships at launch) ----
 
+    // The ship a launched shot of a type that is a ship turns into, set up
+    // from the shot (place, motion, fraction, a forced fight, the spawn
+    // parent and its slot, equipment from its cargo); none when the ship
+    // type's creation fails. The shot stays: the launch removes it.
+    static std::shared_ptr<Ship> SpawnFromShot(Projectile& shot, const ProjectileRow& type, int32_t equipSlotNum);
     // The ship at the root of the spawn-parent chain: this ship when it has
     // no parent. A chain that comes back to a ship already met ends there.
     std::shared_ptr<Ship> GetRootSpawnParent();
@@ -889,6 +908,7 @@ class Ship : public GameObject, public ShipTypes {
 
     // The delivery order the ship carries out; none without one.
     const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
+    bool BoundForOtherSector() const override { return IntersectorTarget != nullptr; }
     // Takes a delivery order (1); 0 with an order already or when the ship
     // may not deliver. None clears the order (ClearIntersectorTarget).
     uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule);
@@ -948,7 +968,6 @@ class Ship : public GameObject, public ShipTypes {
     static int32_t ShipMaxColRadius;
     // 1 while some active ship's type has ShipCollision.
     static uint8_t ShipCollisionActive;
-    static constexpr int32_t ShipZOrderStep = 3;
     static int32_t ShipZOrderNext;
     // Ages of the cached population counts; the world update advances them.
     static float PopulationTimer;

@@ -7,10 +7,12 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/HitTypes.h"
+#include "types/ProjectileTypes.h"
 #include "types/WarheadTypes.h"
-#include "weapons/Turret.h"
+#include "weapons/Projectile.h"
 #include "world/Camera.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
@@ -57,6 +59,26 @@ uint8_t Ship::AddArmor(float delta) {
     // Written so that a NaN sum ends at 0, never at NaN.
     const float raised = std::max(0.0f, Armor + delta);
     Armor = std::min(static_cast<float>(Row().MaxArmor), raised);
+    return 1;
+}
+
+double Ship::ArmorPercentForShots() const {
+    if (!HasRow(TypeIndex)) return 100.0;
+    const int32_t maxArmor = Types[static_cast<size_t>(TypeIndex)].MaxArmor;
+    if (maxArmor <= 0) return 100.0;
+    return static_cast<double>(Armor) * 100.0 / maxArmor;
+}
+
+std::shared_ptr<GameObject> Ship::ShotDamageSource() {
+    if (SpawnParent && ProjectileTypes::HasRow(SpawnProjType) &&
+        (ProjectileTypes::Types[static_cast<size_t>(SpawnProjType)].ShipSettings & 32) != 0)
+        return GetRootSpawnParent();
+    return shared_from_this();
+}
+
+uint8_t Ship::ListFollowingShot(const std::shared_ptr<GameObject>& shot) {
+    const std::shared_ptr<Projectile> projectile = std::static_pointer_cast<Projectile>(shot);
+    if (FollowingProjectiles.IndexOf(projectile) < 0) FollowingProjectiles.AddLast(projectile);
     return 1;
 }
 

@@ -25,7 +25,7 @@ const ShipRow& TypeOf(const Ship& ship) {
     return ShipTypes::RowOrEmpty(ship.TypeIndex);
 }
 
-Ship* AsShip(const std::shared_ptr<GameObject>& object) {
+Ship* ShipOrNone(const std::shared_ptr<GameObject>& object) {
     return object && object->GetObjectKind() == ObjectKind::Ship ? static_cast<Ship*>(object.get()) : nullptr;
 }
 
@@ -73,8 +73,8 @@ int64_t WithAgility(int64_t score, int32_t own, int32_t other) {
 uint8_t Ship::AIFight() {
     const ShipRow& type = RowOrEmpty(TypeIndex);
     // A map may name any object as the target; only a ship is fought.
-    if (ActivityTarget && !AsShip(ActivityTarget)) ActivityTarget.reset();
-    if (Ship* target = AsShip(ActivityTarget)) {
+    if (ActivityTarget && !ShipOrNone(ActivityTarget)) ActivityTarget.reset();
+    if (Ship* target = ShipOrNone(ActivityTarget)) {
         const double abort = type.AttackTargetAbortRadius * (static_cast<double>(GetSensorFactor()) + 1.0) / 2.0;
         const bool outside = std::fabs(static_cast<double>(XPos) - target->XPos) > abort ||
                              std::fabs(static_cast<double>(YPos) - target->YPos) > abort;

@@ -11,11 +11,11 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "weapons/ItemActions.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/ParticleEmitter.h"
 

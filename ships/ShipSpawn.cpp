@@ -1,12 +1,75 @@
-// Ships that shots turn into: the spawn-parent chain and the equipment taken
-// from the shooter.
+// Ships that shots turn into: the ship made from the shot, the spawn-parent
+// chain and the equipment taken from the shooter.
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "core/Geometry.h"
 #include "core/Random.h"
+#include "core/Settings.h"
 #include "ships/Ship.h"
 #include "types/CommodityTypes.h"
+#include "types/ProjectileTypes.h"
+#include "weapons/Projectile.h"
+#include "world/SpecialArea.h"
+
+std::shared_ptr<Ship> Ship::SpawnFromShot(Projectile& shot, const ProjectileRow& type, int32_t equipSlotNum) {
+    const std::shared_ptr<Ship> ship = Create(type.IsShip - 1, 0, 0);
+    if (!ship) return nullptr;
+    ship->SetZOrder(shot.ZOrder);
+    ship->XPos = shot.XPos;
+    ship->YPos = shot.YPos;
+    ship->Angle = shot.Angle;
+    ship->XSpeed = shot.XSpeed;
+    ship->YSpeed = shot.YSpeed;
+    const float speed = shot.GetSpeed();
+    ship->SpeedTemp = speed;
+    ship->SollSpeed = type.HasOwnEngine == 1 ? type.OwnEngineSpeed : speed;
+    const float maxSpeed = Types[static_cast<size_t>(ship->TypeIndex)].MaxSpeed;
+    // A hull without top speed runs its engine fully as soon as it moves.
+    ship->EngineLevel = maxSpeed > 0 ? std::min(1.0f, std::fabs(ship->SollSpeed) / maxSpeed)
+                                     : (ship->SollSpeed != 0 ? 1.0f : 0.0f);
+    ship->TurnSpeed = shot.TurnSpeed;
+    ship->Name = shot.Name;
+    const std::shared_ptr<GameObject>& shooter = shot.ParentObject;
+    if (shooter)
+        for (int32_t i = 0; i < shooter->AreaLinks.ItemCount; ++i) {
+            const std::shared_ptr<SpecialArea>& area = shooter->AreaLinks.Items[static_cast<size_t>(i)];
+            if (!area || area->TypeIndex < SpecialArea::BGObjectGenerator ||
+                area->TypeIndex > SpecialArea::CommodityGenerator)
+                continue;
+            area->AddObject(ship);
+            break;
+        }
+    if ((type.ShipSettings & 1) != 0) ship->SetFraction(shot.Fraction, 0);
+    // A forced fight: it lasts while the pilot may fight, with no search for a target.
+    if ((type.ShipSettings & 2) != 0 && (ship->HasAI & (1 << ShipAI::Attack)) != 0 && shot.TargetObject) {
+        ship->ClearActivity();
+        ship->CurrentActivity = static_cast<uint8_t>(AIActivity::Fight);
+        ship->ActivityTarget = shot.TargetObject;
+        ship->ChooseActivity();
+    }
+    auto* parent = dynamic_cast<Ship*>(shooter.get());
+    if (!parent) return ship;
+    const int32_t parentSlots = HasRow(parent->TypeIndex)
+                                    ? Types[static_cast<size_t>(parent->TypeIndex)].EquipmentSlotCount()
+                                    : 0;
+    if (equipSlotNum < 0 || equipSlotNum >= parentSlots || equipSlotNum >= parent->SlotCount())
+        equipSlotNum = -1;
+    if ((type.ShipSettings & 4) != 0 && equipSlotNum >= 0) {
+        const auto slot = static_cast<size_t>(equipSlotNum);
+        ship->SpawnParent = std::static_pointer_cast<Ship>(parent->shared_from_this());
+        ship->SpawnProjType = shot.TypeIndex;
+        ship->SpawnEquipSlotNum = equipSlotNum;
+        ship->SpawnComType = parent->EquipSlotContent[slot] - 1;
+        ship->SpawnComUseMode = parent->GetSlotUseMode(equipSlotNum, 1);
+        ship->SpawnComActionStep = parent->ActionStep[slot];
+        // The minimum-equipment check runs at once.
+        ship->HMETimer = General.HMEDelay;
+    }
+    if ((type.ShipSettings & 8) != 0) ship->EquipFromCargoOf(*parent);
+    return ship;
+}
 
 std::shared_ptr<Ship> Ship::GetRootSpawnParent() {
     std::shared_ptr<Ship> ship = std::static_pointer_cast<Ship>(shared_from_this());

@@ -10,11 +10,11 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/StationTypes.h"
-#include "weapons/Turret.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,10 +10,10 @@
 #include "core/Text.h"
 #include "economy/Commodity.h"
 #include "economy/Station.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
 #include "weapons/Projectile.h"
-#include "weapons/Turret.h"
 #include "world/ColShape.h"
 
 #include <algorithm>

@@ -389,3 +389,27 @@ uint8_t Ship::TradeWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
     auto* ship = dynamic_cast<Ship*>(object.get());
     return ship ? ship->TradeWindow(x, y, w, h, &panel) : 0;
 }
+
+void Ship::UndoPendingTrade(Camera& camera) {
+    const std::shared_ptr<Ship> ship = camera.TradeMenuShip.lock();
+    if (ship && ship->Removed == 0 && camera.TradeMenuState.size() >= 2) {
+        const int32_t c = camera.TradeMenuState[0];
+        int32_t p = camera.TradeMenuState[1];
+        // Units bought but not paid for leave the cargo.
+        while (p > 0 && ship->RemoveCargoItem(c, 2, 0))
+            --p;
+        // Units marked for sale stay, unmarked, row by row from the top.
+        const int32_t cols = ship->CargoWidth(), rows = ship->CargoHeight();
+        for (int32_t y = 0; y < rows && p < 0; ++y)
+            for (int32_t x = 0; x < cols && p < 0; ++x) {
+                const size_t cell =
+                    static_cast<size_t>(x) * static_cast<size_t>(rows) + static_cast<size_t>(y);
+                if (cell >= ship->CargoContent.size() || cell >= ship->CargoHilight.size()) continue;
+                if (ship->CargoContent[cell] - 1 == c && ship->CargoContent[cell] != 0 &&
+                    ship->CargoHilight[cell] == 3) {
+                    ship->CargoHilight[cell] = 0;
+                    ++p;
+                }
+            }
+    }
+}

@@ -237,6 +237,9 @@ struct ShipRow : TypeRow {
 
 class ShipTypes : public TypeTable<ShipRow, ShipTypes> {
   public:
+    // The draw-order distance between two ships: what a ship throws out or
+    // leaves behind is drawn in between.
+    static constexpr int32_t ShipZOrderStep = 3;
     // The table's row hook: every row's per-ship-type lists follow the count.
     static void ResizeRows(int32_t oldCount);
     // While there are ship types, brings every row's per-fraction, per-commodity

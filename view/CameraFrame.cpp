@@ -14,8 +14,8 @@
 #include "economy/Sector.h"
 #include "gui/GUIObject.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
-#include "weapons/Turret.h"
 #include "world/FloatText.h"
 #include "world/GameObject.h"
 

@@ -31,7 +31,6 @@
 #include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "ships/Ship.h"
 #include "types/FractionTypes.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
@@ -209,7 +208,7 @@ uint8_t Projectile::Update() {
     const std::shared_ptr<GameObject> keep = shared_from_this();
     const ProjectileRow* type = Row();
     // 1, 2: targets that landed or flew out of range are given up.
-    if (auto* ship = dynamic_cast<Ship*>(TargetObject.get()); ship && ship->LandedOn) TargetObject.reset();
+    if (TargetObject && TargetObject->IsLandedOnStation()) TargetObject.reset();
     DropFarTarget(type);
     // 3, 4: guidance, then the steering it (or a player) asked for.
     UpdateHoming();
@@ -269,13 +268,9 @@ uint8_t Projectile::Update() {
                 TravelSoundInstance->SetRange(type->TravelSoundRange);
             }
         }
-        if (auto ship = std::dynamic_pointer_cast<Ship>(GetHomingTarget()))
-            if (ListedAsFollowing.lock() != ship) {
-                if (ship->FollowingProjectiles.IndexOf(this) < 0)
-                    ship->FollowingProjectiles.AddLast(
-                        std::static_pointer_cast<Projectile>(shared_from_this()));
-                ListedAsFollowing = ship;
-            }
+        if (const std::shared_ptr<GameObject> target = GetHomingTarget();
+            target && ListedAsFollowing.lock() != target && target->ListFollowingShot(shared_from_this()) == 1)
+            ListedAsFollowing = target;
     }
     // 13.
     ClearIfRemoved(ParentObject);

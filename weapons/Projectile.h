@@ -16,7 +16,6 @@
 #include "world/GameObject.h"
 
 class AltSound;
-class Ship;
 
 class Projectile : public GameObject, public ProjectileTypes {
   public:
@@ -36,8 +35,8 @@ class Projectile : public GameObject, public ProjectileTypes {
     float SearchTimer = 0;
     std::shared_ptr<AltSound> TravelSoundInstance;
     // The ship whose FollowingProjectiles lists this shot (it lets go when it
-    // drops the shot), so the shot need not search the list every frame.
-    std::weak_ptr<Ship> ListedAsFollowing;
+    // drops the shot), so the shot need not ask it every frame.
+    std::weak_ptr<GameObject> ListedAsFollowing;
 
     ObjectKind GetObjectKind() const override { return ObjectKind::Projectile; }
 
@@ -50,6 +49,12 @@ class Projectile : public GameObject, public ProjectileTypes {
     // who controls the shooter may take control of the shot or the ship.
     // equipSlotNum -1 when not fired from a slot. Always 1.
     virtual uint8_t Launch(int32_t equipSlotNum);
+    // What a shot of a type that is a ship turns into at launch (none: it
+    // stays a shot). The ships stand above the shots, so the frame registers
+    // theirs at start-up (RegisterWorldFrame).
+    using ShipLaunchStep = std::shared_ptr<GameObject> (*)(Projectile& shot, const ProjectileRow& type,
+                                                           int32_t equipSlotNum);
+    static void SetShipLaunchStep(ShipLaunchStep step);
     // One frame: target checks, guidance, steering, the own engine, motion,
     // emitters, lifetime, travel sound, the target's followers list. Always 1.
     uint8_t Update() override;
@@ -88,7 +93,7 @@ class Projectile : public GameObject, public ProjectileTypes {
     virtual uint8_t CheckShipCollisions();
     // Never the shooter; a hostile ship, the target or a ship spawned by the
     // target (or any ship with forced friendly fire).
-    uint8_t CanHit(const Ship& ship);
+    uint8_t CanHit(const GameObject& ship);
     // 1 when the shapes touch (the hit is then done).
     virtual uint8_t CollidesWith(GameObject& obj);
     // A direct hit: mining drops, hit effects, damage, push, and the
@@ -153,11 +158,8 @@ class Projectile : public GameObject, public ProjectileTypes {
     // Who is named as the source of this shot's damage: the shooter, or the
     // root of its spawn chain when the spawning type says so.
     std::shared_ptr<GameObject> DamageSource() const;
-    // A hit ship's armour percentage (a type without maximum armour counts
-    // as whole); -1 for anything but a ship.
-    static double ArmorPercentOf(const GameObject& target);
     // The mining drops of a hit on ship t, made at (x, y).
-    void EmitDrops(Ship& t, float x, float y);
+    void EmitDrops(GameObject& t, float x, float y);
     // An emitter of type index + 1 pe placed at (x, y, angle) and attached to
     // obj keeping that place; 0 for none.
     static void EmitAttached(int32_t pe, float x, float y, float angle,

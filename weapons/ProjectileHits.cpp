@@ -15,9 +15,9 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
-#include "ships/Ship.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "weapons/Ray.h"
 #include "world/ColShape.h"
 #include "world/ParticleEmitter.h"
@@ -41,40 +41,32 @@ int32_t PieceCount(int32_t drawn) {
     return std::clamp(drawn, 0, Projectile::kMaxPiecesPerDraw);
 }
 
-// Walks a list from the last entry to the first (or the other way), handing
-// each entry to visit; an explosion nested in a visit may shorten the list,
-// and the walk then goes on from the last index still valid.
-template <class T, class Visit> void WalkList(TListArray<T>& list, bool firstToLast, Visit&& visit) {
+// Walks a list (its count and entry) from the last entry to the first (or the
+// other way), handing each entry to visit; an explosion nested in a visit may
+// shorten the list, and the walk then goes on from the last index still valid.
+template <class Count, class At, class Visit> void WalkList(Count count, At at, bool firstToLast, Visit&& visit) {
     if (firstToLast) {
-        for (int32_t i = 0; i < list.ItemCount; ++i) {
-            const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
+        for (int32_t i = 0; i < count(); ++i) {
+            const std::shared_ptr<GameObject> obj = at(i);
             if (obj) visit(*obj);
         }
         return;
     }
-    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
-        if (i >= list.ItemCount) i = list.ItemCount - 1;
+    for (int32_t i = count() - 1; i >= 0; --i) {
+        if (i >= count()) i = count() - 1;
         if (i < 0) break;
-        const std::shared_ptr<T> obj = list.Items[static_cast<size_t>(i)];
+        const std::shared_ptr<GameObject> obj = at(i);
         if (obj) visit(*obj);
     }
 }
 
 } // namespace
 
-double Projectile::ArmorPercentOf(const GameObject& target) {
-    const auto* ship = dynamic_cast<const Ship*>(&target);
-    if (!ship) return -1;
-    if (!Ship::HasRow(ship->TypeIndex)) return 100.0;
-    const int32_t maxArmor = Ship::Types[static_cast<size_t>(ship->TypeIndex)].MaxArmor;
-    if (maxArmor <= 0) return 100.0;
-    return static_cast<double>(ship->Armor) * 100.0 / maxArmor;
-}
-
 uint8_t Projectile::CheckShipCollisions() {
-    if (!Ship::ShipGrid) return 1;
-    const int64_t r = int64_t{Ship::ShipMaxColRadius} + MaxProjectileColRadius;
-    const std::shared_ptr<UpdateObjectList> ships = Ship::ShipGrid->QueryRect(
+    const std::shared_ptr<UpdateGrid> grid = KindGrid(ObjectKind::Ship);
+    if (!grid) return 1;
+    const int64_t r = int64_t{KindMaxColRadius(ObjectKind::Ship)} + MaxProjectileColRadius;
+    const std::shared_ptr<UpdateObjectList> ships = grid->QueryRect(
         TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
         SaturateToInt(2 * r), SaturateToInt(2 * r));
     if (!ships) return 1;
@@ -84,8 +76,8 @@ uint8_t Projectile::CheckShipCollisions() {
     // rest of the walk.
     const std::shared_ptr<GameObject> parent = ParentObject, target = TargetObject;
     for (int32_t i = ships->ItemCount - 1; i >= 0; --i) {
-        const auto ship = std::dynamic_pointer_cast<Ship>(ships->Items[static_cast<size_t>(i)]);
-        if (!ship || ship->Removed == 1) continue;
+        const auto ship = std::dynamic_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
+        if (!ship || ship->GetObjectKind() != ObjectKind::Ship || ship->Removed == 1) continue;
         if (Removed == 1) {
             ParentObject = parent;
             TargetObject = target;
@@ -99,12 +91,12 @@ uint8_t Projectile::CheckShipCollisions() {
     return 1;
 }
 
-uint8_t Projectile::CanHit(const Ship& ship) {
+uint8_t Projectile::CanHit(const GameObject& ship) {
     if (ParentObject.get() == &ship) return 0;
     if (General.ForceFriendlyFire != 0) return 1;
     if (FractionTypes::AttacksFraction(Fraction, ship.Fraction) == 1) return 1;
     if (TargetObject.get() == &ship) return 1;
-    if (ship.SpawnParent && ship.SpawnParent == TargetObject) return 1;
+    if (const GameObject* parent = ship.SpawnedFrom(); parent && parent == TargetObject.get()) return 1;
     return 0;
 }
 
@@ -127,20 +119,15 @@ uint8_t Projectile::CollidesWith(GameObject& obj) {
 }
 
 std::shared_ptr<GameObject> Projectile::DamageSource() const {
-    std::shared_ptr<GameObject> source = ParentObject;
-    if (auto* ship = dynamic_cast<Ship*>(source.get());
-        ship && ship->SpawnParent && HasRow(ship->SpawnProjType) &&
-        (Types[static_cast<size_t>(ship->SpawnProjType)].ShipSettings & 32) != 0)
-        source = ship->GetRootSpawnParent();
-    return source;
+    return ParentObject ? ParentObject->ShotDamageSource() : nullptr;
 }
 
-void Projectile::EmitDrops(Ship& t, float x, float y) {
-    if (!Ship::HasRow(t.TypeIndex)) return;
+void Projectile::EmitDrops(GameObject& t, float x, float y) {
+    if (!ShipTypes::HasRow(t.TypeIndex)) return;
     // A copy: a drop may, through its creation, change nothing of the ship
     // type, but the records are few.
     const std::vector<HitComEmitRecord> records =
-        Ship::Types[static_cast<size_t>(t.TypeIndex)].HitComEmitTypes;
+        ShipTypes::Types[static_cast<size_t>(t.TypeIndex)].HitComEmitTypes;
     for (const HitComEmitRecord& rec : records) {
         if (rec.ProjType != TypeIndex) continue;
         const int32_t n = PieceCount(Rand(rec.ComAmountMin, rec.ComAmountMax));
@@ -153,7 +140,7 @@ void Projectile::EmitDrops(Ship& t, float x, float y) {
             c->XSpeed = static_cast<float>(t.XSpeed + speed * std::sin(rad));
             c->YSpeed = static_cast<float>(t.YSpeed - speed * std::cos(rad));
             c->TurnSpeed = Rnd(rec.ComExitTurnSpeedMin, rec.ComExitTurnSpeedMax);
-            c->SetZOrder(SaturateToInt(int64_t{t.ZOrder} - Ship::ShipZOrderStep / 2));
+            c->SetZOrder(SaturateToInt(int64_t{t.ZOrder} - ShipTypes::ShipZOrderStep / 2));
             c->RealComCount = Rand(rec.ComRealAmountMin, rec.ComRealAmountMax);
             const std::vector<int32_t>& startAmmo =
                 CommodityTypes::Types[static_cast<size_t>(rec.ComType)].StartAmmo;
@@ -192,8 +179,7 @@ uint8_t Projectile::Hit(GameObject& target) {
     if (!type) return 1;
     const std::shared_ptr<GameObject> t = target.shared_from_this();
     const std::shared_ptr<GameObject> keep = shared_from_this();
-    auto* ship = dynamic_cast<Ship*>(t.get());
-    if (ship) EmitDrops(*ship, XPos, YPos);
+    if (t->GetObjectKind() == ObjectKind::Ship) EmitDrops(*t, XPos, YPos);
     EmitAttached(type->HitParticleEmitter, XPos, YPos, Angle + 180, t);
     EmitOwn(type->OwnHitParticleEmitter);
     const float offsetX = XPos - t->XPos, offsetY = YPos - t->YPos;
@@ -205,7 +191,7 @@ uint8_t Projectile::Hit(GameObject& target) {
                 static_cast<float>(-type->HitForce * std::cos(m)));
     }
     // Below the type's armour share the shot flies on through the ship.
-    const double armor = ArmorPercentOf(*t);
+    const double armor = t->ArmorPercentForShots();
     if (armor < 0 || type->ShootThroughArmor <= armor) Explode(t.get());
     return 1;
 }
@@ -263,9 +249,15 @@ void Projectile::ExplodeRadius(GameObject* target, float x, float y, float scale
         if (&obj != target) RadiusDamageFrom(&obj, x, y, scale);
     };
     if (type->DamageRadiusType == 1)
-        WalkList(ActiveObjectList, firstToLast, visit);
+        WalkList([] { return ActiveObjectList.ItemCount; },
+                 [](int32_t i) { return ActiveObjectList.Items[static_cast<size_t>(i)]; }, firstToLast, visit);
     else
-        WalkList(Ship::ActiveShipList, firstToLast, visit);
+        WalkList([] { return KindActiveCount(ObjectKind::Ship); },
+                 [](int32_t i) {
+                     GameObject* ship = KindActiveAt(ObjectKind::Ship, i);
+                     return ship ? ship->shared_from_this() : nullptr;
+                 },
+                 firstToLast, visit);
 }
 
 uint8_t Projectile::RadiusDamage(GameObject* obj) {

@@ -10,7 +10,6 @@
 #include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "ships/Ship.h"
 #include "world/Camera.h"
 #include "world/ColShape.h"
 #include "world/CreationCaps.h"
@@ -64,25 +63,28 @@ float Ray::DistanceFrom(float x, float y) {
 
 uint8_t Ray::CheckShipCollisions() {
     if (LifeTimeTimer == 2.0f) return 0;
-    if (!Ship::ShipGrid) return 1;
+    const std::shared_ptr<UpdateGrid> grid = KindGrid(ObjectKind::Ship);
+    if (!grid) return 1;
     const int64_t a = ApproxDistance(TruncToInt(static_cast<double>(XPos) - XSpeed),
                                      TruncToInt(static_cast<double>(YPos) - YSpeed));
-    const int64_t r = int64_t{Ship::ShipMaxColRadius} + MaxProjectileColRadius + (3 * a) / 2;
-    const std::shared_ptr<UpdateObjectList> ships = Ship::ShipGrid->QueryRect(
+    const int64_t r = int64_t{KindMaxColRadius(ObjectKind::Ship)} + MaxProjectileColRadius + (3 * a) / 2;
+    const std::shared_ptr<UpdateObjectList> ships = grid->QueryRect(
         TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
         SaturateToInt(2 * r), SaturateToInt(2 * r));
     if (!ships) return 1;
     const std::shared_ptr<GameObject> keep = shared_from_this();
     struct Touch {
         int32_t Key;
-        std::shared_ptr<Ship> Target;
+        std::shared_ptr<GameObject> Target;
         float DX, DY;
     };
     std::vector<Touch> touches;
     std::vector<float> contactsX, contactsY;
     for (int32_t i = ships->ItemCount - 1; i >= 0; --i) {
-        const auto ship = std::dynamic_pointer_cast<Ship>(ships->Items[static_cast<size_t>(i)]);
-        if (!ship || ship->Removed == 1 || CanHit(*ship) != 1 || CollidesWith(*ship) != 1) continue;
+        const auto ship = std::dynamic_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
+        if (!ship || ship->GetObjectKind() != ObjectKind::Ship || ship->Removed == 1 || CanHit(*ship) != 1 ||
+            CollidesWith(*ship) != 1)
+            continue;
         float pushX = 0, pushY = 0;
         ship->Shape->CollidesWithContacts(*Shape, contactsX, contactsY, pushX, pushY);
         size_t best = contactsX.size();
@@ -160,9 +162,8 @@ uint8_t Ray::HitAt(GameObject& target, float dx, float dy) {
     float cx = 0, cy = 0;
     ContactPoint(*t, dx, dy, cx, cy);
     const int32_t tick = Tick();
-    auto* ship = dynamic_cast<Ship*>(t.get());
     if (tick == 1) {
-        if (ship) EmitDrops(*ship, cx, cy);
+        if (t->GetObjectKind() == ObjectKind::Ship) EmitDrops(*t, cx, cy);
         EmitAttached(type->HitParticleEmitter, cx, cy, Angle + 180, t);
         EmitOnDummy(type->OwnHitParticleEmitter, cx, cy, Angle);
     }
@@ -173,7 +174,7 @@ uint8_t Ray::HitAt(GameObject& target, float dx, float dy) {
     if (type->HitForce != 0)
         t->Push(offsetX, offsetY, static_cast<float>(type->HitForce * fTimeMult * std::sin(rad)),
                 static_cast<float>(-type->HitForce * fTimeMult * std::cos(rad)));
-    const double armor = ArmorPercentOf(*t);
+    const double armor = t->ArmorPercentForShots();
     if (armor < 0 || type->ShootThroughArmor <= armor)
         ExplodeAt(t.get(), dx, dy);
     else

@@ -167,7 +167,12 @@ class Camera : public std::enable_shared_from_this<Camera> {
     uint8_t OpenTradeMenu(const std::shared_ptr<Ship>& ship);
     // Undoes the pending purchases (removed from the cargo) or sales
     // (unmarked) of the selected commodity, then removes the window. Always 1.
+    // The screens open with the ships (ships/CameraLandingMenu.cpp) and close
+    // here (CameraLandedView.cpp); the undoing is the ships' step, registered
+    // at start-up (RegisterWorldFrame), none before.
     uint8_t CloseTradeMenu();
+    using TradeClose = void (*)(Camera& camera);
+    static void SetTradeCloseStep(TradeClose step);
     uint8_t CloseEquipMenu();
     uint8_t CloseRepairMenu();
     uint8_t CloseShipTradeMenu();

@@ -61,10 +61,7 @@ uint8_t FxObject::CopyTo(FxObject& other) {
     other.XSpeed = XSpeed;
     other.YSpeed = YSpeed;
     other.TurnSpeed = TurnSpeed;
-    other.SpeedCache = SpeedCache;
-    other.MoveAngleCache = MoveAngleCache;
-    other.SpeedCacheFrame = SpeedCacheFrame;
-    other.MoveAngleCacheFrame = MoveAngleCacheFrame;
+    other.Motion = Motion;
     other.Layer = Layer;
     // Setting the mark alone would leave the copy in lists that no removal
     // could take it out of again: it leaves them properly.
@@ -77,19 +74,11 @@ uint8_t FxObject::Draw(const std::shared_ptr<Camera>& /*camera*/) {
 }
 
 float FxObject::GetSpeed() {
-    if (SpeedCacheFrame != FrameNumber) {
-        SpeedCacheFrame = FrameNumber;
-        SpeedCache = GetDistance(XSpeed, YSpeed, 0, 0);
-    }
-    return SpeedCache;
+    return Motion.SpeedOf(XSpeed, YSpeed);
 }
 
 float FxObject::GetMoveAngle() {
-    if (MoveAngleCacheFrame != FrameNumber) {
-        MoveAngleCacheFrame = FrameNumber;
-        MoveAngleCache = GetAngle(0, 0, XSpeed, YSpeed);
-    }
-    return MoveAngleCache;
+    return Motion.MoveAngleOf(XSpeed, YSpeed);
 }
 
 uint8_t FxObject::SetActive(uint8_t flag) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/MotionCache.h"
 #include "core/TListArray.h"
 
 class Camera;
@@ -32,8 +33,7 @@ class FxObject : public std::enable_shared_from_this<FxObject> {
     // Degrees per time unit.
     float TurnSpeed = 0;
     // Length and heading of the velocity, each valid for the frame beside it.
-    float SpeedCache = 0, MoveAngleCache = 0;
-    int32_t SpeedCacheFrame = -1, MoveAngleCacheFrame = -1;
+    MotionCache Motion;
     std::string Name;
     // Draw layer of a free emitter: 0 under the world objects, 1 over them.
     uint8_t Layer = 0;

@@ -146,10 +146,7 @@ uint8_t GameObject::CopyTo(GameObject& target) {
     target.Name = Name;
     target.Shape = Shape ? ColShape::Create(Shape->ShapeType) : nullptr;
     CopyEmittersTo(target);
-    target.SpeedCache = SpeedCache;
-    target.MoveAngleCache = MoveAngleCache;
-    target.SpeedCacheFrame = SpeedCacheFrame;
-    target.MoveAngleCacheFrame = MoveAngleCacheFrame;
+    target.Motion = Motion;
     target.DeathSequenceTimer = DeathSequenceTimer;
     target.CurrentDeathSequence = CurrentDeathSequence;
     target.DeathSequenceCurrentLine = DeathSequenceCurrentLine;
@@ -278,19 +275,11 @@ int32_t GameObject::GetSize() {
 }
 
 float GameObject::GetSpeed() {
-    if (SpeedCacheFrame != FrameNumber) {
-        SpeedCacheFrame = FrameNumber;
-        SpeedCache = GetDistance(XSpeed, YSpeed, 0, 0);
-    }
-    return SpeedCache;
+    return Motion.SpeedOf(XSpeed, YSpeed);
 }
 
 float GameObject::GetMoveAngle() {
-    if (MoveAngleCacheFrame != FrameNumber) {
-        MoveAngleCacheFrame = FrameNumber;
-        MoveAngleCache = GetAngle(0, 0, XSpeed, YSpeed);
-    }
-    return MoveAngleCache;
+    return Motion.MoveAngleOf(XSpeed, YSpeed);
 }
 
 uint8_t GameObject::SetActive(uint8_t flag) {
@@ -473,6 +462,24 @@ std::shared_ptr<UpdateGrid> GameObject::KindGrid(ObjectKind kind) {
     const auto at = static_cast<size_t>(kind);
     if (at >= KindIndexes.size() || !KindIndexes[at].Grid) return nullptr;
     return *KindIndexes[at].Grid;
+}
+
+int32_t GameObject::KindActiveCount(ObjectKind kind) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].ActiveCount) return 0;
+    return KindIndexes[at].ActiveCount();
+}
+
+GameObject* GameObject::KindActiveAt(ObjectKind kind, int32_t index) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].ActiveAt) return nullptr;
+    return KindIndexes[at].ActiveAt(index);
+}
+
+int32_t GameObject::KindMaxColRadius(ObjectKind kind) {
+    const auto at = static_cast<size_t>(kind);
+    if (at >= KindIndexes.size() || !KindIndexes[at].MaxColRadius) return 0;
+    return *KindIndexes[at].MaxColRadius;
 }
 
 void GameObject::SetShipShipStep(ContactStep step) {

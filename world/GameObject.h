@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MotionCache.h"
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "core/UpdateObject.h"
@@ -76,10 +77,7 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     int32_t CurrentDeathSequence = 0;
     int32_t DeathSequenceCurrentLine = 0;
     std::weak_ptr<Player> ControllingPlayer;
-    float SpeedCache = 0;
-    float MoveAngleCache = 0;
-    int32_t SpeedCacheFrame = -1;
-    int32_t MoveAngleCacheFrame = -1;
+    MotionCache Motion;
     int32_t NearestCameraDistance = 0;
     // Object ID while a map or savegame is read; emptied once references are
     // linked.
@@ -152,6 +150,27 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
                                          float /*angle*/) {
         return 1;
     }
+    // What a shot asks of what it meets; ships answer (they stand above the
+    // shots): whether the object sits landed on a station; its armour in
+    // percent of its type's most, which a shot may fly on through (-1: none
+    // to fly through); the object whose shot it was made from (a ship a shot
+    // turned into); who the damage of the object's own shots comes from
+    // (itself here); and the homing shot that now follows it, which a ship
+    // lists to evade (0 when the object keeps no such list).
+    virtual bool IsLandedOnStation() const { return false; }
+    virtual double ArmorPercentForShots() const { return -1; }
+    virtual const GameObject* SpawnedFrom() const { return nullptr; }
+    virtual std::shared_ptr<GameObject> ShotDamageSource() { return shared_from_this(); }
+    virtual uint8_t ListFollowingShot(const std::shared_ptr<GameObject>& /*shot*/) { return 0; }
+    // How many of a commodity type the object carries in its cargo, in its
+    // equipment and loaded as ammunition: what a station asks of a ship that
+    // trades. None here.
+    virtual int32_t CountInCargo(int32_t /*type*/) const { return 0; }
+    virtual int32_t CountEquipped(int32_t /*type*/) const { return 0; }
+    virtual int32_t GetAmmoCount(int32_t /*type*/) const { return 0; }
+    // Whether the object is on its way through to another sector (a ship on a
+    // delivery): the sector it passes does not count it as its own.
+    virtual bool BoundForOtherSector() const { return false; }
     // The command code (1 to 8) of a death-sequence line's first word, 0 when it
     // is none: the word list the ship type block checks its script lines with.
     static int32_t DeathSequenceCommand(std::string_view line) {
@@ -293,15 +312,23 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // as ObjectKind): the kind's update grid where it has one, else its active
     // list by count and entry. The kinds stand above the objects, so the frame
     // registers each kind's at start-up (RegisterWorldFrame); a kind without
-    // one answers nothing.
+    // one answers nothing. A kind whose shapes widen the searches for hits
+    // registers its largest extent too.
     struct KindIndex {
         const std::shared_ptr<UpdateGrid>* Grid = nullptr;
         int32_t (*ActiveCount)() = nullptr;
         GameObject* (*ActiveAt)(int32_t index) = nullptr;
+        const int32_t* MaxColRadius = nullptr;
     };
     static void SetKindIndex(ObjectKind kind, const KindIndex& index);
     // The update grid registered for the kind; none without one.
     static std::shared_ptr<UpdateGrid> KindGrid(ObjectKind kind);
+    // The kind's active list as registered: its count (0 without one) and
+    // its entry at index (none without one).
+    static int32_t KindActiveCount(ObjectKind kind);
+    static GameObject* KindActiveAt(ObjectKind kind, int32_t index);
+    // The largest collision extent registered for the kind; 0 without one.
+    static int32_t KindMaxColRadius(ObjectKind kind);
     // What a change of control tells the object's sector (the sector grid
     // keeps the controlled objects of each sector); registered by the frame.
     using ControlChangeStep = void (*)(GameObject& obj);

@@ -425,7 +425,9 @@ void ParticleEmitter::UpdateParticles() {
     int32_t mx = 0, my = 0;
     for (TListArray<Particle>& list : ParticleLists) {
         for (int32_t j = list.ItemCount - 1; j >= 0; --j) {
-            const std::shared_ptr<Particle> p = list.Items[static_cast<size_t>(j)];
+            // A particle's update changes no list: the list's own reference
+            // holds it until the removal below.
+            const std::shared_ptr<Particle>& p = list.Items[static_cast<size_t>(j)];
             if (!p) continue;
             p->UpdateWith(this, worldXSpeed, worldYSpeed);
             if (p->Dead == 1) {

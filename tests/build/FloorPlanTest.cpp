@@ -35,8 +35,8 @@ const std::map<std::string, int> kFloors = {
     {"gui", 5},      // the widgets
     {"audio", 5},    // and the sounds
     {"economy", 6},  // the kinds: sectors, stations, goods;
-    {"weapons", 7},  // shots and turrets;
-    {"ships", 8},    // ships
+    {"weapons", 7},  // shots and rays;
+    {"ships", 8},    // ships and their turrets
     {"view", 9},     // view and control: the cameras' frame,
     {"hud", 9},      // the HUD and cutscenes
     {"frame", 10},   // the world update's passes, ClearWorld, the counts
@@ -51,23 +51,9 @@ const std::map<std::string, int> kFloors = {
 constexpr int kGroupLowest = 5, kGroupHighest = 8;
 const std::set<std::string> kKnownClimbs = {
     "economy/Sector.cpp includes ships/Ship.h",
-    "economy/SectorDebugDraw.cpp includes ships/Ship.h",
     "economy/SectorDemands.cpp includes ships/Ship.h",
-    "economy/SectorStatistics.cpp includes ships/Ship.h",
     "economy/Station.cpp includes ships/Ship.h",
-    "economy/StationActions.cpp includes ships/Ship.h",
-    "economy/StationPrices.cpp includes ships/Ship.h",
     "economy/StationProduction.cpp includes ships/Ship.h",
-    "economy/StationTriggers.cpp includes ships/Ship.h",
-    "weapons/Projectile.cpp includes ships/Ship.h",
-    "weapons/ProjectileHits.cpp includes ships/Ship.h",
-    "weapons/ProjectileLaunch.cpp includes ships/Ship.h",
-    "weapons/Ray.cpp includes ships/Ship.h",
-    "weapons/Turret.cpp includes ships/Ship.h",
-    "weapons/TurretAI.cpp includes ships/Ship.h",
-    "weapons/TurretNodes.cpp includes ships/Ship.h",
-    "world/CameraLandingMenu.cpp includes economy/Station.h",
-    "world/CameraLandingMenu.cpp includes ships/Ship.h",
 };
 
 // The floors that link as one group, and climb inside it only as listed.

@@ -8,11 +8,11 @@
 #include "core/Geometry.h"
 #include "hud/Radar.h"
 #include "platform/Clock.h"
+#include "ships/Turret.h"
 #include "types/CrossTables.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
 #include "types/TurretTypes.h"
-#include "weapons/Turret.h"
 
 #include <cmath>
 #include <string>

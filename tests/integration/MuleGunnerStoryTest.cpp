@@ -10,10 +10,10 @@
 #include "economy/SectorGrid.h"
 #include "loading/ScenInfo.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "weapons/Projectile.h"
 #include "weapons/Ray.h"
-#include "weapons/Turret.h"
 #include "world/Player.h"
 
 #include "KeptDump.h"

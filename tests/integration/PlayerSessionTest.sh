@@ -15,11 +15,11 @@ export OPTIONS START MUSIC_MINUS OPTIONS_SAVE TO_MENU TO_MENU_YES
 in_display '
 start_game
 
-click $OPTIONS
-# The window must stand before its buttons are clicked; a loaded machine draws slowly.
-sleep 1
+# The window stands before its buttons are clicked, and the save has been
+# acted on before the file is looked for, however slowly the machine draws.
+press $OPTIONS
 click $MUSIC_MINUS 3
-click $OPTIONS_SAVE
+press $OPTIONS_SAVE
 [ -f options.ini ] || fail "the options were not saved"
 screenshot Screenshot1.png
 

@@ -16,10 +16,10 @@
 #include "loading/SaveGame.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
-#include "weapons/Turret.h"
 #include "world/Player.h"
 
 #include "SampleGameRun.h"

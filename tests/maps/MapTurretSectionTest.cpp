@@ -5,11 +5,11 @@
 
 #include "core/Input.h"
 #include "ships/Ship.h"
+#include "ships/Turret.h"
 #include "types/CommodityTypes.h"
 #include "types/CrossTables.h"
 #include "types/EquipSlotTypes.h"
 #include "types/TurretTypes.h"
-#include "weapons/Turret.h"
 #include "world/ParticleEmitter.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/Geometry.h"
 #include "economy/Station.h"
+#include "ships/Turret.h"
 #include "types/ProjectileTypes.h"
-#include "weapons/Turret.h"
 #include "world/ParticleEmitter.h"
 #include "world/Player.h"
 

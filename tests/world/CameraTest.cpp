@@ -4,8 +4,8 @@
 #include "CameraTestSupport.h"
 #include "economy/Sector.h"
 #include "economy/Station.h"
+#include "ships/Turret.h"
 #include "types/FractionTypes.h"
-#include "weapons/Turret.h"
 #include "world/BGObject.h"
 
 #include <gmock/gmock.h>

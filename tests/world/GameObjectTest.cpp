@@ -190,8 +190,8 @@ TEST_F(GameObjectTest, CopyGivesTheTargetTheStateButNotItsPlaceInTheWorld) {
     src->Fraction = 2;
     src->Name = "Source";
     src->Shape = ColShape::Create(circle);
-    src->SpeedCache = 9;
-    src->SpeedCacheFrame = 77;
+    src->Motion.Speed = 9;
+    src->Motion.SpeedFrame = 77;
     src->CurrentDeathSequence = 2;
     src->DeathSequenceCurrentLine = 4;
     src->DeathSequenceTimer = 1.5f;
@@ -218,8 +218,8 @@ TEST_F(GameObjectTest, CopyGivesTheTargetTheStateButNotItsPlaceInTheWorld) {
     ASSERT_NE(target->Shape, nullptr);
     EXPECT_NE(target->Shape, src->Shape) << "a shape of its own";
     EXPECT_EQ(target->Shape->ShapeType, circle);
-    EXPECT_EQ(target->SpeedCache, 9);
-    EXPECT_EQ(target->SpeedCacheFrame, 77);
+    EXPECT_EQ(target->Motion.Speed, 9);
+    EXPECT_EQ(target->Motion.SpeedFrame, 77);
     EXPECT_EQ(target->CurrentDeathSequence, 2);
     EXPECT_EQ(target->DeathSequenceCurrentLine, 4);
     EXPECT_EQ(target->DeathSequenceTimer, 1.5f);

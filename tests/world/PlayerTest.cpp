@@ -2,10 +2,10 @@
 // objects, reputation with its clamps and decay, bounty, the fraction and rank
 // chosen from the reputation values, the home base and the quick-help key.
 #include "CameraTestSupport.h"
+#include "ships/Turret.h"
 #include "types/CrossTables.h"
 #include "types/FractionTypes.h"
 #include "types/ReputationTypes.h"
-#include "weapons/Turret.h"
 
 #include <gmock/gmock.h>
 

@@ -393,12 +393,14 @@ TEST_F(SpecialAreaTest, AGeneratorAroundACirclingCameraHoldsItsTargetAndSpawnsOu
         const double t = frame / 500.0;
         cam->XPos = static_cast<float>(2000 * std::cos(t));
         cam->YPos = static_cast<float>(2000 * std::sin(t));
-        const std::vector<GameObject*> old = Entries(area->ObjectList);
+        // Held, not only named: an object the check drops is freed at once,
+        // and a new one may be made at its address.
+        const std::vector<std::shared_ptr<GameObject>> old = area->ObjectList.ToArray();
         const bool checking = area->ObjectListCheckTimer + kTimerStep > area->ObjectListCheckDelay;
         area->Update();
         for (int32_t i = 0; i < area->ObjectList.ItemCount; ++i) {
             GameObject* obj = area->ObjectList.Items[static_cast<size_t>(i)].get();
-            if (std::find(old.begin(), old.end(), obj) != old.end()) continue;
+            if (std::any_of(old.begin(), old.end(), [obj](const auto& o) { return o.get() == obj; })) continue;
             ++spawned;
             // Visible: the image's own square reaches into the view.
             ASSERT_EQ(cam->IsObjectVisible(*obj, -(obj->GetSize() / 2)), 0)

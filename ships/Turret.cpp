@@ -1,4 +1,4 @@
-#include "weapons/Turret.h"
+#include "ships/Turret.h"
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"

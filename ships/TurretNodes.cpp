@@ -2,7 +2,7 @@
 // rules of an equipment slot (activation, use modes, step sequence, delays,
 // energy), with the turret's own energy; the groups and fire sequences that
 // keys and the AI fire them through; and what a node does when it acts.
-#include "weapons/Turret.h"
+#include "ships/Turret.h"
 
 #include "audio/AltSound.h"
 #include "core/Geometry.h"

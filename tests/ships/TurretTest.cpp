@@ -17,11 +17,11 @@
 #include "platform/DrawRecorder.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "ships/Turret.h"
 #include "support/StartedSounds.h"
 #include "types/EquipSlotTypes.h"
 #include "types/SelectionGroupTypes.h"
 #include "types/TurretTypes.h"
-#include "weapons/Turret.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 

@@ -1,6 +1,6 @@
 // A turret's own AI (targets, weapon choice, aim with lead and per-node
 // offsets, arcs, the idle check, item use) and a player's control of it.
-#include "weapons/Turret.h"
+#include "ships/Turret.h"
 
 #include "core/Geometry.h"
 #include "core/LeadAim.h"

@@ -1,7 +1,10 @@
 // The camera's side of the station screens of a landed ship: which widgets
 // each screen has, where they sit, what they show and which of the ship's
 // callbacks they hold. What the screens do (trading, repairing, buying
-// ships, moving equipment) is the ship's logic in those callbacks.
+// ships, moving equipment) is the ship's logic in those callbacks. The
+// screens open here, with the ships, because they show the ship and its
+// station; they close with the camera (world/CameraLandedView.cpp), which
+// anything that ends a landing may call.
 //
 // Window widgets are placed in percent of the window's pixel size at
 // creation and are then moved below the caption band (SetParent with shift
@@ -11,7 +14,6 @@
 // portraits.
 #include "world/Camera.h"
 
-#include "audio/AltSound.h"
 #include "core/ColorHelpers.h"
 #include "core/Geometry.h"
 #include "core/Language.h"
@@ -29,7 +31,6 @@
 #include "types/ShipClassTypes.h"
 #include "types/ShipTypes.h"
 #include "types/StationTypes.h"
-#include "world/HeldThing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,18 +218,6 @@ float Finite(float v, float fallback) {
     return std::isfinite(v) ? v : fallback;
 }
 
-// Every widget there is leaves, its entry none.
-template <class Widgets> void RemoveEach(Widgets& widgets) {
-    for (GUIObjectPtr& w : widgets) {
-        if (w) w->Remove();
-        w.reset();
-    }
-}
-void RemoveAll(std::vector<GUIObjectPtr>& widgets) {
-    RemoveEach(widgets);
-    widgets.clear();
-}
-
 // Everything built from now on takes the station's colour shift.
 void SetStationColorShift(const StationRow& row) {
     GUIObject::SetDefaultColorShift(row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd,
@@ -270,13 +259,6 @@ ScreenBuilder OpenWindow(const CameraPtr& camera, const std::shared_ptr<Ship>& s
     return builder;
 }
 
-uint8_t CloseWindow(GUIWindowPtr& window, std::vector<GUIObjectPtr>& widgets) {
-    RemoveAll(widgets);
-    if (window) window->Remove();
-    window.reset();
-    return 1;
-}
-
 bool IsLanded(const std::shared_ptr<Ship>& ship) {
     return ship && ship->LandedOn;
 }
@@ -288,7 +270,7 @@ uint8_t Camera::OpenLandingMenu(const std::shared_ptr<Ship>& ship) {
     const StationRow& row = StationTypes::RowOrEmpty(ship->LandedOn->TypeIndex);
     // A second landing without a take-off replaces the menu instead of
     // leaving the old one on screen with nobody to remove it.
-    RemoveEach(LandingMenuWidgets);
+    RemoveEachWidget(LandingMenuWidgets);
     SetStationColorShift(row);
     OverlayValues = {row.GUIHueAdd, row.GUISaturationAdd, row.GUIBrightnessAdd, row.GUIAlphaAdd};
     ScreenBuilder b(self, nullptr);
@@ -707,63 +689,4 @@ uint8_t Camera::OpenTradeMenu(const std::shared_ptr<Ship>& ship) {
         ship->TradeItemPanel(st[0]);
     }
     return 1;
-}
-
-uint8_t Camera::CloseTradeMenu() {
-    // A thing held over the hold goes back before the window goes.
-    EndHeldThing();
-    // The pending trades belong to the ship the window was opened for, even
-    // when the player has passed control on since.
-    const std::shared_ptr<Ship> ship = TradeMenuShip.lock();
-    if (ship && ship->Removed == 0 && TradeMenuState.size() >= 2) {
-        const int32_t c = TradeMenuState[0];
-        int32_t p = TradeMenuState[1];
-        // Units bought but not paid for leave the cargo.
-        while (p > 0 && ship->RemoveCargoItem(c, 2, 0))
-            --p;
-        // Units marked for sale stay, unmarked, row by row from the top.
-        const int32_t cols = ship->CargoWidth(), rows = ship->CargoHeight();
-        for (int32_t y = 0; y < rows && p < 0; ++y)
-            for (int32_t x = 0; x < cols && p < 0; ++x) {
-                const size_t cell =
-                    static_cast<size_t>(x) * static_cast<size_t>(rows) + static_cast<size_t>(y);
-                if (cell >= ship->CargoContent.size() || cell >= ship->CargoHilight.size()) continue;
-                if (ship->CargoContent[cell] - 1 == c && ship->CargoContent[cell] != 0 &&
-                    ship->CargoHilight[cell] == 3) {
-                    ship->CargoHilight[cell] = 0;
-                    ++p;
-                }
-            }
-    }
-    TradeMenuState.clear();
-    TradeMenuShip.reset();
-    return CloseWindow(TradeMenuWindow, TradeMenuWidgets);
-}
-
-uint8_t Camera::CloseEquipMenu() {
-    EndHeldThing();
-    return CloseWindow(EquipMenuWindow, EquipMenuWidgets);
-}
-uint8_t Camera::CloseRepairMenu() {
-    return CloseWindow(RepairMenuWindow, RepairMenuWidgets);
-}
-uint8_t Camera::CloseShipTradeMenu() {
-    return CloseWindow(ShipTradeMenuWindow, ShipTradeMenuWidgets);
-}
-
-uint8_t Camera::CloseLandingMenu() {
-    if (TradeMenuWindow) CloseTradeMenu();
-    if (EquipMenuWindow) CloseEquipMenu();
-    if (ShipTradeMenuWindow) CloseShipTradeMenu();
-    if (RepairMenuWindow) CloseRepairMenu();
-    RemoveEach(LandingMenuWidgets);
-    OverlayValues = {0, 0, 0, 0};
-    return 1;
-}
-
-void Camera::LeaveLandedView() {
-    CloseLandingMenu();
-    ViewMode = 0;
-    if (LandingAmbientChannel) LandingAmbientChannel->Kill();
-    LandingAmbientChannel.reset();
 }
