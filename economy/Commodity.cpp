@@ -92,8 +92,12 @@ uint8_t Commodity::Update() {
     Angle += TurnSpeed * f;
     NormalizeAngle(Angle);
     if (row && row->FlyDirCorrection != 0) {
-        const float m = TurnCourse(GetMoveAngle(), Angle, row->FlyDirCorrection * 0.25f * f);
-        const float length = GetSpeed();
+        // The course and its length as they are now, after the damping and
+        // any push of this frame: the per-frame answers of GetSpeed and
+        // GetMoveAngle may be older, when a chasing ship asked them first, and
+        // the pull would undo the damping.
+        const float m = TurnCourse(GetAngle(0, 0, XSpeed, YSpeed), Angle, row->FlyDirCorrection * 0.25f * f);
+        const float length = GetDistance(XSpeed, YSpeed, 0, 0);
         XSpeed = static_cast<float>(length * std::sin(m * kDegToRad));
         YSpeed = static_cast<float>(-length * std::cos(m * kDegToRad));
     }

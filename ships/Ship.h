@@ -216,6 +216,11 @@ class Ship : public GameObject, public ShipTypes {
     int32_t EngineStutterDelay = 0;
     float EvadeShipColTimer = 0;
     std::shared_ptr<TListArray<Ship>> CollisionThreats;
+    // The still ship this one has been evading without a break, and for how
+    // long (timer units). Past EvadeShipColMaxTime the ship gives up and
+    // leaves it out of its threats until it moves or leaves the ship's course.
+    std::weak_ptr<Ship> EvadeStillShip;
+    float EvadeStillTimer = 0;
     std::string LandedOnID, ActivityTargetID, ScannerSelectID;
     // Equipment slots, fifth group.
     std::vector<std::string> LoadedParEmID, LoadedTurretID;
@@ -700,6 +705,9 @@ class Ship : public GameObject, public ShipTypes {
     // The ships on a collision course with this one within the warning
     // horizon, the most pressing last; none without any.
     std::shared_ptr<TListArray<Ship>> GetCollisionThreats();
+    // The station an AI pilot is braking onto to land (within its pad's
+    // traffic); none while it does anything else or is still far off.
+    const Station* LandingApproach() const;
     // 1 while a registered attacker still targets this ship.
     virtual uint8_t IsAttackedByShip();
     // 1 while a registered homing shot still follows this ship.

@@ -180,10 +180,31 @@ uint8_t Ship::AIEvadeCollision() {
     const std::shared_ptr<Ship> otherShip = threats->Items[0];
     ActivityTarget = otherShip;
     Ship& o = *otherShip;
+    // A rock or a ship that holds still does not clear the way itself: the
+    // ship gives it up after evading it for the threats' horizon, and the
+    // threat search leaves it out from then on.
+    if (o.GetSpeed() < 0.1f) {
+        if (EvadeStillShip.lock() != otherShip) {
+            EvadeStillShip = otherShip;
+            EvadeStillTimer = 0;
+        }
+        EvadeStillTimer += FrameTimerStep();
+        if (EvadeStillTimer > static_cast<float>(General.EvadeShipColMaxTime)) {
+            threats->Remove(otherShip);
+            if (threats->ItemCount == 0) CollisionThreats.reset();
+            ClearActivity();
+            return 1;
+        }
+    } else {
+        EvadeStillShip.reset();
+        EvadeStillTimer = 0;
+    }
     const ShipRow& own = RowOrEmpty(TypeIndex);
     const ShipRow& theirs = TypeOf(o);
+    // A pilot braking onto its pad gives way to nobody (it takes no threats
+    // there): the other ship goes round it, as round a ship without engine.
     bool evade = DangerLevel > 150 || !FightBit(o.HasAI, ShipAI::EvadeCollisions) || theirs.NoEngine != 0 ||
-                 o.NoControl != 0 || o.IsDeadOrRemoved() == 1;
+                 o.NoControl != 0 || o.IsDeadOrRemoved() == 1 || o.LandingApproach() != nullptr;
     if (!evade) {
         int64_t mine = ArmorPenalty(*this), their = ArmorPenalty(o);
         const int32_t agility = GetAgility(), otherAgility = o.GetAgility();
@@ -208,20 +229,23 @@ uint8_t Ship::AIEvadeCollision() {
     const float now = GetDistance(XPos, YPos, o.XPos, o.YPos);
     const float moved = GetDistance(XPos, YPos, static_cast<float>(o.XPos + std::sin(rad)),
                                     static_cast<float>(o.YPos - std::cos(rad)));
-    const float otherSpeed = o.GetSpeed();
+    const double extents = static_cast<double>(ColShape::GetExtent(own.ColShape)) + ColShape::GetExtent(theirs.ColShape);
+    // Two ships without extent: the shapes give no measure, so full evasion speed.
+    const auto escape = static_cast<float>(extents == 0 ? 1.0 : std::max(0.1, std::min(1.0, dist / (extents * 2) / 2)));
+    // Matching the other ship's speed, the evader never drops below the speed
+    // that takes it out of the other's way: behind a ship that drifts or holds
+    // it would crawl beside it for ever.
+    const float matched = std::max(std::min(o.GetSpeed(), own.MaxSpeed), std::min(escape, own.MaxSpeed));
     if (DangerLevel <= 150 && GetAngleDifference(m, GetMoveAngle()) >= 15 && moved >= now) {
-        SollSpeed = std::min(otherSpeed, own.MaxSpeed);
+        SollSpeed = matched;
         NoTurn();
         return 1;
     }
-    const double extents = static_cast<double>(ColShape::GetExtent(own.ColShape)) + ColShape::GetExtent(theirs.ColShape);
     if (DangerLevel <= 150 &&
         GetAngleDifference(m, GetAngleInt(o.GetX(), o.GetY(), GetX(), GetY())) <= 45) {
-        SollSpeed = std::min(otherSpeed, own.MaxSpeed);
+        SollSpeed = matched;
     } else {
-        // Two ships without extent: the shapes give no measure, so full evasion speed.
-        const double share = extents == 0 ? 1.0 : std::max(0.1, std::min(1.0, dist / (extents * 2) / 2));
-        SollSpeed = static_cast<float>(share);
+        SollSpeed = escape;
         if (DangerLevel > 150) SollSpeed = (SollSpeed + own.MaxSpeed) / 2;
     }
     const double h = Radians(heading);

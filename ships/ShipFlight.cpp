@@ -326,8 +326,9 @@ void Ship::Fly(bool engineOn) {
         const float factor = General.AltCon2MassMult * fTimeMult / MassOrOne(CurrentMass);
         PullTowards(XSpeed, TargetXSpeed, factor, SpeedAccel);
         PullTowards(YSpeed, TargetYSpeed, factor, SpeedAccel);
-        // A ship slowing down does not keep an outdated ramp value.
-        const float speed = GetSpeed();
+        // A ship slowing down does not keep an outdated ramp value: the speed
+        // just written, not this frame's earlier answer of GetSpeed.
+        const float speed = GetDistance(XSpeed, YSpeed, 0, 0);
         if (SpeedTemp > speed && SollSpeed < speed) SpeedTemp = speed;
         break;
     }

@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "economy/Commodity.h"
+#include "economy/Station.h"
 #include "ships/Turret.h"
 #include "types/FractionTypes.h"
 #include "types/ProjectileTypes.h"
@@ -46,6 +47,14 @@ bool Hostile(const GameObject& a, const GameObject& b) {
 int32_t NearnessRank(int32_t i, int32_t n) {
     return Round((n - 1.0 - i) * 100.0 / (n - 1.0));
 }
+
+// Below this speed an object counts as still: it drifts, it does not fly.
+constexpr float kStillSpeed = 0.1f;
+
+// Within this distance of its pad a pilot that lands there is in the
+// station's traffic: it brakes into the zone.
+constexpr double kPadTraffic = 300;
+
 } // namespace
 
 bool Ship::QueriesWalkWholeLists = false;
@@ -122,6 +131,22 @@ uint8_t Ship::IsEnemyNear() {
     return EnemyNear;
 }
 
+const Station* Ship::LandingApproach() const {
+    switch (static_cast<AIActivity>(CurrentActivity)) {
+    case AIActivity::Trade:
+    case AIActivity::ReEquip:
+    case AIActivity::Sell:
+    case AIActivity::IntersectorDelivery: break;
+    default: return nullptr;
+    }
+    const GameObject* target = ActivityTarget.get();
+    if (!target || target->GetObjectKind() != ObjectKind::Station) return nullptr;
+    const auto& station = static_cast<const Station&>(*target);
+    const double x = static_cast<double>(station.XPos) + station.LandingZoneOffsetX - XPos;
+    const double y = static_cast<double>(station.YPos) + station.LandingZoneOffsetY - YPos;
+    return x * x + y * y <= kPadTraffic * kPadTraffic ? &station : nullptr;
+}
+
 std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
     if (AnyShipCollision() == 0) return nullptr;
     if (!(EvadeShipColTimer > General.EvadeShipColDelay)) return CollisionThreats;
@@ -131,6 +156,9 @@ std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
     const double r = static_cast<double>(own.OwnShipColWarningDistMult) * General.EvadeShipColRadius;
     const double ahead = General.EvadeShipColSpeedMult;
     if (!Shape) return nullptr;
+    // A pilot braking onto its pad has the way: it is slow, and landing takes
+    // it out of everybody's path. Giving way there only sent it round again.
+    if (LandingApproach()) return nullptr;
     const auto near = ObjectsAround(1, XPos + XSpeed * ahead, YPos + YSpeed * ahead, r);
     // Extents are looked up once per shape type in a search.
     std::vector<std::pair<int32_t, int32_t>> extents;
@@ -140,7 +168,11 @@ std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
         extents.emplace_back(shapeType, ColShape::GetExtent(shapeType));
         return extents.back().second;
     };
-    std::vector<std::pair<int32_t, std::shared_ptr<Ship>>> threats;
+    // Each threat with the time to its closest approach.
+    std::vector<std::pair<float, std::shared_ptr<Ship>>> threats;
+    const std::shared_ptr<Ship> givenUp =
+        EvadeStillTimer > static_cast<float>(General.EvadeShipColMaxTime) ? EvadeStillShip.lock() : nullptr;
+    bool givenUpAhead = false;
     for (int32_t i = 0; i < near->ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
         if (!obj || obj->GetObjectKind() != ObjectKind::Ship || !obj->Shape) continue;
@@ -148,6 +180,9 @@ std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
         if (other == SpawnParent && CollidesWithSpawnParent() == 0) continue;
         if (other->SpawnParent.get() == this && other->CollidesWithSpawnParent() == 0) continue;
         if (own.ShipCollision == 0 && other->RowOrEmpty(other->TypeIndex).ShipCollision == 0) continue;
+        // An attack run is a collision course with the target on purpose.
+        if (CurrentActivity == static_cast<uint8_t>(AIActivity::Fight) && ActivityTarget == other) continue;
+        // The horizon is a time like the AI's other timers (timer units).
         double horizon = General.EvadeShipColMaxTime;
         // A miner closes in on its rock on purpose: it looks twice as far.
         if (CurrentActivity == static_cast<uint8_t>(AIActivity::Mine) && ActivityTarget == other)
@@ -157,31 +192,47 @@ std::shared_ptr<TListArray<Ship>> Ship::GetCollisionThreats() {
         if (rvx == 0 && rvy == 0) continue;
         const float t = GetTimeOfClosestApproach(XPos, YPos, XSpeed, YSpeed, other->XPos, other->YPos,
                                                  other->XSpeed, other->YSpeed);
-        if (!(t >= 0) || static_cast<double>(t) * fTimeMult > horizon) continue;
+        if (!(t >= 0) || static_cast<double>(t) * kTimerStep > horizon) continue;
         const double dx = (static_cast<double>(XPos) + XSpeed * t) - (other->XPos + other->XSpeed * t);
         const double dy = (static_cast<double>(YPos) + YSpeed * t) - (other->YPos + other->YSpeed * t);
         const double e =
             (static_cast<double>(extentOf(Shape->ShapeType)) + extentOf(other->Shape->ShapeType)) *
             General.AIShipColWarningMult;
         if (!(dx * dx + dy * dy < e * e)) continue;
-        threats.emplace_back(ApproxDistance(TruncToInt(static_cast<double>(XPos) - other->XPos),
-                                            TruncToInt(static_cast<double>(YPos) - other->YPos)),
-                             std::move(other));
+        if (other == givenUp && other->GetSpeed() < kStillSpeed) {
+            givenUpAhead = true;
+            continue;
+        }
+        threats.emplace_back(t, std::move(other));
+    }
+    // A given-up ship that moved or left the course counts afresh.
+    if (givenUp && !givenUpAhead) {
+        EvadeStillShip.reset();
+        EvadeStillTimer = 0;
     }
     if (threats.empty()) return nullptr;
-    auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
     const auto n = static_cast<int32_t>(threats.size());
     if (n >= 2) {
-        std::stable_sort(threats.begin(), threats.end(), byKey);
+        // The soonest threat ranks 0 and the latest 100; the less agile a
+        // threat, the less it can give way itself: lowest key first.
+        std::stable_sort(threats.begin(), threats.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<int32_t, std::shared_ptr<Ship>>> ranked;
+        ranked.reserve(threats.size());
         for (int32_t i = 0; i < n; ++i) {
-            auto& [key, ship] = threats[static_cast<size_t>(i)];
-            key = SaturateToInt(int64_t{NearnessRank(i, n)} + Round(static_cast<double>(ship->GetAgility()) *
-                                                                    General.AIShipColAgilityMult));
+            auto& ship = threats[static_cast<size_t>(i)].second;
+            ranked.emplace_back(SaturateToInt(int64_t{NearnessRank(n - 1 - i, n)} +
+                                              Round(static_cast<double>(ship->GetAgility()) *
+                                                    General.AIShipColAgilityMult)),
+                                std::move(ship));
         }
-        std::stable_sort(threats.begin(), threats.end(), byKey);
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int32_t i = 0; i < n; ++i)
+            threats[static_cast<size_t>(i)].second = std::move(ranked[static_cast<size_t>(i)].second);
     }
     CollisionThreats = TListArray<Ship>::Create(10);
-    for (auto& [key, ship] : threats)
+    for (auto& [time, ship] : threats)
         CollisionThreats->AddLast(std::move(ship));
     return CollisionThreats;
 }

@@ -187,12 +187,16 @@ TEST_F(CommodityObjectTest, AHundredFramesFollowTheStepFormulas) {
     struct Case {
         const char* what;
         float slowDown, turnSlowDown, flyDir, timeMult;
+        // Speed and course asked before the update in every frame, as a
+        // ship chasing the commodity does.
+        bool askedFirst = false;
     };
     for (const Case& c :
          {Case{"no damping", 1.0f, 1.0f, 0.0f, 1.0f}, Case{"damping 0.9", 0.9f, 0.9f, 0.0f, 1.0f},
           Case{"damping 0.9, half speed", 0.9f, 0.95f, 0.0f, 0.5f},
           Case{"a flight-direction pull", 1.0f, 1.0f, 0.3f, 1.0f},
-          Case{"a pull that overshoots", 1.0f, 1.0f, 3.0f, 1.0f}}) {
+          Case{"a pull that overshoots", 1.0f, 1.0f, 3.0f, 1.0f},
+          Case{"damping and a pull, asked first", 0.9f, 1.0f, 0.3f, 1.0f, true}}) {
         SCOPED_TRACE(c.what);
         const int32_t type = AddComType(1000);
         ComRow(type).SlowDownMult = c.slowDown;
@@ -209,6 +213,10 @@ TEST_F(CommodityObjectTest, AHundredFramesFollowTheStepFormulas) {
         const double f = c.timeMult;
         for (int frame = 0; frame < 100; ++frame) {
             FrameNumber += 1;
+            if (c.askedFirst) {
+                ASSERT_NEAR(com->GetSpeed(), std::hypot(vx, vy), 1e-3) << frame;
+                com->GetMoveAngle();
+            }
             com->Update();
             spin *= (c.turnSlowDown - 1.0) * 0.25 * f + 1;
             vx *= (c.slowDown - 1.0) * 0.25 * f + 1;

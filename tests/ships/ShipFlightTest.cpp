@@ -126,6 +126,19 @@ TEST_F(ShipFlightTest, ModeTwoDividesByTheMassAndSnapsTheRampToTheActualSpeed) {
     // The ramp fell to 4.6, the ship moves at 2.221: the ramp takes that speed.
     EXPECT_FLOAT_EQ(braking->SpeedTemp, braking->GetSpeed());
     EXPECT_NEAR(braking->SpeedTemp, 2.221, 1e-4);
+
+    // Asked for its speed earlier in the frame (by its own pilot or a
+    // chaser), the ramp still takes the speed the step has just written.
+    std::shared_ptr<Ship> asked = Fresh();
+    asked->Angle = 90;
+    asked->XSpeed = 2;
+    asked->SpeedTemp = 5;
+    asked->SollSpeed = 1;
+    FrameNumber += 1;
+    EXPECT_FLOAT_EQ(asked->GetSpeed(), 2);
+    asked->Update();
+    EXPECT_NEAR(asked->SpeedTemp, 2.221, 1e-4);
+    EXPECT_FLOAT_EQ(asked->GetSpeed(), 2) << "other callers keep the frame's first answer";
 }
 
 // The speed along the heading after each of n frames of one length: a long

@@ -570,7 +570,7 @@ class ShipEvadeTest : public ShipPilotTest {
     void HeadOn(std::shared_ptr<Ship>& a, std::shared_ptr<Ship>& b) {
         const int32_t evade = 1 << ShipAI::EvadeCollisions;
         a = Make(kGreen, 0, 0, evade);
-        b = Make(kGreen, 0, -600, evade);
+        b = Make(kGreen, 0, -300, evade);
         b->Angle = 180;
         Moving(*a, 0, -2);
         Moving(*b, 0, 2);
@@ -589,6 +589,37 @@ TEST_F(ShipEvadeTest, TheNewerShipEvadesTheOlderHolds) {
     EXPECT_EQ(a->ActivityTarget, b);
     EXPECT_TRUE(Holds(*a)) << "older";
     EXPECT_FALSE(Holds(*b)) << "newer";
+}
+
+// Beside or ahead of a ship that drifts, the evader keeps the speed that
+// takes it out of the way, and it gives a still one up after the threats'
+// horizon of evading it.
+TEST_F(ShipEvadeTest, AnEvaderKeepsItsEscapeSpeedAndGivesUpAStillShip) {
+    const int32_t evade = 1 << ShipAI::EvadeCollisions;
+    std::shared_ptr<Ship> own = Make(kGreen, 0, 0, evade);
+    std::shared_ptr<Ship> drifter = Make(kGreen, 0, -200, 0, {}, rock);
+    drifter->Angle = 180;
+    Moving(*own, 0, -2);
+    Moving(*drifter, 0, 0.05f);
+    own->CurrentActivity = Code(AIActivity::EvadeCollision);
+    Due(*own);
+    own->AIEvadeCollision();
+    ASSERT_EQ(own->ActivityTarget, drifter);
+    // 1.5 x 200 / (2 x 40) / 2, at most 1.
+    EXPECT_FLOAT_EQ(own->SollSpeed, 1.0f) << "not the drifter's 0.05";
+
+    General.EvadeShipColMaxTime = 200;
+    fTimeMult = 1;
+    int frames = 0;
+    while (own->CurrentActivity == Code(AIActivity::EvadeCollision) && frames < 100) {
+        ++FrameNumber;
+        own->AIEvadeCollision();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 13) << "the fourteenth frame of evading it passes 200 timer units";
+    EXPECT_EQ(own->GetCollisionThreats(), nullptr) << "the still ship is left out";
+    Due(*own);
+    EXPECT_EQ(own->GetCollisionThreats(), nullptr);
 }
 
 TEST_F(ShipEvadeTest, LowArmourScoresAndOutrightEvasion) {
@@ -614,6 +645,12 @@ TEST_F(ShipEvadeTest, LowArmourScoresAndOutrightEvasion) {
         {"against a ship without control", [](Ship&, Ship& n) { n.NoControl = 1; }, true},
         {"against a ship that never evades", [](Ship&, Ship& n) { n.HasAI = 1; }, true},
         {"in great danger", [](Ship& o, Ship&) { o.DangerLevel = 151; }, true},
+        {"against a pilot braking onto its pad",
+         [](Ship&, Ship& n) {
+             n.CurrentActivity = Code(AIActivity::Sell);
+             n.ActivityTarget = MakeStation(AddStationType(), n.XPos, n.YPos + 200);
+         },
+         true},
         {"the more agile evades", [](Ship& o, Ship&) { o.CurrentMass = 5; }, true},
     };
     for (const Case& c : cases) {

@@ -244,31 +244,89 @@ TEST_F(ShipCollisionThreatsTest, SideBySideNeverHeadOnAlways) {
     EXPECT_NE(own->GetCollisionThreats(), nullptr);
 }
 
-TEST_F(ShipCollisionThreatsTest, TheMinedShipIsWatchedTwiceAsFar) {
-    std::shared_ptr<Ship> own = Moving(0, 0, 0, -1);
-    std::shared_ptr<Ship> mined = Moving(0, -3000, 0, 0);
-    std::shared_ptr<Ship> other = Moving(10, -3000, 0, 0);
-    EXPECT_TRUE(Threats(*own).empty()) << "3,000 frames away, beyond the 1,800 horizon";
-    own->CurrentActivity = static_cast<uint8_t>(AIActivity::Mine);
-    own->ActivityTarget = mined;
-    EXPECT_EQ(Threats(*own), std::vector<Ship*>{mined.get()});
+// The horizon is a time in timer units: 1,800 of them are about 125 frames
+// of flight at the standard frame length.
+TEST_F(ShipCollisionThreatsTest, TheHorizonCountsTimerUnitsAndTheMinedShipIsWatchedTwiceAsFar) {
+    struct Case {
+        float distance;
+        bool threat, minedThreat;
+    };
+    for (const Case& c : {Case{120, true, true}, Case{130, false, true}, Case{245, false, true},
+                          Case{255, false, false}}) {
+        SCOPED_TRACE(c.distance);
+        std::shared_ptr<Ship> own = Moving(0, 0, 0, -1);
+        std::shared_ptr<Ship> mined = Moving(0, -c.distance, 0, 0);
+        EXPECT_EQ(Threats(*own).size(), c.threat ? 1u : 0u);
+        own->CurrentActivity = static_cast<uint8_t>(AIActivity::Mine);
+        own->ActivityTarget = mined;
+        EXPECT_EQ(Threats(*own).size(), c.minedThreat ? 1u : 0u);
+        ResetWorld();
+    }
 }
 
-TEST_F(ShipCollisionThreatsTest, TheNearestThreatComesLastUnlessAgilityOutweighsIt) {
+TEST_F(ShipCollisionThreatsTest, TheSoonestThreatComesFirstUnlessItIsTheMoreAgile) {
     struct Case {
-        int32_t farAgility;
-        bool farFirst;
+        int32_t soonAgility;
+        bool soonFirst;
     };
     for (const Case& c : {Case{0, true}, Case{50, false}}) {
-        SCOPED_TRACE(c.farAgility);
+        SCOPED_TRACE(c.soonAgility);
         Hull(hull).AgilityValue = 0;
-        Hull(rock).AgilityValue = c.farAgility;
+        Hull(rock).AgilityValue = c.soonAgility;
         std::shared_ptr<Ship> own = Moving(0, 0, 0, -5);
-        std::shared_ptr<Ship> nearer = Moving(0, -500, 0, 5);
-        std::shared_ptr<Ship> farther = Moving(0, -1000, 0, 5, rock);
-        const std::vector<Ship*> expected = c.farFirst ? std::vector<Ship*>{farther.get(), nearer.get()}
-                                                       : std::vector<Ship*>{nearer.get(), farther.get()};
+        // The slower one, farther off, arrives first.
+        std::shared_ptr<Ship> later = Moving(0, -500, 0, 1);
+        std::shared_ptr<Ship> sooner = Moving(0, -600, 0, 10, rock);
+        const std::vector<Ship*> expected = c.soonFirst ? std::vector<Ship*>{sooner.get(), later.get()}
+                                                        : std::vector<Ship*>{later.get(), sooner.get()};
         EXPECT_EQ(Threats(*own), expected);
+        ResetWorld();
+    }
+}
+
+// An attack run is a collision course on purpose: the fighter leaves its
+// target out and still sees third ships. A still ship it has given up
+// evading stays out until it moves.
+TEST_F(ShipCollisionThreatsTest, AFighterLeavesItsTargetOutAndAGivenUpStillShipStaysOutUntilItMoves) {
+    std::shared_ptr<Ship> own = Moving(0, 0, 0, -5);
+    std::shared_ptr<Ship> target = Moving(0, -400, 0, 0);
+    own->CurrentActivity = static_cast<uint8_t>(AIActivity::Fight);
+    own->ActivityTarget = target;
+    EXPECT_TRUE(Threats(*own).empty());
+    std::shared_ptr<Ship> third = Moving(5, -600, 0, 0);
+    EXPECT_EQ(Threats(*own), std::vector<Ship*>{third.get()});
+    own->ClearActivity();
+    EXPECT_EQ(Threats(*own), (std::vector<Ship*>{target.get(), third.get()}));
+
+    own->EvadeStillShip = target;
+    own->EvadeStillTimer = static_cast<float>(General.EvadeShipColMaxTime) + 1;
+    EXPECT_EQ(Threats(*own), std::vector<Ship*>{third.get()}) << "given up";
+    target->YSpeed = 0.5f;
+    ++FrameNumber;
+    EXPECT_EQ(Threats(*own), (std::vector<Ship*>{target.get(), third.get()})) << "it moves: a threat again";
+    EXPECT_TRUE(own->EvadeStillShip.expired());
+}
+
+// A pilot braking onto the pad it lands on (within 300 of it) takes no
+// threats: landing takes it out of everybody's way. Farther off, or doing
+// anything else, it sees the oncoming ship.
+TEST_F(ShipCollisionThreatsTest, APilotBrakingOntoItsPadTakesNoThreats) {
+    const int32_t type = AddStationType();
+    struct Case {
+        float pad;
+        AIActivity doing;
+        bool threat;
+    };
+    for (const Case& c : {Case{290, AIActivity::Sell, false}, Case{290, AIActivity::ReEquip, false},
+                          Case{290, AIActivity::Trade, false}, Case{290, AIActivity::IntersectorDelivery, false},
+                          Case{310, AIActivity::Sell, true}, Case{290, AIActivity::FollowWayPoints, true}}) {
+        SCOPED_TRACE(c.pad);
+        SCOPED_TRACE(static_cast<int>(c.doing));
+        std::shared_ptr<Ship> own = Moving(0, 0, 0, -1);
+        std::shared_ptr<Ship> oncoming = Moving(0, -100, 0, 1);
+        own->CurrentActivity = static_cast<uint8_t>(c.doing);
+        own->ActivityTarget = MakeStation(type, 0, c.pad);
+        EXPECT_EQ(Threats(*own).size(), c.threat ? 1u : 0u);
         ResetWorld();
     }
 }
@@ -568,6 +626,7 @@ TEST_F(ShipTargetsTest, DataExtremesLeaveEveryQueryFinite) {
             own->CountHostilesInRadius(i, 0, 2);
             own->IsEnemyNear();
             own->GetCollisionThreats();
+            own->AIEvadeCollision();
             own->GetNewAttackTarget(0, i);
             Due(*own);
             own->GetNewAttackTarget(1, i);
