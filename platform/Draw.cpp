@@ -46,6 +46,15 @@ bool PlainDrawing = false;
 bool FrameCleared = false;
 uint8_t ClearedR = 0, ClearedG = 0, ClearedB = 0;
 
+// The viewport's far edges within the display, summed in 64 bits: a data
+// file may give a viewport that reaches past the integers.
+int64_t ViewRight(const DrawState& s) {
+    return std::min<int64_t>(int64_t{s.viewX} + s.viewWidth, DisplayPixelWidth());
+}
+int64_t ViewBottom(const DrawState& s) {
+    return std::min<int64_t>(int64_t{s.viewY} + s.viewHeight, DisplayPixelHeight());
+}
+
 // Counts one primitive of triangles (each three indices, or three vertices
 // in a row without indices): a call when it cannot join the last one, and
 // the pixels its triangles cover within the viewport (each triangle's area
@@ -58,8 +67,7 @@ void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<
     LastCall = {texture, mode, true};
     const DrawState& s = S();
     const double left = std::max(s.viewX, 0), top = std::max(s.viewY, 0);
-    const double right = std::min(s.viewX + s.viewWidth, DisplayPixelWidth());
-    const double bottom = std::min(s.viewY + s.viewHeight, DisplayPixelHeight());
+    const auto right = static_cast<double>(ViewRight(s)), bottom = static_cast<double>(ViewBottom(s));
     const size_t corners = indices.empty() ? vertices.size() : indices.size();
     TheCounters.Triangles += static_cast<int64_t>(corners / 3);
     double pixels = 0;
@@ -203,8 +211,7 @@ bool OutsideViewport(const std::vector<SDL_Vertex>& vertices) {
     const DrawState& s = S();
     const float left = static_cast<float>(std::max(s.viewX, 0));
     const float top = static_cast<float>(std::max(s.viewY, 0));
-    const float right = static_cast<float>(std::min(s.viewX + s.viewWidth, DisplayPixelWidth()));
-    const float bottom = static_cast<float>(std::min(s.viewY + s.viewHeight, DisplayPixelHeight()));
+    const auto right = static_cast<float>(ViewRight(s)), bottom = static_cast<float>(ViewBottom(s));
     bool allLeft = true, allAbove = true, allRight = true, allBelow = true;
     for (const SDL_Vertex& v : vertices) {
         // A point that is not a number decides nothing: the primitive goes to the renderer.
@@ -614,7 +621,10 @@ void ApplyDrawClip() {
     const DrawState& s = S();
     // An empty viewport draws nothing (Target() refuses); SDL would take it as "no clipping".
     if (s.viewWidth <= 0 || s.viewHeight <= 0) return;
-    SDL_Rect clip{s.viewX, s.viewY, s.viewWidth, s.viewHeight};
+    // Cut at the display's edge: SDL adds the size to the corner in int.
+    const int64_t width = ViewRight(s) - s.viewX, height = ViewBottom(s) - s.viewY;
+    SDL_Rect clip{s.viewX, s.viewY, width > 0 ? static_cast<int>(width) : s.viewWidth,
+                  height > 0 ? static_cast<int>(height) : s.viewHeight};
     SDL_RenderSetClipRect(renderer, &clip);
 }
 
@@ -766,8 +776,8 @@ void TileImage(const ImagePtr& image, float x, float y, int frame) {
     if (tileW < 0.01 || tileH < 0.01) return;
     int left = std::max(s.viewX, 0), top = std::max(s.viewY, 0);
     // A viewport from data may reach past INT_MAX; its edge is clipped to the display.
-    int right = static_cast<int>(std::min<int64_t>(int64_t{s.viewX} + s.viewWidth, DisplayPixelWidth()));
-    int bottom = static_cast<int>(std::min<int64_t>(int64_t{s.viewY} + s.viewHeight, DisplayPixelHeight()));
+    int right = static_cast<int>(ViewRight(s));
+    int bottom = static_cast<int>(ViewBottom(s));
     if (right <= left || bottom <= top) return;
     // A tiny tile over a large viewport would be millions of quads; such a layer is a data mistake.
     const double tiles = (right - left) / tileW * ((bottom - top) / tileH);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 constexpr uint32_t kBackground = 0x646464; // 100, 100, 100
@@ -289,6 +291,19 @@ TEST_F(DrawPicture, LinesWithAndWithoutTheirFinalPixel) {
     // A one-pixel-wide horizontal line lights exactly one row.
     EXPECT_EQ(Rgb(frame, 15, 199), kBackground);
     EXPECT_EQ(Rgb(frame, 15, 201), kBackground);
+}
+
+// A viewport whose far edge lies past the integers (a data file's
+// INT_MAX size) still draws what lies in the display.
+TEST_F(DrawPicture, AViewportReachingPastTheIntegersDrawsWithinTheDisplay) {
+    SetPlainDrawing(false);
+    SetViewport(10, 10, INT_MAX, INT_MAX);
+    SetColor(255, 0, 0);
+    DrawRect(0, 0, 320, 240);
+    SetViewport(0, 0, 320, 240);
+    const TPixmap frame = GrabDisplay();
+    EXPECT_EQ(Rgb(frame, 5, 5), kBackground);
+    EXPECT_EQ(Rgb(frame, 160, 120), 0xff0000u);
 }
 
 TEST_F(DrawPicture, EmptyViewportDrawsNothing) {
