@@ -11,7 +11,9 @@ namespace {
 // asking for an object a few entries ahead lets the loads overlap. Its first
 // two lines: a world object's position lies just past its first.
 constexpr int32_t kPrefetchAhead = 16;
-void PrefetchObject(const UpdateObjectList& objects, int32_t i) {
+// Inlined by force: a call whose only work is prefetching has no effect the
+// compiler must keep, and an optimised build drops it.
+[[gnu::always_inline]] inline void PrefetchObject(const UpdateObjectList& objects, int32_t i) {
     if (i < 0 || i >= objects.ItemCount) return;
     if (const UpdateObject* obj = objects.Items[static_cast<size_t>(i)].get()) {
         const char* bytes = reinterpret_cast<const char*>(obj);
