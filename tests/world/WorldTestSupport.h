@@ -26,6 +26,7 @@
 #include "loading/SystemIni.h"
 #include "platform/Files.h"
 #include "ships/Ship.h"
+#include "world/Camera.h"
 #include "support/LogLines.h"
 #include "support/TempFolder.h"
 #include "weapons/Projectile.h"
@@ -109,6 +110,10 @@ class WorldFixture : public ::testing::Test {
         General.PriceMode = 0;
         General.PriceStepDelay = 0;
         General.MusicStartupDelay = 0;
+        // The screen offset of the camera that last drew: a later test's
+        // drawing would be shifted by an earlier test's camera.
+        Camera::CameraOffsetX = 0;
+        Camera::CameraOffsetY = 0;
         System.StrictIni = 0;
         ASSERT_TRUE(OpenLog());
         ResetData();
