@@ -102,6 +102,39 @@ class SectorDemandsTest : public SectorFixture {
         ExecuteISTTimer = 0;
         SectorGrid::Update();
     }
+    // A red ore carrier in the middle of sector (x, 0) with `aboard` ore and
+    // nothing else, on its way with a plan of 8 ore from (0, 0) to (2, 0) of
+    // which `carried` left; it stands in the grid.
+    struct OnItsWay {
+        std::shared_ptr<Ship> ship;
+        std::shared_ptr<SendComSchedule> plan;
+    };
+    static OnItsWay CarrierOnItsWay(int32_t x, int32_t aboard, int32_t carried) {
+        const int32_t carrier = Carrier(kRed, 10, 1);
+        Hull(carrier).Fractions = {kRed};
+        OnItsWay way{Ship::Create(carrier, 10000.0f * static_cast<float>(x) + 5000, 5000),
+                     std::make_shared<SendComSchedule>()};
+        EXPECT_TRUE(way.ship);
+        if (!way.ship) return way;
+        Ship& ship = *way.ship;
+        ship.SetFraction(kRed, 0);
+        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
+            ship.RemoveCargo(k, ship.CountInCargo(k), 0);
+        if (aboard > 0) {
+            EXPECT_EQ(ship.AddCargo(kOre, aboard, 0, nullptr, -1), 0);
+        }
+        SendComSchedule& plan = *way.plan;
+        plan.TargetSector = SectorGrid::GetSector(2, 0);
+        plan.SourceSector = SectorGrid::GetSector(0, 0);
+        plan.ComType = kOre;
+        plan.Amount = 8;
+        plan.ShipType = carrier;
+        plan.Fraction = kRed;
+        plan.Carried = carried;
+        EXPECT_EQ(ship.SetIntersectorTarget(way.plan), 1);
+        EXPECT_TRUE(SectorGrid::AssignObject(way.ship));
+        return way;
+    }
 };
 
 // A row of five: the tested sector at (0, 0), demanders at (1, 0) and
@@ -622,27 +655,10 @@ TEST_F(SectorDemandsTest, ACarrierFoldedOnItsWayGoesOnAtTheNextRun) {
         Grid(3, 1);
         General.SectorISTSimDelay = 1000;
         General.SectorSDSimDelay = INT_MAX;
-        const int32_t carrier = Carrier(kRed, 10, 1);
-        Hull(carrier).Fractions = {kRed};
         Sector& there = At(c.foldAt, 0);
-        const std::shared_ptr<Ship> ship = Ship::Create(carrier, 10000 * c.foldAt + 5000, 5000);
-        ASSERT_TRUE(ship);
-        ship->SetFraction(kRed, 0);
-        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
-            ship->RemoveCargo(k, ship->CountInCargo(k), 0);
-        if (c.aboard > 0) {
-            ASSERT_EQ(ship->AddCargo(kOre, c.aboard, 0, nullptr, -1), 0);
-        }
-        auto plan = std::make_shared<SendComSchedule>();
-        plan->TargetSector = SectorGrid::GetSector(2, 0);
-        plan->SourceSector = SectorGrid::GetSector(0, 0);
-        plan->ComType = kOre;
-        plan->Amount = 8;
-        plan->ShipType = carrier;
-        plan->Fraction = kRed;
-        plan->Carried = c.aboard;
-        ASSERT_EQ(ship->SetIntersectorTarget(plan), 1);
-        ASSERT_TRUE(SectorGrid::AssignObject(ship));
+        const auto [ship, plan] = CarrierOnItsWay(c.foldAt, c.aboard, c.aboard);
+        ASSERT_FALSE(HasFailure());
+        const int32_t carrier = plan->ShipType;
         there.Update();
         EXPECT_EQ(ship->Removed, 1) << "folded";
         EXPECT_EQ(there.GetShipCount(kRed, carrier), 1);
@@ -678,26 +694,8 @@ TEST_F(SectorDemandsTest, ACarrierEnteringItsLiveTargetHasDelivered) {
         Grid(3, 1);
         At(1, 0).SetActive(1, 1);
         At(2, 0).SetActive(1, 1);
-        const int32_t carrier = Carrier(kRed, 10, 1);
-        Hull(carrier).Fractions = {kRed};
-        const std::shared_ptr<Ship> ship = Ship::Create(carrier, 10000 * c.enters + 5000, 5000);
-        ASSERT_TRUE(ship);
-        ship->SetFraction(kRed, 0);
-        for (int32_t k = 0; k < CommodityTypes::TypeCount(); ++k)
-            ship->RemoveCargo(k, ship->CountInCargo(k), 0);
-        if (c.aboard > 0) {
-            ASSERT_EQ(ship->AddCargo(kOre, c.aboard, 0, nullptr, -1), 0);
-        }
-        auto plan = std::make_shared<SendComSchedule>();
-        plan->TargetSector = SectorGrid::GetSector(2, 0);
-        plan->SourceSector = SectorGrid::GetSector(0, 0);
-        plan->ComType = kOre;
-        plan->Amount = 8;
-        plan->ShipType = carrier;
-        plan->Fraction = kRed;
-        plan->Carried = 8;
-        ASSERT_EQ(ship->SetIntersectorTarget(plan), 1);
-        ASSERT_TRUE(SectorGrid::AssignObject(ship));
+        const auto [ship, plan] = CarrierOnItsWay(c.enters, c.aboard, 8);
+        ASSERT_FALSE(HasFailure());
         At(c.enters, 0).Update();
         EXPECT_EQ(ship->Removed, 0);
         EXPECT_EQ(plan->Delivered, c.delivered);
