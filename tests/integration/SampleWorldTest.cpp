@@ -2457,6 +2457,9 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
         const int32_t ore = Commodity::GetTypeIndex("ore");
         ASSERT_GE(ore, 0);
         int muleFull = -1, muleSold = -1, muleOreLanded = -1, muleGone = -1;
+        // Once the raiders have broken up the Kestrel the pilot flies the Mule:
+        // from then on it is no pilot's own prospector any more.
+        int muleTaken = -1;
         std::shared_ptr<Station> exchange;
         for (const auto& s : Station::AllStationList.ToArray())
             if (s->Name == "Tessaly Exchange") exchange = s;
@@ -2577,6 +2580,7 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
                 }
             }
             if (mule->Removed != 0 && muleGone < 0) muleGone = frame;
+            if (mule->HasAI == 0 && muleTaken < 0) muleTaken = frame;
             if (mule->Removed == 0) {
                 if (!mule->LandedOn && muleFull < 0 && mule->CargoAboveSellLevel()) muleFull = frame;
                 if (mule->LandedOn == exchange && muleOreLanded < 0) muleOreLanded = mule->CountInCargo(ore);
@@ -2627,7 +2631,7 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
                   << collectGains << " of " << collectRuns << " gained cargo; longest wait " << longestWait << " ("
                   << longestWaiter << "); traders " << tradersTraded << " of " << traders
                   << "; by the pad " << longestByPad << " (" << longestByPadShip << "); Mule full at " << muleFull
-                  << " sold at " << muleSold << " gone at " << muleGone << "\n";
+                  << " sold at " << muleSold << " gone at " << muleGone << " taken over at " << muleTaken << "\n";
         if (builtShipsLeave)
             EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
         else if (longestByPad >= kLeavePad)
@@ -2636,9 +2640,11 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
         EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
         EXPECT_TRUE(shieldOn) << "an AI pilot switched its shield module on";
         EXPECT_TRUE(patched) << "an AI pilot patched its hull with its repair kit";
-        // A Mule the raiders broke up before it could have sold is no case.
+        // A Mule the raiders broke up, or the pilot took over, before it could
+        // have sold is no case.
         if (muleFull >= 0 && muleFull + kSellAfterFull < kFrames &&
-            (muleGone < 0 || muleGone > muleFull + kSellAfterFull)) {
+            (muleGone < 0 || muleGone > muleFull + kSellAfterFull) &&
+            (muleTaken < 0 || muleTaken > muleFull + kSellAfterFull)) {
             EXPECT_GE(muleSold, 0) << "the Mule, full at frame " << muleFull << ", sold its ore";
             EXPECT_LE(muleSold - muleFull, kSellAfterFull) << "the Mule sold its ore soon after filling its hold";
         }
