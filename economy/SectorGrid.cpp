@@ -57,6 +57,7 @@ bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
     }
     AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kSectorGridMaxListStep)));
     AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
+    CommodityDemand::ClearGoodIndex();
     AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
     SectorGridMinX = minX;
     SectorGridMinY = minY;
@@ -372,6 +373,7 @@ bool SectorGrid::Clear() {
     Cells.clear();
     AllSectorList.Clear();
     AllCommodityDemandList.Clear();
+    CommodityDemand::ClearGoodIndex();
     AllShipDemandList.Clear();
     Exists = false;
     return true;
