@@ -130,6 +130,7 @@ std::shared_ptr<ShipDemand> ShipDemand::Add(int32_t fraction, int32_t bit,
         demand = std::make_shared<ShipDemand>();
         demand->Fraction = fraction;
         demand->OwnerSector = sector;
+        demand->OwnerAddress = sector.get();
         sector->ShipDemandList.AddLast(demand);
         AllShipDemandList.AddLast(demand);
     }

@@ -58,6 +58,9 @@ class ShipDemand {
     // -1 any fraction.
     int32_t Fraction = 0;
     std::weak_ptr<Sector> OwnerSector;
+    // Where that sector lies, only to ask for its lines ahead of a walk over
+    // the records (a prefetch reads nothing); never followed.
+    const void* OwnerAddress = nullptr;
 
     // Position of this record in its sector's list; -1 when it is in none.
     int32_t GetIndex() const;

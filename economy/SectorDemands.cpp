@@ -112,6 +112,18 @@ template <class Take> bool FirstThatTakes(const Sector::RankedShips& ranked, Tak
     return true;
 }
 
+// The lines of a demand's sector that ranking it reads: its place and state,
+// its population cache and its stations, and the count before it that a lock
+// takes (a sector is made together with its count).
+void PrefetchSectorOf(const ShipDemand& demand) {
+    const auto* sector = static_cast<const Sector*>(demand.OwnerAddress);
+    if (!sector) return;
+    __builtin_prefetch(reinterpret_cast<const char*>(sector) - 16);
+    __builtin_prefetch(&sector->Column);
+    __builtin_prefetch(&sector->Stations);
+    __builtin_prefetch(&sector->PopulationTableCache);
+}
+
 // Newest first; the list is empty afterwards.
 template <class Schedule, class Execute>
 void ExecuteNewestFirst(TListArray<Schedule>& list, Execute execute) {
@@ -326,7 +338,16 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
     int32_t bestKey = 0;
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
     const SectorDistanceFrom from(Column, Row);
+    // Hundreds of records and their sectors lie anywhere in memory: each
+    // record is asked for some entries ahead, its sector (and the count it
+    // shares a line with, which the lock below takes) a few ahead.
+    constexpr int32_t kRecordAhead = 8, kSectorAhead = 4;
     for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
+        if (i + kRecordAhead < AllShipDemandList.ItemCount)
+            __builtin_prefetch(AllShipDemandList.Items[static_cast<size_t>(i + kRecordAhead)].get());
+        if (i + kSectorAhead < AllShipDemandList.ItemCount)
+            if (const ShipDemand* next = AllShipDemandList.Items[static_cast<size_t>(i + kSectorAhead)].get())
+                PrefetchSectorOf(*next);
         const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
         std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
