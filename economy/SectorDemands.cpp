@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -112,16 +113,31 @@ template <class Take> bool FirstThatTakes(const Sector::RankedShips& ranked, Tak
     return true;
 }
 
-// The lines of a demand's sector that ranking it reads: its place and state,
-// its population cache and its stations, and the count before it that a lock
-// takes (a sector is made together with its count).
-void PrefetchSectorOf(const ShipDemand& demand) {
+// What ranking a ship demand reads, asked for in steps ahead of its turn,
+// each step's addresses in the lines the step before asked for: step 1 the
+// sector's own lines (its place and state, its population cache and its
+// stations) and the count before it that a lock takes (a sector is made
+// together with its count); step 2 its population table and station list;
+// step 3 its stations' fractions. A sector is followed only while it stands.
+void PrefetchShipDemand(const ShipDemand& demand, int step) {
     const auto* sector = static_cast<const Sector*>(demand.OwnerAddress);
     if (!sector) return;
-    __builtin_prefetch(reinterpret_cast<const char*>(sector) - 16);
-    __builtin_prefetch(&sector->Column);
-    __builtin_prefetch(&sector->Stations);
-    __builtin_prefetch(&sector->PopulationTableCache);
+    if (step == 1) {
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sector) - sizeof(int64_t)));
+        __builtin_prefetch(&sector->Column);
+        __builtin_prefetch(&sector->Stations);
+        __builtin_prefetch(&sector->PopulationTableCache);
+        return;
+    }
+    if (demand.OwnerSector.expired()) return;
+    if (step == 2) {
+        if (!sector->PopulationTableCache.empty()) __builtin_prefetch(sector->PopulationTableCache.data());
+        if (!sector->Stations.Items.empty()) __builtin_prefetch(sector->Stations.Items.data());
+        return;
+    }
+    for (int32_t i = 0; i < sector->Stations.ItemCount; ++i)
+        if (const Station* station = sector->Stations.Items[static_cast<size_t>(i)].get())
+            __builtin_prefetch(&station->Fraction);
 }
 
 // Newest first; the list is empty afterwards.
@@ -339,15 +355,17 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
     const SectorDistanceFrom from(Column, Row);
     // Hundreds of records and their sectors lie anywhere in memory: each
-    // record is asked for some entries ahead, its sector (and the count it
-    // shares a line with, which the lock below takes) a few ahead.
-    constexpr int32_t kRecordAhead = 8, kSectorAhead = 4;
+    // record is asked for some entries ahead of its turn, what ranking it
+    // reads in steps after it (PrefetchShipDemand).
+    constexpr int32_t kRecordAhead = 10, kStepsAhead[] = {6, 4, 2};
     for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
         if (i + kRecordAhead < AllShipDemandList.ItemCount)
             __builtin_prefetch(AllShipDemandList.Items[static_cast<size_t>(i + kRecordAhead)].get());
-        if (i + kSectorAhead < AllShipDemandList.ItemCount)
-            if (const ShipDemand* next = AllShipDemandList.Items[static_cast<size_t>(i + kSectorAhead)].get())
-                PrefetchSectorOf(*next);
+        for (int step = 1; step <= 3; ++step)
+            if (i + kStepsAhead[step - 1] < AllShipDemandList.ItemCount)
+                if (const ShipDemand* next =
+                        AllShipDemandList.Items[static_cast<size_t>(i + kStepsAhead[step - 1])].get())
+                    PrefetchShipDemand(*next, step);
         const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
         std::shared_ptr<Sector> owner = demand->OwnerSector.lock();

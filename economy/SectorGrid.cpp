@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -256,11 +257,19 @@ template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::ve
     if (!values.empty()) PrefetchLine(values.data());
 }
 
+// The use count of an object that shared ownership made together with its
+// count lies just before it, on the line before a quarter of the time: the
+// pass copies the sector's and its stations' shared pointers, which write it.
+[[gnu::always_inline]] inline void PrefetchCountOf(const void* object) {
+    PrefetchLine(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(object) - sizeof(int64_t)));
+}
+
 // Steps 1 to 4, the sector's own fields first and its stations' event
 // clocks last.
 [[gnu::always_inline]] inline void PrefetchSectorFrame(const Sector& s, int step) {
     switch (step) {
     case 1:
+        PrefetchCountOf(&s);
         for (const void* field :
              {static_cast<const void*>(&s.Column), static_cast<const void*>(&s.AllObjects),
               static_cast<const void*>(&s.Stations), static_cast<const void*>(&s.Production),
@@ -288,6 +297,7 @@ template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::ve
         if (s.UpdateState == 0)
             for (int32_t i = 0; i < s.Stations.ItemCount; ++i)
                 if (const Station* station = s.Stations.Items[static_cast<size_t>(i)].get()) {
+                    PrefetchCountOf(station);
                     PrefetchLine(&station->CheckTime);
                     PrefetchLine(&station->TypeChangeTimer);
                     PrefetchLine(&station->ProductionFactorTimer);
