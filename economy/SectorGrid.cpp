@@ -253,8 +253,13 @@ bool NearSector(const Sector& sector) {
     __builtin_prefetch(address);
 }
 
+// A list of a few goods' figures often straddles two lines: both are asked for.
 template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::vector<T>& values) {
-    if (!values.empty()) PrefetchLine(values.data());
+    if (values.empty()) return;
+    const auto first = reinterpret_cast<uintptr_t>(values.data());
+    const auto last = reinterpret_cast<uintptr_t>(values.data() + values.size()) - 1;
+    PrefetchLine(values.data());
+    if (last / 64 != first / 64) PrefetchLine(reinterpret_cast<const void*>(last));
 }
 
 // The use count of an object that shared ownership made together with its
