@@ -2377,12 +2377,13 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // fly off their pads (or land again) within 3,000 frames in space, and the
 // population stays small. Counted in every frame of every AI ship in space,
 // the pilots give way to each other in at most 15 % of their time, and most
-// runs at floating goods bring cargo aboard. Every frame a built ship spends
-// in space by its pad counts for its leaving, whatever it does there. A Mule
-// that fills its hold and lives sells its ore at the exchange within 6,000
-// frames. The pilots switch their shields on and patch their hulls with
-// their repair kits. The story prints the landings, the fighters' fights, the longest
-// wait by a station a pilot wants to land on and the traders' trades.
+// runs at floating goods bring cargo aboard; the fighters spend more frames
+// fighting than giving way. Every frame a built ship spends in space by its
+// pad counts for its leaving, whatever it does there. A Mule that fills its
+// hold and lives sells its ore at the exchange within 6,000 frames. The
+// pilots switch their shields on and patch their hulls with their repair
+// kits. The story prints the landings, the longest wait by a station a pilot
+// wants to land on and the traders' trades.
 void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShipsLeave) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
@@ -2640,6 +2641,7 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
         EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
         EXPECT_TRUE(shieldOn) << "an AI pilot switched its shield module on";
         EXPECT_TRUE(patched) << "an AI pilot patched its hull with its repair kit";
+        EXPECT_GT(fighterFights, fighterEvades) << "the fighters fought more than they gave way";
         // A Mule the raiders broke up, or the pilot took over, before it could
         // have sold is no case.
         if (muleFull >= 0 && muleFull + kSellAfterFull < kFrames &&
