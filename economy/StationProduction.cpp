@@ -229,7 +229,8 @@ void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded
     if (r > (int64_t{1} << 29) || (gRadiusCountsWalkWholeList && r >= 0)) {
         // A square that wide leaves the integer plane (or the benchmark asks
         // for the whole list): every active ship is a candidate.
-        for (int32_t i = 0; i < GameObject::KindActiveCount(ObjectKind::Ship); ++i)
+        const int32_t active = GameObject::KindActiveCount(ObjectKind::Ship);
+        for (int32_t i = 0; i < active; ++i)
             if (GameObject* ship = GameObject::KindActiveAt(ObjectKind::Ship, i); ship && inside(*ship))
                 visit(*ship);
     } else if (r >= 0) {
