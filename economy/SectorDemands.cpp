@@ -11,7 +11,7 @@
 #include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "ships/Ship.h"
+#include "economy/Vessel.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
 #include "world/GameObject.h"
@@ -70,13 +70,13 @@ template <class T> void SortByKeyDescending(std::vector<T>& items) {
     std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.first > b.first; });
 }
 
-std::vector<std::shared_ptr<Ship>> ShipsOf(const Sector& sector) {
-    std::vector<std::shared_ptr<Ship>> ships;
+std::vector<std::shared_ptr<Vessel>> ShipsOf(const Sector& sector) {
+    std::vector<std::shared_ptr<Vessel>> ships;
     ships.reserve(static_cast<size_t>(std::max(sector.AllObjects.ItemCount / 2, 2)));
     for (int32_t i = 0; i < sector.AllObjects.ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = sector.AllObjects.Items[static_cast<size_t>(i)];
         if (obj && obj->Removed == 0 && obj->GetObjectKind() == ObjectKind::Ship)
-            ships.push_back(std::static_pointer_cast<Ship>(obj));
+            ships.push_back(std::static_pointer_cast<Vessel>(obj));
     }
     return ships;
 }
@@ -309,7 +309,7 @@ float Sector::UpdateShipDemand(uint8_t /*mode*/) {
     if (stations == 0) {
         r = Rand(0, 3) == 0 ? 1.0 : 1.2;
     } else {
-        const double populated = PopulatedSectorCount, population = Ship::GetPopulation();
+        const double populated = PopulatedSectorCount, population = Vessel::Population();
         const double allStations = Station::AllStationList.ItemCount;
         // Without any population (or any populated sector) this sector stands
         // at the average.
@@ -491,7 +491,7 @@ std::shared_ptr<Sector> Sector::NextSectorToward(const Sector& target) const {
                                        SectorGrid::SectorToWorldY(target.Row), 1);
 }
 
-std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
+std::shared_ptr<Vessel> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
                                                     int32_t fraction) {
     const int64_t size = SectorGridSize;
     int64_t x = (int64_t{SectorGrid::SectorToWorldX(Column)} + SectorGrid::SectorToWorldX(next.Column) + size) / 2;
@@ -510,7 +510,7 @@ std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Se
         y -= 10;
     else
         y += Rand(-along, along);
-    const std::shared_ptr<Ship> ship = Ship::Create(shipType, SaturateToInt(x), SaturateToInt(y));
+    const std::shared_ptr<Vessel> ship = Vessel::Make(shipType, SaturateToInt(x), SaturateToInt(y));
     if (!ship) return nullptr;
     ship->SetFraction(fraction, 0);
     const int32_t half = SectorGridSize / 2;
@@ -520,11 +520,10 @@ std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Se
     return ship;
 }
 
-void Sector::HeadFor(Ship& ship, float x, float y) {
+void Sector::HeadFor(Vessel& ship, float x, float y) {
     ship.Angle = GetAngle(ship.XPos, ship.YPos, x, y) + Rnd(-10, 10);
     const float speed = ShipTypes::RowOrEmpty(ship.TypeIndex).MaxSpeed;
-    ship.SollSpeed = speed;
-    ship.SpeedTemp = speed;
+    ship.SetCruiseSpeed(speed);
     const double a = Radians(ship.Angle);
     ship.XSpeed = static_cast<float>(std::sin(a) * speed);
     ship.YSpeed = static_cast<float>(-std::cos(a) * speed);
@@ -587,7 +586,7 @@ bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& sche
     if (UpdateState == 1)
         return FirstThatTakes(
             GetShipsForComSchedule(*schedule, ShipsOf(*this)),
-            [&](const std::shared_ptr<Ship>& ship) { return ship->SetIntersectorTarget(schedule); });
+            [&](const std::shared_ptr<Vessel>& ship) { return ship->SetIntersectorTarget(schedule); });
     // The carrier takes the goods the stock holds, up to the plan's amount.
     const int32_t com = schedule->ComType;
     const double stock = CommodityTypes::HasRow(com) ? ListEntryOrDefault(Count, com) : 0.0;
@@ -606,7 +605,7 @@ bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& sche
         return true;
     }
     // The way enters a live sector: the carrier is made at its border.
-    const std::shared_ptr<Ship> ship = last->CreateCarrierAtBorder(*beyond, *leg.Target, t, f);
+    const std::shared_ptr<Vessel> ship = last->CreateCarrierAtBorder(*beyond, *leg.Target, t, f);
     if (!ship) return false;
     const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
     const int32_t left = units > 0 ? ship->AddCargo(com, units, 0, &row.StartAmmo, -1) : 0;
@@ -630,8 +629,8 @@ bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& sc
     if (UpdateState == 1)
         return FirstThatTakes(
             GetShipsForShipSchedule(*schedule, ShipsOf(*this)),
-            [&](const std::shared_ptr<Ship>& ship) { return ship->SendToSector(leg.Target, nullptr); });
-    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
+            [&](const std::shared_ptr<Vessel>& ship) { return ship->SendToSector(leg.Target, nullptr); });
+    const std::shared_ptr<Vessel> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
     if (!ship) return false;
     // A ship made inside the target is there already and is not sent.
     ship->ParentSector = leg.Next;
@@ -656,10 +655,10 @@ bool Sector::ExecuteSendShipSchedules() {
 }
 
 Sector::RankedShips Sector::GetShipsForComSchedule(const SendComSchedule& schedule,
-                                                   const std::vector<std::shared_ptr<Ship>>& ships) {
+                                                   const std::vector<std::shared_ptr<Vessel>>& ships) {
     RankedShips ranked;
     const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule.ComType);
-    for (const std::shared_ptr<Ship>& ship : ships) {
+    for (const std::shared_ptr<Vessel>& ship : ships) {
         if (!ship || ship->CanTradeIntersector() == 0 || ship->GetIntersectorTarget() ||
             ship->TypeIndex != schedule.ShipType || ship->Fraction != schedule.Fraction)
             continue;
@@ -674,9 +673,9 @@ Sector::RankedShips Sector::GetShipsForComSchedule(const SendComSchedule& schedu
 }
 
 Sector::RankedShips Sector::GetShipsForShipSchedule(const SendShipSchedule& schedule,
-                                                    const std::vector<std::shared_ptr<Ship>>& ships) {
+                                                    const std::vector<std::shared_ptr<Vessel>>& ships) {
     RankedShips ranked;
-    for (const std::shared_ptr<Ship>& ship : ships)
+    for (const std::shared_ptr<Vessel>& ship : ships)
         if (ship && ship->HasWayPointBehaviour() != 0 && !ship->GetIntersectorTarget() &&
             ship->HasLockedWayPoints() == 0 && ship->TypeIndex == schedule.ShipType &&
             ship->Fraction == schedule.Fraction)
