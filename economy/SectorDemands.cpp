@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -112,6 +113,33 @@ template <class Take> bool FirstThatTakes(const Sector::RankedShips& ranked, Tak
     return true;
 }
 
+// What ranking a ship demand reads, asked for in steps ahead of its turn,
+// each step's addresses in the lines the step before asked for: step 1 the
+// sector's own lines (its place and state, its population cache and its
+// stations) and the count before it that a lock takes (a sector is made
+// together with its count); step 2 its population table and station list;
+// step 3 its stations' fractions. A sector is followed only while it stands.
+void PrefetchShipDemand(const ShipDemand& demand, int step) {
+    const auto* sector = static_cast<const Sector*>(demand.OwnerAddress);
+    if (!sector) return;
+    if (step == 1) {
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sector) - sizeof(int64_t)));
+        __builtin_prefetch(&sector->Column);
+        __builtin_prefetch(&sector->Stations);
+        __builtin_prefetch(&sector->PopulationTableCache);
+        return;
+    }
+    if (demand.OwnerSector.expired()) return;
+    if (step == 2) {
+        if (!sector->PopulationTableCache.empty()) __builtin_prefetch(sector->PopulationTableCache.data());
+        if (!sector->Stations.Items.empty()) __builtin_prefetch(sector->Stations.Items.data());
+        return;
+    }
+    for (int32_t i = 0; i < sector->Stations.ItemCount; ++i)
+        if (const Station* station = sector->Stations.Items[static_cast<size_t>(i)].get())
+            __builtin_prefetch(&station->Fraction);
+}
+
 // Newest first; the list is empty afterwards.
 template <class Schedule, class Execute>
 void ExecuteNewestFirst(TListArray<Schedule>& list, Execute execute) {
@@ -129,31 +157,6 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
     const bool live = IsLive(*this, mode);
     const std::shared_ptr<Sector> self = shared_from_this();
     ShipDemand::Remove(-1, 1, this);
-    // The other sectors' demands of each good in list order, gathered at the
-    // first export. During the walk only this sector's own records come and
-    // go (it drops its record of a good before it exports that good), so the
-    // buckets stay what the list holds for every later export as well.
-    std::vector<std::vector<const CommodityDemand*>> byGood;
-    const auto gather = [&] {
-        // A bucket for every good asked about; records of other goods are
-        // never candidates.
-        size_t goods = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 1));
-        for (int32_t k : SectorGoods())
-            if (k >= 0) goods = std::max(goods, static_cast<size_t>(k) + 1);
-        byGood.resize(goods);
-        // Thousands of records lie anywhere in memory: each is asked for a
-        // few entries ahead, so that their loads overlap.
-        constexpr int32_t kAhead = 8;
-        for (int32_t i = 0; i < AllCommodityDemandList.ItemCount; ++i) {
-            if (i + kAhead < AllCommodityDemandList.ItemCount)
-                __builtin_prefetch(AllCommodityDemandList.Items[static_cast<size_t>(i + kAhead)].get());
-            const CommodityDemand* demand = AllCommodityDemandList.Items[static_cast<size_t>(i)].get();
-            if (!demand || demand->ComType < 0 || static_cast<size_t>(demand->ComType) >= byGood.size()) continue;
-            const std::weak_ptr<Sector>& owner = demand->OwnerSector;
-            if (!owner.owner_before(self) && !self.owner_before(owner)) continue;
-            byGood[static_cast<size_t>(demand->ComType)].push_back(demand);
-        }
-    };
     for (int32_t g : SectorGoods()) {
         uint8_t trade = 0;
         float production = 0;
@@ -168,21 +171,30 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
         const bool exports = r >= 1.2 || (!live && ListEntryOrDefault(Count, g) > 0 && (trade & 3) == 0);
         if (!exports) continue;
         // The highest key wins; among equal keys the demand listed first, as
-        // a stable ranking of the list would give it.
-        if (byGood.empty()) gather();
+        // a stable ranking of the list would give it. Only this sector's own
+        // records come and go during the walk (it drops its record of a good
+        // before it exports that good), and they are never candidates.
         std::shared_ptr<Sector> best;
         int32_t bestKey = 0;
         if (g < 0) continue;
         const SectorDistanceFrom from(Column, Row);
-        for (const CommodityDemand* demand : byGood[static_cast<size_t>(g)]) {
-            std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
+        const std::vector<CommodityDemandEntry>& asking = CommodityDemand::OfGood(g);
+        // The records lie anywhere in memory: each is asked for a few
+        // entries ahead, so that their loads overlap.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < asking.size(); ++i) {
+            if (i + kAhead < asking.size()) __builtin_prefetch(asking[i + kAhead].Demand);
+            const CommodityDemandEntry& entry = asking[i];
+            if (entry.Owner == this) continue;
+            const double distance = from.To(entry.Column, entry.Row);
+            const int32_t key = TruncToInt(entry.Demand->DemandUrge * 10.0 - 100.0 * distance);
+            if (best && key <= bestKey) continue;
+            // Whether the sector still stands is asked only of a record that
+            // would win: one that is gone or destroyed is passed over.
+            std::shared_ptr<Sector> owner = entry.Demand->OwnerSector.lock();
             if (!owner || owner->Destroyed != 0) continue;
-            const double distance = from.To(owner->Column, owner->Row);
-            const int32_t key = TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance);
-            if (!best || key > bestKey) {
-                bestKey = key;
-                best = std::move(owner);
-            }
+            bestKey = key;
+            best = std::move(owner);
         }
         if (best) CreateSendComSchedule(g, best, mode);
     }
@@ -342,7 +354,18 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
     int32_t bestKey = 0;
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
     const SectorDistanceFrom from(Column, Row);
+    // Hundreds of records and their sectors lie anywhere in memory: each
+    // record is asked for some entries ahead of its turn, what ranking it
+    // reads in steps after it (PrefetchShipDemand).
+    constexpr int32_t kRecordAhead = 10, kStepsAhead[] = {6, 4, 2};
     for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
+        if (i + kRecordAhead < AllShipDemandList.ItemCount)
+            __builtin_prefetch(AllShipDemandList.Items[static_cast<size_t>(i + kRecordAhead)].get());
+        for (int step = 1; step <= 3; ++step)
+            if (i + kStepsAhead[step - 1] < AllShipDemandList.ItemCount)
+                if (const ShipDemand* next =
+                        AllShipDemandList.Items[static_cast<size_t>(i + kStepsAhead[step - 1])].get())
+                    PrefetchShipDemand(*next, step);
         const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
         std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
