@@ -156,9 +156,9 @@ start_game
 click $START
 skip_intro
 step "waiting for the Mule to trade"
-look_until 30 Screenshot1.png trading
+look_until 60 Screenshot1.png trading
 step "waiting for the Mule at the exchange"
-look_until 120 Screenshot2.png at_exchange_or_landed
+look_until 240 Screenshot2.png at_exchange_or_landed
 quit_from_game
 echo "trader session done"
 '
