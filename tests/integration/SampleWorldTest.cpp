@@ -2699,7 +2699,8 @@ TEST_F(SampleWorldTest, TheReachFliesItselfForSeed424242) {
 
 // Left alone by the raiders (still in this story's map copy, which draws no
 // fighters by chance either, and no far sector sends ships into it), the Mule
-// mines the ore rock with its beam and takes the ore it knocks loose aboard.
+// mines the ore rock with its beam and takes the ore it knocks loose aboard;
+// once its hold is full it sells the ore at the exchange.
 TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
     RewriteMap(true, {}, Raiders());
     NewGame();
@@ -2728,6 +2729,30 @@ TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
     }
     EXPECT_TRUE(mined) << "the Mule mined the rock";
     EXPECT_TRUE(tookOre) << "and took its ore aboard";
+
+    // Then it fills its hold to the level at which it sells, flies to the
+    // exchange, lands and leaves it with less ore than it landed with, soon
+    // after its hold was full.
+    std::shared_ptr<Station> exchange;
+    for (const auto& s : Station::AllStationList.ToArray())
+        if (s->Name == "Tessaly Exchange") exchange = s;
+    ASSERT_TRUE(exchange);
+    constexpr int kSellAfterFull = 6000;
+    int full = -1, sold = -1, oreLanded = -1;
+    for (int frame = 0; frame < 14000 && sold < 0 && (full < 0 || frame <= full + kSellAfterFull); ++frame) {
+        WorldFrame();
+        ASSERT_EQ(mule->Removed, 0) << "frame " << frame;
+        if (!mule->LandedOn && full < 0 && mule->CargoAboveSellLevel()) full = frame;
+        if (mule->LandedOn == exchange && oreLanded < 0) oreLanded = mule->CountInCargo(ore);
+        if (!mule->LandedOn && oreLanded >= 0) {
+            if (full >= 0 && mule->CountInCargo(ore) < oreLanded) sold = frame;
+            oreLanded = -1;
+        }
+    }
+    std::cerr << "the Mule full at " << full << " sold at " << sold << "\n";
+    ASSERT_GE(full, 0) << "the Mule filled its hold";
+    EXPECT_GE(sold, 0) << "and sold its ore at the exchange";
+    EXPECT_LE(sold - full, kSellAfterFull) << "soon after";
 }
 
 // Six Concord freighters that only trade, among three trading posts that
