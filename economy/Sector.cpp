@@ -13,9 +13,10 @@
 #include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "ships/Ship.h"
+#include "economy/Vessel.h"
 #include "types/BGObjectTypes.h"
 #include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "world/Camera.h"
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
@@ -327,7 +328,7 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
             RemoveObject(obj, -1, false);
         } else {
             RemoveObject(obj, i, false);
-            if (obj->GetObjectKind() == ObjectKind::Ship) CarrierDeparts(static_cast<const Ship&>(*obj));
+            if (obj->GetObjectKind() == ObjectKind::Ship) CarrierDeparts(static_cast<const Vessel&>(*obj));
             if (!departed) departed = TListArray<GameObject>::Create(ListStep(SectorGridDefaultObjectNum, 4));
             departed->AddLast(obj);
         }
@@ -364,7 +365,7 @@ bool Sector::SetActive(uint8_t state, uint8_t mode) {
     if ((mode & 3) == 0) {
         if (UpdateState == 1) {
             if (!(ISTTimer < ExecuteISTTimer)) UpdateCommodityDemand(0);
-            TListArray<Ship> ships(std::clamp(GetShipCount(-1, -1), 1, kMaxListStep));
+            TListArray<Vessel> ships(std::clamp(GetShipCount(-1, -1), 1, kMaxListStep));
             if (GetShipCount(-1, -1) > 0) UnfoldShips(ships);
             if (SendComScheduleList.ItemCount > 0 && ships.ItemCount > 0) HandPendingTransfers(ships);
             UnfoldStationStock();
@@ -397,7 +398,7 @@ bool Sector::SetActive(uint8_t state, uint8_t mode) {
     return true;
 }
 
-void Sector::UnfoldShips(TListArray<Ship>& ships) {
+void Sector::UnfoldShips(TListArray<Vessel>& ships) {
     const int32_t radius = -(SectorGridSize / 2);
     const int32_t cx = CentreX(), cy = CentreY();
     const int32_t fractions =
@@ -414,7 +415,7 @@ void Sector::UnfoldShips(TListArray<Ship>& ships) {
             const int32_t n = GetShipCount(f, t);
             for (int32_t k = 0; k < n; ++k) {
                 if (ships.ItemCount >= kMaxUnfoldShips) return;
-                const std::shared_ptr<Ship> ship = Ship::Create(t, 0, 0);
+                const std::shared_ptr<Vessel> ship = Vessel::Make(t, 0, 0);
                 // The type is gone, or no more ships may fly.
                 if (!ship) break;
                 ship->SetFraction(f, 0);
@@ -440,8 +441,8 @@ void Sector::UnfoldShips(TListArray<Ship>& ships) {
     }
 }
 
-void Sector::HandPendingTransfers(const TListArray<Ship>& ships) {
-    const std::vector<std::shared_ptr<Ship>> newShips = ships.ToArray();
+void Sector::HandPendingTransfers(const TListArray<Vessel>& ships) {
+    const std::vector<std::shared_ptr<Vessel>> newShips = ships.ToArray();
     for (int32_t i = SendComScheduleList.ItemCount - 1; i >= 0; --i) {
         if (i >= SendComScheduleList.ItemCount) continue;
         const std::shared_ptr<SendComSchedule> schedule = SendComScheduleList.Items[static_cast<size_t>(i)];
@@ -454,7 +455,7 @@ void Sector::HandPendingTransfers(const TListArray<Ship>& ships) {
         const int32_t units = std::clamp(schedule->Amount, 0, stock >= 1 ? TruncToInt(std::floor(stock)) : 0);
         if (units <= 0) continue;
         for (const auto& entry : GetShipsForComSchedule(*schedule, newShips)) {
-            const std::shared_ptr<Ship>& ship = entry.second;
+            const std::shared_ptr<Vessel>& ship = entry.second;
             if (ship->SetIntersectorTarget(schedule) == 0) continue;
             const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
             StoreCount(stock, static_cast<double>(stock) - units);
@@ -518,7 +519,7 @@ void Sector::UnfoldStationStock() {
     }
 }
 
-void Sector::UnfoldCargo(TListArray<Ship>& ships) {
+void Sector::UnfoldCargo(TListArray<Vessel>& ships) {
     for (int32_t c : SectorGoods()) {
         if (!HasStock(ListEntryOrDefault(Count, c))) continue;
         const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(c)];
@@ -527,15 +528,13 @@ void Sector::UnfoldCargo(TListArray<Ship>& ships) {
         const bool item = IsSysType(c, CommodityTypes::SysItem);
         const std::vector<int32_t>* contents = &row.StartAmmo;
         // Goods of the trade are for traders; others take only items, and few.
-        const auto restricted = [&](const Ship& ship) {
-            return trade && (ship.HasAI >> ShipAI::Trade & 1) == 0;
-        };
-        const auto roomless = [&](const Ship& ship) { return ship.GetFreeCargoCells() < footprint; };
+        const auto restricted = [&](const Vessel& ship) { return trade && !ship.TradesByAI(); };
+        const auto roomless = [&](const Vessel& ship) { return ship.GetFreeCargoCells() < footprint; };
 
         double weight = 0;
-        std::vector<std::shared_ptr<Ship>> candidates = ships.ToArray();
+        std::vector<std::shared_ptr<Vessel>> candidates = ships.ToArray();
         for (int32_t i = static_cast<int32_t>(candidates.size()) - 1; i >= 0; --i) {
-            const Ship& ship = *candidates[static_cast<size_t>(i)];
+            const Vessel& ship = *candidates[static_cast<size_t>(i)];
             if (roomless(ship)) continue;
             if (restricted(ship)) {
                 if (!item)
@@ -550,7 +549,7 @@ void Sector::UnfoldCargo(TListArray<Ship>& ships) {
         float& stock = CellOf(Count, c);
         if (stock > weight) {
             // One pass over the ships, each taking about its share.
-            for (const std::shared_ptr<Ship>& ship : candidates) {
+            for (const std::shared_ptr<Vessel>& ship : candidates) {
                 if (roomless(*ship)) continue;
                 double lo = 1, hi = 1;
                 if (restricted(*ship)) {
@@ -605,7 +604,7 @@ void Sector::UnfoldCargo(TListArray<Ship>& ships) {
 }
 
 void Sector::UnfoldContainers() {
-    const int32_t zOffset = TruncToInt(-std::floor(Ship::ShipZOrderStep / 2.0));
+    const int32_t zOffset = TruncToInt(-std::floor(ShipTypes::ShipZOrderStep / 2.0));
     const int32_t half = -(SectorGridSize / 3);
     const int32_t cx = CentreX(), cy = CentreY();
     for (int32_t c : SectorGoods()) {
@@ -621,7 +620,7 @@ void Sector::UnfoldContainers() {
             box->XSpeed = static_cast<float>(std::sin(a) * speed);
             box->YSpeed = static_cast<float>(std::cos(a) * speed);
             box->TurnSpeed = ThreeDraws(row.ExitTurnSpeedMin, row.ExitTurnSpeedMax);
-            box->SetZOrder(std::max(Ship::GetZOrderBase(1), Ship::ShipZOrderNext) + zOffset);
+            box->SetZOrder(Vessel::NextDrawOrder() + zOffset);
             const int32_t drawn = Rand(row.FloatingRealComCountMin, row.FloatingRealComCountMax);
             const int32_t units = drawn < stock ? drawn : TruncToInt(stock);
             if (units <= 0) {
@@ -646,8 +645,8 @@ bool Sector::AbsorbObject(const std::shared_ptr<GameObject>& obj) {
     const ObjectKind kind = obj->GetObjectKind();
     if (UpdateState == 1) {
         // A landed ship is its station's; it comes back when it takes off.
-        if (kind == ObjectKind::Ship && std::static_pointer_cast<Ship>(obj)->LandedOn) return true;
-        if (kind == ObjectKind::Ship) CarrierArrives(static_cast<const Ship&>(*obj));
+        if (kind == ObjectKind::Ship && obj->IsLandedOnStation()) return true;
+        if (kind == ObjectKind::Ship) CarrierArrives(static_cast<const Vessel&>(*obj));
         if (obj->SetActive(1) == 1 && kind == ObjectKind::Station) {
             // The clocks catch up with the time the sector spent abstract.
             auto& station = static_cast<Station&>(*obj);
@@ -667,7 +666,7 @@ bool Sector::AbsorbObject(const std::shared_ptr<GameObject>& obj) {
         FoldCommodity(*obj);
         break;
     case ObjectKind::Ship:
-        FoldShip(std::static_pointer_cast<Ship>(obj));
+        FoldShip(std::static_pointer_cast<Vessel>(obj));
         break;
     case ObjectKind::BGObject:
         if (obj->SetActive(0) == 1 && (BGObjectTypes::RowOrEmpty(obj->TypeIndex).SignificanceFlags & 8) != 0)
@@ -740,7 +739,7 @@ void Sector::FoldCommodity(GameObject& obj) {
     box.Remove();
 }
 
-void Sector::CarrierDeparts(const Ship& ship) const {
+void Sector::CarrierDeparts(const Vessel& ship) const {
     const std::shared_ptr<SendComSchedule>& order = ship.GetIntersectorTarget();
     if (!order || order->Carried >= 0) return;
     // The goods of a plan leave with its carrier from the sector that made it
@@ -750,7 +749,7 @@ void Sector::CarrierDeparts(const Ship& ship) const {
     order->Carried = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
 }
 
-void Sector::CarrierArrives(const Ship& ship) const {
+void Sector::CarrierArrives(const Vessel& ship) const {
     const std::shared_ptr<SendComSchedule>& order = ship.GetIntersectorTarget();
     if (!order || order->Delivered >= 0 || order->TargetSector.lock().get() != this) return;
     // The goods are in the sector that asked for them as their carrier flies
@@ -768,22 +767,22 @@ bool Sector::KeptLive(const GameObject& obj) {
     return false;
 }
 
-void Sector::FoldShip(const std::shared_ptr<Ship>& ship) {
+void Sector::FoldShip(const std::shared_ptr<Vessel>& ship) {
     // What a player flies or watches stays a ship, whatever the sector does.
     if (KeptLive(*ship)) return;
-    if (ship->LandedOn && ship->Removed == 0) ship->TakeOff(nullptr, 0);
+    if (ship->IsLandedOnStation() && ship->Removed == 0) ship->TakeOff(nullptr, 0);
     if (ship->SetActive(0) == 0) return;
     CountFoldedShip(ship);
 }
 
-bool Sector::FoldNewShip(const std::shared_ptr<Ship>& ship) {
+bool Sector::FoldNewShip(const std::shared_ptr<Vessel>& ship) {
     if (!ship || ship->Removed == 1 || UpdateState != 0 || KeptLive(*ship)) return false;
     ship->SetActive(0);
     CountFoldedShip(ship);
     return true;
 }
 
-void Sector::CountFoldedShip(const std::shared_ptr<Ship>& ship) {
+void Sector::CountFoldedShip(const std::shared_ptr<Vessel>& ship) {
     const int32_t flags = ShipTypes::RowOrEmpty(ship->TypeIndex).SignificanceFlags;
     // Kept in the world, asleep.
     if ((flags & 16) != 0) return;
@@ -801,7 +800,7 @@ void Sector::CountFoldedShip(const std::shared_ptr<Ship>& ship) {
     ship->Remove();
 }
 
-void Sector::FoldOrder(const Ship& ship, const std::shared_ptr<SendComSchedule>& order) {
+void Sector::FoldOrder(const Vessel& ship, const std::shared_ptr<SendComSchedule>& order) {
     const std::shared_ptr<Sector> target = order->TargetSector.lock();
     const int32_t aboard = std::clamp(ship.CountInCargo(order->ComType), 0, std::max(order->Amount, 0));
     if (target.get() == this) {

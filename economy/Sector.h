@@ -21,10 +21,10 @@ class CommodityDemand;
 class GameObject;
 class SendComSchedule;
 class SendShipSchedule;
-class Ship;
 class ShipDemand;
 class SpecialArea;
 class Station;
+class Vessel;
 
 class Sector : public std::enable_shared_from_this<Sector> {
   public:
@@ -143,7 +143,7 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // A ship made in this abstract sector (a folded station built it) joins
     // the counts at once, as a folding would count it; false when the sector
     // is live or the ship stays a ship.
-    bool FoldNewShip(const std::shared_ptr<Ship>& ship);
+    bool FoldNewShip(const std::shared_ptr<Vessel>& ship);
 
     // False when the object is removed or already in this sector; otherwise
     // the object belongs to the sector, and unless noArrival it counts as a
@@ -255,12 +255,12 @@ class Sector : public std::enable_shared_from_this<Sector> {
     bool ExecuteSendShipSchedules();
     // The ships that may carry the schedule, the best fitting hold first
     // (equal keys in the ships' order); empty when none.
-    using RankedShips = std::vector<std::pair<int32_t, std::shared_ptr<Ship>>>;
+    using RankedShips = std::vector<std::pair<int32_t, std::shared_ptr<Vessel>>>;
     static RankedShips GetShipsForComSchedule(const SendComSchedule& schedule,
-                                              const std::vector<std::shared_ptr<Ship>>& ships);
+                                              const std::vector<std::shared_ptr<Vessel>>& ships);
     // The idle ships of the schedule's type and fraction, in order.
     static RankedShips GetShipsForShipSchedule(const SendShipSchedule& schedule,
-                                               const std::vector<std::shared_ptr<Ship>>& ships);
+                                               const std::vector<std::shared_ptr<Vessel>>& ships);
     // Whole units of com a hold of that size carries: each side over the
     // good's footprint (a side below 1 counting 1), a negative or NaN hold
     // holding nothing; saturates.
@@ -317,11 +317,11 @@ class Sector : public std::enable_shared_from_this<Sector> {
     void SimulateFight();
     // Unfolding: the abstract ships become ships, the stock goes to the
     // stations, into the new ships' holds and into floating containers.
-    void UnfoldShips(TListArray<Ship>& ships);
+    void UnfoldShips(TListArray<Vessel>& ships);
     // Pending goods transfers go to the first new ship that takes each.
-    void HandPendingTransfers(const TListArray<Ship>& ships);
+    void HandPendingTransfers(const TListArray<Vessel>& ships);
     void UnfoldStationStock();
-    void UnfoldCargo(TListArray<Ship>& ships);
+    void UnfoldCargo(TListArray<Vessel>& ships);
     void UnfoldContainers();
     // The trade bits and production of com: the stations' types' when live,
     // the folded figures when abstract.
@@ -342,10 +342,10 @@ class Sector : public std::enable_shared_from_this<Sector> {
     // A real ship of the type and fraction just inside next at the border
     // with this sector, heading for target at full speed; none when the
     // engine makes no ship.
-    std::shared_ptr<Ship> CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
+    std::shared_ptr<Vessel> CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
                                                 int32_t fraction);
     // Heading for (x, y) give or take ten degrees, at the type's top speed.
-    static void HeadFor(Ship& ship, float x, float y);
+    static void HeadFor(Vessel& ship, float x, float y);
     // An abstract carrier leaves: the stock it stands for (per sector good)
     // and its ship count, which join next's when there is one.
     // Takes only what the stock holds of the load; returns what it took.
@@ -363,17 +363,17 @@ class Sector : public std::enable_shared_from_this<Sector> {
     void MarkPresent(int32_t com, float value);
     bool AddShipCount64(int32_t fraction, int32_t shipType, int64_t delta);
     void FoldCommodity(GameObject& obj);
-    void FoldShip(const std::shared_ptr<Ship>& ship);
+    void FoldShip(const std::shared_ptr<Vessel>& ship);
     // Counts a deactivated ship with its goods (as its type's significance
     // says) and removes it.
-    void CountFoldedShip(const std::shared_ptr<Ship>& ship);
+    void CountFoldedShip(const std::shared_ptr<Vessel>& ship);
     // A folded carrier's order: delivered when this is its target; otherwise,
     // with goods aboard, carried on from here at the next run (in transit).
-    void FoldOrder(const Ship& ship, const std::shared_ptr<SendComSchedule>& order);
+    void FoldOrder(const Vessel& ship, const std::shared_ptr<SendComSchedule>& order);
     // Notes the units a carrier takes out of the sector that planned them.
-    void CarrierDeparts(const Ship& ship) const;
+    void CarrierDeparts(const Vessel& ship) const;
     // Notes the units a carrier brings into the live sector its plan targets.
-    void CarrierArrives(const Ship& ship) const;
+    void CarrierArrives(const Vessel& ship) const;
     // Clears the figures that only the folded stations' types give
     // (production, targets, trade modes, price multipliers).
     void ResetStationFigures();

@@ -3,6 +3,10 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 // Position of the first record in the list for which match holds; -1 when none.
@@ -20,9 +24,36 @@ template <class Record> void Unlist(TListArray<Record>& own, int32_t index, TLis
     all.Remove(record, false, 0);
 }
 
+// The grid's commodity demands by good, each good's in the grid list's
+// order: records join at the end of both and leave both keeping the order.
+std::unordered_map<int32_t, std::vector<CommodityDemandEntry>> DemandsByGood;
+
+void IndexDemand(const CommodityDemand& demand, const Sector& owner) {
+    DemandsByGood[demand.ComType].push_back({&demand, &owner, owner.Column, owner.Row});
+}
+
+void UnindexDemand(const CommodityDemand& demand) {
+    const auto good = DemandsByGood.find(demand.ComType);
+    if (good == DemandsByGood.end()) return;
+    std::vector<CommodityDemandEntry>& entries = good->second;
+    const auto at = std::find_if(entries.begin(), entries.end(),
+                                 [&](const CommodityDemandEntry& e) { return e.Demand == &demand; });
+    if (at != entries.end()) entries.erase(at);
+}
+
 } // namespace
 
 // ---- CommodityDemand ----
+
+const std::vector<CommodityDemandEntry>& CommodityDemand::OfGood(int32_t com) {
+    static const std::vector<CommodityDemandEntry> none;
+    const auto good = DemandsByGood.find(com);
+    return good == DemandsByGood.end() ? none : good->second;
+}
+
+void CommodityDemand::ClearGoodIndex() {
+    DemandsByGood.clear();
+}
 
 int32_t CommodityDemand::IndexOf(int32_t com, const Sector* sector) {
     if (!sector) return -1;
@@ -46,6 +77,8 @@ std::shared_ptr<CommodityDemand> CommodityDemand::Set(int32_t com, const std::sh
         demand = std::make_shared<CommodityDemand>();
         sector->CommodityDemandList.AddLast(demand);
         AllCommodityDemandList.AddLast(demand);
+        demand->ComType = com;
+        IndexDemand(*demand, *sector);
     }
     demand->ComType = com;
     demand->OwnerSector = sector;
@@ -56,6 +89,7 @@ std::shared_ptr<CommodityDemand> CommodityDemand::Set(int32_t com, const std::sh
 bool CommodityDemand::Remove(int32_t com, Sector* sector) {
     const int32_t i = IndexOf(com, sector);
     if (i == -1) return false;
+    UnindexDemand(*sector->CommodityDemandList.Items[static_cast<size_t>(i)]);
     Unlist(sector->CommodityDemandList, i, AllCommodityDemandList);
     return true;
 }
@@ -96,6 +130,7 @@ std::shared_ptr<ShipDemand> ShipDemand::Add(int32_t fraction, int32_t bit,
         demand = std::make_shared<ShipDemand>();
         demand->Fraction = fraction;
         demand->OwnerSector = sector;
+        demand->OwnerAddress = sector.get();
         sector->ShipDemandList.AddLast(demand);
         AllShipDemandList.AddLast(demand);
     }

@@ -11,8 +11,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class CommodityDemand;
 class Sector;
+
+// A record of the grid's list of commodity demands, as the export search
+// weighs it: where its sector lies, without reaching into the sector.
+struct CommodityDemandEntry {
+    const CommodityDemand* Demand = nullptr;
+    // Identity only; the record's OwnerSector says whether it still stands.
+    const Sector* Owner = nullptr;
+    int32_t Column = 0, Row = 0;
+};
 
 class CommodityDemand {
   public:
@@ -32,6 +43,12 @@ class CommodityDemand {
     // False when absent. The last record of the sector's list takes the place
     // of the removed one; the grid's list keeps its order.
     static bool Remove(int32_t com, Sector* sector);
+    // The grid's records of com, in the grid list's order: a sector exports
+    // a good to one of thousands of sectors, and reads only those asking for
+    // it. Empty when none asks.
+    static const std::vector<CommodityDemandEntry>& OfGood(int32_t com);
+    // Forgets every record: the grid's list was emptied or replaced.
+    static void ClearGoodIndex();
 };
 
 class ShipDemand {
@@ -41,6 +58,9 @@ class ShipDemand {
     // -1 any fraction.
     int32_t Fraction = 0;
     std::weak_ptr<Sector> OwnerSector;
+    // Where that sector lies, only to ask for its lines ahead of a walk over
+    // the records (a prefetch reads nothing); never followed.
+    const void* OwnerAddress = nullptr;
 
     // Position of this record in its sector's list; -1 when it is in none.
     int32_t GetIndex() const;

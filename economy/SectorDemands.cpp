@@ -11,13 +11,14 @@
 #include "economy/SectorFigures.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
-#include "ships/Ship.h"
+#include "economy/Vessel.h"
 #include "types/FractionTypes.h"
 #include "types/ShipTypes.h"
 #include "world/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -69,13 +70,13 @@ template <class T> void SortByKeyDescending(std::vector<T>& items) {
     std::stable_sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.first > b.first; });
 }
 
-std::vector<std::shared_ptr<Ship>> ShipsOf(const Sector& sector) {
-    std::vector<std::shared_ptr<Ship>> ships;
+std::vector<std::shared_ptr<Vessel>> ShipsOf(const Sector& sector) {
+    std::vector<std::shared_ptr<Vessel>> ships;
     ships.reserve(static_cast<size_t>(std::max(sector.AllObjects.ItemCount / 2, 2)));
     for (int32_t i = 0; i < sector.AllObjects.ItemCount; ++i) {
         const std::shared_ptr<GameObject>& obj = sector.AllObjects.Items[static_cast<size_t>(i)];
         if (obj && obj->Removed == 0 && obj->GetObjectKind() == ObjectKind::Ship)
-            ships.push_back(std::static_pointer_cast<Ship>(obj));
+            ships.push_back(std::static_pointer_cast<Vessel>(obj));
     }
     return ships;
 }
@@ -112,6 +113,33 @@ template <class Take> bool FirstThatTakes(const Sector::RankedShips& ranked, Tak
     return true;
 }
 
+// What ranking a ship demand reads, asked for in steps ahead of its turn,
+// each step's addresses in the lines the step before asked for: step 1 the
+// sector's own lines (its place and state, its population cache and its
+// stations) and the count before it that a lock takes (a sector is made
+// together with its count); step 2 its population table and station list;
+// step 3 its stations' fractions. A sector is followed only while it stands.
+void PrefetchShipDemand(const ShipDemand& demand, int step) {
+    const auto* sector = static_cast<const Sector*>(demand.OwnerAddress);
+    if (!sector) return;
+    if (step == 1) {
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(sector) - sizeof(int64_t)));
+        __builtin_prefetch(&sector->Column);
+        __builtin_prefetch(&sector->Stations);
+        __builtin_prefetch(&sector->PopulationTableCache);
+        return;
+    }
+    if (demand.OwnerSector.expired()) return;
+    if (step == 2) {
+        if (!sector->PopulationTableCache.empty()) __builtin_prefetch(sector->PopulationTableCache.data());
+        if (!sector->Stations.Items.empty()) __builtin_prefetch(sector->Stations.Items.data());
+        return;
+    }
+    for (int32_t i = 0; i < sector->Stations.ItemCount; ++i)
+        if (const Station* station = sector->Stations.Items[static_cast<size_t>(i)].get())
+            __builtin_prefetch(&station->Fraction);
+}
+
 // Newest first; the list is empty afterwards.
 template <class Schedule, class Execute>
 void ExecuteNewestFirst(TListArray<Schedule>& list, Execute execute) {
@@ -129,31 +157,6 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
     const bool live = IsLive(*this, mode);
     const std::shared_ptr<Sector> self = shared_from_this();
     ShipDemand::Remove(-1, 1, this);
-    // The other sectors' demands of each good in list order, gathered at the
-    // first export. During the walk only this sector's own records come and
-    // go (it drops its record of a good before it exports that good), so the
-    // buckets stay what the list holds for every later export as well.
-    std::vector<std::vector<const CommodityDemand*>> byGood;
-    const auto gather = [&] {
-        // A bucket for every good asked about; records of other goods are
-        // never candidates.
-        size_t goods = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 1));
-        for (int32_t k : SectorGoods())
-            if (k >= 0) goods = std::max(goods, static_cast<size_t>(k) + 1);
-        byGood.resize(goods);
-        // Thousands of records lie anywhere in memory: each is asked for a
-        // few entries ahead, so that their loads overlap.
-        constexpr int32_t kAhead = 8;
-        for (int32_t i = 0; i < AllCommodityDemandList.ItemCount; ++i) {
-            if (i + kAhead < AllCommodityDemandList.ItemCount)
-                __builtin_prefetch(AllCommodityDemandList.Items[static_cast<size_t>(i + kAhead)].get());
-            const CommodityDemand* demand = AllCommodityDemandList.Items[static_cast<size_t>(i)].get();
-            if (!demand || demand->ComType < 0 || static_cast<size_t>(demand->ComType) >= byGood.size()) continue;
-            const std::weak_ptr<Sector>& owner = demand->OwnerSector;
-            if (!owner.owner_before(self) && !self.owner_before(owner)) continue;
-            byGood[static_cast<size_t>(demand->ComType)].push_back(demand);
-        }
-    };
     for (int32_t g : SectorGoods()) {
         uint8_t trade = 0;
         float production = 0;
@@ -168,21 +171,30 @@ bool Sector::UpdateCommodityDemand(uint8_t mode) {
         const bool exports = r >= 1.2 || (!live && ListEntryOrDefault(Count, g) > 0 && (trade & 3) == 0);
         if (!exports) continue;
         // The highest key wins; among equal keys the demand listed first, as
-        // a stable ranking of the list would give it.
-        if (byGood.empty()) gather();
+        // a stable ranking of the list would give it. Only this sector's own
+        // records come and go during the walk (it drops its record of a good
+        // before it exports that good), and they are never candidates.
         std::shared_ptr<Sector> best;
         int32_t bestKey = 0;
         if (g < 0) continue;
         const SectorDistanceFrom from(Column, Row);
-        for (const CommodityDemand* demand : byGood[static_cast<size_t>(g)]) {
-            std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
+        const std::vector<CommodityDemandEntry>& asking = CommodityDemand::OfGood(g);
+        // The records lie anywhere in memory: each is asked for a few
+        // entries ahead, so that their loads overlap.
+        constexpr size_t kAhead = 8;
+        for (size_t i = 0; i < asking.size(); ++i) {
+            if (i + kAhead < asking.size()) __builtin_prefetch(asking[i + kAhead].Demand);
+            const CommodityDemandEntry& entry = asking[i];
+            if (entry.Owner == this) continue;
+            const double distance = from.To(entry.Column, entry.Row);
+            const int32_t key = TruncToInt(entry.Demand->DemandUrge * 10.0 - 100.0 * distance);
+            if (best && key <= bestKey) continue;
+            // Whether the sector still stands is asked only of a record that
+            // would win: one that is gone or destroyed is passed over.
+            std::shared_ptr<Sector> owner = entry.Demand->OwnerSector.lock();
             if (!owner || owner->Destroyed != 0) continue;
-            const double distance = from.To(owner->Column, owner->Row);
-            const int32_t key = TruncToInt(demand->DemandUrge * 10.0 - 100.0 * distance);
-            if (!best || key > bestKey) {
-                bestKey = key;
-                best = std::move(owner);
-            }
+            bestKey = key;
+            best = std::move(owner);
         }
         if (best) CreateSendComSchedule(g, best, mode);
     }
@@ -297,7 +309,7 @@ float Sector::UpdateShipDemand(uint8_t /*mode*/) {
     if (stations == 0) {
         r = Rand(0, 3) == 0 ? 1.0 : 1.2;
     } else {
-        const double populated = PopulatedSectorCount, population = Ship::GetPopulation();
+        const double populated = PopulatedSectorCount, population = Vessel::Population();
         const double allStations = Station::AllStationList.ItemCount;
         // Without any population (or any populated sector) this sector stands
         // at the average.
@@ -342,7 +354,18 @@ void Sector::ServeShipDemands(const std::vector<std::vector<int32_t>>& counts) {
     int32_t bestKey = 0;
     const int32_t fractions = FractionTypes::TypeCount(), types = ShipTypes::TypeCount();
     const SectorDistanceFrom from(Column, Row);
+    // Hundreds of records and their sectors lie anywhere in memory: each
+    // record is asked for some entries ahead of its turn, what ranking it
+    // reads in steps after it (PrefetchShipDemand).
+    constexpr int32_t kRecordAhead = 10, kStepsAhead[] = {6, 4, 2};
     for (int32_t i = 0; i < AllShipDemandList.ItemCount; ++i) {
+        if (i + kRecordAhead < AllShipDemandList.ItemCount)
+            __builtin_prefetch(AllShipDemandList.Items[static_cast<size_t>(i + kRecordAhead)].get());
+        for (int step = 1; step <= 3; ++step)
+            if (i + kStepsAhead[step - 1] < AllShipDemandList.ItemCount)
+                if (const ShipDemand* next =
+                        AllShipDemandList.Items[static_cast<size_t>(i + kStepsAhead[step - 1])].get())
+                    PrefetchShipDemand(*next, step);
         const ShipDemand* demand = AllShipDemandList.Items[static_cast<size_t>(i)].get();
         if (!demand) continue;
         std::shared_ptr<Sector> owner = demand->OwnerSector.lock();
@@ -468,7 +491,7 @@ std::shared_ptr<Sector> Sector::NextSectorToward(const Sector& target) const {
                                        SectorGrid::SectorToWorldY(target.Row), 1);
 }
 
-std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
+std::shared_ptr<Vessel> Sector::CreateCarrierAtBorder(const Sector& next, const Sector& target, int32_t shipType,
                                                     int32_t fraction) {
     const int64_t size = SectorGridSize;
     int64_t x = (int64_t{SectorGrid::SectorToWorldX(Column)} + SectorGrid::SectorToWorldX(next.Column) + size) / 2;
@@ -487,7 +510,7 @@ std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Se
         y -= 10;
     else
         y += Rand(-along, along);
-    const std::shared_ptr<Ship> ship = Ship::Create(shipType, SaturateToInt(x), SaturateToInt(y));
+    const std::shared_ptr<Vessel> ship = Vessel::Make(shipType, SaturateToInt(x), SaturateToInt(y));
     if (!ship) return nullptr;
     ship->SetFraction(fraction, 0);
     const int32_t half = SectorGridSize / 2;
@@ -497,11 +520,10 @@ std::shared_ptr<Ship> Sector::CreateCarrierAtBorder(const Sector& next, const Se
     return ship;
 }
 
-void Sector::HeadFor(Ship& ship, float x, float y) {
+void Sector::HeadFor(Vessel& ship, float x, float y) {
     ship.Angle = GetAngle(ship.XPos, ship.YPos, x, y) + Rnd(-10, 10);
     const float speed = ShipTypes::RowOrEmpty(ship.TypeIndex).MaxSpeed;
-    ship.SollSpeed = speed;
-    ship.SpeedTemp = speed;
+    ship.SetCruiseSpeed(speed);
     const double a = Radians(ship.Angle);
     ship.XSpeed = static_cast<float>(std::sin(a) * speed);
     ship.YSpeed = static_cast<float>(-std::cos(a) * speed);
@@ -564,7 +586,7 @@ bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& sche
     if (UpdateState == 1)
         return FirstThatTakes(
             GetShipsForComSchedule(*schedule, ShipsOf(*this)),
-            [&](const std::shared_ptr<Ship>& ship) { return ship->SetIntersectorTarget(schedule); });
+            [&](const std::shared_ptr<Vessel>& ship) { return ship->SetIntersectorTarget(schedule); });
     // The carrier takes the goods the stock holds, up to the plan's amount.
     const int32_t com = schedule->ComType;
     const double stock = CommodityTypes::HasRow(com) ? ListEntryOrDefault(Count, com) : 0.0;
@@ -583,7 +605,7 @@ bool Sector::ExecuteSendComSchedule(const std::shared_ptr<SendComSchedule>& sche
         return true;
     }
     // The way enters a live sector: the carrier is made at its border.
-    const std::shared_ptr<Ship> ship = last->CreateCarrierAtBorder(*beyond, *leg.Target, t, f);
+    const std::shared_ptr<Vessel> ship = last->CreateCarrierAtBorder(*beyond, *leg.Target, t, f);
     if (!ship) return false;
     const CommodityRow& row = CommodityTypes::RowOrEmpty(com);
     const int32_t left = units > 0 ? ship->AddCargo(com, units, 0, &row.StartAmmo, -1) : 0;
@@ -607,8 +629,8 @@ bool Sector::ExecuteSendShipSchedule(const std::shared_ptr<SendShipSchedule>& sc
     if (UpdateState == 1)
         return FirstThatTakes(
             GetShipsForShipSchedule(*schedule, ShipsOf(*this)),
-            [&](const std::shared_ptr<Ship>& ship) { return ship->SendToSector(leg.Target, nullptr); });
-    const std::shared_ptr<Ship> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
+            [&](const std::shared_ptr<Vessel>& ship) { return ship->SendToSector(leg.Target, nullptr); });
+    const std::shared_ptr<Vessel> ship = CreateCarrierAtBorder(*leg.Next, *leg.Target, t, f);
     if (!ship) return false;
     // A ship made inside the target is there already and is not sent.
     ship->ParentSector = leg.Next;
@@ -633,10 +655,10 @@ bool Sector::ExecuteSendShipSchedules() {
 }
 
 Sector::RankedShips Sector::GetShipsForComSchedule(const SendComSchedule& schedule,
-                                                   const std::vector<std::shared_ptr<Ship>>& ships) {
+                                                   const std::vector<std::shared_ptr<Vessel>>& ships) {
     RankedShips ranked;
     const CommodityRow& com = CommodityTypes::RowOrEmpty(schedule.ComType);
-    for (const std::shared_ptr<Ship>& ship : ships) {
+    for (const std::shared_ptr<Vessel>& ship : ships) {
         if (!ship || ship->CanTradeIntersector() == 0 || ship->GetIntersectorTarget() ||
             ship->TypeIndex != schedule.ShipType || ship->Fraction != schedule.Fraction)
             continue;
@@ -651,9 +673,9 @@ Sector::RankedShips Sector::GetShipsForComSchedule(const SendComSchedule& schedu
 }
 
 Sector::RankedShips Sector::GetShipsForShipSchedule(const SendShipSchedule& schedule,
-                                                    const std::vector<std::shared_ptr<Ship>>& ships) {
+                                                    const std::vector<std::shared_ptr<Vessel>>& ships) {
     RankedShips ranked;
-    for (const std::shared_ptr<Ship>& ship : ships)
+    for (const std::shared_ptr<Vessel>& ship : ships)
         if (ship && ship->HasWayPointBehaviour() != 0 && !ship->GetIntersectorTarget() &&
             ship->HasLockedWayPoints() == 0 && ship->TypeIndex == schedule.ShipType &&
             ship->Fraction == schedule.Fraction)

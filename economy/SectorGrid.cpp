@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -57,6 +58,7 @@ bool SectorGrid::Init(int32_t minX, int32_t minY, int32_t columns, int32_t rows,
     }
     AllSectorList = TListArray<Sector>(static_cast<int32_t>(std::min(cells, kSectorGridMaxListStep)));
     AllCommodityDemandList = TListArray<CommodityDemand>(DemandListStep(CommodityTypes::TypeCount(), cells));
+    CommodityDemand::ClearGoodIndex();
     AllShipDemandList = TListArray<ShipDemand>(DemandListStep(FractionTypes::TypeCount(), cells));
     SectorGridMinX = minX;
     SectorGridMinY = minY;
@@ -251,8 +253,20 @@ bool NearSector(const Sector& sector) {
     __builtin_prefetch(address);
 }
 
+// A list of a few goods' figures often straddles two lines: both are asked for.
 template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::vector<T>& values) {
-    if (!values.empty()) PrefetchLine(values.data());
+    if (values.empty()) return;
+    const auto first = reinterpret_cast<uintptr_t>(values.data());
+    const auto last = reinterpret_cast<uintptr_t>(values.data() + values.size()) - 1;
+    PrefetchLine(values.data());
+    if (last / 64 != first / 64) PrefetchLine(reinterpret_cast<const void*>(last));
+}
+
+// The use count of an object that shared ownership made together with its
+// count lies just before it, on the line before a quarter of the time: the
+// pass copies the sector's and its stations' shared pointers, which write it.
+[[gnu::always_inline]] inline void PrefetchCountOf(const void* object) {
+    PrefetchLine(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(object) - sizeof(int64_t)));
 }
 
 // Steps 1 to 4, the sector's own fields first and its stations' event
@@ -260,6 +274,7 @@ template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::ve
 [[gnu::always_inline]] inline void PrefetchSectorFrame(const Sector& s, int step) {
     switch (step) {
     case 1:
+        PrefetchCountOf(&s);
         for (const void* field :
              {static_cast<const void*>(&s.Column), static_cast<const void*>(&s.AllObjects),
               static_cast<const void*>(&s.Stations), static_cast<const void*>(&s.Production),
@@ -287,6 +302,7 @@ template <class T> [[gnu::always_inline]] inline void PrefetchData(const std::ve
         if (s.UpdateState == 0)
             for (int32_t i = 0; i < s.Stations.ItemCount; ++i)
                 if (const Station* station = s.Stations.Items[static_cast<size_t>(i)].get()) {
+                    PrefetchCountOf(station);
                     PrefetchLine(&station->CheckTime);
                     PrefetchLine(&station->TypeChangeTimer);
                     PrefetchLine(&station->ProductionFactorTimer);
@@ -372,6 +388,7 @@ bool SectorGrid::Clear() {
     Cells.clear();
     AllSectorList.Clear();
     AllCommodityDemandList.Clear();
+    CommodityDemand::ClearGoodIndex();
     AllShipDemandList.Clear();
     Exists = false;
     return true;

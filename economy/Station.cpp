@@ -11,7 +11,6 @@
 #include "economy/Sector.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "ships/Ship.h"
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/ParticleEmitter.h"
@@ -214,14 +213,14 @@ uint8_t Station::SetPosition(float x, float y) {
     return 1;
 }
 
-uint8_t Station::CanLand(const std::shared_ptr<Ship>& ship, uint8_t /*silent*/) {
-    if (!ship || ship->LandedOn.get() == this) return 0;
-    if (!LandedShips) LandedShips = TListArray<Ship>::Create(10);
+uint8_t Station::CanLand(const std::shared_ptr<Vessel>& ship, uint8_t /*silent*/) {
+    if (!ship || ship->IsLandedOn(*this)) return 0;
+    if (!LandedShips) LandedShips = TListArray<Vessel>::Create(10);
     const int32_t maxLanded = HasRow(TypeIndex) ? Row().MaxLanded : 0;
     return LandedShips->ItemCount < maxLanded ? 1 : 0;
 }
 
-void Station::RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer) {
+void Station::RaiseShipEvent(int32_t eventType, const GameObject& ship, bool withPlayer) {
     const std::shared_ptr<StationSEEvent> token =
         CreateEvent(eventType, HasRow(TypeIndex) ? Row().SESysEventTime : 0);
     token->AddParam(ship.TypeIndex);
@@ -229,7 +228,7 @@ void Station::RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlaye
     if (withPlayer) token->AddParam(ship.GetControllingPlayer() ? 1 : 0);
 }
 
-uint8_t Station::Land(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent) {
+uint8_t Station::Land(const std::shared_ptr<Vessel>& ship, uint8_t viaShip, uint8_t silent) {
     if (viaShip == 1) {
         if (!ship) return 0;
         return ship->Land(std::static_pointer_cast<Station>(shared_from_this()), silent) ? 1 : 0;
@@ -240,12 +239,12 @@ uint8_t Station::Land(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_
     return 1;
 }
 
-uint8_t Station::IsLanded(const std::shared_ptr<Ship>& ship, uint8_t /*silent*/) {
-    if (!ship || ship->LandedOn.get() != this || !LandedShips) return 0;
+uint8_t Station::IsLanded(const std::shared_ptr<Vessel>& ship, uint8_t /*silent*/) {
+    if (!ship || !ship->IsLandedOn(*this) || !LandedShips) return 0;
     return LandedShips->IndexOf(ship) >= 0 ? 1 : 0;
 }
 
-uint8_t Station::TakeOff(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent) {
+uint8_t Station::TakeOff(const std::shared_ptr<Vessel>& ship, uint8_t viaShip, uint8_t silent) {
     if (viaShip == 1) {
         if (!ship) return 0;
         return ship->TakeOff(std::static_pointer_cast<Station>(shared_from_this()), silent) ? 1 : 0;
@@ -259,7 +258,7 @@ uint8_t Station::TakeOff(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uin
 namespace {
 // A landed ship that goes: a player whose ship it is sees the world again,
 // not a menu whose ship is gone.
-void RemoveLanded(Ship& ship) {
+void RemoveLanded(Vessel& ship) {
     if (const std::shared_ptr<Camera> camera = ship.GetPlayerCamera()) camera->LeaveLandedView();
     ship.Remove();
 }
@@ -267,7 +266,7 @@ void RemoveLanded(Ship& ship) {
 
 void Station::RemoveLandedShips(int32_t shipType) {
     if (!LandedShips) return;
-    for (const std::shared_ptr<Ship>& ship : LandedShips->ToArray()) {
+    for (const std::shared_ptr<Vessel>& ship : LandedShips->ToArray()) {
         if (!ship || (shipType != -1 && ship->TypeIndex != shipType)) continue;
         // Out of the list at once: later triggers of this update would count it.
         LandedShips->Remove(ship, false, 0);
@@ -291,9 +290,9 @@ uint8_t Station::Remove() {
     }
     GameObject::Remove();
     if (LandedShips) {
-        const std::shared_ptr<TListArray<Ship>> landed = LandedShips;
+        const std::shared_ptr<TListArray<Vessel>> landed = LandedShips;
         LandedShips.reset();
-        for (const std::shared_ptr<Ship>& ship : landed->ToArray())
+        for (const std::shared_ptr<Vessel>& ship : landed->ToArray())
             if (ship) RemoveLanded(*ship);
     }
     for (const std::shared_ptr<BGObject>& bg : AttachedBGObjects.ToArray())
@@ -308,7 +307,7 @@ uint8_t Station::CopyTo(GameObject& target) {
     auto* other = dynamic_cast<Station*>(&target);
     if (other == nullptr) return 1;
     // Each landed ship is updated by the one station that holds it.
-    if (LandedShips) other->LandedShips = TListArray<Ship>::Create(10);
+    if (LandedShips) other->LandedShips = TListArray<Vessel>::Create(10);
     other->Count = Count;
     other->Price = Price;
     other->CheckTime = CheckTime;

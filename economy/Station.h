@@ -18,12 +18,12 @@
 
 #include "core/TListArray.h"
 #include "economy/StationSEEvent.h"
+#include "economy/Vessel.h"
 #include "types/ShipTradeOfferTypes.h"
 #include "types/StationTypes.h"
 #include "world/GameObject.h"
 
 class BGObject;
-class Ship;
 
 class Station : public GameObject, public StationTypes {
   public:
@@ -44,7 +44,7 @@ class Station : public GameObject, public StationTypes {
     // object's: a folded sector's stations run only them, every frame.
 
     // Ships landed here, in landing order; none until first needed.
-    std::shared_ptr<TListArray<Ship>> LandedShips;
+    std::shared_ptr<TListArray<Vessel>> LandedShips;
     // Per commodity type: stock (never below 0), stored price, price
     // multiplier, trade-mode bits (0 the station sells, 1 it buys).
     std::vector<int32_t> Count;
@@ -100,12 +100,12 @@ class Station : public GameObject, public StationTypes {
     uint8_t SetRotation(float angle);
     // 0 for none or a ship already landed here; 1 while fewer than MaxLanded
     // ships are landed.
-    uint8_t CanLand(const std::shared_ptr<Ship>& ship, uint8_t silent);
+    uint8_t CanLand(const std::shared_ptr<Vessel>& ship, uint8_t silent);
     // viaShip 1 hands over to the ship's own landing. Otherwise the ship joins
     // the landed list and, unless silent, a ShipLanded token is raised.
-    uint8_t Land(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent);
-    uint8_t IsLanded(const std::shared_ptr<Ship>& ship, uint8_t silent);
-    uint8_t TakeOff(const std::shared_ptr<Ship>& ship, uint8_t viaShip, uint8_t silent);
+    uint8_t Land(const std::shared_ptr<Vessel>& ship, uint8_t viaShip, uint8_t silent);
+    uint8_t IsLanded(const std::shared_ptr<Vessel>& ship, uint8_t silent);
+    uint8_t TakeOff(const std::shared_ptr<Vessel>& ship, uint8_t viaShip, uint8_t silent);
     // Stock, stored prices, event timing, the type change timer and the
     // landing zone to other. The landed list is not shared: a ship is updated
     // by one station only. Always 1.
@@ -193,7 +193,7 @@ class Station : public GameObject, public StationTypes {
     int32_t ChooseShipToProduce();
     bool CanProduceShipType(int32_t shipType);
     // None for a ship type outside the table.
-    std::shared_ptr<Ship> CreateShip(int32_t shipType, uint8_t landed);
+    std::shared_ptr<Vessel> CreateShip(int32_t shipType, uint8_t landed);
     float GetProductionSpeed();
     uint8_t ResetPopulationTimer();
     // Element 0 the total, element t + 1 ship type t.
@@ -275,7 +275,7 @@ class Station : public GameObject, public StationTypes {
     void ReplaceEmitters();
     void ProductionStep(int32_t com, float dt);
     // A system token with the ship's type, fraction and (when withPlayer) whether a player flies it.
-    void RaiseShipEvent(int32_t eventType, const Ship& ship, bool withPlayer);
+    void RaiseShipEvent(int32_t eventType, const GameObject& ship, bool withPlayer);
     // The active ships within radius, in search order (none for a negative
     // radius), and the landed ones when asked.
     std::vector<std::shared_ptr<GameObject>> CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const;

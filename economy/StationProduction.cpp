@@ -12,8 +12,8 @@
 #include "economy/Commodity.h"
 #include "economy/RadiusCounts.h"
 #include "economy/Sector.h"
-#include "ships/Ship.h"
 #include "types/FractionTypes.h"
+#include "types/ShipTypes.h"
 #include "world/BGObject.h"
 
 #include <algorithm>
@@ -42,8 +42,8 @@ uint8_t Station::Update() {
     }
     if (LandedShips && LandedShips->ItemCount > 0) {
         // A copy: a ship that takes off or is removed leaves the list under the walk.
-        const std::shared_ptr<TListArray<Ship>> landed = LandedShips;
-        for (std::shared_ptr<Ship> ship : landed->ToArray()) {
+        const std::shared_ptr<TListArray<Vessel>> landed = LandedShips;
+        for (std::shared_ptr<Vessel> ship : landed->ToArray()) {
             if (!ship) continue;
             if (ship->Removed == 1) {
                 landed->Remove(ship, false, 0);
@@ -92,13 +92,13 @@ void Station::ProductionStep(int32_t com, float dt) {
 uint8_t Station::UpdateShipProduction() {
     const float dt = FrameTimerStep();
     ProductionFactorTimer += dt;
-    if (Ship::TypeCount() == 0 || !HasRow(TypeIndex)) return 1;
+    if (ShipTypes::TypeCount() == 0 || !HasRow(TypeIndex)) return 1;
     const StationRow& row = Row();
     if (row.ShipCreationDelayMin == 0 && row.ShipCreationDelayMax == 0) return 1;
     ShipCreationTimer -= dt / std::max(0.0000001f, GetProductionSpeed());
     if (ShipCreationTimer > 0) return 1;
     if (NextShip2Create != -1) {
-        if (const std::shared_ptr<Ship> ship = CreateShip(NextShip2Create, 1)) {
+        if (const std::shared_ptr<Vessel> ship = CreateShip(NextShip2Create, 1)) {
             const std::shared_ptr<StationSEEvent> token = CreateEvent(3, Row().SESysEventTime);
             token->AddParam(ship->TypeIndex);
             token->AddParam(ship->Fraction);
@@ -109,7 +109,7 @@ uint8_t Station::UpdateShipProduction() {
 }
 
 uint8_t Station::StartShipProduction(int32_t shipType, int32_t delay) {
-    if (Ship::TypeCount() == 0) return 0;
+    if (ShipTypes::TypeCount() == 0) return 0;
     const bool typed = HasRow(TypeIndex);
     ShipCreationTimer =
         static_cast<float>(delay != -1 ? delay
@@ -119,7 +119,7 @@ uint8_t Station::StartShipProduction(int32_t shipType, int32_t delay) {
     if (NextShip2Create == -1) return 0;
     ResetPopulationTimer();
     if (GetProductionSpeed() == 0) {
-        Ship::ResetPopulationTimers();
+        Vessel::ResetPopulationCounts();
         ResetPopulationTimer();
     }
     return 1;
@@ -131,7 +131,7 @@ int64_t ShipWeight(const StationRow& row, int32_t t) {
     const int32_t entry = static_cast<size_t>(t) < row.ShipCreationList.size()
                               ? row.ShipCreationList[static_cast<size_t>(t)]
                               : 0;
-    const int32_t w = entry == -1 ? Ship::Types[static_cast<size_t>(t)].RandomDefault : entry;
+    const int32_t w = entry == -1 ? ShipTypes::Types[static_cast<size_t>(t)].RandomDefault : entry;
     return std::max(w, 0);
 }
 } // namespace
@@ -140,12 +140,12 @@ int32_t Station::ChooseShipToProduce() {
     if (!HasRow(TypeIndex)) return -1;
     const StationRow& row = Row();
     int64_t sum = 0;
-    for (int32_t t = 0; t < Ship::TypeCount(); ++t)
+    for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t)
         sum += ShipWeight(row, t);
     if (sum == 0) return -1;
     const int64_t r = Rand(1, static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX)));
     int64_t b = 1;
-    for (int32_t t = 0; t < Ship::TypeCount(); ++t) {
+    for (int32_t t = 0; t < ShipTypes::TypeCount(); ++t) {
         const int64_t w = ShipWeight(row, t);
         if (b <= r && r < b + w) return t;
         b += w;
@@ -154,16 +154,16 @@ int32_t Station::ChooseShipToProduce() {
 }
 
 bool Station::CanProduceShipType(int32_t shipType) {
-    if (!HasRow(TypeIndex) || !Ship::HasRow(shipType)) return false;
+    if (!HasRow(TypeIndex) || !ShipTypes::HasRow(shipType)) return false;
     const std::vector<int32_t>& list = Row().ShipCreationList;
     const int32_t entry =
         static_cast<size_t>(shipType) < list.size() ? list[static_cast<size_t>(shipType)] : 0;
-    if (entry == -1) return Ship::Types[static_cast<size_t>(shipType)].RandomDefault > 0;
+    if (entry == -1) return ShipTypes::Types[static_cast<size_t>(shipType)].RandomDefault > 0;
     return entry > 0;
 }
 
-std::shared_ptr<Ship> Station::CreateShip(int32_t shipType, uint8_t landed) {
-    const std::shared_ptr<Ship> ship = Ship::Create(shipType, 0, 0);
+std::shared_ptr<Vessel> Station::CreateShip(int32_t shipType, uint8_t landed) {
+    const std::shared_ptr<Vessel> ship = Vessel::Make(shipType, 0, 0);
     if (!ship) return nullptr;
     ship->XPos = XPos + static_cast<float>(LandingZoneOffsetX);
     ship->YPos = YPos + static_cast<float>(LandingZoneOffsetY);
@@ -174,8 +174,8 @@ std::shared_ptr<Ship> Station::CreateShip(int32_t shipType, uint8_t landed) {
         return ship;
     if (landed == 1 && ship->CanLand(self, 0)) {
         ship->Land(self, 0);
-        const ShipRow& type = Ship::Types[static_cast<size_t>(shipType)];
-        ship->SchedLandingTimer = static_cast<float>(Rand(type.MinTimeLanded, type.MaxTimeLanded));
+        const ShipRow& type = ShipTypes::Types[static_cast<size_t>(shipType)];
+        ship->SetSchedLandingTimer(static_cast<float>(Rand(type.MinTimeLanded, type.MaxTimeLanded)));
     }
     return ship;
 }
@@ -187,11 +187,11 @@ float Station::GetProductionSpeed() {
     if (!FractionTypes::HasRow(Fraction)) return ProductionFactor;
     const FractionRow& f = FractionTypes::Types[static_cast<size_t>(Fraction)];
     const double a = f.PopulationBalanceActivity;
-    const int32_t total = Ship::GetPopulation();
+    const int32_t total = Vessel::Population();
     // Without an activity or a population the factor is neutral; a ratio of
     // 0 would finish a ship every frame.
     if (!(a > 0) || total <= 0) return ProductionFactor;
-    const double share = static_cast<double>(Ship::GetFractionPopulation(Fraction)) * 100 / total;
+    const double share = static_cast<double>(Vessel::FractionPopulation(Fraction)) * 100 / total;
     const double d = (static_cast<double>(f.IdealPopulation) - share) / 100;
     const double ratio = static_cast<double>(total) / std::max(1, General.IdealTotalPop);
     double factor = 1;
@@ -221,7 +221,7 @@ namespace {
 template <class Visit>
 void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded, Visit&& visit) {
     const int64_t r = radius;
-    const auto inside = [&](const Ship& ship) {
+    const auto inside = [&](const GameObject& ship) {
         const double dx = static_cast<double>(ship.XPos) - st.XPos,
                      dy = static_cast<double>(ship.YPos) - st.YPos;
         return dx * dx + dy * dy <= static_cast<double>(r) * static_cast<double>(r);
@@ -229,10 +229,9 @@ void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded
     if (r > (int64_t{1} << 29) || (gRadiusCountsWalkWholeList && r >= 0)) {
         // A square that wide leaves the integer plane (or the benchmark asks
         // for the whole list): every active ship is a candidate.
-        const TListArray<Ship>& ships = Ship::ActiveShipList;
-        for (int32_t i = 0; i < ships.ItemCount; ++i)
-            if (const std::shared_ptr<Ship>& ship = ships.Items[static_cast<size_t>(i)];
-                ship && inside(*ship))
+        const int32_t active = GameObject::KindActiveCount(ObjectKind::Ship);
+        for (int32_t i = 0; i < active; ++i)
+            if (GameObject* ship = GameObject::KindActiveAt(ObjectKind::Ship, i); ship && inside(*ship))
                 visit(*ship);
     } else if (r >= 0) {
         // Scripted stations count their neighbours every update: the ships
@@ -241,13 +240,11 @@ void VisitShipsInRadius(const Station& st, int32_t radius, uint8_t includeLanded
             static_cast<uint8_t>(ObjectKind::Ship), TruncToInt(st.XPos - static_cast<double>(r)),
             TruncToInt(st.YPos - static_cast<double>(r)), SaturateToInt(2 * r), SaturateToInt(2 * r),
             [&](GameObject& obj) {
-                if (obj.GetObjectKind() != ObjectKind::Ship) return;
-                auto& ship = static_cast<Ship&>(obj);
-                if (inside(ship)) visit(ship);
+                if (obj.GetObjectKind() == ObjectKind::Ship && inside(obj)) visit(obj);
             });
     }
     if (includeLanded == 1 && st.LandedShips)
-        for (const std::shared_ptr<Ship>& ship : st.LandedShips->ToArray())
+        for (const std::shared_ptr<Vessel>& ship : st.LandedShips->ToArray())
             if (ship) visit(*ship);
 }
 
@@ -258,32 +255,32 @@ void AddTo(std::vector<int32_t>& counts, size_t at, int64_t n) {
 } // namespace
 
 std::vector<int32_t> Station::CountShipsInRadius(int32_t radius, uint8_t includeLanded) {
-    std::vector<int32_t> counts(static_cast<size_t>(Ship::TypeCount()) + 1, 0);
-    VisitShipsInRadius(*this, radius, includeLanded, [&](const Ship& ship) {
-        if (Ship::HasRow(ship.TypeIndex)) AddTo(counts, static_cast<size_t>(ship.TypeIndex) + 1, 1);
+    std::vector<int32_t> counts(static_cast<size_t>(ShipTypes::TypeCount()) + 1, 0);
+    VisitShipsInRadius(*this, radius, includeLanded, [&](const GameObject& ship) {
+        if (ShipTypes::HasRow(ship.TypeIndex)) AddTo(counts, static_cast<size_t>(ship.TypeIndex) + 1, 1);
     });
     return counts;
 }
 
 std::vector<std::shared_ptr<GameObject>> Station::CollectShipsInRadius(int32_t radius, uint8_t includeLanded) const {
     std::vector<std::shared_ptr<GameObject>> ships;
-    VisitShipsInRadius(*this, radius, includeLanded, [&](Ship& ship) { ships.push_back(ship.shared_from_this()); });
+    VisitShipsInRadius(*this, radius, includeLanded, [&](GameObject& ship) { ships.push_back(ship.shared_from_this()); });
     return ships;
 }
 
 std::vector<int32_t> Station::CountPopulationInRadius(int32_t radius, uint8_t includeLanded) {
     std::vector<int32_t> counts(static_cast<size_t>(FractionTypes::TypeCount()) + 1, 0);
-    VisitShipsInRadius(*this, radius, includeLanded, [&](const Ship& ship) {
-        if (!Ship::HasRow(ship.TypeIndex) || !FractionTypes::HasRow(ship.Fraction)) return;
+    VisitShipsInRadius(*this, radius, includeLanded, [&](const GameObject& ship) {
+        if (!ShipTypes::HasRow(ship.TypeIndex) || !FractionTypes::HasRow(ship.Fraction)) return;
         AddTo(counts, static_cast<size_t>(ship.Fraction) + 1,
-              Ship::Types[static_cast<size_t>(ship.TypeIndex)].PopulationCount);
+              ShipTypes::Types[static_cast<size_t>(ship.TypeIndex)].PopulationCount);
     });
     return counts;
 }
 
 uint8_t Station::InitShipTradeOffers() {
     if (LandedShips)
-        for (const std::shared_ptr<Ship>& ship : LandedShips->ToArray())
+        for (const std::shared_ptr<Vessel>& ship : LandedShips->ToArray())
             if (ship && (ship->GetControllingPlayer() || ship->GetCamera())) return 0;
     const std::vector<float>* chances = HasRow(TypeIndex) ? &Row().ShipTradeOffers : nullptr;
     for (int32_t o = 0; o < ShipTradeOffer::TypeCount(); ++o) {

@@ -22,6 +22,7 @@
 #include "world/GameObject.h"
 #include "world/SpecialArea.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -77,6 +78,12 @@ void RegisterWorldFrame() {
          .CustomMusicFlags2 = [](const Sector& s) { return s.CustomMusicFlags2; },
          .DominatingFraction = [](const Sector& s) { return s.GetDominatingFraction(); }});
     Camera::SetTradeCloseStep(&Ship::UndoPendingTrade);
+    Vessel::SetSteps(
+        {.Make = [](int32_t type, int32_t x, int32_t y) -> std::shared_ptr<Vessel> { return Ship::Create(type, x, y); },
+         .Population = &Ship::GetPopulation,
+         .FractionPopulation = &Ship::GetFractionPopulation,
+         .ResetPopulationTimers = &Ship::ResetPopulationTimers,
+         .NextDrawOrder = [] { return std::max(Ship::GetZOrderBase(1), Ship::ShipZOrderNext); }});
     Projectile::SetShipLaunchStep(
         [](Projectile& shot, const ProjectileRow& type, int32_t equipSlotNum) -> std::shared_ptr<GameObject> {
             return Ship::SpawnFromShot(shot, type, equipSlotNum);

@@ -103,8 +103,11 @@ template <class T> std::vector<std::shared_ptr<T>> Live(const TListArray<T>& lis
 }
 
 std::vector<std::shared_ptr<Ship>> LandedOn(const Station& station) {
-    if (!station.LandedShips) return {};
-    return Live(*station.LandedShips);
+    std::vector<std::shared_ptr<Ship>> ships;
+    if (station.LandedShips)
+        for (const std::shared_ptr<Vessel>& ship : Live(*station.LandedShips))
+            ships.push_back(std::static_pointer_cast<Ship>(ship));
+    return ships;
 }
 
 // ---- Value forms ----

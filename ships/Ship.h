@@ -15,6 +15,7 @@
 #include "core/TListArray.h"
 #include "core/UpdateGrid.h"
 #include "types/ShipTypes.h"
+#include "economy/Vessel.h"
 #include "world/GameObject.h"
 #include "world/WayPoint.h"
 
@@ -34,28 +35,6 @@ class TImage;
 class Sector;
 class Station;
 class Turret;
-
-// The bits of a ship's HasAI: each allows one AI behaviour.
-namespace ShipAI {
-constexpr int32_t FollowWayPoints = 0;
-constexpr int32_t Trade = 1;
-constexpr int32_t Attack = 2;
-constexpr int32_t ReEquip = 3;
-constexpr int32_t Sell = 4;
-constexpr int32_t BuyArmor = 5;
-constexpr int32_t Collect = 6;
-constexpr int32_t ReturnToParent = 7;
-constexpr int32_t ReturnWhenIdle = 8;
-constexpr int32_t FightGivenTarget = 9;
-constexpr int32_t EscortParent = 10;
-constexpr int32_t EvadeCollisions = 11;
-constexpr int32_t Mine = 12;
-} // namespace ShipAI
-
-// The bits of AdditionalBehaviour.
-namespace ShipBehaviour {
-constexpr int32_t IntersectorDelivery = 0;
-} // namespace ShipBehaviour
 
 // The bits of SmartTargetting.
 namespace ShipTargetting {
@@ -84,7 +63,7 @@ enum class AIActivity : uint8_t {
     Mine = 10,
 };
 
-class Ship : public GameObject, public ShipTypes {
+class Ship : public Vessel, public ShipTypes {
   public:
     // The lists of a weapon group (a turret's nodes read them too); false for
     // group 0 or one that does not exist.
@@ -253,20 +232,20 @@ class Ship : public GameObject, public ShipTypes {
     // Places the ship: mode 0 around (x, y), mode 1 near a station of its
     // fraction within radius (placed by spread around it), mode 2 landed in
     // such a station (stations drawn until one takes it). 1 when placed.
-    uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread);
+    uint8_t Spawn(int32_t mode, int32_t x, int32_t y, int32_t radius, int32_t spread) override;
     // The camera of the player flying the ship, when there is one.
-    std::shared_ptr<Camera> GetPlayerCamera() const;
+    std::shared_ptr<Camera> GetPlayerCamera() const override;
 
     // ---- Landing, take-off and landed ships (ShipLanding.cpp,
     // ShipLandedServices.cpp) ----
     // Whether the ship may land: in space and alive, at most 0.1 fast, in the
     // station's landing zone, and the station has room.
-    bool CanLand(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool CanLand(const std::shared_ptr<Station>& station, uint8_t silent) override;
     // Leaves space for the station's landed list, at the station's own
     // position, standing still; a player's camera shows the landing menu.
     // A silent landing (loading, the game's own moves) raises no station
     // event and keeps SchedLandingTimer. False, changing nothing, when refused.
-    bool Land(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool Land(const std::shared_ptr<Station>& station, uint8_t silent) override;
     // A silent landing wherever the ship is and however fast it moves (a
     // ship bought or loaded landed): only a ship in space and alive, and a
     // station with room. The landing timer stays.
@@ -275,11 +254,11 @@ class Ship : public GameObject, public ShipTypes {
     bool CanTakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
     // Back into space near the landing zone (a quarter of its radius either
     // way, x drawn first); a player's camera shows the world again.
-    bool TakeOff(const std::shared_ptr<Station>& station, uint8_t silent);
+    bool TakeOff(const std::shared_ptr<Station>& station, uint8_t silent) override;
     // The frame of a landed ship, run by its station: timers, energy, slots;
     // an AI ship whose landing time ran out takes the services its AI bits
     // allow and takes off. Always true.
-    bool UpdateLanded();
+    bool UpdateLanded() override;
     // The AI's services at the landed station; each false when not landed.
     // mask: per commodity type 1 keeps it aboard (empty keeps nothing).
     bool SellCargoToLandedStation(const std::vector<uint8_t>& mask);
@@ -447,8 +426,8 @@ class Ship : public GameObject, public ShipTypes {
     // The grid's columns and rows: the type's plus the growth, each side
     // kept within 0 to kMaxCargoSide.
     static constexpr int32_t kMaxCargoSide = 256;
-    int32_t CargoWidth() const;
-    int32_t CargoHeight() const;
+    int32_t CargoWidth() const override;
+    int32_t CargoHeight() const override;
     // The change of columns and rows that adds (n > 0) or removes n cells;
     // never takes a side below 1. Always true.
     bool ComputeCargoGrowth(int32_t n, int32_t& dWidth, int32_t& dHeight) const;
@@ -456,8 +435,8 @@ class Ship : public GameObject, public ShipTypes {
     bool ResetCargoGrowth(bool resize);
     // Brings the cell arrays to the grid size; items cut off vanish.
     bool ResizeCargoGrid(bool clear);
-    int32_t GetCargoCellCount() const;
-    int32_t GetFreeCargoCells() const;
+    int32_t GetCargoCellCount() const override;
+    int32_t GetFreeCargoCells() const override;
     int32_t GetCargoCellsUsed(int32_t type) const;
     int32_t GetBulkiestCargo(const std::vector<uint8_t>& mask) const;
     bool IsCargoAreaBlocked(int32_t x, int32_t y, int32_t w, int32_t h) const;
@@ -475,11 +454,11 @@ class Ship : public GameObject, public ShipTypes {
     bool SetCargo(int32_t x, int32_t y, int32_t type, uint8_t hilight, const std::vector<int32_t>* ammo,
                   int32_t useMode, uint8_t noRecount);
     bool AddCargoItem(int32_t type, uint8_t hilight, const std::vector<int32_t>* contents, int32_t useMode,
-                      uint8_t noRecount);
+                      uint8_t noRecount) override;
     bool RemoveCargoItem(int32_t type, uint8_t hilight, uint8_t noRecount);
     // The number of items NOT moved.
     int32_t AddCargo(int32_t type, int32_t count, uint8_t hilight, const std::vector<int32_t>* contents,
-                     int32_t useMode);
+                     int32_t useMode) override;
     int32_t RemoveCargo(int32_t type, int32_t count, uint8_t hilight);
     bool RecountCargo();
     bool RebuildCargoMap(bool recount);
@@ -600,6 +579,14 @@ class Ship : public GameObject, public ShipTypes {
     const GameObject* SpawnedFrom() const override { return SpawnParent.get(); }
     std::shared_ptr<GameObject> ShotDamageSource() override;
     uint8_t ListFollowingShot(const std::shared_ptr<GameObject>& shot) override;
+    // What stations and sectors ask of a ship (the rest of Vessel is above).
+    bool IsLandedOn(const Station& station) const override { return LandedOn.get() == &station; }
+    void SetSchedLandingTimer(float seconds) override { SchedLandingTimer = seconds; }
+    void SetCruiseSpeed(float speed) override {
+        SollSpeed = speed;
+        SpeedTemp = speed;
+    }
+    bool TradesByAI() const override { return (HasAI >> ShipAI::Trade & 1) != 0; }
     // A floating commodity thrown out of the ship at (x, y): speed, heading
     // around baseAngle and turn by the type's exit keys, one draw order
     // below the ship, of its fraction. None for a type outside the table.
@@ -835,8 +822,8 @@ class Ship : public GameObject, public ShipTypes {
     // -1 the unlocked points, 0 all, any other value the points of that
     // lock value. Always 1.
     uint8_t ClearWayPoints(int32_t mode);
-    uint8_t HasLockedWayPoints();
-    uint8_t HasWayPointBehaviour() const;
+    uint8_t HasLockedWayPoints() override;
+    uint8_t HasWayPointBehaviour() const override;
     // The travel points into other sectors (lock 1), while sectors are
     // active; 0 and nothing changed otherwise.
     uint8_t ClearLockedWayPoints();
@@ -866,7 +853,7 @@ class Ship : public GameObject, public ShipTypes {
     uint8_t MayTrade() const;
     uint8_t MayReturnWhenIdle() const;
     // Sectors are on and the ship may trade and deliver between them.
-    uint8_t CanTradeIntersector() const;
+    uint8_t CanTradeIntersector() const override;
     // The activities' frames. Each 1.
     uint8_t AIFollowWayPoints();
     uint8_t AIReEquip();
@@ -919,18 +906,18 @@ class Ship : public GameObject, public ShipTypes {
     // ---- Deliveries between sectors ----
 
     // The delivery order the ship carries out; none without one.
-    const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const { return IntersectorTarget; }
+    const std::shared_ptr<SendComSchedule>& GetIntersectorTarget() const override { return IntersectorTarget; }
     bool BoundForOtherSector() const override { return IntersectorTarget != nullptr; }
     // Takes a delivery order (1); 0 with an order already or when the ship
     // may not deliver. None clears the order (ClearIntersectorTarget).
-    uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule);
+    uint8_t SetIntersectorTarget(const std::shared_ptr<SendComSchedule>& schedule) override;
     // 0 without an order; else none and 1.
     uint8_t ClearIntersectorTarget();
     // A locked point (lock 1, first on the route) 10 units inside target on
     // the side facing from (the ship's sector when none; the ship's position
     // without a sector), at the middle where both share a row or column. 0
     // with sectors off, an order, or the ship's own sector as target.
-    uint8_t SendToSector(const std::shared_ptr<Sector>& target, const std::shared_ptr<Sector>& from);
+    uint8_t SendToSector(const std::shared_ptr<Sector>& target, const std::shared_ptr<Sector>& from) override;
     // The delivery activity's frame: decide, fly to the target sector, sell
     // other goods for room, or fly to the sector's seller. Always 1.
     uint8_t AIIntersectorDelivery();

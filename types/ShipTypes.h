@@ -12,6 +12,28 @@
 #include <string>
 #include <vector>
 
+// The bits of a ship's HasAI: each allows one AI behaviour.
+namespace ShipAI {
+constexpr int32_t FollowWayPoints = 0;
+constexpr int32_t Trade = 1;
+constexpr int32_t Attack = 2;
+constexpr int32_t ReEquip = 3;
+constexpr int32_t Sell = 4;
+constexpr int32_t BuyArmor = 5;
+constexpr int32_t Collect = 6;
+constexpr int32_t ReturnToParent = 7;
+constexpr int32_t ReturnWhenIdle = 8;
+constexpr int32_t FightGivenTarget = 9;
+constexpr int32_t EscortParent = 10;
+constexpr int32_t EvadeCollisions = 11;
+constexpr int32_t Mine = 12;
+} // namespace ShipAI
+
+// The bits of AdditionalBehaviour.
+namespace ShipBehaviour {
+constexpr int32_t IntersectorDelivery = 0;
+} // namespace ShipBehaviour
+
 // A place on the ship where an item is equipped. Positions are image pixels
 // from the top-left corner of the ship's image (its handle is subtracted).
 struct EquipmentSlotRecord {

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -34,7 +33,7 @@ const std::map<std::string, int> kFloors = {
     {"world", 5},    // the objects every kind stands on,
     {"gui", 5},      // the widgets
     {"audio", 5},    // and the sounds
-    {"economy", 6},  // the kinds: sectors, stations, goods;
+    {"economy", 6},  // the kinds: sectors, stations, goods (ships through Vessel);
     {"weapons", 7},  // shots and rays;
     {"ships", 8},    // ships and their turrets
     {"view", 9},     // view and control: the cameras' frame,
@@ -45,18 +44,13 @@ const std::map<std::string, int> kFloors = {
     {"app", 13},     // main, the state handlers, the menus, the game frame
 };
 
-// Floors 5 to 8 still link as one group (kv_world_floor) while these
-// includes climb inside it, file by file: a file may leave this list (take
-// its line out then), none may join it. When it is empty the group goes.
-constexpr int kGroupLowest = 5, kGroupHighest = 8;
-const std::set<std::string> kKnownClimbs = {
-    "economy/Sector.cpp includes ships/Ship.h",
-    "economy/SectorDemands.cpp includes ships/Ship.h",
-    "economy/Station.cpp includes ships/Ship.h",
-    "economy/StationProduction.cpp includes ships/Ship.h",
-};
+// Floor 5 still links as one group (kv_world_floor): its three folders
+// include each other in a circle (an object's sound hears from the cameras,
+// a widget sits in a camera, the cameras hold windows and sounds). No include
+// climbs; the circle may stay inside the group, and none may reach out of it.
+constexpr int kGroupLowest = 5, kGroupHighest = 5;
 
-// The floors that link as one group, and climb inside it only as listed.
+// The floors that link as one group.
 struct Group {
     int Lowest = 0, Highest = -1;
     bool Holds(int floor) const { return Lowest <= floor && floor <= Highest; }
@@ -65,9 +59,6 @@ struct Group {
 struct IncludeScan {
     int Includes = 0; // project includes looked at
     std::vector<std::string> Violations;
-    // Includes that climb inside the group, as "<file> includes <header>" (no
-    // line number: the list must not move with every edit).
-    std::set<std::string> GroupClimbs;
     // Which files include which, a header and its source taken as one unit
     // ("world/Camera"): what the circles are made of.
     std::map<std::string, std::set<std::string>> Uses;
@@ -83,9 +74,8 @@ std::string UnitOf(const std::string& path) {
 
 // Every `#include "<folder>/..."` of the folders in floors below root, each
 // checked against the table: a climbing include or a folder the plan does not
-// know is a violation, named by file and line; a climb inside the group goes
-// to GroupClimbs instead.
-IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors, Group group = {}) {
+// know is a violation, named by file and line.
+IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>& floors) {
     static const std::regex include(R"re(^\s*#\s*include\s*"(([^"/]+)/[^"]*)")re");
     IncludeScan scan;
     for (const auto& [folder, floor] : floors) {
@@ -110,11 +100,8 @@ IncludeScan ScanIncludes(const fs::path& root, const std::map<std::string, int>&
                 }
                 if (UnitOf(m[1].str()) != UnitOf(name)) scan.Uses[UnitOf(name)].insert(UnitOf(m[1].str()));
                 if (target->second <= floor) continue;
-                if (group.Holds(floor) && group.Holds(target->second))
-                    scan.GroupClimbs.insert(name + " includes " + m[1].str());
-                else
-                    scan.Violations.push_back(where + " climbs from floor " + std::to_string(floor) +
-                                              " to floor " + std::to_string(target->second));
+                scan.Violations.push_back(where + " climbs from floor " + std::to_string(floor) + " to floor " +
+                                          std::to_string(target->second));
             }
         }
     }
@@ -169,7 +156,7 @@ CirclesAcrossFolders(const std::map<std::string, std::set<std::string>>& uses) {
 
 // The tree's scan, made once for the tests that read it.
 const IncludeScan& TreeScan() {
-    static const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors, {kGroupLowest, kGroupHighest});
+    static const IncludeScan scan = ScanIncludes(KV_SOURCE_DIR, kFloors);
     return scan;
 }
 
@@ -179,31 +166,16 @@ TEST(FloorPlanTest, NoIncludeClimbsAboveItsFloor) {
     EXPECT_THAT(scan.Violations, IsEmpty());
 }
 
-// The ratchet of the group: a climb that is not on the list fails, and so
-// does a listed one that is gone, so the list only ever shrinks.
-TEST(FloorPlanTest, NoNewIncludeClimbsInsideTheGroup) {
-    const IncludeScan& scan = TreeScan();
-    std::vector<std::string> joined, left;
-    std::set_difference(scan.GroupClimbs.begin(), scan.GroupClimbs.end(), kKnownClimbs.begin(),
-                        kKnownClimbs.end(), std::back_inserter(joined));
-    std::set_difference(kKnownClimbs.begin(), kKnownClimbs.end(), scan.GroupClimbs.begin(),
-                        scan.GroupClimbs.end(), std::back_inserter(left));
-    EXPECT_THAT(joined, IsEmpty()) << "reach the higher folder through a step or hook it registers";
-    EXPECT_THAT(left, IsEmpty()) << "no longer climbs: take it off kKnownClimbs";
-}
-
 // A circle of includes across folders ties their libraries together: none
-// may reach outside the group, and none may stay once the group's list of
-// climbs is empty.
+// may reach outside the group.
 TEST(FloorPlanTest, NoCircleOfIncludesSpansTwoFolders) {
     const IncludeScan& scan = TreeScan();
     const Group group{kGroupLowest, kGroupHighest};
     std::vector<std::string> outside;
     for (const std::vector<std::string>& circle : CirclesAcrossFolders(scan.Uses)) {
-        const bool inGroup =
-            !kKnownClimbs.empty() && std::all_of(circle.begin(), circle.end(), [&](const std::string& u) {
-                return group.Holds(kFloors.at(FolderOf(u)));
-            });
+        const bool inGroup = std::all_of(circle.begin(), circle.end(), [&](const std::string& u) {
+            return group.Holds(kFloors.at(FolderOf(u)));
+        });
         if (inGroup) continue;
         std::string text;
         for (const std::string& unit : circle)
@@ -257,8 +229,8 @@ TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
 }
 
 // The checker itself: a climbing include and an unknown folder are reported
-// with file and line, an include of the same floor or below is not; a climb
-// inside the group is listed apart, and a circle across two folders is found.
+// with file and line, an include of the same floor or below is not, and a
+// circle across two folders is found, on one floor or across two.
 TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
     const TempFolder folder("kv-floors-");
     ASSERT_TRUE(folder.Made());
@@ -271,14 +243,13 @@ TEST(FloorPlanTest, TheCheckNamesFileAndLineOfAClimbingInclude) {
                                            "#include <high/D.h>\n"
                                            "#include \"elsewhere/E.h\"\n";
     std::ofstream(root / "high" / "C.cpp") << "#include \"low/A.h\"\n";
-    // Two floors of a group: base below kind.
+    // Two folders of one floor.
     fs::create_directories(root / "base");
     fs::create_directories(root / "kind");
     std::ofstream(root / "base" / "F.cpp") << "#include \"kind/G.h\"\n#include \"base/F.h\"\n";
     std::ofstream(root / "kind" / "G.cpp") << "#include \"base/F.h\"\n";
-    const IncludeScan scan = ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 3}, {"kind", 4}}, {3, 4});
+    const IncludeScan scan = ScanIncludes(root, {{"low", 1}, {"high", 2}, {"base", 3}, {"kind", 3}});
     EXPECT_EQ(scan.Includes, 7);
-    EXPECT_THAT(scan.GroupClimbs, ElementsAre("base/F.cpp includes kind/G.h"));
     EXPECT_THAT(scan.Violations,
                 ElementsAre("low/A.h:3:   #  include \"high/C.h\" climbs from floor 1 to floor 2",
                             "low/A.h:5: #include \"elsewhere/E.h\" names a folder that stands on no floor"));

@@ -12,6 +12,11 @@
 
 namespace {
 
+// Ships as a sector's schedules rank them.
+std::vector<std::shared_ptr<Vessel>> Vessels(const std::vector<std::shared_ptr<Ship>>& ships) {
+    return {ships.begin(), ships.end()};
+}
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 class SectorDemandsTest : public SectorFixture {
@@ -463,7 +468,7 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndTheBestTakesTheOrder) {
     for (const Case& c : {Case{fifteen, {{125, 0}}}, Case{ten, {{150, 2}}}}) {
         s.ShipType = c.type;
         s.Fraction = kRed;
-        const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, ships);
+        const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, Vessels(ships));
         ASSERT_EQ(ranked.size(), c.ranked.size());
         for (size_t i = 0; i < ranked.size(); ++i) {
             EXPECT_EQ(ranked[i].first, c.ranked[i].first);
@@ -481,7 +486,7 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndTheBestTakesTheOrder) {
     ASSERT_EQ(same[1]->AddCargo(kCrate, 2, 0, nullptr, -1), 0); // 7 of 15 cells free
     ASSERT_EQ(same[2]->AddCargo(kGun, 5, 0, nullptr, -1), 0);   // 10 free
     s.ShipType = fifteen;
-    const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, same);
+    const Sector::RankedShips ranked = Sector::GetShipsForComSchedule(s, Vessels(same));
     ASSERT_EQ(ranked.size(), 3u);
     EXPECT_EQ(ranked[0].second, same[2]);
     EXPECT_EQ(ranked[0].first, 150);
@@ -515,7 +520,7 @@ TEST_F(SectorDemandsTest, ALiveSectorRanksItsCarriersAndTheBestTakesTheOrder) {
     SendShipSchedule send;
     send.ShipType = ten;
     send.Fraction = kRed;
-    const Sector::RankedShips followers = Sector::GetShipsForShipSchedule(send, ships);
+    const Sector::RankedShips followers = Sector::GetShipsForShipSchedule(send, Vessels(ships));
     ASSERT_EQ(followers.size(), 2u);
     EXPECT_EQ(followers[0].second, ships[2]);
     EXPECT_EQ(followers[1].second, ships[3]);

@@ -305,14 +305,14 @@ TEST_F(SectorFoldTest, AFoldedStationsNewShipIsCountedAtOnce) {
     const std::shared_ptr<Station> sleeping = StationIn(*folded, type, 0), awake = StationIn(*live, type, 0);
     awake->XPos = 10500;
     ASSERT_TRUE(folded->SetActive(0, 0));
-    const std::shared_ptr<Ship> built = sleeping->CreateShip(hull, 1);
+    const auto built = std::static_pointer_cast<Ship>(sleeping->CreateShip(hull, 1));
     ASSERT_TRUE(built);
     EXPECT_EQ(built->Removed, 1);
     EXPECT_FALSE(built->LandedOn);
     EXPECT_EQ(folded->GetShipCount(kGreen, hull), 1);
     EXPECT_EQ(folded->GetPopulation(-1), 3);
     ExpectCountsAgree(*folded);
-    const std::shared_ptr<Ship> landed = awake->CreateShip(hull, 1);
+    const auto landed = std::static_pointer_cast<Ship>(awake->CreateShip(hull, 1));
     ASSERT_TRUE(landed);
     EXPECT_EQ(landed->Removed, 0);
     EXPECT_EQ(landed->LandedOn, awake);

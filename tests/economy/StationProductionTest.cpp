@@ -245,7 +245,7 @@ TEST_F(StationProductionTest, AFinishedShipWaitsAtTheLandingZoneAndRaisesItsToke
     // The new ship stood still in the landing zone: it landed, at the station's own position.
     EXPECT_EQ(Ship::ShipList.ItemCount, 0);
     ASSERT_EQ(s->LandedShips->ItemCount, 1);
-    const Ship& ship = *s->LandedShips->Items[0];
+    const auto& ship = static_cast<const Ship&>(*s->LandedShips->Items[0]);
     EXPECT_EQ(ship.XPos, 1000);
     EXPECT_EQ(ship.YPos, 2000);
     EXPECT_EQ(ship.LandedOn, s);

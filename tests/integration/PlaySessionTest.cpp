@@ -26,15 +26,20 @@ class PlaySessionTest : public PlayerSessionTest {
                 PixelX(widget.GetScreenX() + widget.GetPixelWidth()),
                 PixelY(widget.GetScreenY() + widget.GetPixelHeight())};
     }
-    // The share of the box's pixels that differ clearly (more than a
-    // renderer's rounding) between two pictures.
-    static double Differing(const TPixmap& a, const TPixmap& b, const Box& box) {
+    // The box's pixels that differ clearly (more than a renderer's
+    // rounding) between two pictures, and how many pixels the box holds.
+    static std::pair<int, int> ChangedPixels(const TPixmap& a, const TPixmap& b, const Box& box) {
         int n = 0, all = 0;
         for (int y = std::max(0, box.Y0); y < std::min({a.Height, b.Height, box.Y1}); ++y)
             for (int x = std::max(0, box.X0); x < std::min({a.Width, b.Width, box.X1}); ++x, ++all) {
                 const Rgb p = PixelAt(a, x, y), q = PixelAt(b, x, y);
                 if (std::abs(p.R - q.R) + std::abs(p.G - q.G) + std::abs(p.B - q.B) > 60) ++n;
             }
+        return {n, all};
+    }
+    // The share of the box's pixels that differ clearly.
+    static double Differing(const TPixmap& a, const TPixmap& b, const Box& box) {
+        const auto [n, all] = ChangedPixels(a, b, box);
         return static_cast<double>(n) / std::max(all, 1);
     }
     // The exchange of a new game, and the pad's place; the Kestrel is put
@@ -471,7 +476,9 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
     // after the purchase has ore to sell.
     for (const auto& [before, after] : {std::pair{&open, &bought}, std::pair{&bought, &sold}}) {
         EXPECT_GT(Differing(*before, *after, hold), 0.02) << "the hold after a deal";
-        EXPECT_GT(Differing(*before, *after, money), 0.005) << "the money after a deal";
+        // A deal of one unit redraws a few digits of a large panel: counted
+        // in pixels, a digit's strokes at least.
+        EXPECT_GE(ChangedPixels(*before, *after, money).first, 40) << "the money after a deal";
         EXPECT_LT(Differing(*before, *after, window), 0.3) << "the same window after a deal";
     }
     EXPECT_GT(Differing(sold, dock, repair), 0.1) << "the dry dock's window";

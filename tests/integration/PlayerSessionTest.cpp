@@ -646,7 +646,10 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     EXPECT_GT(rig, (rigX1 - rigX0) * (rigY1 - rigY0) / 3) << "the rig beside the Kestrel";
     EXPECT_GT(rig, 2 * west) << "space on the other side, an asteroid at most";
 
-    // F2's counts: the map's five ships and three stations and the random ones.
+    // F2's counts: the map's five ships and three stations and the random
+    // ones. The five random ships are mostly rocks and a fighter or two that
+    // may be a raider: by the screenshot one may already be broken up, or a
+    // ship landed, so a ship count between the map's five and all ten is read.
     // Of the two screenshots the one with more of the overlay's text: a
     // frame that took long may have been drawn before F2 was read.
     const auto overlayText = [this](const TPixmap& shot) {
@@ -657,7 +660,7 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     const TPixmap& overlay = overlayText(second) >= overlayText(first) ? second : first;
     CleanLog(root_ / "debug");
     std::vector<std::string> ships, stations;
-    for (int total : {5, 10})
+    for (int total = 5; total <= 10; ++total)
         for (int active = 0; active <= total; ++active)
             ships.push_back("Number of Ships: " + std::to_string(active) + "/" + std::to_string(total));
     for (int total : {3, 5})
@@ -667,7 +670,9 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
         ShownOverlayText(overlay, ships, "Number of Ships: ", 40, VirtualScaleX, VirtualScaleY);
     const std::string shownStations =
         ShownOverlayText(overlay, stations, "Number of Stations: ", 50, VirtualScaleX, VirtualScaleY);
-    EXPECT_TRUE(shownShips.ends_with("/10")) << shownShips;
+    const size_t slash = shownShips.rfind('/');
+    ASSERT_NE(slash, std::string::npos) << shownShips;
+    EXPECT_GT(std::stoi(shownShips.substr(slash + 1)), 5) << shownShips << ": the random ones counted";
     EXPECT_TRUE(shownStations.ends_with("/5")) << shownStations;
 }
 

@@ -1013,7 +1013,7 @@ TEST_F(SampleWorldTest, TheExchangeRestocksAndSpikesAndTheRigBooksLandingsLiveAn
         std::vector<const Ship*> landed;
         if (rig->LandedShips)
             for (const auto& ship : rig->LandedShips->ToArray())
-                if (ship) landed.push_back(ship.get());
+                if (ship) landed.push_back(static_cast<const Ship*>(ship.get()));
         for (const Ship* ship : landed)
             landings += std::find(landedBefore.begin(), landedBefore.end(), ship) == landedBefore.end();
         landedBefore = landed;

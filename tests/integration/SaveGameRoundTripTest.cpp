@@ -141,8 +141,8 @@ class SaveGameRoundTripTest : public ::testing::Test {
             if (ship) drain(*ship);
         for (const std::shared_ptr<Station>& station : Station::AllStationList.ToArray())
             if (station && station->LandedShips)
-                for (const std::shared_ptr<Ship>& ship : station->LandedShips->ToArray())
-                    if (ship) drain(*ship);
+                for (const std::shared_ptr<Vessel>& ship : station->LandedShips->ToArray())
+                    if (ship) drain(static_cast<const Ship&>(*ship));
     }
 
     // What the far sectors and the stations' events hold, one line per

@@ -221,8 +221,8 @@ class MapLandingTest : public MapFolderTest {
 
 std::shared_ptr<Ship> ShipWithID(const std::shared_ptr<Station>& station, const std::string& id) {
     if (station && station->LandedShips)
-        for (const std::shared_ptr<Ship>& ship : station->LandedShips->ToArray())
-            if (ship && ship->ID == id) return ship;
+        for (const std::shared_ptr<Vessel>& ship : station->LandedShips->ToArray())
+            if (ship && ship->ID == id) return std::static_pointer_cast<Ship>(ship);
     return nullptr;
 }
 
