@@ -7,8 +7,6 @@
 #include "core/Text.h"
 #include "platform/Fmod.h"
 #include "platform/Sonomix.h"
-#include "world/Camera.h"
-#include "world/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +37,13 @@ constexpr double kGuiOnlyPitchDivisor = 1.4;
 // "Any view mode, GUI-only cameras weighed as farther away".
 constexpr uint8_t kSoundViewMode = 254;
 
-struct Listener {
-    std::shared_ptr<Camera> Cam;
-    int32_t Dist = 0;
-};
+AltSound::WorldQuestions AskedOfWorld;
 
-Listener FindListener(int32_t x, int32_t y, uint8_t cameraFilter, const GameObject* object) {
+AltSound::Source SourceOf(GameObject& object) {
+    return AskedOfWorld.SourceOf ? AskedOfWorld.SourceOf(object) : AltSound::Source{};
+}
+
+AltSound::Listener FindListener(int32_t x, int32_t y, uint8_t cameraFilter, const GameObject* object) {
     const GameObject* filterObject = nullptr;
     uint8_t mode = 2;
     if (object != nullptr) {
@@ -56,9 +55,8 @@ Listener FindListener(int32_t x, int32_t y, uint8_t cameraFilter, const GameObje
             mode = 0;
         }
     }
-    Listener listener;
-    listener.Cam = Camera::GetNearest(x, y, listener.Dist, kSoundViewMode, filterObject, mode);
-    return listener;
+    if (!AskedOfWorld.NearestListener) return {};
+    return AskedOfWorld.NearestListener(x, y, kSoundViewMode, filterObject, mode);
 }
 
 // The distance factor of a positional sound; 1 within the full-volume range.
@@ -251,16 +249,16 @@ uint8_t AltSound::Update() {
     if (RemoveWhenSilent == 1 && v == 0.0) return kill();
     if (!Sound) return kill();
     if (FollowObject) {
-        GameObject& object = *FollowObject;
+        const Source object = SourceOf(*FollowObject);
         XSpeed = object.XSpeed;
         YSpeed = object.YSpeed;
-        Parallax = object.GetParallax();
+        Parallax = object.Parallax;
         if (object.Removed == 1) {
             // The sound stays where the object was, moving on with its last speed.
             X = TruncToInt(static_cast<double>(X) + object.XPos);
             Y = TruncToInt(static_cast<double>(Y) + object.YPos);
+            FollowObject.reset();
         }
-        GameObject::ClearIfRemoved(FollowObject);
     }
     if (Paused == 1) return 0;
     const bool playing = IsPlaying();
@@ -279,18 +277,18 @@ uint8_t AltSound::Update() {
     int32_t x = X, y = Y;
     double alpha = 1.0;
     if (FollowObject) {
-        x = TruncToInt(static_cast<double>(X) + FollowObject->XPos);
-        y = TruncToInt(static_cast<double>(Y) + FollowObject->YPos);
-        alpha = FollowObject->GetAlpha();
+        const Source object = SourceOf(*FollowObject);
+        x = TruncToInt(static_cast<double>(X) + object.XPos);
+        y = TruncToInt(static_cast<double>(Y) + object.YPos);
+        alpha = object.Alpha;
     }
-    const Listener listener = FindListener(x, y, CameraFilter, FollowObject.get());
-    if (!listener.Cam) return kill();
-    const Camera& cam = *listener.Cam;
+    const Listener cam = FindListener(x, y, CameraFilter, FollowObject.get());
+    if (!cam.Found) return kill();
     if (cam.ViewMode == 1) {
         v /= kGuiOnlyVolumeDivisor;
         p /= kGuiOnlyPitchDivisor;
     }
-    const double f = Attenuation(Range, listener.Dist, Parallax);
+    const double f = Attenuation(Range, cam.Dist, Parallax);
     if (f != 1.0) {
         v *= f;
         const double distPitch = General.SoundDistPitch;
@@ -301,12 +299,12 @@ uint8_t AltSound::Update() {
     // Without a speed of sound (0 or below, which the GENERAL block keeps after
     // its warning) there is nothing to shift the pitch by.
     if (General.SoundDopplerActive == 1 && General.SoundSpeed > 0 &&
-        (!FollowObject || cam.FollowObject != FollowObject)) {
+        (!FollowObject || cam.Follows != FollowObject.get())) {
         const double gx = (x + static_cast<double>(XSpeed)) - (static_cast<double>(cam.XPos) + cam.XSpeed);
         const double gy = (y + static_cast<double>(YSpeed)) - (static_cast<double>(cam.YPos) + cam.YSpeed);
         const double g = std::sqrt(gx * gx + gy * gy);
         const double speed = General.SoundSpeed;
-        const double m = std::min(listener.Dist - g, speed - 0.001);
+        const double m = std::min(cam.Dist - g, speed - 0.001);
         const double denominator = 1.0 - Parallax * m / speed;
         d = 1.0 / denominator;
         if (!(denominator > 0) || !std::isfinite(d)) d = kHighestRate;
@@ -330,16 +328,21 @@ uint8_t AltSound::IsAudible(int32_t x, int32_t y, int32_t range, float volume, u
     double parallax = 1.0;
     double alpha = 1.0;
     if (object) {
-        x = TruncToInt(static_cast<double>(x) + object->XPos);
-        y = TruncToInt(static_cast<double>(y) + object->YPos);
-        parallax = object->GetParallax();
-        alpha = object->GetAlpha();
+        const Source source = SourceOf(*object);
+        x = TruncToInt(static_cast<double>(x) + source.XPos);
+        y = TruncToInt(static_cast<double>(y) + source.YPos);
+        parallax = source.Parallax;
+        alpha = source.Alpha;
     }
     const Listener listener = FindListener(x, y, cameraFilter, object.get());
-    if (!listener.Cam) return 0;
-    if (listener.Cam->ViewMode == 1) v /= kGuiOnlyVolumeDivisor;
+    if (!listener.Found) return 0;
+    if (listener.ViewMode == 1) v /= kGuiOnlyVolumeDivisor;
     v *= Attenuation(range, listener.Dist, parallax);
     return v * alpha >= kAudibleVolume ? 1 : 0;
+}
+
+void AltSound::SetWorldQuestions(const WorldQuestions& questions) {
+    AskedOfWorld = questions;
 }
 
 uint8_t AltSound::FreeIfStopped(std::shared_ptr<AltSound>& instance) {

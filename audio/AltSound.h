@@ -92,6 +92,29 @@ class AltSound {
     static TListArray<AltSound> AltSoundList;
     static int32_t AltSoundSerial;
 
+    // What a positional sound asks of the cameras that hear it and of the
+    // object it follows. The cameras and the objects stand above the sounds,
+    // so the frame registers these at start-up; without them no camera hears.
+    struct Listener {
+        bool Found = false;
+        int32_t Dist = 0;
+        uint8_t ViewMode = 0;
+        const GameObject* Follows = nullptr;
+        float XPos = 0, YPos = 0, XSpeed = 0, YSpeed = 0;
+    };
+    struct Source {
+        float XPos = 0, YPos = 0, XSpeed = 0, YSpeed = 0;
+        float Parallax = 1, Alpha = 1;
+        uint8_t Removed = 0;
+    };
+    struct WorldQuestions {
+        // The nearest camera to (x, y) as Camera::GetNearest picks it.
+        Listener (*NearestListener)(int32_t x, int32_t y, uint8_t viewMode, const GameObject* object,
+                                    uint8_t mode) = nullptr;
+        Source (*SourceOf)(GameObject& object) = nullptr;
+    };
+    static void SetWorldQuestions(const WorldQuestions& questions);
+
   private:
     bool IsPlaying() const;
     // False when the channel could not be opened.

@@ -9,8 +9,6 @@
 #include "core/Text.h"
 #include "platform/Clock.h"
 #include "types/FractionTypes.h"
-#include "world/Camera.h"
-#include "world/Player.h"
 
 #include <algorithm>
 
@@ -65,11 +63,16 @@ void AddFlags(uint64_t& flags, uint64_t added) {
 }
 
 Music::SectorQuestions AskedOfSectors;
+Music::ViewQuestions AskedOfViews;
 
 } // namespace
 
 void Music::SetSectorQuestions(const SectorQuestions& questions) {
     AskedOfSectors = questions;
+}
+
+void Music::SetViewQuestions(const ViewQuestions& questions) {
+    AskedOfViews = questions;
 }
 
 uint8_t Music::ResizeCrossTables() {
@@ -238,21 +241,17 @@ uint8_t Music::Update() {
     case GameState::Game:
     case GameState::IngameMenu: {
         if (!lacks(KeepInGame)) break;
-        float threat = 0;
-        for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-            const auto& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-            if (cam && cam->ThreatLevel > threat) threat = cam->ThreatLevel;
-        }
+        const float threat = AskedOfViews.HighestThreat ? AskedOfViews.HighestThreat() : 0;
         const int32_t danger = threat > 0 ? Round(threat) : 0;
 
         uint64_t flags = kAllFlags;
         const SectorQuestions& ask = AskedOfSectors;
         if (General.SectorsActive == 1 && ask.CustomMusicFlags && ask.CustomMusicFlags2 &&
             ask.DominatingFraction) {
-            for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
-                const auto& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
-                if (!cam || !cam->CurrentSector) continue;
-                const Sector& sector = *cam->CurrentSector;
+            std::vector<const Sector*> sectors;
+            if (AskedOfViews.CameraSectors) AskedOfViews.CameraSectors(sectors);
+            for (const Sector* seen : sectors) {
+                const Sector& sector = *seen;
                 if (const uint64_t own = ask.CustomMusicFlags2(sector); own != kAllFlags) {
                     AddFlags(flags, own);
                     continue;
@@ -268,11 +267,7 @@ uint8_t Music::Update() {
             }
         }
         std::vector<int32_t> present(static_cast<size_t>(std::max(Fraction::TypeCount(), 0)), 0);
-        for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i) {
-            const auto& player = Player::PlayerList.Items[static_cast<size_t>(i)];
-            if (player && player->Fraction >= 0 && static_cast<size_t>(player->Fraction) < present.size())
-                present[static_cast<size_t>(player->Fraction)] = 1;
-        }
+        if (AskedOfViews.PlayerFractions) AskedOfViews.PlayerFractions(present);
 
         const uint64_t eff = flags != kAllFlags ? flags : static_cast<uint64_t>(General.DefaultMusicFlags);
         const bool fitsFlags = !playing || eff == kAllFlags || current == nullptr || FitsFlags(*current, eff);

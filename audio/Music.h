@@ -63,6 +63,16 @@ class Music : public MusicTypes {
         int32_t (*DominatingFraction)(const Sector& sector) = nullptr;
     };
     static void SetSectorQuestions(const SectorQuestions& questions);
+    // What the music asks of the cameras and the players, which stand above
+    // it too: the highest threat a camera sees, the sectors the cameras are
+    // in (in the cameras' order), and a 1 in present for each fraction a
+    // player flies for. Without them nothing threatens and nobody flies.
+    struct ViewQuestions {
+        float (*HighestThreat)() = nullptr;
+        void (*CameraSectors)(std::vector<const Sector*>& sectors) = nullptr;
+        void (*PlayerFractions)(std::vector<int32_t>& present) = nullptr;
+    };
+    static void SetViewQuestions(const ViewQuestions& questions);
 
     static std::shared_ptr<AltSound> MusicCurrentSound;
     static int32_t MusicCurrentIndex;

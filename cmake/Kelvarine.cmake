@@ -3,8 +3,7 @@
 # (main.cpp excepted), with the project root as include path, so headers are
 # included as "core/TListArray.h". DEPS names the libraries this one calls, all
 # on floors below it; a call that would go up is a hook the higher floor sets at
-# start-up. The objects, widgets and sounds of floor 5 reach each other
-# through kv_world_floor while they include each other in a circle.
+# start-up.
 #
 # The sources of a library compile together, KV_LIB_BATCH at a time, in the
 # order of their names: a folder's files include the same game and standard

@@ -3,6 +3,7 @@
 // indexes registered here.
 #include "frame/World.h"
 
+#include "audio/AltSound.h"
 #include "audio/Music.h"
 #include "core/Log.h"
 #include "core/ProfileTimes.h"
@@ -11,6 +12,7 @@
 #include "economy/Sector.h"
 #include "economy/SectorGrid.h"
 #include "economy/Station.h"
+#include "gui/GUIObject.h"
 #include "hud/Cutscene.h"
 #include "platform/Clock.h"
 #include "ships/Ship.h"
@@ -20,6 +22,7 @@
 #include "world/ColShape.h"
 #include "world/CreationCaps.h"
 #include "world/GameObject.h"
+#include "world/Player.h"
 #include "world/SpecialArea.h"
 
 #include <algorithm>
@@ -50,6 +53,54 @@ void TellSectorOfControlChange(GameObject& obj) {
     if (std::shared_ptr<Sector> sector = obj.ParentSector.lock())
         sector->UpdateControlledMembership(obj.shared_from_this());
 }
+
+AltSound::Listener NearestListener(int32_t x, int32_t y, uint8_t viewMode, const GameObject* object, uint8_t mode) {
+    AltSound::Listener listener;
+    const std::shared_ptr<Camera> cam = Camera::GetNearest(x, y, listener.Dist, viewMode, object, mode);
+    if (!cam) return listener;
+    listener.Found = true;
+    listener.ViewMode = cam->ViewMode;
+    listener.Follows = cam->FollowObject.get();
+    listener.XPos = cam->XPos;
+    listener.YPos = cam->YPos;
+    listener.XSpeed = cam->XSpeed;
+    listener.YSpeed = cam->YSpeed;
+    return listener;
+}
+
+AltSound::Source SoundSourceOf(GameObject& object) {
+    return {.XPos = object.XPos,
+            .YPos = object.YPos,
+            .XSpeed = object.XSpeed,
+            .YSpeed = object.YSpeed,
+            .Parallax = object.GetParallax(),
+            .Alpha = object.GetAlpha(),
+            .Removed = object.Removed};
+}
+
+float HighestCameraThreat() {
+    float threat = 0;
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const auto& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (cam && cam->ThreatLevel > threat) threat = cam->ThreatLevel;
+    }
+    return threat;
+}
+
+void CameraSectors(std::vector<const Sector*>& sectors) {
+    for (int32_t i = 0; i < Camera::CameraList.ItemCount; ++i) {
+        const auto& cam = Camera::CameraList.Items[static_cast<size_t>(i)];
+        if (cam && cam->CurrentSector) sectors.push_back(cam->CurrentSector.get());
+    }
+}
+
+void PlayerFractions(std::vector<int32_t>& present) {
+    for (int32_t i = 0; i < Player::PlayerList.ItemCount; ++i) {
+        const auto& player = Player::PlayerList.Items[static_cast<size_t>(i)];
+        if (player && player->Fraction >= 0 && static_cast<size_t>(player->Fraction) < present.size())
+            present[static_cast<size_t>(player->Fraction)] = 1;
+    }
+}
 } // namespace
 
 void RegisterWorldFrame() {
@@ -77,6 +128,16 @@ void RegisterWorldFrame() {
         {.CustomMusicFlags = [](const Sector& s) { return s.CustomMusicFlags; },
          .CustomMusicFlags2 = [](const Sector& s) { return s.CustomMusicFlags2; },
          .DominatingFraction = [](const Sector& s) { return s.GetDominatingFraction(); }});
+    Music::SetViewQuestions(
+        {.HighestThreat = &HighestCameraThreat, .CameraSectors = &CameraSectors, .PlayerFractions = &PlayerFractions});
+    // The sounds and widgets stand below the cameras and objects they ask about.
+    AltSound::SetWorldQuestions({.NearestListener = &NearestListener, .SourceOf = &SoundSourceOf});
+    GUIObject::SetWorldQuestions(
+        {.CameraRemoved = [](const Camera& camera) { return camera.Removed == 1; },
+         .RenderRect = [](const Camera& camera) -> GUIObject::ScreenRect {
+             return {camera.RenderX, camera.RenderY, camera.RenderWidth, camera.RenderHeight};
+         },
+         .ObjectRemoved = [](const GameObject& object) { return object.Removed == 1; }});
     Camera::SetTradeCloseStep(&Ship::UndoPendingTrade);
     Vessel::SetSteps(
         {.Make = [](int32_t type, int32_t x, int32_t y) -> std::shared_ptr<Vessel> { return Ship::Create(type, x, y); },

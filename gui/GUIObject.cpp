@@ -8,7 +8,6 @@
 #include "gui/GUI_Window.h"
 #include "platform/Clock.h"
 #include "platform/Draw.h"
-#include "world/Camera.h"
 
 std::shared_ptr<GUIList<GUIObject>> GUIObject::GUITopLevelList;
 std::shared_ptr<GUIList<GUI_Window>> GUIObject::GUIWindowLayer;
@@ -122,16 +121,12 @@ void GUIObject::GetReferenceRect(int32_t& left, int32_t& top, int32_t& width, in
         top = Parent->GetScreenY();
         width = Parent->GetPixelWidth();
         height = Parent->GetPixelHeight();
-    } else if (Owner) {
-        left = Owner->RenderX;
-        top = Owner->RenderY;
-        width = Owner->RenderWidth;
-        height = Owner->RenderHeight;
     } else {
-        left = 0;
-        top = 0;
-        width = System.GfxVirtualWidth;
-        height = System.GfxVirtualHeight;
+        const ScreenRect rect = RenderRectOf(Owner);
+        left = rect.Left;
+        top = rect.Top;
+        width = rect.Width;
+        height = rect.Height;
     }
 }
 
@@ -193,13 +188,34 @@ bool GUIObject::Repeat(uint8_t button, int32_t interval) {
     return false;
 }
 
+namespace {
+GUIObject::WorldQuestions AskedOfWorld;
+} // namespace
+
+void GUIObject::SetWorldQuestions(const WorldQuestions& questions) {
+    AskedOfWorld = questions;
+}
+
+GUIObject::ScreenRect GUIObject::RenderRectOf(const CameraPtr& camera) {
+    if (!camera || !AskedOfWorld.RenderRect) return {0, 0, System.GfxVirtualWidth, System.GfxVirtualHeight};
+    return AskedOfWorld.RenderRect(*camera);
+}
+
+void GUIObject::FreeIfCameraRemoved(CameraPtr& camera) {
+    if (camera && AskedOfWorld.CameraRemoved && AskedOfWorld.CameraRemoved(*camera)) camera.reset();
+}
+
+void GUIObject::FreeIfObjectRemoved(std::shared_ptr<GameObject>& object) {
+    if (object && AskedOfWorld.ObjectRemoved && AskedOfWorld.ObjectRemoved(*object)) object.reset();
+}
+
 bool GUIObject::Draw(const CameraPtr& camera) {
     return OwnedBy(camera);
 }
 
 bool GUIObject::Update() {
     const bool hadOwner = Owner != nullptr;
-    Camera::FreeIfRemoved(Owner);
+    FreeIfCameraRemoved(Owner);
     if (hadOwner && !Owner) Remove();
     const bool hadParent = Parent != nullptr;
     FreeIfRemoved(Parent);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class Camera;
+class GameObject;
 class GUIObject;
 class GUI_Window;
 
@@ -117,6 +118,24 @@ class GUIObject : public std::enable_shared_from_this<GUIObject> {
         if (ref->Removed == 1) ref.reset();
         return true;
     }
+    // What a widget asks of its owner camera and of the object a panel's
+    // callback shows. The cameras and the objects stand above the widgets,
+    // so the frame registers these at start-up; without them no camera or
+    // object is ever gone and a camera's rectangle is the virtual screen.
+    struct ScreenRect {
+        int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    };
+    struct WorldQuestions {
+        bool (*CameraRemoved)(const Camera& camera) = nullptr;
+        ScreenRect (*RenderRect)(const Camera& camera) = nullptr;
+        bool (*ObjectRemoved)(const GameObject& object) = nullptr;
+    };
+    static void SetWorldQuestions(const WorldQuestions& questions);
+    // The camera's render rectangle; the whole virtual screen without one.
+    static ScreenRect RenderRectOf(const CameraPtr& camera);
+    // As FreeIfRemoved, for a camera and for an object.
+    static void FreeIfCameraRemoved(CameraPtr& camera);
+    static void FreeIfObjectRemoved(std::shared_ptr<GameObject>& object);
     // One update pass of a view's widgets: windows front to back, then the
     // others. False, doing nothing, before any widget was ever made.
     static bool UpdateAll(const CameraPtr& camera);

@@ -4,7 +4,6 @@
 #include "core/Text.h"
 #include "platform/Draw.h"
 #include "platform/Image.h"
-#include "world/GameObject.h"
 
 void GUI_Common::Join() {
     GUIObject::Join();
@@ -58,7 +57,7 @@ bool GUI_Common::Draw(const CameraPtr& camera) {
     if (DrawCallback) {
         // The callback may remove the panel (a take-off closes its window).
         auto self = shared_from_this();
-        GameObject::ClearIfRemoved(DrawCallbackObject);
+        FreeIfObjectRemoved(DrawCallbackObject);
         // Copies: the callback may replace its own panel's callback or object.
         GUICommonCallback callback = DrawCallback;
         std::shared_ptr<GameObject> object = DrawCallbackObject;
@@ -77,7 +76,7 @@ bool GUI_Common::Update() {
     if (UpdateCallback) {
         auto self = shared_from_this();
         const int64_t L = GetScreenX(), T = GetScreenY(), W = GetPixelWidth(), H = GetPixelHeight();
-        GameObject::ClearIfRemoved(UpdateCallbackObject);
+        FreeIfObjectRemoved(UpdateCallbackObject);
         GUICommonCallback callback = UpdateCallback;
         std::shared_ptr<GameObject> object = UpdateCallbackObject;
         callback(SaturateToInt(L + W / 2), SaturateToInt(T + H / 2), ScreenSized == 1 ? 0 : SaturateToInt(W),

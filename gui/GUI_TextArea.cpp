@@ -6,7 +6,6 @@
 #include "gui/GUI_Button.h"
 #include "gui/GUI_Window.h"
 #include "platform/Draw.h"
-#include "world/Camera.h"
 
 #include <algorithm>
 #include <optional>
@@ -149,8 +148,9 @@ bool GUI_TextArea::SetText(const std::string& text) {
             refW = Parent->GetPixelWidth();
             refH = Parent->GetPixelHeight();
         } else if (Owner) {
-            refW = Owner->RenderWidth;
-            refH = Owner->RenderHeight;
+            const ScreenRect rect = RenderRectOf(Owner);
+            refW = rect.Width;
+            refH = rect.Height;
         }
         const float sw = PixelsToPercent(Style.TextAreaScrollWidth, refW);
         const float sh = PixelsToPercent(Style.TextAreaScrollHeight, refH);

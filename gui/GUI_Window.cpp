@@ -7,7 +7,6 @@
 #include "gui/GUI_Button.h"
 #include "platform/Display.h"
 #include "platform/Draw.h"
-#include "world/Camera.h"
 
 #include <algorithm>
 
@@ -155,7 +154,7 @@ bool GUI_Window::Update() {
 
     if (GUIGrabbedWindow.get() == this && (MouseDown(1) || MouseDown(2))) {
         const int64_t mx = VirtualMouseX(), my = VirtualMouseY();
-        const Camera::ViewRect ref = Camera::ViewRectOf(Owner);
+        const ScreenRect ref = RenderRectOf(Owner);
         const int64_t refL = ref.Left, refT = ref.Top, refW = ref.Width, refH = ref.Height;
         if (refW != 0) X = static_cast<float>(static_cast<double>((mx + GUIGrabOffsetX - refL) * 100) / refW);
         if (refH != 0) Y = static_cast<float>(static_cast<double>((my + GUIGrabOffsetY - refT) * 100) / refH);

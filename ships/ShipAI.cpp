@@ -90,7 +90,9 @@ uint8_t Ship::ProcessAI() {
     case AIActivity::IntersectorDelivery: AIIntersectorDelivery(); break;
     default: break;
     }
-    if (Removed == 1) return 1;
+    // A ship its activity landed has left space: its guns and items wait
+    // for the take-off (landing put its weapons away).
+    if (Removed == 1 || LandedOn) return 1;
     AutoFire();
     UseItems();
     return 1;

@@ -163,7 +163,10 @@ uint8_t Ship::Update() {
     UpdateEnergy();
     TimedSection(kProfileEquipSlotUpdates, [this] { UpdateEquipSlots(); });
     TimedSection(kProfileProcessAI, [this] { ProcessAI(); });
-    if (Removed == 1) return 1;
+    // Landed in its AI frame, the ship sits still at the station: the rest of
+    // the frame moves and turns ships in space, and a landed ship saved with
+    // that motion would come back different.
+    if (Removed == 1 || LandedOn) return 1;
     const bool engineOn = EngineWorks(40, 1, 6, 20) == 1;
     SwitchHullEmitters(engineOn);
     Fly(engineOn);

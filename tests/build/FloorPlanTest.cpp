@@ -30,30 +30,18 @@ const std::map<std::string, int> kFloors = {
     {"core", 2},     // the foundation that knows nothing of the game
     {"gamedata", 3}, // the dialect's mechanics every parser uses
     {"types", 4},    // the type tables and their block parsers
-    {"world", 5},    // the objects every kind stands on,
     {"gui", 5},      // the widgets
     {"audio", 5},    // and the sounds
-    {"economy", 6},  // the kinds: sectors, stations, goods (ships through Vessel);
-    {"weapons", 7},  // shots and rays;
-    {"ships", 8},    // ships and their turrets
-    {"view", 9},     // view and control: the cameras' frame,
-    {"hud", 9},      // the HUD and cutscenes
-    {"frame", 10},   // the world update's passes, ClearWorld, the counts
-    {"maps", 11},    // the MAP block, linking, the savegame writer
-    {"loading", 12}, // the passes over files, mods, settings blocks, ResetData, map loading
-    {"app", 13},     // main, the state handlers, the menus, the game frame
-};
-
-// Floor 5 still links as one group (kv_world_floor): its three folders
-// include each other in a circle (an object's sound hears from the cameras,
-// a widget sits in a camera, the cameras hold windows and sounds). No include
-// climbs; the circle may stay inside the group, and none may reach out of it.
-constexpr int kGroupLowest = 5, kGroupHighest = 5;
-
-// The floors that link as one group.
-struct Group {
-    int Lowest = 0, Highest = -1;
-    bool Holds(int floor) const { return Lowest <= floor && floor <= Highest; }
+    {"world", 6},    // the objects every kind stands on, the cameras and players
+    {"economy", 7},  // the kinds: sectors, stations, goods (ships through Vessel);
+    {"weapons", 8},  // shots and rays;
+    {"ships", 9},    // ships and their turrets
+    {"view", 10},    // view and control: the cameras' frame,
+    {"hud", 10},     // the HUD and cutscenes
+    {"frame", 11},   // the world update's passes, ClearWorld, the counts
+    {"maps", 12},    // the MAP block, linking, the savegame writer
+    {"loading", 13}, // the passes over files, mods, settings blocks, ResetData, map loading
+    {"app", 14},     // main, the state handlers, the menus, the game frame
 };
 
 struct IncludeScan {
@@ -166,23 +154,18 @@ TEST(FloorPlanTest, NoIncludeClimbsAboveItsFloor) {
     EXPECT_THAT(scan.Violations, IsEmpty());
 }
 
-// A circle of includes across folders ties their libraries together: none
-// may reach outside the group.
+// A circle of includes across folders ties their libraries together, even
+// on one floor.
 TEST(FloorPlanTest, NoCircleOfIncludesSpansTwoFolders) {
     const IncludeScan& scan = TreeScan();
-    const Group group{kGroupLowest, kGroupHighest};
-    std::vector<std::string> outside;
+    std::vector<std::string> circles;
     for (const std::vector<std::string>& circle : CirclesAcrossFolders(scan.Uses)) {
-        const bool inGroup = std::all_of(circle.begin(), circle.end(), [&](const std::string& u) {
-            return group.Holds(kFloors.at(FolderOf(u)));
-        });
-        if (inGroup) continue;
         std::string text;
         for (const std::string& unit : circle)
             text += (text.empty() ? "" : " ") + unit;
-        outside.push_back(text);
+        circles.push_back(text);
     }
-    EXPECT_THAT(outside, IsEmpty());
+    EXPECT_THAT(circles, IsEmpty());
 }
 
 TEST(FloorPlanTest, EveryLibraryFolderStandsOnAFloor) {
@@ -201,10 +184,9 @@ TEST(FloorPlanTest, EveryLibraryFolderStandsOnAFloor) {
     EXPECT_THAT(unplaced, IsEmpty());
 }
 
-// A library's DEPS follow the same plan as its includes; the group's link
-// stands on its highest floor, and a library of the group links nothing of it.
+// A library's DEPS follow the same plan as its includes.
 TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
-    std::map<std::string, int> libraries{{"kv_world_floor", kGroupHighest}};
+    std::map<std::string, int> libraries;
     for (const auto& [folder, floor] : kFloors)
         libraries["kv_" + folder] = floor;
     static const std::regex line(R"(kv_subsystem\((\w+)([^)]*)\))");
@@ -220,8 +202,7 @@ TEST(FloorPlanTest, NoLibraryLinksAboveItsFloor) {
         for (auto it = std::sregex_iterator(deps.begin(), deps.end(), word); it != std::sregex_iterator();
              ++it) {
             const auto dep = libraries.find(it->str());
-            if (dep == libraries.end() || dep->second > floor ||
-                (it->str() == "kv_world_floor" && floor <= kGroupHighest))
+            if (dep == libraries.end() || dep->second > floor)
                 violations.push_back(folder + " links " + it->str());
         }
     }

@@ -193,6 +193,43 @@ TEST_F(SectorDemandsTest, StockAgainstTheAverageGivesTheDemandLevelOrAnExport) {
     }
 }
 
+// Three sectors beside the exporter ask for ore equally urgently: the one
+// asking first in the grid's list gets the plan, whatever came and went
+// before; a destroyed one is passed over; a new grid forgets the old grid's
+// demands.
+TEST_F(SectorDemandsTest, EqualDemandsGoByTheListAndADestroyedSectorIsPassedOver) {
+    Grid(5, 3);
+    const int32_t carrier = Carrier(kRed, 10, 1);
+    const auto exportsTo = [&]() -> std::shared_ptr<Sector> {
+        Sector& here = At(2, 1);
+        here.SendComScheduleList.Clear();
+        Ore(here, 1, 1, 120);
+        Ore(At(4, 2), 1, 1, 80);
+        here.SetShipCount(kRed, carrier, 10);
+        EXPECT_TRUE(here.UpdateCommodityDemand(255));
+        return ComSchedules(here) == 1 ? ComSchedule(here)->TargetSector.lock() : nullptr;
+    };
+    const std::shared_ptr<Sector> east = SectorGrid::GetSector(3, 1), west = SectorGrid::GetSector(1, 1),
+                                  north = SectorGrid::GetSector(2, 0);
+    for (const std::shared_ptr<Sector>& s : {east, west, north})
+        CommodityDemand::Set(kOre, s, 2);
+    EXPECT_EQ(exportsTo(), east);
+    // Asked again, the east comes last; the others keep their order.
+    ASSERT_TRUE(CommodityDemand::Remove(kOre, east.get()));
+    CommodityDemand::Set(kOre, east, 2);
+    EXPECT_EQ(exportsTo(), west);
+    // A more urgent ask wins from anywhere in the list.
+    CommodityDemand::Set(kOre, east, 3);
+    EXPECT_EQ(exportsTo(), east);
+    CommodityDemand::Set(kOre, east, 2);
+    west->Destroy();
+    EXPECT_EQ(exportsTo(), north);
+
+    ASSERT_TRUE(SectorGrid::Clear());
+    Grid(5, 3);
+    EXPECT_EQ(exportsTo(), nullptr) << "nobody asks in the new grid";
+}
+
 TEST_F(SectorDemandsTest, CarrierScoresFitTheHoldToTheAmount) {
     General.SectorISTSpeedValue = 10;
     struct Case {

@@ -278,6 +278,32 @@ TEST_F(ShipLandingTest, TheLandingKeyLandsOnTheNearestStation) {
     ResetInputSnapshot();
 }
 
+// A pilot that lands in its AI frame is at rest at the station when the
+// frame ends: no turn, drift or selected weapon from the flight it ended.
+TEST_F(ShipLandingTest, AnAIShipThatLandsInItsFrameEndsItAtRestAtTheStation) {
+    Hull(hull).TurnAcc = 30;
+    Hull(hull).MaxTurnSpeed = 5;
+    Hull(hull).SpeedAcc = 6;
+    Hull(hull).MaxSpeed = 3;
+    const std::shared_ptr<Station> s = MakeStation(dock, 1000, 2000);
+    const std::shared_ptr<Ship> ship = AtZone(s, 2, 0);
+    ship->Armor = 100;
+    ship->HasAI = 1 << ShipAI::Sell;
+    ship->CurrentActivity = static_cast<uint8_t>(AIActivity::Sell);
+    ship->ActivityTarget = s;
+    // Facing north of the pad: the approach gives a turn command first.
+    ship->Angle = 0;
+    fTimeMult = 1;
+    ASSERT_EQ(ship->Update(), 1);
+    ASSERT_EQ(ship->LandedOn, s);
+    EXPECT_EQ(ship->XPos, 1000);
+    EXPECT_EQ(ship->YPos, 2000);
+    EXPECT_EQ(ship->XSpeed, 0);
+    EXPECT_EQ(ship->YSpeed, 0);
+    EXPECT_EQ(ship->TurnSpeed, 0);
+    EXPECT_EQ(ship->WeaponSelect, 0);
+}
+
 TEST_F(ShipLandingTest, TheLandedFrameServesAnAIShipByItsBitsThenItTakesOff) {
     // A gun (likelyness 5) in cargo, a shield pod (category 1) nobody's slots take.
     Com(kGun).ItemCategory = 0;
