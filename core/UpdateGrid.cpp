@@ -5,24 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-// The objects of a cell lie anywhere in memory and each is looked at once
-// per frame, so their loads, not the tests, set the pace of a cell walk:
-// asking for an object a few entries ahead lets the loads overlap. Its first
-// two lines: a world object's position lies just past its first.
-constexpr int32_t kPrefetchAhead = 16;
-// Inlined by force: a call whose only work is prefetching has no effect the
-// compiler must keep, and an optimised build drops it.
-[[gnu::always_inline]] inline void PrefetchObject(const UpdateObjectList& objects, int32_t i) {
-    if (i < 0 || i >= objects.ItemCount) return;
-    if (const UpdateObject* obj = objects.Items[static_cast<size_t>(i)].get()) {
-        const char* bytes = reinterpret_cast<const char*>(obj);
-        __builtin_prefetch(bytes);
-        __builtin_prefetch(bytes + 64);
-    }
-}
-} // namespace
-
 bool UG_GridSector::Init() {
     Objects = UpdateObjectList::Create(Grid ? Grid->ListGrowStep : 0);
     return true;
@@ -79,7 +61,7 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
     // Backwards, so that removing the visited element leaves the rest in place.
     for (int32_t i = Objects->ItemCount - 1; i >= 0; --i) {
         if (i >= Objects->ItemCount) continue;
-        PrefetchObject(*Objects, i - kPrefetchAhead);
+        PrefetchGridObject(*Objects, i - kUpdateGridPrefetchAhead);
         // Most objects stay in their cell: those are looked at in place, and
         // only one that goes is held by a copy while the lists change.
         if (pending.ItemCount == 0) {
@@ -296,7 +278,7 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     // First the tile of each object (kept in Index for now) and the counts.
     size_t n = 0;
     for (int32_t i = 0; i < Objects->ItemCount; ++i) {
-        PrefetchObject(*Objects, i + kPrefetchAhead);
+        PrefetchGridObject(*Objects, i + kUpdateGridPrefetchAhead);
         const std::shared_ptr<UpdateObject>& obj = Objects->Items[static_cast<size_t>(i)];
         if (!obj) continue;
         const int32_t x = obj->GetX(), y = obj->GetY();

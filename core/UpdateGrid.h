@@ -16,6 +16,22 @@ class UpdateGrid;
 
 using UpdateObjectList = TListArray<UpdateObject>;
 
+// The objects of a cell lie anywhere in memory and each is looked at once
+// per walk, so their loads, not the tests, set the pace of a cell walk:
+// asking for an object a few entries ahead lets the loads overlap. Its first
+// two lines: a world object's position lies just past its first.
+constexpr int32_t kUpdateGridPrefetchAhead = 16;
+// Inlined by force: a call whose only work is prefetching has no effect the
+// compiler must keep, and an optimised build drops it.
+[[gnu::always_inline]] inline void PrefetchGridObject(const UpdateObjectList& objects, int32_t i) {
+    if (i < 0 || i >= objects.ItemCount) return;
+    if (const UpdateObject* obj = objects.Items[static_cast<size_t>(i)].get()) {
+        const char* bytes = reinterpret_cast<const char*>(obj);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);
+    }
+}
+
 // One cell of an UpdateGrid and the objects in it.
 class UG_GridSector {
   public:
@@ -120,8 +136,10 @@ class UpdateGrid {
         if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
         ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, UG_GridSector& cell) {
             const UpdateObjectList& objects = *cell.Objects;
-            for (int32_t i = 0; i < objects.ItemCount; ++i)
+            for (int32_t i = 0; i < objects.ItemCount; ++i) {
+                PrefetchGridObject(objects, i + kUpdateGridPrefetchAhead);
                 visit(objects.Items[static_cast<size_t>(i)]);
+            }
         });
     }
     // Drops every cell; pending removals stay.

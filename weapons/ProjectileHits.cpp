@@ -76,7 +76,8 @@ uint8_t Projectile::CheckShipCollisions() {
     // rest of the walk.
     const std::shared_ptr<GameObject> parent = ParentObject, target = TargetObject;
     for (int32_t i = ships->ItemCount - 1; i >= 0; --i) {
-        const auto ship = std::dynamic_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
+        // The kind grids hold world objects only: no run-time type search.
+        const auto ship = std::static_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
         if (!ship || ship->GetObjectKind() != ObjectKind::Ship || ship->Removed == 1) continue;
         if (Removed == 1) {
             ParentObject = parent;

@@ -81,7 +81,8 @@ uint8_t Ray::CheckShipCollisions() {
     std::vector<Touch> touches;
     std::vector<float> contactsX, contactsY;
     for (int32_t i = ships->ItemCount - 1; i >= 0; --i) {
-        const auto ship = std::dynamic_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
+        // The kind grids hold world objects only: no run-time type search.
+        const auto ship = std::static_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
         if (!ship || ship->GetObjectKind() != ObjectKind::Ship || ship->Removed == 1 || CanHit(*ship) != 1 ||
             CollidesWith(*ship) != 1)
             continue;

@@ -26,6 +26,21 @@ int32_t ParticleEmitter::ActiveEmitterCount = 0;
 
 namespace {
 
+// A particle lies anywhere in memory and spans a few cache lines, all of
+// which its update and its drawing read: an emitter's walk over thousands
+// of them waits on their loads unless it asks for one a few places ahead.
+constexpr int32_t kParticlePrefetchAhead = 8;
+// Inlined by force: a call whose only work is prefetching has no effect the
+// compiler must keep, and an optimised build drops it.
+[[gnu::always_inline]] inline void PrefetchParticle(const TListArray<Particle>& list, int32_t i) {
+    if (i < 0 || i >= list.ItemCount) return;
+    if (const Particle* p = list.Items[static_cast<size_t>(i)].get()) {
+        const char* bytes = reinterpret_cast<const char*>(p);
+        for (size_t line = 0; line < sizeof(Particle); line += 64)
+            __builtin_prefetch(bytes + line);
+    }
+}
+
 // The data may ask any number of particles or child emitters of one firing,
 // and a long frame multiplies the firings: one EmitType makes at most this
 // many in one frame, far beyond any effect that looks like something.
@@ -425,6 +440,7 @@ void ParticleEmitter::UpdateParticles() {
     int32_t mx = 0, my = 0;
     for (TListArray<Particle>& list : ParticleLists) {
         for (int32_t j = list.ItemCount - 1; j >= 0; --j) {
+            PrefetchParticle(list, j - kParticlePrefetchAhead);
             // A particle's update changes no list: the list's own reference
             // holds it until the removal below.
             const std::shared_ptr<Particle>& p = list.Items[static_cast<size_t>(j)];
@@ -702,8 +718,10 @@ uint8_t ParticleEmitter::Draw(const std::shared_ptr<Camera>& camera) {
         if (dx > reach || dy > reach) return 0;
     }
     for (TListArray<Particle>& list : ParticleLists)
-        for (int32_t j = 0; j < list.ItemCount; ++j)
+        for (int32_t j = 0; j < list.ItemCount; ++j) {
+            PrefetchParticle(list, j + kParticlePrefetchAhead);
             if (const std::shared_ptr<Particle>& particle = list.Items[static_cast<size_t>(j)])
                 particle->DrawWith(camera, this);
+        }
     return 1;
 }
