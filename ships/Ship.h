@@ -746,18 +746,6 @@ class Ship : public Vessel, public ShipTypes {
                           float offsetY);
     // Whether a weapon of the selection has the target within its range.
     uint8_t HasWeaponInRange(GameObject& target, int32_t selector, uint8_t itemFlag);
-    // Set only by tests and benchmarks: automatic fire aims at every hostile
-    // ship around, in range or not, as it did before it passed over those out
-    // of range; both ways must leave the same world.
-    static bool AimAtEveryShipAround;
-    // Whether the group's aim is set up (its slots built, its tolerance
-    // worked out) so that GetAimOnTarget(target, group, 0, 0) leaves nothing
-    // behind but the per-frame motion it reads and the tolerance of the mount
-    // that aims at the target.
-    bool AimSetUpFor(int32_t group) const;
-    // What such an aim reads of the motion of both ships, read the same way:
-    // the speed and course are kept from their first ask in a frame.
-    void ReadAimMotion(GameObject& target, int32_t group);
     // The longest AIWeaponMaxRange of the ship's emitting slots; 0 without one.
     int32_t GetMaxWeaponRange();
 

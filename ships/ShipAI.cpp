@@ -283,41 +283,21 @@ void Ship::AutoFire() {
         SelectNextWeaponGroup();
         if (WeaponSelect != all) {
             const int32_t trigger = std::max(KeyActionCount, 0) + WeaponSelect - 1;
-            // Aiming (leading the shot) is the dear part, and a ship out of
-            // every weapon's range is not fired at: once the group's aim is
-            // set up, its aim is only worked out when a shot may follow. All
-            // an aim left behind then is the motion it read and the
-            // tolerance of the last ship aimed at, which the last ship
-            // passed over gets again at the end.
-            size_t passedLast = around->size();
             for (size_t i = 0; i < around->size(); ++i) {
                 const std::shared_ptr<GameObject>& object = (*around)[i];
                 if (!object || object.get() == this || object->GetObjectKind() != ObjectKind::Ship) continue;
                 Ship& c = static_cast<Ship&>(*object);
                 if (verdicts[i] == 0) verdicts[i] = MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0 ? 1 : 2;
                 if (verdicts[i] == 1) continue;
-                int32_t inRange = -1;
-                if (!AimAtEveryShipAround && object != ActivityTarget && AimSetUpFor(WeaponSelect)) {
-                    inRange = HasWeaponInRange(c, -1, 0);
-                    if (inRange == 0) {
-                        ReadAimMotion(c, WeaponSelect);
-                        passedLast = i;
-                        continue;
-                    }
-                }
-                passedLast = around->size();
                 if (GetAimOnTarget(c, -1, 0, 0) == 0) continue;
                 if (object == ActivityTarget) AITarget = object;
-                if (inRange == -1) inRange = HasWeaponInRange(c, -1, 0);
-                if (inRange == 1 && WeaponSelect > 0) {
+                if (HasWeaponInRange(c, -1, 0) == 1 && WeaponSelect > 0) {
                     // A shot changes the slots: nothing kept holds through it.
                     std::fill(verdicts.begin(), verdicts.end(), uint8_t{0});
                     const SlotAnswersPaused firing;
                     FireSelectedGroup(trigger);
                 }
             }
-            if (passedLast < around->size())
-                GetAimOnTarget(static_cast<Ship&>(*(*around)[passedLast]), -1, 0, 0);
         }
         if (WeaponSelect == start) break;
     }

@@ -540,24 +540,6 @@ float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFla
     return std::max(1.0f, diff);
 }
 
-bool Ship::AimAtEveryShipAround = false;
-
-bool Ship::AimSetUpFor(int32_t group) const {
-    if (group < 1 || group != AimCacheSelector || RecomputeAutoUseModeEveryAsk) return false;
-    if (AimingBit(SmartTargetting, ShipTargetting::TargetSizeTolerance)) return false;
-    return AimingBit(SmartTargetting, ShipTargetting::PerSlotAngles) || AimTolerance != 0;
-}
-
-void Ship::ReadAimMotion(GameObject& target, int32_t group) {
-    if (!AimingBit(SmartTargetting, ShipTargetting::LeadAiming)) return;
-    const std::vector<int32_t>& shots = KeptLeadShots(
-        KeptFor(*this), group, 0, [&](std::vector<int32_t>& list) { GatherLeadShots(group, 0, list); });
-    if (shots.empty()) return;
-    target.GetSpeed();
-    target.GetMoveAngle();
-    GetSpeed();
-}
-
 uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t itemFlag) {
     if (&target == this) return 0;
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);

@@ -7,16 +7,13 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Settings.h"
-#include "weapons/Projectile.h"
 #include "world/ColShape.h"
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -560,106 +557,6 @@ TEST_F(ShipFightTest, OfTwoStyleTwoShipsTheOlderWaits) {
     newer->AIFight();
     EXPECT_EQ(older->SteeringInput & (kSteerLeft | kSteerRight | kSteerDown), kSteerDown) << "the older gives way";
     EXPECT_NE(newer->SteeringInput & (kSteerLeft | kSteerRight | kSteerDown), kSteerDown) << "the newer takes its place";
-}
-
-// Automatic fire (the pilot's last step) works out no aim at a ship out of every weapon's range once
-// the group's aim is set up: the shots, the aim the ship keeps (the
-// tolerance of the mount that aimed last) and the target it marks are those
-// of aiming at every ship around.
-TEST_F(ShipFightTest, AutoFireLeavesTheSameShotsAndAimWhetherItAimsAtShipsOutOfRangeOrNot) {
-    // Both weapons in the guns group, on mounts of their own angles and
-    // tolerances: the aim kept tells which ship was aimed at last. Between
-    // the laser's reach and the gun's nearest the group has a gap.
-    Group(0).ComTypeList[kLaser] = 1;
-    Mode(kGun).AIWeaponMinRange = 600;
-    Mode(kLaser).AIWeaponMaxRange = 300;
-    Hull(hull).EquipmentSlots[1].Angle = 90;
-    Hull(hull).EquipmentSlots[2].Angle = 200;
-    Mode(kGun).ActionSteps[0].HUDHasPrediction = 1;
-    Hull(hull).MaxEnergy = 1000;
-    struct Shot {
-        float X, Y, Angle, XSpeed, YSpeed;
-        bool operator==(const Shot&) const = default;
-    };
-    struct Seen {
-        float AimTolerance;
-        int32_t AimCacheSelector, WeaponSelect, Marked, Seed;
-        std::vector<int32_t> Active, Sequence;
-        std::vector<uint8_t> Triggers;
-        std::vector<Shot> Shots;
-        bool operator==(const Seen&) const = default;
-    };
-    int32_t outOfRange = 0, fired = 0;
-    const auto run = [&](bool everyShip) {
-        Ship::AimAtEveryShipAround = everyShip;
-        FrameNumber = 1000;
-        SeedRnd(4711);
-        std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun, kLaser, kGun});
-        own->WeaponSelect = kGuns;
-        own->SwitchWeaponTimer = -1e9f;
-        own->CurrentActivity = Code(AIActivity::Fight);
-        own->SmartTargetting = (1 << ShipTargetting::LeadAiming) | (1 << ShipTargetting::PerSlotAngles) |
-                               (1 << ShipTargetting::AutoFire);
-        std::vector<std::shared_ptr<Ship>> around;
-        outOfRange = fired = 0;
-        for (int i = 0; i < 60; ++i) {
-            std::shared_ptr<Ship> s = Make(i % 6 == 5 ? kGreen : kBlue, Rnd(-1400, 1400), Rnd(-1400, 1400));
-            s->XSpeed = Rnd(-6, 6);
-            s->YSpeed = Rnd(-6, 6);
-            outOfRange += ApproxDistance(TruncToInt(s->XPos), TruncToInt(s->YPos)) > 1000 ? 1 : 0;
-            around.push_back(s);
-        }
-        own->ActivityTarget = around[3];
-        std::vector<Seen> seen;
-        for (int frame = 0; frame < 24; ++frame) {
-            // The fight goes on: no new activity is chosen.
-            own->ActivityCheckTimer = 0;
-            own->Energy = 1000;
-            std::fill(own->TriggerHeld.begin(), own->TriggerHeld.end(), uint8_t{0});
-            own->ProcessAI();
-            Seen now{own->AimTolerance, own->AimCacheSelector,      own->WeaponSelect, -1, RndSeed(),
-                     own->Active,       own->CurrentWeaponSequence, own->TriggerHeld,  {}};
-            fired += std::count(own->TriggerHeld.begin(), own->TriggerHeld.end(), uint8_t{1});
-            // The slots set firing shoot.
-            own->UpdateEquipSlots();
-            for (size_t k = 0; k < around.size(); ++k)
-                if (own->AITarget == around[k]) now.Marked = static_cast<int32_t>(k);
-            for (int32_t k = 0; k < Projectile::ActiveProjectiles.ItemCount; ++k) {
-                const Projectile& p = *Projectile::ActiveProjectiles.Items[static_cast<size_t>(k)];
-                now.Shots.push_back({p.XPos, p.YPos, p.Angle, p.XSpeed, p.YSpeed});
-            }
-            seen.push_back(now);
-            own->Angle = static_cast<float>((frame + 1) * 47 % 360);
-            for (const std::shared_ptr<Ship>& s : around) {
-                s->XPos += 25 * s->XSpeed;
-                s->YPos += 25 * s->YSpeed;
-            }
-            Ship::ShipGrid->Update();
-            own->AITarget.reset();
-            ++FrameNumber;
-        }
-        Ship::AimAtEveryShipAround = false;
-        ResetWorld();
-        return seen;
-    };
-    const std::vector<Seen> every = run(true);
-    const std::vector<Seen> inRange = run(false);
-    EXPECT_GT(outOfRange, 0) << "the scene has ships out of range to pass over";
-    EXPECT_GT(fired, 0) << "the scene fires";
-    ASSERT_EQ(every.size(), inRange.size());
-    for (size_t f = 0; f < every.size(); ++f) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(every[f].AimTolerance, inRange[f].AimTolerance);
-        EXPECT_EQ(every[f].AimCacheSelector, inRange[f].AimCacheSelector);
-        EXPECT_EQ(every[f].WeaponSelect, inRange[f].WeaponSelect);
-        EXPECT_EQ(every[f].Marked, inRange[f].Marked);
-        EXPECT_EQ(every[f].Seed, inRange[f].Seed);
-        EXPECT_EQ(every[f].Active, inRange[f].Active);
-        EXPECT_EQ(every[f].Sequence, inRange[f].Sequence);
-        EXPECT_EQ(every[f].Triggers, inRange[f].Triggers);
-        EXPECT_TRUE(every[f].Shots == inRange[f].Shots)
-            << every[f].Shots.size() << " shots against " << inRange[f].Shots.size();
-    }
 }
 
 class ShipEvadeTest : public ShipPilotTest {
