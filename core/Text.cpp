@@ -1,6 +1,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,9 +157,62 @@ double StrToReal(std::string_view text) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+namespace {
+// printf's "%#.9g" built from the shortest exact form that carries the nine
+// significant digits (to_chars rounds the exact binary value as printf does,
+// without printf's format parsing and arbitrary precision arithmetic):
+// scientific notation below 1e-4 and from 1e9 on, fixed notation between,
+// trailing zeros and the point always kept. Answers the length.
+size_t FormatReal(double value, char* buf, size_t size) {
+    if (!std::isfinite(value)) return static_cast<size_t>(std::snprintf(buf, size, "%#.9g", value));
+    char sci[32];
+    const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 8).ptr;
+    const char* const start = sci;
+    // sci holds [-]d.dddddddde<sign><digits>.
+    const size_t sign = sci[0] == '-' ? 1 : 0;
+    const char* const e = sci + sign + 10;
+    int exponent = 0;
+    for (const char* c = e + 2; c < end; ++c)
+        exponent = exponent * 10 + (*c - '0');
+    if (e[1] == '-') exponent = -exponent;
+    char* out = buf;
+    if (exponent == 9 && std::fabs(value) < 1e9) {
+        // printf chose the fixed notation's no decimals before the rounding
+        // carried into a tenth digit, and keeps them in the exponent form.
+        if (sign != 0) *out++ = '-';
+        constexpr std::string_view carried = "1.e+09";
+        return static_cast<size_t>(std::copy(carried.begin(), carried.end(), out) - buf);
+    }
+    if (exponent < -4 || exponent >= 9) {
+        const auto n = static_cast<size_t>(end - start);
+        std::copy(start, end, buf);
+        return n;
+    }
+    char digits[9];
+    digits[0] = sci[sign];
+    std::copy(start + sign + 2, e, digits + 1);
+    if (sign != 0) *out++ = '-';
+    if (exponent >= 0) {
+        out = std::copy(digits, digits + exponent + 1, out);
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + 9, out);
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + 9, out);
+    }
+    return static_cast<size_t>(out - buf);
+}
+} // namespace
+
 std::string RealToStr(double value) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%#.9g", value);
-    return buf;
+    return std::string(buf, FormatReal(value, buf, sizeof buf));
+}
+
+void AppendReal(std::string& out, double value) {
+    char buf[64];
+    out.append(buf, FormatReal(value, buf, sizeof buf));
 }
 

@@ -50,6 +50,9 @@ double StrToReal(std::string_view text);
 
 // A real as the game writes it everywhere: printf's "%#.9g".
 std::string RealToStr(double value);
+// The same text appended to out, without a string of its own (the savegame
+// writer's hundreds of thousands of reals).
+void AppendReal(std::string& out, double value);
 
 // Real to integer, truncating toward zero; values beyond the 32-bit range saturate.
 // Inline: the frame's hot loops call these for nearly every timer and key.

@@ -40,6 +40,7 @@
 #include "world/WayPoint.h"
 
 #include <algorithm>
+#include <charconv>
 #include <type_traits>
 #include <unordered_set>
 #include <variant>
@@ -160,8 +161,17 @@ class Writer {
         out_ += value;
         out_ += "\r\n";
     }
-    void Int(std::string_view key, int64_t value) { Key(key, std::to_string(value)); }
-    void Real(std::string_view key, float value) { Key(key, ::Real(value)); }
+    void Int(std::string_view key, int64_t value) {
+        char digits[24];
+        out_ += key;
+        out_.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+        out_ += "\r\n";
+    }
+    void Real(std::string_view key, float value) {
+        out_ += key;
+        AppendReal(out_, static_cast<double>(value));
+        out_ += "\r\n";
+    }
 
   private:
     std::string& out_;
@@ -913,6 +923,12 @@ void NumberSaveGameObjects() {
 }
 
 void WriteSaveGameSections(std::string& out) {
+    // A world's save is megabytes: grown by doubling, the text would be
+    // copied and its fresh pages touched again at every step. The last
+    // write's length, with room for a growing world, is a close guess.
+    static size_t lastLength = 0;
+    const size_t start = out.size();
+    out.reserve(start + lastLength + lastLength / 8);
     Writer w(out);
     SectorGridSection(w);
     const std::vector<std::shared_ptr<Station>> stations = Live(Station::AllStationList);
@@ -954,6 +970,7 @@ void WriteSaveGameSections(std::string& out) {
         CameraSection(w, *cam);
     for (const std::shared_ptr<Player>& p : Live(Player::PlayerList))
         PlayerSection(w, *p);
+    lastLength = out.size() - start;
 }
 
 void SetSaveGameWriterLinearSearch(bool linear) {
