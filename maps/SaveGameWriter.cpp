@@ -755,9 +755,11 @@ void EmitterSection(Writer& w, ParticleEmitter& e) {
 }
 
 void AttachedEmitters(Writer& w, GameObject& obj) {
+    // Writing a section changes no list: no copy of the layer is needed.
     for (const TListArray<ParticleEmitter>& layer : obj.EmitterLayers)
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray())
-            if (e && e->Dead == 0) EmitterSection(w, *e);
+        for (int32_t i = 0; i < layer.ItemCount; ++i)
+            if (const std::shared_ptr<ParticleEmitter>& e = layer.Items[static_cast<size_t>(i)])
+                if (e->Dead == 0) EmitterSection(w, *e);
 }
 
 // ---- Sector grid ----
@@ -950,8 +952,10 @@ void WriteSaveGameSections(std::string& out) {
     for (const std::shared_ptr<GameObject>& obj : Live(AllAreaList))
         if (const auto* area = dynamic_cast<const SpecialArea*>(obj.get())) AreaSection(w, *area);
     const std::vector<std::shared_ptr<GameObject>> all = Live(GameObject::AllObjectList);
+    // The kind first: a cast over every object took a tenth of the write.
     for (const std::shared_ptr<GameObject>& obj : all)
-        if (const auto* dummy = dynamic_cast<const PEDummy*>(obj.get())) DummySection(w, *dummy);
+        if (obj->GetObjectKind() == ObjectKind::PEDummy)
+            if (const auto* dummy = dynamic_cast<const PEDummy*>(obj.get())) DummySection(w, *dummy);
     for (const std::shared_ptr<ParticleEmitter>& e : ParticleEmitter::AllEmitterList.ToArray())
         if (e && e->Dead == 0) EmitterSection(w, *e);
     // The objects that carry emitters: the world's, then the landed ships,
@@ -962,6 +966,7 @@ void WriteSaveGameSections(std::string& out) {
             carriers.push_back(ship);
     for (const std::shared_ptr<GameObject>& obj : carriers) {
         AttachedEmitters(w, *obj);
+        if (obj->GetObjectKind() != ObjectKind::Ship) continue;
         if (auto* ship = dynamic_cast<Ship*>(obj.get()))
             for (const std::shared_ptr<Turret>& t : Live(ship->TurretList))
                 AttachedEmitters(w, *t);

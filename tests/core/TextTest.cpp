@@ -161,6 +161,8 @@ TEST(TextTest, RealsComeOutAsPrintfHasThem) {
         check(static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(b >> 32))));
         // Everyday magnitudes, where the fixed notation's every length shows.
         check(std::ldexp(static_cast<double>(b >> 11), static_cast<int>(b % 64) - 96));
+        check(std::ldexp(static_cast<double>(b >> 11), static_cast<int>(b % 256) - 200));
+        check(static_cast<double>(std::ldexp(static_cast<float>(b >> 40), static_cast<int>(b % 64) - 40)));
     }
 }
 
