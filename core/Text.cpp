@@ -296,8 +296,7 @@ std::string RealToStr(double value) {
     return std::string(buf, FormatReal(value, buf, sizeof buf));
 }
 
-void AppendReal(std::string& out, double value) {
-    char buf[64];
-    out.append(buf, FormatReal(value, buf, sizeof buf));
+size_t RealText(double value, char* buf) {
+    return FormatReal(value, buf, kRealTextMax);
 }
 

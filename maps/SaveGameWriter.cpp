@@ -133,13 +133,15 @@ bool IsNumbered(const void* thing) {
 }
 
 // An object's ID as the numbering gave it.
-template <class T> std::string IDOf(const T* thing) {
-    if (thing == nullptr) return "0";
+// A reference, not a copy: a save looks up tens of thousands.
+const std::string noID = "0";
+template <class T> const std::string& IDOf(const T* thing) {
+    if (thing == nullptr) return noID;
     const void* identity = Identity(thing);
     if (lookupRecord) lookupRecord->push_back(identity);
-    return IsNumbered(identity) ? thing->ID : std::string("0");
+    return IsNumbered(identity) ? thing->ID : noID;
 }
-template <class T> std::string IDOf(const std::shared_ptr<T>& thing) {
+template <class T> const std::string& IDOf(const std::shared_ptr<T>& thing) {
     return IDOf(thing.get());
 }
 
@@ -161,20 +163,44 @@ class Writer {
         out_ += value;
         out_ += "\r\n";
     }
-    void Int(std::string_view key, int64_t value) {
-        char digits[24];
+    // A value of three parts, without a string to join them.
+    void Key(std::string_view key, std::string_view a, std::string_view b, std::string_view c) {
         out_ += key;
-        out_.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+        out_ += a;
+        out_ += b;
+        out_ += c;
         out_ += "\r\n";
     }
+    // A number's line is built whole and appended once: a save has hundreds
+    // of thousands of them.
+    void Int(std::string_view key, int64_t value) {
+        char* const number = Start(key);
+        End(std::to_chars(number, line_ + kLine, value).ptr);
+    }
     void Real(std::string_view key, float value) {
-        out_ += key;
-        AppendReal(out_, static_cast<double>(value));
-        out_ += "\r\n";
+        char* const number = Start(key);
+        End(number + RealText(static_cast<double>(value), number));
     }
 
   private:
+    // Room for the longest key and number.
+    static constexpr size_t kLine = 128;
+    // Where the number goes: after the key, or at the start when the key
+    // is too long for the line and went first on its own.
+    char* Start(std::string_view key) {
+        if (key.size() > kLine - kRealTextMax - 2) {
+            out_ += key;
+            return line_;
+        }
+        return std::copy(key.begin(), key.end(), line_);
+    }
+    void End(char* end) {
+        *end++ = '\r';
+        *end++ = '\n';
+        out_.append(line_, static_cast<size_t>(end - line_));
+    }
     std::string& out_;
+    char line_[kLine];
 };
 
 // A run of a section's keys, each written from a member of the object: a
@@ -206,7 +232,7 @@ template <class T> float RealAt(const std::vector<T>& v, size_t i) {
 
 // A section's first line: the kind, the type (or what stands for it) and the ID.
 template <class T> void Head(Writer& w, std::string_view kind, const std::string& type, const T& thing) {
-    w.Key(kind, type + "," + IDOf(&thing));
+    w.Key(kind, type, ",", IDOf(&thing));
 }
 
 // An object in no sector has no line for it.

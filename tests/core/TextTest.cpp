@@ -129,11 +129,10 @@ TEST(TextTest, RealsComeOutAsPrintfHasThem) {
         return std::string(buf);
     };
     const auto check = [&](double value) {
-        std::string appended = "x";
-        AppendReal(appended, value);
+        char text[kRealTextMax];
         const std::string expected = printfText(value);
         ASSERT_EQ(RealToStr(value), expected) << std::hexfloat << value;
-        ASSERT_EQ(appended, "x" + expected) << std::hexfloat << value;
+        ASSERT_EQ(std::string(text, RealText(value, text)), expected) << std::hexfloat << value;
     };
     using Limits = std::numeric_limits<double>;
     for (const double v : {0.0, -0.0, 1e-4, 0.0000999999999, 0.00009999999995, 999999999.0, 999999999.5,
