@@ -14,17 +14,10 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START
 
-MAP="$GAME/Scenarios/first-light/first-light.ini"
 map_without_random
-# The raiders neither hunt nor drift: they stay where the test measured the
-# arrow's place, beyond the view's right edge, however long a busy machine
-# makes the session (the map sets them drifting toward the Kestrel).
-sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^\(XSpeed\|YSpeed\|TurnSpeed\)=.*/\1=0/;s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
-[ "$(grep -c "^HasAI=0\$" "$MAP")" -ge 2 ] && ! awk '/^Ship=fighter,raider/,/^Ship=End/' "$MAP" |
-    grep -qE "^(XSpeed|YSpeed|TurnSpeed)=[^0]" || {
-    echo "FAIL: the raiders were not stilled in the map"
-    exit 1
-}
+# The raiders stay where the test measured the arrow's place, beyond the
+# view's right edge.
+still_raiders
 
 # A key held long enough for a frame of a sanitized build on a busy machine
 # acts once: the held keys repeat only after five seconds here.
