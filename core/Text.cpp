@@ -187,7 +187,8 @@ bool NineDigits(double value, uint32_t& digits, int& exponent) {
     const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
     const int binary = static_cast<int>(bits >> 52) - 1022;
     const int shift = binary - 53;
-    // floor((binary - 1) * log10(2)): the exponent or one below it.
+    // About floor((binary - 1) * log10(2)): the exponent or one off it,
+    // which the digits' count then mends.
     int x = ((binary - 1) * 1233) >> 12;
     for (;;) {
         const int scale = 8 - x;
