@@ -150,18 +150,44 @@ void Sector::Produce() {
     if (g < goods.size()) one(goods[g]);
 }
 
+namespace {
+
+// A station whose type has no events and builds no ships only ages its own
+// clocks and tokens in the abstract frame: it cannot change its sector's
+// station list, remove itself or wake the sector.
+bool KeepsToItself(const Station& station) {
+    if (!Station::HasRow(station.TypeIndex)) return true;
+    const StationRow& row = station.Row();
+    return row.SpecialEventCount() == 0 && row.ShipCreationDelayMin == 0 && row.ShipCreationDelayMax == 0;
+}
+
+} // namespace
+
 void Sector::UpdateAbstractStations() {
-    // Over a copy, last to first: whatever a station's events do to the
-    // list, each station of this frame runs once. The copy's storage is
-    // lent: every abstract sector makes one every frame.
-    LentList<std::shared_ptr<Station>> lent;
-    std::vector<std::shared_ptr<Station>>& stations = *lent;
-    stations.assign(Stations.Items.begin(), Stations.Items.begin() + Stations.ItemCount);
-    for (auto it = stations.rbegin(); it != stations.rend(); ++it) {
-        Station* station = it->get();
+    // Last to first, each station of this frame once, whatever a station's
+    // events do to the list: from the first station that could change it,
+    // the rest of the walk goes over a copy. Before that the list is the
+    // frame's own, so most folded sectors (stations that keep to themselves)
+    // copy no shared pointers, whose counts are lines of their own under
+    // load. The copy's storage is lent.
+    for (int32_t i = Stations.ItemCount - 1; i >= 0; --i) {
+        Station* station = Stations.Items[static_cast<size_t>(i)].get();
         if (!station) continue;
+        if (!KeepsToItself(*station)) {
+            LentList<std::shared_ptr<Station>> lent;
+            std::vector<std::shared_ptr<Station>>& stations = *lent;
+            stations.assign(Stations.Items.begin(), Stations.Items.begin() + i + 1);
+            for (auto it = stations.rbegin(); it != stations.rend(); ++it) {
+                Station* held = it->get();
+                if (!held) continue;
+                held->UpdateSpecialEvents(this);
+                // Its events removed it: it builds nothing any more.
+                if (held->Removed == 1) continue;
+                held->UpdateShipProduction();
+            }
+            return;
+        }
         station->UpdateSpecialEvents(this);
-        // Its events removed it: it builds nothing any more.
         if (station->Removed == 1) continue;
         station->UpdateShipProduction();
     }

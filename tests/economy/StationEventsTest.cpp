@@ -629,6 +629,30 @@ TEST_F(StationEventsTest, TypeChangeAndRemovalMidEvent) {
     }
 }
 
+// A folded sector's frame runs each of its stations once, last to first,
+// whatever a station's events do to the list under the walk: the station
+// above the one that deletes itself ran before it, the one below after it.
+TEST_F(StationEventsTest, AFoldedSectorRunsEachStationOnceWhenOneDeletesItself) {
+    ASSERT_TRUE(SectorGrid::Init(0, 0, 1, 1, 10000, 20));
+    const std::shared_ptr<Sector> sector = SectorGrid::GetSector(0, 0);
+    const std::shared_ptr<Station> below = Scripted({}, 400, 500);
+    const std::shared_ptr<Station> doomed = Scripted({Event({}, {A(DeleteStation)})}, 500, 500);
+    const std::shared_ptr<Station> above = Scripted({}, 600, 500);
+    for (const std::shared_ptr<Station>& s : {below, doomed, above})
+        sector->AddObject(s, true);
+    ASSERT_TRUE(sector->SetActive(0, 0));
+    ASSERT_EQ(sector->Stations.ItemCount, 3);
+    const float dt = FrameTimerStep();
+    const std::pair<float, float> belowBefore{below->TypeChangeTimer, below->ProductionFactorTimer};
+    const std::pair<float, float> aboveBefore{above->TypeChangeTimer, above->ProductionFactorTimer};
+    sector->Update();
+    EXPECT_EQ(doomed->Removed, 1);
+    for (const auto& [s, before] : {std::pair{below, belowBefore}, std::pair{above, aboveBefore}}) {
+        EXPECT_EQ(s->TypeChangeTimer, before.first + dt) << s->XPos;
+        EXPECT_EQ(s->ProductionFactorTimer, before.second + dt) << s->XPos;
+    }
+}
+
 // ---- Errors ----
 
 TEST_F(StationEventsTest, EveryFailureWritesItsTwoLinesOncePerRun) {
