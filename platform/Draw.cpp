@@ -145,6 +145,17 @@ DrawCall MakeCall(DrawOp op) {
     return call;
 }
 
+// A shape given by its corner and size, as the recorder keeps it.
+void RecordBox(DrawOp op, float x, float y, float width, float height) {
+    if (!DrawRecorder::IsRecording()) return;
+    DrawCall call = MakeCall(op);
+    call.X = x;
+    call.Y = y;
+    call.Width = width;
+    call.Height = height;
+    DrawRecorder::Add(std::move(call));
+}
+
 // The renderer when something can be drawn: a display is open and the viewport is not empty.
 SDL_Renderer* Target() {
     const DrawState& s = S();
@@ -682,14 +693,7 @@ void DrawLine(float x1, float y1, float x2, float y2, bool drawLastPixel) {
 }
 
 void DrawRect(float x, float y, float width, float height) {
-    if (DrawRecorder::IsRecording()) {
-        DrawCall call = MakeCall(DrawOp::Rect);
-        call.X = x;
-        call.Y = y;
-        call.Width = width;
-        call.Height = height;
-        DrawRecorder::Add(std::move(call));
-    }
+    RecordBox(DrawOp::Rect, x, y, width, height);
     if (Target() == nullptr) return;
     const DrawState& s = S();
     Batch& batch = NewBatch();
@@ -701,14 +705,7 @@ void DrawRect(float x, float y, float width, float height) {
 }
 
 void DrawOval(float x, float y, float width, float height) {
-    if (DrawRecorder::IsRecording()) {
-        DrawCall call = MakeCall(DrawOp::Oval);
-        call.X = x;
-        call.Y = y;
-        call.Width = width;
-        call.Height = height;
-        DrawRecorder::Add(std::move(call));
-    }
+    RecordBox(DrawOp::Oval, x, y, width, height);
     if (Target() == nullptr) return;
     const DrawState& s = S();
     float rx = width * 0.5f, ry = height * 0.5f;

@@ -251,7 +251,7 @@ TEST_F(PlaySessionTest, ANewPilotsMiddleOfTheViewIsClearAndSpaceFiresTheSelected
     const char* fontTest = "r >= 140 and g >= 200 and b >= 225 and g - r >= 10";
     targets += "WIDTH=" + std::to_string(w) + "\nHEIGHT=" + std::to_string(h) + "\n";
     targets += "MIDDLE=" + boxText(middle) + "OWN_BOX=" + boxText(own) + "AHEAD=" + boxText(ahead) +
-               "FONT_TEST=\"" + fontTest + "\"\n";
+               "LINES=" + boxText(lines) + "FONT_TEST=\"" + fontTest + "\"\n";
     ASSERT_NO_FATAL_FAILURE(RunSession("FirstSecondsSessionTest.sh", {"first"}, targets));
     CleanLog(root_ / "first");
     const TPixmap clear = Shot("first/Screenshot1.png"), firing = Shot("first/Screenshot2.png");

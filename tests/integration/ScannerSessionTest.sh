@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The target scanner and the weapon panel in the real executable under a
 # virtual X server, on a copy of the sample without its random ships and
-# stations and with its raiders stilled: a new game with its intro skipped, a
+# stations, with its raiders stilled and the Mule away: a new game with its intro skipped, a
 # screenshot with nothing selected; W and T held briefly (the game reads both
 # as held), a screenshot with T's first hostile (the ore rock) in the scanner
 # and a weapon group in the panel; W again, a screenshot with the next group;
@@ -14,17 +14,13 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START
 
-MAP="$GAME/Scenarios/first-light/first-light.ini"
 map_without_random
-# The raiders neither hunt nor drift: they stay where the test measured the
-# arrow's place, beyond the view's right edge, however long a busy machine
-# makes the session (the map sets them drifting toward the Kestrel).
-sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^\(XSpeed\|YSpeed\|TurnSpeed\)=.*/\1=0/;s/^Ship=End$/HasAI=0\nShip=End/}' "$MAP"
-[ "$(grep -c "^HasAI=0\$" "$MAP")" -ge 2 ] && ! awk '/^Ship=fighter,raider/,/^Ship=End/' "$MAP" |
-    grep -qE "^(XSpeed|YSpeed|TurnSpeed)=[^0]" || {
-    echo "FAIL: the raiders were not stilled in the map"
-    exit 1
-}
+# The raiders stay where the test measured the arrow's place, beyond the
+# view's right edge. The Mule waits, still, far north: at work 600 units
+# from the stilled raiders its turret breaks both up within some twenty
+# seconds of game time, which a busy machine's session outlasts before B.
+still_raiders
+set_ship "$GAME" freighter,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 
 # A key held long enough for a frame of a sanitized build on a busy machine
 # acts once: the held keys repeat only after five seconds here.

@@ -628,6 +628,18 @@ map_without_raiders() { # [game folder]
     drop_blocks "${1:-$GAME}/Scenarios/first-light/first-light.ini" '^Ship=fighter,raider' '^Ship=End' \
         '^Ship=fighter,raider' "the map's raiders are still there"
 }
+# The copy's raiders neither hunt nor drift: they stay where the map puts
+# them, however long a busy machine makes the session (the map sets them
+# drifting toward the Kestrel, and their guns would move and wear it).
+still_raiders() { # [game folder]
+    local map=${1:-$GAME}/Scenarios/first-light/first-light.ini
+    sed -i '/^Ship=fighter,raider/,/^Ship=End/{s/^\(XSpeed\|YSpeed\|TurnSpeed\)=.*/\1=0/;s/^Ship=End$/HasAI=0\nShip=End/}' "$map"
+    [ "$(grep -c "^HasAI=0\$" "$map")" -ge 2 ] && ! awk '/^Ship=fighter,raider/,/^Ship=End/' "$map" |
+        grep -qE "^(XSpeed|YSpeed|TurnSpeed)=[^0]" || {
+        echo "FAIL: the raiders were not stilled in the map"
+        exit 1
+    }
+}
 # The copy's plasma bolts without their engine trail, before the game runs:
 # the trail's blue glow, added over a green bolt, turns it the cyan white of
 # the texts on the screen, which a screenshot check cannot tell apart.
