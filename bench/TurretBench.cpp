@@ -6,7 +6,7 @@
 // turret's update as a share of a 60 Hz frame (average and worst), and the
 // shots fired per frame; then the naive baseline, every search due every
 // frame and taken over the whole active ship list instead of the ship grid,
-// and how many times slower it is.
+// and how many times slower it is (by the wall clock and by processor time).
 #include "bench/FrameTiming.h"
 #include "bench/SampleTypes.h"
 #include "core/Log.h"
@@ -152,17 +152,23 @@ void BM_TurretFrame(benchmark::State& state) {
     turrets = MakeTurretScene();
     Ship::QueriesWalkWholeLists = true;
     Engage(turrets);
-    double naiveMs = 0;
+    double naiveMs = 0, naiveCpuMs = 0;
     for (int f = 0; f < frames; ++f) {
         NextFrame(turrets, true);
+        const double cpuStart = ThreadCpuMsNow();
         const auto start = std::chrono::steady_clock::now();
         UpdateAll(turrets);
         naiveMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        naiveCpuMs += ThreadCpuMsNow() - cpuStart;
     }
     Ship::QueriesWalkWholeLists = false;
     naiveMs /= frames;
+    naiveCpuMs /= frames;
     state.counters["naive % of 16.7 ms"] = 100 * naiveMs / kBenchFrameMs;
     state.counters["speed-up"] = grid.AverageMs() > 0 ? naiveMs / grid.AverageMs() : 0;
+    // On a busy machine the wall clock of either way also counts other
+    // programs' turns on the core; the processor times compare the work alone.
+    state.counters["cpu speed-up"] = grid.CpuAverageMs() > 0 ? naiveCpuMs / grid.CpuAverageMs() : 0;
     turrets.clear();
     ClearWorld();
     ResetData();

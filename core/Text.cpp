@@ -1,6 +1,9 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -156,9 +159,145 @@ double StrToReal(std::string_view text) {
     return std::strtod(s.c_str(), nullptr);
 }
 
+namespace {
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr Wide Pow10(int k) {
+    Wide p = 1;
+    for (int i = 0; i < k; ++i)
+        p *= 10;
+    return p;
+}
+constexpr auto kPow10 = [] {
+    std::array<Wide, 39> table{};
+    for (int k = 0; k < 39; ++k)
+        table[static_cast<size_t>(k)] = Pow10(k);
+    return table;
+}();
+
+// value's nine significant digits, rounded as printf rounds the exact binary
+// value (to nearest, ties to even), and the power of ten of the first, for
+// magnitudes where every product fits in 128 bits. False elsewhere.
+bool NineDigits(double value, uint32_t& digits, int& exponent) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-13 && magnitude < 1e37)) return false;
+    // magnitude = mantissa * 2^shift exactly, the mantissa below 2^53 (the
+    // range holds normal numbers only: the implicit bit is there).
+    const auto bits = std::bit_cast<uint64_t>(magnitude);
+    const uint64_t mantissa = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const int binary = static_cast<int>(bits >> 52) - 1022;
+    const int shift = binary - 53;
+    // About floor((binary - 1) * log10(2)): the exponent or one off it,
+    // which the digits' count then mends.
+    int x = ((binary - 1) * 1233) >> 12;
+    for (;;) {
+        const int scale = 8 - x;
+        Wide num = mantissa, den = 1, n = 0, twice = 0;
+        if (scale >= 0 && shift < 0) {
+            // The common case: a power of two below, so shifts do.
+            num *= kPow10[static_cast<size_t>(scale)];
+            n = num >> -shift;
+            twice = (num - (n << -shift)) << 1;
+            den = Wide{1} << -shift;
+        } else {
+            if (scale >= 0)
+                num *= kPow10[static_cast<size_t>(scale)];
+            else
+                den = kPow10[static_cast<size_t>(-scale)];
+            if (shift >= 0)
+                num <<= shift;
+            else
+                den <<= -shift;
+            n = num / den;
+            twice = 2 * (num - n * den);
+        }
+        if (twice > den || (twice == den && (n & 1) != 0)) ++n;
+        if (n > 1000000000) {
+            ++x;
+            continue;
+        }
+        if (n < 100000000) {
+            --x;
+            continue;
+        }
+        if (n == 1000000000) {
+            // Rounding carried into a tenth digit.
+            n = 100000000;
+            ++x;
+        }
+        digits = static_cast<uint32_t>(n);
+        exponent = x;
+        return true;
+    }
+}
+
+// printf's "%#.9g": scientific notation below 1e-4 and from 1e9 on, fixed
+// notation between, trailing zeros and the point always kept. The digits come
+// from exact integer arithmetic where it reaches, from to_chars elsewhere
+// (both round the exact binary value as printf does, without its format
+// parsing and arbitrary precision arithmetic). Answers the length.
+size_t FormatReal(double value, char* buf, size_t size) {
+    if (!std::isfinite(value)) return static_cast<size_t>(std::snprintf(buf, size, "%#.9g", value));
+    char digits[9];
+    int exponent = 0;
+    uint32_t n = 0;
+    if (value == 0) {
+        // Most speeds and timers of a save.
+        std::fill_n(digits, 9, '0');
+    } else if (NineDigits(value, n, exponent)) {
+        for (int i = 8; i >= 0; --i, n /= 10)
+            digits[i] = static_cast<char>('0' + n % 10);
+    } else {
+        char sci[32];
+        const char* const start = sci;
+        const char* const end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 8).ptr;
+        // sci holds [-]d.dddddddde<sign><digits>.
+        const char* const first = start + (sci[0] == '-' ? 1 : 0);
+        const char* const e = first + 10;
+        for (const char* c = e + 2; c < end; ++c)
+            exponent = exponent * 10 + (*c - '0');
+        if (e[1] == '-') exponent = -exponent;
+        digits[0] = *first;
+        std::copy(first + 2, e, digits + 1);
+    }
+    char* out = buf;
+    if (std::signbit(value)) *out++ = '-';
+    if (exponent == 9 && std::fabs(value) < 1e9) {
+        // printf chose the fixed notation's no decimals before the rounding
+        // carried into a tenth digit, and keeps them in the exponent form.
+        constexpr std::string_view carried = "1.e+09";
+        return static_cast<size_t>(std::copy(carried.begin(), carried.end(), out) - buf);
+    }
+    if (exponent < -4 || exponent >= 9) {
+        *out++ = digits[0];
+        *out++ = '.';
+        out = std::copy(digits + 1, digits + 9, out);
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int power = std::abs(exponent);
+        if (power >= 100) *out++ = static_cast<char>('0' + power / 100);
+        *out++ = static_cast<char>('0' + power / 10 % 10);
+        *out++ = static_cast<char>('0' + power % 10);
+    } else if (exponent >= 0) {
+        out = std::copy(digits, digits + exponent + 1, out);
+        *out++ = '.';
+        out = std::copy(digits + exponent + 1, digits + 9, out);
+    } else {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -exponent - 1, '0');
+        out = std::copy(digits, digits + 9, out);
+    }
+    return static_cast<size_t>(out - buf);
+}
+} // namespace
+
 std::string RealToStr(double value) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%#.9g", value);
-    return buf;
+    return std::string(buf, FormatReal(value, buf, sizeof buf));
+}
+
+size_t RealText(double value, char* buf) {
+    return FormatReal(value, buf, kRealTextMax);
 }
 

@@ -50,6 +50,11 @@ double StrToReal(std::string_view text);
 
 // A real as the game writes it everywhere: printf's "%#.9g".
 std::string RealToStr(double value);
+// The same text written to buf, which has room for kRealTextMax characters,
+// without a string of its own (the savegame writer's hundreds of thousands
+// of reals); answers its length.
+constexpr size_t kRealTextMax = 32;
+size_t RealText(double value, char* buf);
 
 // Real to integer, truncating toward zero; values beyond the 32-bit range saturate.
 // Inline: the frame's hot loops call these for nearly every timer and key.

@@ -22,6 +22,7 @@
 #include "world/SpecialArea.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,47 @@ float ThreeDraws(float lo, float hi) {
 
 float AtLeastZero(float v) {
     return v > 0 ? v : 0.0f;
+}
+
+// Nearly always the three lists of the averages' timers are as long as each
+// other and every timer lies in [0, 2^28): one test over the lists, then one
+// addition over them, each without a branch per timer. False, changing
+// nothing, otherwise.
+bool AgePlainTimers(std::vector<int32_t>& first, std::vector<int32_t>& second, std::vector<int32_t>& third,
+                    int32_t wholeStep) {
+    const size_t n = first.size();
+    if (second.size() != n || third.size() != n) return false;
+    int32_t* a = first.data();
+    int32_t* b = second.data();
+    int32_t* c = third.data();
+    uint32_t beyond = 0;
+    for (size_t i = 0; i < n; ++i)
+        beyond |= (static_cast<uint32_t>(a[i]) | static_cast<uint32_t>(b[i]) | static_cast<uint32_t>(c[i])) >> 28;
+    if (beyond != 0) return false;
+    for (size_t i = 0; i < n; ++i) {
+        a[i] += wholeStep;
+        b[i] += wholeStep;
+        c[i] += wholeStep;
+    }
+    return true;
+}
+
+// The fight period of a sector: nearly every sector has the same multiplier,
+// so the last answer is kept and the rounding (two library calls) is done
+// again only when the delay or the multiplier's bits differ.
+int32_t FightPeriod(int32_t delay, float mult) {
+    static int32_t lastDelay = 0;
+    static uint32_t lastMultBits = 0;
+    static int32_t lastPeriod = 0;
+    static bool known = false;
+    const uint32_t multBits = std::bit_cast<uint32_t>(mult);
+    if (!known || delay != lastDelay || multBits != lastMultBits) {
+        lastPeriod = Round(static_cast<double>(delay) * mult);
+        lastDelay = delay;
+        lastMultBits = multBits;
+        known = true;
+    }
+    return lastPeriod;
 }
 
 } // namespace
@@ -288,9 +330,11 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     // spares every abstract sector thirty real conversions a frame.
     const bool plainStep = step >= 0 && step <= 1048576.0f; // false for NaN
     const int32_t wholeStep = plainStep ? static_cast<int32_t>(step) : 0;
-    for (std::vector<int32_t>* timers : {&AvgCountTimer, &AvgPriceTimer, &AvgSellPriceTimer})
-        for (int32_t& t : *timers)
-            t = plainStep && t >= 0 && t < (1 << 28) ? t + wholeStep : TruncToInt(static_cast<double>(t) + step);
+    if (!(plainStep && AgePlainTimers(AvgCountTimer, AvgPriceTimer, AvgSellPriceTimer, wholeStep)))
+        for (std::vector<int32_t>* timers : {&AvgCountTimer, &AvgPriceTimer, &AvgSellPriceTimer})
+            for (int32_t& t : *timers)
+                t = plainStep && t >= 0 && t < (1 << 28) ? t + wholeStep
+                                                        : TruncToInt(static_cast<double>(t) + step);
 
     if (NewArrivals.ItemCount > 0) {
         const std::vector<std::shared_ptr<GameObject>> arrivals = NewArrivals.ToArray();
@@ -336,7 +380,7 @@ std::shared_ptr<TListArray<GameObject>> Sector::Update() {
     if (UpdateState == 0) {
         Produce();
         UpdateAbstractStations();
-        if (ShipFightTimer >= Round(static_cast<double>(General.SectorFightSimDelay) * LocalFightDelayMult)) {
+        if (ShipFightTimer >= FightPeriod(General.SectorFightSimDelay, LocalFightDelayMult)) {
             ShipFightTimer = 0;
             if (GetShipCount(-1, -1) > 0) SimulateFight();
         }

@@ -17,6 +17,8 @@
 #include "types/ShipTypes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -40,10 +42,30 @@ double Side(double side) {
 // A 64-bit amount as an argument of Rand.
 } // namespace
 
+namespace {
+
+// Two goods' figures side by side: every abstract sector works through its
+// goods every frame, and two at a time the work takes a third of the
+// instructions. Each lane does exactly what one good's step does alone (the
+// same operations in the same order; a choice between two results is a
+// selection, so nothing else can differ).
+using GoodPair = double __attribute__((vector_size(16)));
+using GoodPairMask = int64_t __attribute__((vector_size(16)));
+
+GoodPair PairAbsolute(GoodPair v) {
+    return std::bit_cast<GoodPair>(std::bit_cast<GoodPairMask>(v) & GoodPairMask{INT64_MAX, INT64_MAX});
+}
+
+} // namespace
+
 void Sector::Produce() {
     const int64_t stations = Stations.ItemCount;
+    // Read once: a store to a stock could be the frame multiplier as far as
+    // the compiler knows, which would have it read again for every good.
+    const double timeMult = fTimeMult;
     // One good's new stock from its figures.
-    const auto produced = [stations](double production, int64_t withTarget, double stock, double ideal) {
+    const auto produced = [stations, timeMult](double production, int64_t withTarget, double stock,
+                                               double ideal) {
         double rate = production;
         const bool full =
             withTarget == 0 || (production > 0 && stock < ideal) || (production < 0 && stock > ideal);
@@ -58,32 +80,74 @@ void Sector::Produce() {
         }
         // A consumption takes what is there: the stock stops at 0 and the
         // shortage shows as the sector's demand.
-        const double next = stock + FiniteOrZero(rate * fTimeMult);
+        const double next = stock + FiniteOrZero(rate * timeMult);
         return next < 0 ? std::min(stock, 0.0) : next;
     };
-    const std::vector<int32_t>& goods = SectorGoods();
-    // Every abstract sector runs this every frame: when each figure list
-    // covers every good (the usual case) the lists are read in place, without
-    // a bounds test per read; the results are the same either way.
-    size_t covered = std::min({Count.size(), Production.size(), IdealStationNum.size(), IdealCount.size()});
-    for (const int32_t c : goods)
-        if (c < 0 || static_cast<size_t>(c) >= covered) covered = 0;
-    if (covered > 0) {
-        for (const int32_t c : goods) {
-            const auto i = static_cast<size_t>(c);
-            const double production = FiniteOrZero(Production[i]);
-            if (production == 0) continue;
-            StoreCount(Count[i], produced(production, IdealStationNum[i], Count[i], IdealCount[i]));
+    // Two goods at once, as produced and StoreCount do it for each: the
+    // station count difference is taken in reals, exact for any two 32-bit
+    // counts.
+    const auto producedPair = [stations, timeMult](float* count, const float* productionList,
+                                                   const int32_t* withTargetList, const int32_t* idealList,
+                                                   size_t a, size_t b) {
+        const GoodPair raw = {productionList[a], productionList[b]};
+        const GoodPair production = PairAbsolute(raw) <= DBL_MAX ? raw : GoodPair{};
+        const GoodPairMask changes = production != 0.0;
+        if ((changes[0] | changes[1]) == 0) return;
+        const GoodPair stock = {count[a], count[b]};
+        const GoodPair withTarget = {static_cast<double>(withTargetList[a]), static_cast<double>(withTargetList[b])};
+        const GoodPair ideal = {static_cast<double>(idealList[a]), static_cast<double>(idealList[b])};
+        const GoodPairMask full = (withTarget == 0.0) | ((production > 0.0) & (stock < ideal)) |
+                              ((production < 0.0) & (stock > ideal));
+        GoodPair rate = full ? production : GoodPair{};
+        if (stations > 0) {
+            const auto all = static_cast<double>(stations);
+            const GoodPair left = all - withTarget;
+            const GoodPair without = left > 0.0 ? left : GoodPair{};
+            rate = full ? production : production * without / all;
         }
-        return;
-    }
-    for (int32_t c : goods) {
+        const GoodPair step = rate * timeMult;
+        const GoodPair next = stock + (PairAbsolute(step) <= DBL_MAX ? step : GoodPair{});
+        const GoodPair floor = 0.0 < stock ? GoodPair{} : stock;
+        GoodPair value = next < 0.0 ? floor : next;
+        value = value != value ? GoodPair{} : value;
+        const double most = FLT_MAX;
+        value = value < -most ? GoodPair{} - most : (most < value ? GoodPair{} + most : value);
+        if (changes[0] != 0) count[a] = static_cast<float>(value[0]);
+        if (changes[1] != 0) count[b] = static_cast<float>(value[1]);
+    };
+    // Every abstract sector runs this every frame: a good that every figure
+    // list covers (the usual case) is read in place, without a bounds test
+    // per read; one beyond a list reads 0 there and grows the stock. The
+    // results are the same either way.
+    const size_t covered = std::min({Count.size(), Production.size(), IdealStationNum.size(), IdealCount.size()});
+    const std::vector<int32_t>& goods = SectorGoods();
+    const auto one = [&](int32_t c) {
+        const auto i = static_cast<size_t>(c);
+        if (i < covered) {
+            const double production = FiniteOrZero(Production[i]);
+            if (production == 0) return;
+            StoreCount(Count[i], produced(production, IdealStationNum[i], Count[i], IdealCount[i]));
+            return;
+        }
         const double production = FiniteOrZero(ListEntryOrDefault(Production, c));
-        if (production == 0) continue;
+        if (production == 0) return;
         const double value = produced(production, ListEntryOrDefault(IdealStationNum, c),
                                       ListEntryOrDefault(Count, c), ListEntryOrDefault(IdealCount, c));
         StoreCount(CellOf(Count, c), value);
+    };
+    size_t g = 0;
+    for (; g + 1 < goods.size(); g += 2) {
+        const auto a = static_cast<size_t>(goods[g]), b = static_cast<size_t>(goods[g + 1]);
+        // A good listed twice in a row would read its own stock before the
+        // first step wrote it: such a pair goes one by one.
+        if (a < covered && b < covered && a != b) {
+            producedPair(Count.data(), Production.data(), IdealStationNum.data(), IdealCount.data(), a, b);
+            continue;
+        }
+        one(goods[g]);
+        one(goods[g + 1]);
     }
+    if (g < goods.size()) one(goods[g]);
 }
 
 void Sector::UpdateAbstractStations() {

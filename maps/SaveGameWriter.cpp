@@ -40,6 +40,7 @@
 #include "world/WayPoint.h"
 
 #include <algorithm>
+#include <charconv>
 #include <type_traits>
 #include <unordered_set>
 #include <variant>
@@ -132,13 +133,15 @@ bool IsNumbered(const void* thing) {
 }
 
 // An object's ID as the numbering gave it.
-template <class T> std::string IDOf(const T* thing) {
-    if (thing == nullptr) return "0";
+// A reference, not a copy: a save looks up tens of thousands.
+const std::string noID = "0";
+template <class T> const std::string& IDOf(const T* thing) {
+    if (thing == nullptr) return noID;
     const void* identity = Identity(thing);
     if (lookupRecord) lookupRecord->push_back(identity);
-    return IsNumbered(identity) ? thing->ID : std::string("0");
+    return IsNumbered(identity) ? thing->ID : noID;
 }
-template <class T> std::string IDOf(const std::shared_ptr<T>& thing) {
+template <class T> const std::string& IDOf(const std::shared_ptr<T>& thing) {
     return IDOf(thing.get());
 }
 
@@ -160,11 +163,44 @@ class Writer {
         out_ += value;
         out_ += "\r\n";
     }
-    void Int(std::string_view key, int64_t value) { Key(key, std::to_string(value)); }
-    void Real(std::string_view key, float value) { Key(key, ::Real(value)); }
+    // A value of three parts, without a string to join them.
+    void Key(std::string_view key, std::string_view a, std::string_view b, std::string_view c) {
+        out_ += key;
+        out_ += a;
+        out_ += b;
+        out_ += c;
+        out_ += "\r\n";
+    }
+    // A number's line is built whole and appended once: a save has hundreds
+    // of thousands of them.
+    void Int(std::string_view key, int64_t value) {
+        char* const number = Start(key);
+        End(std::to_chars(number, line_ + kLine, value).ptr);
+    }
+    void Real(std::string_view key, float value) {
+        char* const number = Start(key);
+        End(number + RealText(static_cast<double>(value), number));
+    }
 
   private:
+    // Room for the longest key and number.
+    static constexpr size_t kLine = 128;
+    // Where the number goes: after the key, or at the start when the key
+    // is too long for the line and went first on its own.
+    char* Start(std::string_view key) {
+        if (key.size() > kLine - kRealTextMax - 2) {
+            out_ += key;
+            return line_;
+        }
+        return std::copy(key.begin(), key.end(), line_);
+    }
+    void End(char* end) {
+        *end++ = '\r';
+        *end++ = '\n';
+        out_.append(line_, static_cast<size_t>(end - line_));
+    }
     std::string& out_;
+    char line_[kLine];
 };
 
 // A run of a section's keys, each written from a member of the object: a
@@ -196,7 +232,7 @@ template <class T> float RealAt(const std::vector<T>& v, size_t i) {
 
 // A section's first line: the kind, the type (or what stands for it) and the ID.
 template <class T> void Head(Writer& w, std::string_view kind, const std::string& type, const T& thing) {
-    w.Key(kind, type + "," + IDOf(&thing));
+    w.Key(kind, type, ",", IDOf(&thing));
 }
 
 // An object in no sector has no line for it.
@@ -745,9 +781,11 @@ void EmitterSection(Writer& w, ParticleEmitter& e) {
 }
 
 void AttachedEmitters(Writer& w, GameObject& obj) {
+    // Writing a section changes no list: no copy of the layer is needed.
     for (const TListArray<ParticleEmitter>& layer : obj.EmitterLayers)
-        for (const std::shared_ptr<ParticleEmitter>& e : layer.ToArray())
-            if (e && e->Dead == 0) EmitterSection(w, *e);
+        for (int32_t i = 0; i < layer.ItemCount; ++i)
+            if (const std::shared_ptr<ParticleEmitter>& e = layer.Items[static_cast<size_t>(i)])
+                if (e->Dead == 0) EmitterSection(w, *e);
 }
 
 // ---- Sector grid ----
@@ -913,6 +951,12 @@ void NumberSaveGameObjects() {
 }
 
 void WriteSaveGameSections(std::string& out) {
+    // A world's save is megabytes: grown by doubling, the text would be
+    // copied and its fresh pages touched again at every step. The last
+    // write's length, with room for a growing world, is a close guess.
+    static size_t lastLength = 0;
+    const size_t start = out.size();
+    out.reserve(start + lastLength + lastLength / 8);
     Writer w(out);
     SectorGridSection(w);
     const std::vector<std::shared_ptr<Station>> stations = Live(Station::AllStationList);
@@ -934,8 +978,10 @@ void WriteSaveGameSections(std::string& out) {
     for (const std::shared_ptr<GameObject>& obj : Live(AllAreaList))
         if (const auto* area = dynamic_cast<const SpecialArea*>(obj.get())) AreaSection(w, *area);
     const std::vector<std::shared_ptr<GameObject>> all = Live(GameObject::AllObjectList);
+    // The kind first: a cast over every object took a tenth of the write.
     for (const std::shared_ptr<GameObject>& obj : all)
-        if (const auto* dummy = dynamic_cast<const PEDummy*>(obj.get())) DummySection(w, *dummy);
+        if (obj->GetObjectKind() == ObjectKind::PEDummy)
+            if (const auto* dummy = dynamic_cast<const PEDummy*>(obj.get())) DummySection(w, *dummy);
     for (const std::shared_ptr<ParticleEmitter>& e : ParticleEmitter::AllEmitterList.ToArray())
         if (e && e->Dead == 0) EmitterSection(w, *e);
     // The objects that carry emitters: the world's, then the landed ships,
@@ -946,6 +992,7 @@ void WriteSaveGameSections(std::string& out) {
             carriers.push_back(ship);
     for (const std::shared_ptr<GameObject>& obj : carriers) {
         AttachedEmitters(w, *obj);
+        if (obj->GetObjectKind() != ObjectKind::Ship) continue;
         if (auto* ship = dynamic_cast<Ship*>(obj.get()))
             for (const std::shared_ptr<Turret>& t : Live(ship->TurretList))
                 AttachedEmitters(w, *t);
@@ -954,6 +1001,7 @@ void WriteSaveGameSections(std::string& out) {
         CameraSection(w, *cam);
     for (const std::shared_ptr<Player>& p : Live(Player::PlayerList))
         PlayerSection(w, *p);
+    lastLength = out.size() - start;
 }
 
 void SetSaveGameWriterLinearSearch(bool linear) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 TEST(TextTest, GetField) {
@@ -113,6 +116,53 @@ TEST(TextTest, RealsInAndOut) {
                   {0.0, "0.00000000"},      {123456789.0, "123456789."}};
     for (const auto& c : writes)
         EXPECT_EQ(RealToStr(c.value), c.text);
+}
+
+// The writer builds the text itself; every file the game ever wrote came from
+// printf, so any value must come out byte for byte as printf has it: the
+// switch between the notations at both ends (also where rounding carries
+// over), exact ties, the extremes, and random bit patterns of either width.
+TEST(TextTest, RealsComeOutAsPrintfHasThem) {
+    const auto printfText = [](double value) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%#.9g", value);
+        return std::string(buf);
+    };
+    const auto check = [&](double value) {
+        char text[kRealTextMax];
+        const std::string expected = printfText(value);
+        ASSERT_EQ(RealToStr(value), expected) << std::hexfloat << value;
+        ASSERT_EQ(std::string(text, RealText(value, text)), expected) << std::hexfloat << value;
+    };
+    using Limits = std::numeric_limits<double>;
+    for (const double v : {0.0, -0.0, 1e-4, 0.0000999999999, 0.00009999999995, 999999999.0, 999999999.5,
+                           999999999.4, 1e9, 123456789.0, 99999999.95, 1.5e-5, 1234567885.0, 1234567895.0,
+                           0.5, 2.5, -7.25e-300, Limits::denorm_min(), Limits::min(), Limits::max(),
+                           Limits::lowest(), static_cast<double>(std::numeric_limits<float>::max()),
+                           static_cast<double>(std::numeric_limits<float>::denorm_min()), 2147483647.0,
+                           Limits::infinity(), -Limits::infinity(), Limits::quiet_NaN(), -Limits::quiet_NaN()})
+        check(v);
+    // Just below each power of ten, where rounding to nine digits carries
+    // into another exponent (printf's own form at 1e9).
+    for (int k = -7; k <= 11; ++k) {
+        double v = std::pow(10.0, k) * (1 - 5e-10);
+        for (int step = 0; step < 40; ++step, v = std::nextafter(v, Limits::infinity()))
+            check(v);
+        check(std::nextafter(std::pow(10.0, k), 0.0));
+    }
+    // Ten-digit integers ending in 5 lie exactly halfway between two nine-digit texts.
+    for (int64_t n = 1000000005; n < 9999999999; n += 98765430)
+        check(static_cast<double>(n));
+    std::mt19937_64 bits(20261217);
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t b = bits();
+        check(std::bit_cast<double>(b));
+        check(static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(b >> 32))));
+        // Everyday magnitudes, where the fixed notation's every length shows.
+        check(std::ldexp(static_cast<double>(b >> 11), static_cast<int>(b % 64) - 96));
+        check(std::ldexp(static_cast<double>(b >> 11), static_cast<int>(b % 256) - 200));
+        check(static_cast<double>(std::ldexp(static_cast<float>(b >> 40), static_cast<int>(b % 64) - 40)));
+    }
 }
 
 TEST(TextTest, TruncToIntGoesTowardZero) {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -67,23 +68,34 @@ TEST_F(SectorSimulationTest, ProductionRunsTowardTheTargetsAndOnlyTheStationsWit
         {"targets but no station", 2, 10, 5, 1, 0, 10},
         {"production that is not a number", kNaNf, 10, 0, 0, 1, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ResetWorld();
-        const std::shared_ptr<Sector> s = AbstractSector();
-        for (int32_t i = 0; i < c.stations; ++i)
-            s->Stations.AddLast(MakeStation(type, 100.0f * i, 0));
-        Put(s->Production, kOre, c.production);
-        Put(s->Count, kOre, c.stock);
-        Put(s->IdealCount, kOre, c.ideal);
-        Put(s->IdealStationNum, kOre, c.withTarget);
-        s->Update();
-        EXPECT_FLOAT_EQ(Stock(*s, kOre), c.expected);
-        // A live sector produces nothing.
-        s->SetActive(1, 1);
-        s->Update();
-        EXPECT_FLOAT_EQ(Stock(*s, kOre), c.expected);
-    }
+    // The goods are worked two at a time (ore and the gun) and the last one
+    // (crates) alone: the case runs in each place of the pair, beside a good
+    // that produces nothing and must keep its stock, and in the last.
+    for (const Case& c : cases)
+        for (const int32_t good : {kOre, kGun}) {
+            SCOPED_TRACE(std::string(c.what) + (good == kOre ? ", first of the pair" : ", second of the pair"));
+            ResetWorld();
+            const std::shared_ptr<Sector> s = AbstractSector();
+            for (int32_t i = 0; i < c.stations; ++i)
+                s->Stations.AddLast(MakeStation(type, 100.0f * i, 0));
+            for (const int32_t com : {good, kCrate}) {
+                Put(s->Production, com, c.production);
+                Put(s->Count, com, c.stock);
+                Put(s->IdealCount, com, c.ideal);
+                Put(s->IdealStationNum, com, c.withTarget);
+            }
+            const int32_t idle = good == kOre ? kGun : kOre;
+            Put(s->Count, idle, 7.0f);
+            Put(s->IdealStationNum, idle, 1);
+            s->Update();
+            EXPECT_FLOAT_EQ(Stock(*s, good), c.expected);
+            EXPECT_FLOAT_EQ(Stock(*s, kCrate), c.expected);
+            EXPECT_EQ(Stock(*s, idle), 7.0f);
+            // A live sector produces nothing.
+            s->SetActive(1, 1);
+            s->Update();
+            EXPECT_FLOAT_EQ(Stock(*s, good), c.expected);
+        }
 }
 
 TEST_F(SectorSimulationTest, TheFightClockRunsToTheDelayTimesTheSectorsMultiplierThenStartsAgain) {

@@ -2383,7 +2383,8 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // hold and lives sells its ore at the exchange within 6,000 frames. The
 // pilots switch their shields on and patch their hulls with their repair
 // kits. The story prints the landings, the longest wait by a station a pilot
-// wants to land on and the traders' trades.
+// wants to land on, the traders' trades and, for a Mule that never sold,
+// what it was doing when its hull gave out and when a raider last hunted it.
 void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShipsLeave) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
@@ -2461,6 +2462,9 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
         // Once the raiders have broken up the Kestrel the pilot flies the Mule:
         // from then on it is no pilot's own prospector any more.
         int muleTaken = -1;
+        // Why a Mule that never sold ended: what it was doing when its hull
+        // gave out, and the last frame a raider had it as its target.
+        int muleWrecked = -1, muleWreckedDoing = -1, muleLastHunted = -1, muleDoing = -1;
         std::shared_ptr<Station> exchange;
         for (const auto& s : Station::AllStationList.ToArray())
             if (s->Name == "Tessaly Exchange") exchange = s;
@@ -2581,6 +2585,14 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
                 }
             }
             if (mule->Removed != 0 && muleGone < 0) muleGone = frame;
+            if (mule->Removed == 0 && muleWrecked < 0 && (mule->Armor <= 0 || mule->CurrentDeathSequence != 0)) {
+                muleWrecked = frame;
+                muleWreckedDoing = muleDoing;
+            }
+            muleDoing = mule->CurrentActivity;
+            if (std::any_of(ships.begin(), ships.end(),
+                            [&](const auto& s) { return s->Fraction == vanta && s->ActivityTarget == mule; }))
+                muleLastHunted = frame;
             if (mule->HasAI == 0 && muleTaken < 0) muleTaken = frame;
             if (mule->Removed == 0) {
                 if (!mule->LandedOn && muleFull < 0 && mule->CargoAboveSellLevel()) muleFull = frame;
@@ -2632,7 +2644,9 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
                   << collectGains << " of " << collectRuns << " gained cargo; longest wait " << longestWait << " ("
                   << longestWaiter << "); traders " << tradersTraded << " of " << traders
                   << "; by the pad " << longestByPad << " (" << longestByPadShip << "); Mule full at " << muleFull
-                  << " sold at " << muleSold << " gone at " << muleGone << " taken over at " << muleTaken << "\n";
+                  << " sold at " << muleSold << " gone at " << muleGone << " (wrecked at " << muleWrecked << " doing "
+                  << muleWreckedDoing << ", last hunted at " << muleLastHunted << ") taken over at " << muleTaken
+                  << "\n";
         if (builtShipsLeave)
             EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
         else if (longestByPad >= kLeavePad)
