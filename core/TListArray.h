@@ -131,6 +131,28 @@ template <class T> class TListArray {
         return -1;
     }
     int32_t IndexOf(const Ref& obj) const { return IndexOf(obj.get()); }
+    // The index of that very object, looked for from hint down to 0 first,
+    // then above hint; -1 when absent. In a list that only appends and
+    // removes, an object appended at hint can only have moved down since, by
+    // as many places as were removed before it: a long list finds a recent
+    // object without a walk over the old ones. For an object the list holds
+    // once, the index IndexOf answers.
+    int32_t IndexOf(const T* obj, int32_t hint) const {
+        const int32_t from = std::clamp(hint, -1, ItemCount - 1);
+        for (int32_t i = from; i >= 0; --i)
+            if (Items[static_cast<size_t>(i)].get() == obj) return i;
+        for (int32_t i = from + 1; i < ItemCount; ++i)
+            if (Items[static_cast<size_t>(i)].get() == obj) return i;
+        return -1;
+    }
+    // Remove for an object the list holds once, found from hint as IndexOf
+    // finds it.
+    bool RemoveNear(const T* obj, int32_t hint, int32_t swap = 0) {
+        const int32_t index = IndexOf(obj, hint);
+        if (index < 0) return false;
+        RemoveAt(index, swap);
+        return true;
+    }
 
     // Empties the list and releases its storage.
     void Clear() {

@@ -31,10 +31,38 @@ bool UG_GridSector::Add(std::shared_ptr<UpdateObject> obj) {
 
 bool UG_GridSector::Remove(const UpdateObject* obj, int32_t index) {
     if (!Objects) return false;
+    const bool indexed = NearVersion == Version && !NearWhole && Grid && Grid->InNearScope() &&
+                         NearEpoch == Grid->NearEpochNow();
     Touch();
-    if (index == -1) return Objects->Remove(obj, false, 0);
+    if (index == -1) {
+        index = Objects->IndexOf(obj);
+        if (index < 0) return false;
+    }
+    const bool inList = index >= 0 && index < Objects->ItemCount;
     Objects->RemoveAt(index, 0);
+    if (indexed && inList) DropNearPlace(index);
     return true;
+}
+
+void UG_GridSector::DropNearPlace(int32_t place) {
+    // The entry of the object at that place goes, those after it move down
+    // one place, each tile's run closes up: what BuildNear would make of the
+    // list now, at the positions indexed before. A pass that takes objects
+    // out of a crowded cell one by one (goods picked up) would otherwise
+    // index the whole cell again for every query after each.
+    size_t write = 0, read = 0;
+    for (size_t t = 1; t < NearTileStart.size(); ++t) {
+        const auto end = static_cast<size_t>(NearTileStart[t]);
+        for (; read < end; ++read) {
+            NearEntry e = NearEntries[read];
+            if (e.Index == place) continue;
+            if (e.Index > place) e.Index -= 1;
+            NearEntries[write++] = e;
+        }
+        NearTileStart[t] = static_cast<int32_t>(write);
+    }
+    NearEntries.resize(write);
+    NearVersion = Version;
 }
 
 bool UG_GridSector::Contains(const UpdateObject& obj) const {

@@ -77,6 +77,8 @@ class UG_GridSector {
 
     // Indexes the objects at their positions now, in tiles per side.
     void BuildNear(int32_t tiles);
+    // The index after the object at that place of Objects was removed.
+    void DropNearPlace(int32_t place);
 
   private:
     // Before any change: the grid learns of it first.

@@ -42,7 +42,7 @@ void Commodity::Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, 
     // Placed before it joins the grid, so it is filed under its own cell.
     com->XPos = x;
     com->YPos = y;
-    AllCommodityList.AddLast(com);
+    com->AllCommodityPlace = AllCommodityList.AddLast(com);
     com->SetActive(1);
     com->AmmoMap.assign(static_cast<size_t>(TypeCount()), 0);
     com->SetZOrder(0);
@@ -67,7 +67,7 @@ uint8_t Commodity::Remove() {
     const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
         if (UpdateState == 1) FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), 0);
-        AllCommodityList.Remove(this, false, 0);
+        AllCommodityList.RemoveNear(this, AllCommodityPlace);
     }
     return GameObject::Remove();
 }
@@ -131,6 +131,16 @@ uint8_t Commodity::Damage(float, int32_t, const std::shared_ptr<GameObject>&, fl
 
 std::shared_ptr<TImage> Commodity::GetImage() {
     return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage : nullptr;
+}
+
+int32_t Commodity::GetWidth() {
+    const TImage* image = HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage.get() : nullptr;
+    return image ? image->Width() : 1;
+}
+
+int32_t Commodity::GetHeight() {
+    const TImage* image = HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage.get() : nullptr;
+    return image ? image->Height() : 1;
 }
 
 uint8_t Commodity::Draw(const std::shared_ptr<Camera>& camera) {

@@ -51,6 +51,10 @@ class Commodity : public GameObject, public CommodityTypes {
                    const std::shared_ptr<CustomSound>& hitSound, float hitSoundVolume) override;
     // The FloatingImage's size; 1 without one.
     std::shared_ptr<TImage> GetImage() override;
+    // The same sizes without a reference taken to the image: every ship
+    // near a crowd of goods asks each one's size each frame.
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
     // The emitters under it, the image when it is near the view, the emitters
     // over it. 0, and nothing drawn at all, for a type without FloatingImage.
     uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
@@ -122,6 +126,8 @@ class Commodity : public GameObject, public CommodityTypes {
     static float GetEnergyDec(int32_t type, int32_t useMode, int32_t step);
 
     static TListArray<Commodity> AllCommodityList;
+    // Where AllCommodityList put it: where its removal starts looking.
+    int32_t AllCommodityPlace = 0;
     static TListArray<Commodity> ActiveCommodityList;
     // The active floating commodities by position.
     static std::shared_ptr<UpdateGrid> CommodityUpdateGrid;

@@ -23,6 +23,12 @@
 #include <numbers>
 
 namespace {
+// Whether the good lies inside the square where it and a ship of that size
+// can touch.
+bool WithinReach(const GameObject& ship, int32_t shipSize, Commodity& com) {
+    const double reach = static_cast<double>(shipSize) + com.GetSize();
+    return std::abs(double{com.XPos} - ship.XPos) < reach && std::abs(double{com.YPos} - ship.YPos) < reach;
+}
 constexpr int kFullCargoText = 146; // "CC:FullCargo"
 // Amounts at which the cargo is recounted once at the end instead of per item.
 constexpr int64_t kBulkAmount = 35;
@@ -178,12 +184,24 @@ uint8_t Ship::CanAttractCommodities() const {
 uint8_t Ship::CollectNearbyCommodities() {
     if (General.ComCollectionMode == 1 && CanAttractCommodities() == 0) return 0;
     const int64_t r = int64_t{Commodity::CommodityMaxColRadius} + ShipMaxColRadius;
-    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
+    // A crowd of goods round a fight is mostly wreckage no ship takes, and
+    // mostly out of this ship's reach: those would be passed over below
+    // without a change, and nothing the walk does moves a good but the one
+    // it is at, so they are left out of the list at once.
+    const int32_t size = GetSize();
+    const bool pushing = General.ComCollectionMode == 2;
+    std::vector<std::shared_ptr<GameObject>> near;
+    GameObject::CollectObjectsInRect(
         3, TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
-        SaturateToInt(2 * r), SaturateToInt(2 * r));
+        SaturateToInt(2 * r), SaturateToInt(2 * r),
+        [&](GameObject& obj) {
+            auto& com = static_cast<Commodity&>(obj);
+            return (pushing || CanCollect(com, 0) == 1) && WithinReach(*this, size, com);
+        },
+        near);
     const std::shared_ptr<GameObject> keep = shared_from_this();
-    for (int32_t i = near->ItemCount - 1; i >= 0; --i) {
-        const std::shared_ptr<GameObject>& obj = near->Items[static_cast<size_t>(i)];
+    for (auto i = static_cast<int64_t>(near.size()) - 1; i >= 0; --i) {
+        const std::shared_ptr<GameObject>& obj = near[static_cast<size_t>(i)];
         // Taken by this ship a moment ago, or gone some other way.
         if (!obj || obj->Removed == 1) continue;
         auto& com = static_cast<Commodity&>(*obj);
@@ -195,8 +213,7 @@ uint8_t Ship::CollectNearbyCommodities() {
 
 uint8_t Ship::CollideCommodity(Commodity& com) {
     if (!Shape || !com.Shape) return 0;
-    const double reach = static_cast<double>(GetSize()) + com.GetSize();
-    if (!(std::abs(double{com.XPos} - XPos) < reach && std::abs(double{com.YPos} - YPos) < reach)) return 0;
+    if (!WithinReach(*this, GetSize(), com)) return 0;
     com.Shape->Update(com.XPos, com.YPos, com.Angle, 0, 0);
     Shape->Update(XPos, YPos, Angle, 0, 0);
     uint8_t precision = 0;

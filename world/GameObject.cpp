@@ -71,7 +71,7 @@ int32_t GameObject::GetY() const {
 void GameObject::Join(const std::shared_ptr<GameObject>& obj) {
     if (!obj) return;
     if (obj->GetObjectKind() != ObjectKind::Turret) {
-        AllObjectList.AddLast(obj);
+        obj->AllListPlace = AllObjectList.AddLast(obj);
         AllObjectCount = AllObjectList.ItemCount;
     }
     obj->iCreateNum = NextCreateNum;
@@ -85,9 +85,9 @@ uint8_t GameObject::Remove() {
     if (Removed == 0) {
         if (GetObjectKind() != ObjectKind::Turret) {
             const GameObject* self = this;
-            if (UpdateState == 1 && ActiveObjectList.Remove(self, false, 0))
+            if (UpdateState == 1 && ActiveObjectList.RemoveNear(self, ActiveListPlace))
                 ActiveObjectCount = ActiveObjectList.ItemCount;
-            AllObjectList.Remove(self, false, 0);
+            AllObjectList.RemoveNear(self, AllListPlace);
             AllObjectCount = AllObjectList.ItemCount;
             AreaLinks.Clear();
         }
@@ -285,14 +285,14 @@ float GameObject::GetMoveAngle() {
 uint8_t GameObject::SetActive(uint8_t flag) {
     if (Removed == 1) return 0;
     if (flag == 1 && UpdateState == 0) {
-        ActiveObjectList.AddLast(shared_from_this());
+        ActiveListPlace = ActiveObjectList.AddLast(shared_from_this());
         ActiveObjectCount = ActiveObjectList.ItemCount;
         UpdateState = 1;
         ActiveListSortPending = 1;
         return 1;
     }
     if (flag == 0 && UpdateState == 1) {
-        ActiveObjectList.Remove(this, false, 0);
+        ActiveObjectList.RemoveNear(this, ActiveListPlace);
         ActiveObjectCount = ActiveObjectList.ItemCount;
         UpdateState = 0;
         return 1;
@@ -600,6 +600,14 @@ void GameObject::CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_
                   [&out](GameObject&, const auto& ref) { out.push_back(std::static_pointer_cast<GameObject>(ref)); });
 }
 
+void GameObject::CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                      const std::function<bool(GameObject&)>& keep,
+                                      std::vector<std::shared_ptr<GameObject>>& out) {
+    ForEachInRect(kind, x, y, w, h, [&keep, &out](GameObject& obj, const auto& ref) {
+        if (keep(obj)) out.push_back(std::static_pointer_cast<GameObject>(ref));
+    });
+}
+
 void GameObject::VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                     const std::function<void(GameObject&)>& visit) {
     ForEachInRect(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });
@@ -625,6 +633,8 @@ std::shared_ptr<GameObject> GameObject::GetNearest(int32_t x, int32_t y, int32_t
 
 void GameObject::SortActiveList() {
     ActiveObjectList.Sort(true);
+    for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i)
+        if (GameObject* obj = ActiveObjectList.Items[static_cast<size_t>(i)].get()) obj->ActiveListPlace = i;
 }
 
 void GameObject::SortBGObjectList() {

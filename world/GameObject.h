@@ -371,6 +371,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // that keep a list of their own between calls.
     static void CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                      std::vector<std::shared_ptr<GameObject>>& out);
+    // Only those keep accepts, still in that order: for a pass that turns
+    // most of a crowd down, which then takes no reference to them. keep
+    // only reads.
+    static void CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                     const std::function<bool(GameObject&)>& keep,
+                                     std::vector<std::shared_ptr<GameObject>>& out);
     // The same objects, each handed to visit in place, with no list made and
     // no reference taken: for counts and other reads in hot loops. visit
     // must not create, remove or move objects of that kind.
@@ -421,6 +427,12 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     uint64_t CreateSerial = 0;
     // The last list walk that visited the object (see WalkDown).
     uint32_t VisitMark = 0;
+    // Where AllObjectList and ActiveObjectList put the object when it was
+    // added (the active list also after each sort): where its removal starts
+    // looking. A removal of many objects from lists of tens of thousands
+    // otherwise walks them from the start every time.
+    int32_t AllListPlace = 0;
+    int32_t ActiveListPlace = 0;
     static uint64_t NextCreateSerial;
     static uint32_t LastVisitMark;
 

@@ -62,12 +62,13 @@ int64_t ShipSeparation(int32_t generator, const GameObject& obj) {
 }
 
 // Whether a ship other than obj lies in the square of half-side sep around (x, y).
+// Looked at in place: a generator filling a crowded area asks this many
+// times a frame, and a list of the ships around would be thrown away.
 bool FindsShip(const GameObject& obj, int64_t x, int64_t y, int64_t sep) {
-    const std::shared_ptr<TListArray<GameObject>> found =
-        GameObject::GetObjectsInRect(1, SaturateToInt(x - sep), SaturateToInt(y - sep), SaturateToInt(2 * sep), SaturateToInt(2 * sep));
-    for (int32_t i = 0; found && i < found->ItemCount; ++i)
-        if (found->Items[static_cast<size_t>(i)].get() != &obj) return true;
-    return false;
+    bool found = false;
+    GameObject::VisitObjectsInRect(1, SaturateToInt(x - sep), SaturateToInt(y - sep), SaturateToInt(2 * sep),
+                                   SaturateToInt(2 * sep), [&](GameObject& other) { found |= &other != &obj; });
+    return found;
 }
 
 bool SomeCameraShows(GameObject& obj, int32_t margin) {

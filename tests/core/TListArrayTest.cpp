@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,28 @@ TEST_F(TListArrayTest, RemoveAllAndIdentity) {
     const Ref copyOfB = Make("b"); // equal, but not the same object
     EXPECT_EQ(list.IndexOf(copyOfB), -1);
     EXPECT_EQ(list.IndexOf(b), 0);
+}
+
+// A hint is where the search starts, never the answer: below it (the object
+// moved down), above it (the list was reordered), at it, beyond the end and
+// negative, and absent.
+TEST_F(TListArrayTest, ASearchFromAHintFindsTheObjectWhereverItIs) {
+    List list = Abc();
+    const int32_t placeOfC = 2;
+    list.Remove(a);
+    EXPECT_EQ(list.IndexOf(c.get(), placeOfC), 1);
+    list.SwapIndices(0, 1); // c b
+    EXPECT_EQ(list.IndexOf(b.get(), 0), 1);
+    EXPECT_EQ(list.IndexOf(c.get(), 0), 0);
+    for (const int32_t hint : {-1, 5, INT32_MIN, INT32_MAX})
+        EXPECT_EQ(list.IndexOf(b.get(), hint), 1) << hint;
+    EXPECT_EQ(list.IndexOf(x.get(), 1), -1);
+    EXPECT_EQ(List().IndexOf(x.get(), 0), -1);
+
+    EXPECT_TRUE(list.RemoveNear(c.get(), placeOfC));
+    EXPECT_EQ(Names(list), "b");
+    EXPECT_FALSE(list.RemoveNear(c.get(), 0));
+    EXPECT_TRUE(TailIsNull(list));
 }
 
 TEST_F(TListArrayTest, AddAllGrowsByTheLargerOfStepAndShortfall) {

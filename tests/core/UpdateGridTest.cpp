@@ -284,6 +284,56 @@ TEST_F(UpdateGridTest, NearAnswersTheObjectsInTheRectangleInTheWholeCellOrder) {
     }
 }
 
+// Inside a scope a removal keeps the cell's index instead of dropping it (a
+// pickup pass takes goods out of a crowded cell one by one): every answer
+// after it is still the whole answer's objects in its order and places,
+// whichever place the removed object had, a null slot's too.
+TEST_F(UpdateGridTest, NearAnswersStayExactWhenObjectsLeaveACellInAScope) {
+    std::vector<std::shared_ptr<Mover>> objects;
+    for (int i = 0; i < 300; ++i) {
+        objects.push_back(At((i * 37) % 1500, (i * 53) % 1500));
+        grid->AddObject(objects.back());
+    }
+    grid->BeginNearScope(64, 64);
+    const auto cell = grid->GetGridSector(0, 0, false);
+    ASSERT_NE(cell, nullptr);
+    const auto check = [&](int32_t x, int32_t y, int32_t side) {
+        std::vector<UpdateGrid::NearHit> hits;
+        grid->GatherNear(x, y, side, side, x, y, x + side, y + side, hits);
+        const auto whole = grid->QueryRect(x, y, side, side);
+        ASSERT_NE(whole, nullptr);
+        std::vector<int32_t> expected, answered;
+        for (int32_t i = 0; i < whole->ItemCount; ++i) {
+            const UpdateObject* obj = whole->Items[static_cast<size_t>(i)].get();
+            if (obj && obj->GetX() >= x && obj->GetX() <= x + side && obj->GetY() >= y &&
+                obj->GetY() <= y + side)
+                expected.push_back(i);
+        }
+        for (const UpdateGrid::NearHit& hit : hits) {
+            ASSERT_EQ(whole->Items[static_cast<size_t>(hit.Place)].get(), hit.Ref->get());
+            const UpdateObject& obj = **hit.Ref;
+            if (obj.GetX() >= x && obj.GetX() <= x + side && obj.GetY() >= y && obj.GetY() <= y + side)
+                answered.push_back(hit.Place);
+        }
+        EXPECT_EQ(answered, expected) << x << "," << y;
+    };
+    check(0, 0, 1499);
+    // The last, the first, one in the middle, a null slot, one by place.
+    for (const size_t gone : {size_t{299}, size_t{0}, size_t{150}}) {
+        grid->RemoveObject(objects[gone]);
+        EXPECT_EQ(cell->NearVersion, cell->Version) << "kept, not dropped";
+        check(0, 0, 1499);
+        check(300, 300, 200);
+    }
+    cell->Objects->Items[10].reset();
+    cell->Remove(nullptr, 10);
+    cell->Remove(nullptr, 5000); // beyond the list: nothing
+    check(0, 0, 1499);
+    check(100, 700, 400);
+    EXPECT_EQ(cell->Objects->ItemCount, 296);
+    grid->EndNearScope();
+}
+
 // The index files each object under the tile a query works out for its
 // position, also right at the tile borders and in cells as wide as the
 // integers: an object on either side of every border is answered by the

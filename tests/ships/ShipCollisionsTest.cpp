@@ -244,6 +244,33 @@ TEST_F(ShipCollisionsTest, FortyItemsOfWhichTwentyFiveFitLeaveFifteenFloatingWit
     }
 }
 
+// Among goods it cannot take, the ship takes the ones it can in the order
+// the pickup has always walked them (the last found first): the later ore
+// fills the hold, the earlier leaves its rest floating, the wreckage stays.
+TEST_F(ShipCollisionsTest, InACrowdTheShipTakesWhatItCanLastFoundFirst) {
+    std::shared_ptr<Ship> ship = Make(0, 0, 10);
+    Com(kShells).Collectable = 0;
+    std::vector<std::shared_ptr<Commodity>> wreckage;
+    for (float x : {-4.0f, 0.0f, 4.0f})
+        wreckage.push_back(Goods(kShells, x, 2, 1));
+    const std::shared_ptr<Commodity> first = Goods(kOre, 3, 0, 20);
+    first->SetZOrder(1);
+    wreckage.push_back(Goods(kShells, 1, -2, 1));
+    const std::shared_ptr<Commodity> second = Goods(kOre, -3, 0, 20);
+    second->SetZOrder(2);
+    wreckage.push_back(Goods(kShells, -1, 1, 1));
+    EXPECT_EQ(ship->CollectNearbyCommodities(), 1);
+    EXPECT_EQ(second->Removed, 1);
+    EXPECT_EQ(first->Removed, 1);
+    EXPECT_EQ(ship->CountInCargo(kOre), 25);
+    std::vector<std::pair<int32_t, int32_t>> floatingOre; // amount, draw order
+    for (const std::shared_ptr<Commodity>& c : Floating())
+        if (c->TypeIndex == kOre) floatingOre.emplace_back(c->RealComCount, c->ZOrder);
+    EXPECT_THAT(floatingOre, ::testing::ElementsAre(std::pair{15, 1})) << "the first ore's rest";
+    for (const std::shared_ptr<Commodity>& w : wreckage)
+        EXPECT_EQ(w->Removed, 0);
+}
+
 TEST_F(ShipCollisionsTest, AFullHoldShowsItsHintOncePerDelayAndModeTwoBumpsInstead) {
     std::shared_ptr<Ship> ship = Make(0, 0, 10);
     const std::shared_ptr<Camera> cam = Camera::Create(0, 0, 0, 0, 0, 100, 100);

@@ -97,6 +97,41 @@ TEST_F(GameObjectTest, ActiveStateChangesOnceAndNeverForARemovedObject) {
     EXPECT_EQ(obj->SetActive(1), 0);
 }
 
+// A removal finds the object from where the list last put it: after the
+// draw-order sort moved it either way, after others before it left, and
+// when it joined after the sort.
+TEST_F(GameObjectTest, RemovalsFromTheWorldListsLeaveTheOthersInTheirOrder) {
+    Camera::Create(0, 0, 0, 0, 0, 0, 0);
+    std::vector<std::shared_ptr<GameObject>> objs;
+    for (int32_t z : {5, 4, 3, 2, 1, 0}) {
+        objs.push_back(Plain());
+        objs.back()->SetZOrder(z);
+        objs.back()->SetActive(1);
+    }
+    GameObject::UpdateAll(); // draw order: 5 4 3 2 1 0
+    objs.push_back(Plain());
+    objs.back()->SetActive(1); // 6, last until the next sort
+    const auto at = [&](std::initializer_list<int> indices) {
+        std::vector<GameObject*> out;
+        for (int i : indices)
+            out.push_back(objs[static_cast<size_t>(i)].get());
+        return out;
+    };
+    objs[0]->Remove();
+    objs[4]->SetActive(0);
+    objs[1]->Remove();
+    EXPECT_EQ(Entries(GameObject::ActiveObjectList), at({5, 3, 2, 6}));
+    EXPECT_EQ(Entries(GameObject::AllObjectList), at({2, 3, 4, 5, 6}));
+    objs[6]->Remove();
+    objs[5]->Remove();
+    objs[4]->SetActive(1);
+    objs[3]->SetActive(0);
+    EXPECT_EQ(Entries(GameObject::ActiveObjectList), at({2, 4}));
+    EXPECT_EQ(Entries(GameObject::AllObjectList), at({2, 3, 4}));
+    EXPECT_EQ(GameObject::ActiveObjectCount, 2);
+    EXPECT_EQ(GameObject::AllObjectCount, 3);
+}
+
 TEST_F(GameObjectTest, ObjectsHeldOnlyByTheWorldListsRemoveThemselvesSafely) {
     AddShipType(0, 0);
     Ship::Create(0, 0, 0)->SetActive(1);
