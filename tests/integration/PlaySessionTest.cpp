@@ -504,15 +504,17 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     ASSERT_EQ(first.Width, DisplayWidth());
     const int hulls = RoundTheCentre(first, 300, 28, FighterHull);
     EXPECT_LT(RoundTheCentre(first, 300, 28, Bolt), 10) << "no bolts at once";
-    std::string seen;
+    std::string seen, counts;
     for (int n = 2; n <= 13 && seen.empty(); ++n) {
         const TPixmap later = Shot("raiders/Screenshot" + std::to_string(n) + ".png");
         ASSERT_EQ(later.Width, DisplayWidth()) << n;
         const int bolts = RoundTheCentre(later, 300, 28, Bolt);
         const int raider = RoundTheCentre(later, 300, 28, FighterHull) - hulls;
         if (bolts >= 20 && raider >= 30) seen = "screenshot " + std::to_string(n);
+        counts += " " + std::to_string(n) + ": " + std::to_string(bolts) + " bolt and " + std::to_string(raider) +
+                  " hull pixels;";
     }
-    EXPECT_FALSE(seen.empty()) << "a raider and its bolts beside the Kestrel";
+    EXPECT_FALSE(seen.empty()) << "a raider and its bolts beside the Kestrel; by screenshot:" << counts;
 }
 
 // The Mule's turret in the real executable, on a copy without raiders (in
