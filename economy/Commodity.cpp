@@ -133,13 +133,17 @@ std::shared_ptr<TImage> Commodity::GetImage() {
     return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage : nullptr;
 }
 
+const TImage* Commodity::FloatingImage() const {
+    return HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage.get() : nullptr;
+}
+
 int32_t Commodity::GetWidth() {
-    const TImage* image = HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage.get() : nullptr;
+    const TImage* image = FloatingImage();
     return image ? image->Width() : 1;
 }
 
 int32_t Commodity::GetHeight() {
-    const TImage* image = HasRow(TypeIndex) ? Types[static_cast<size_t>(TypeIndex)].FloatingImage.get() : nullptr;
+    const TImage* image = FloatingImage();
     return image ? image->Height() : 1;
 }
 

@@ -146,4 +146,8 @@ class Commodity : public GameObject, public CommodityTypes {
     // Registers new floating cargo of the type at (x, y): the world lists,
     // active, an empty AmmoMap, draw order 0. Create goes on from there.
     static void Setup(const std::shared_ptr<Commodity>& com, int32_t typeIndex, float x, float y);
+
+  private:
+    // The type's FloatingImage, or none; no reference taken.
+    const TImage* FloatingImage() const;
 };
