@@ -183,7 +183,7 @@ class StockTradeTotals {
     }
 
   private:
-    static constexpr size_t kSize = 512;
+    static constexpr size_t kSize = 4096;
     using Question = std::array<uint32_t, 10>;
     struct Entry {
         Question Q{};
@@ -326,6 +326,13 @@ void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<
                   std::vector<int32_t>& prices) {
     prices.resize(stations.size());
     const CommodityRow* row = Commodity::RowOrNull(com);
+    // A stock-following price, in the modes where GetPrice works it out, is
+    // the total of one unit: the kept totals answer it.
+    if (row && row->DynamicPrice == 2 && General.PriceMode != 1 && (General.PriceMode == 0 || exact == 1)) {
+        for (size_t i = 0; i < stations.size(); ++i)
+            prices[i] = stations[i]->GetTradeTotal(com, 1, 1, exact);
+        return;
+    }
     // GetPrice's path for a fixed or start price under immediate prices, with
     // no sell factor: the price read in place and finished.
     if (!row || General.PriceMode != 0 || (row->DynamicPrice != 0 && row->DynamicPrice != 1)) {

@@ -5,6 +5,7 @@
 
 #include "core/Geometry.h"
 #include "core/Random.h"
+#include "economy/StationPriceList.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 
@@ -151,6 +152,15 @@ TEST_F(StationPricesTest, ATradeTotalAskedAgainFollowsEveryNumberItReads) {
                         << when << ": " << amount << " units, sell factor " << (noSellMult == 0)
                         << ", exact " << int{exact};
                 }
+        // The traders' unit prices of many stations at once.
+        for (const uint8_t exact : {0, 1}) {
+            std::vector<int32_t> prices;
+            UnitPricesOf(kOre, exact, {S, other}, prices);
+            EXPECT_EQ(prices, (std::vector<int32_t>{S->GetPrice(kOre, 0, 1, 0, exact),
+                                                    other->GetPrice(kOre, 0, 1, 0, exact)}))
+                << when << ", exact " << int{exact};
+            totals.insert(totals.end(), prices.begin(), prices.end());
+        }
         return totals;
     };
     // Each change keeps the prices within their range where it can, so that
