@@ -27,6 +27,7 @@
 #include <functional>
 #include <numbers>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -173,6 +174,8 @@ class StockTradeTotals {
         uint64_t hash = 1469598103934665603ull;
         for (const uint32_t w : q)
             hash = (hash ^ w) * 1099511628211ull;
+        // On the heap: every thread's static storage would carry it.
+        if (Entries.empty()) Entries.resize(kSize);
         Entry& e = Entries[static_cast<size_t>(hash ^ (hash >> 29)) % kSize];
         if (!e.Used || e.Q != q) {
             e.Q = q;
@@ -190,7 +193,7 @@ class StockTradeTotals {
         int32_t Total = 0;
         bool Used = false;
     };
-    std::array<Entry, kSize> Entries{};
+    std::vector<Entry> Entries;
 };
 
 // The cached average of one commodity type: recomputed once its timer has
