@@ -21,10 +21,13 @@
 #include "types/ShipTypes.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <numbers>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,113 @@ int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_
     }
     return sum;
 }
+
+// A price that follows the stock, weighed against the average stock.
+int32_t PriceAtAverage(const CommodityRow& row, float average, int32_t stock, int32_t u, uint8_t noSellMult,
+                       uint8_t stationBuys, float mult) {
+    if (u > stock) u = SaturateToInt(int64_t{stock} - 1);
+    // Negative stock elsewhere must not make a price infinite.
+    double avg = average;
+    if (!(avg > 0)) avg = 0;
+    const double n = static_cast<double>(stock) - u;
+    const double lo = row.MinPrice, range = static_cast<double>(row.MaxPrice) - row.MinPrice;
+    const bool sellMult = noSellMult == 0 && StationBuysUnit(u, stationBuys);
+    if (General.PriceMethod == 0) {
+        if (n == 0 && avg == 0) return SaturateToInt((int64_t{row.MaxPrice} + row.MinPrice) / 2);
+        double f = 0;
+        if (n > avg) {
+            f = 50 * (avg / n) * (avg / n);
+        } else {
+            const double r = n / (n - 3 * avg);
+            f = 100 - 200 * r * r;
+        }
+        const int32_t p = TruncToInt(std::ceil(lo + range * f / 100));
+        return FinishPrice(row, p, mult, sellMult);
+    }
+    if (General.PriceMethod == 1) {
+        if (avg == 0) return row.MaxPrice;
+        const double c = static_cast<double>(General.CommodityAmountFactor) - 1;
+        const double r = n < avg ? 1 - avg / n : n / avg - 1;
+        double s = 0;
+        if (-c < r && r < c)
+            s = std::sin(-(90 / c) * r * std::numbers::pi / 180);
+        else if (r < 0)
+            s = 1;
+        else if (r > 0)
+            s = -1;
+        const int64_t p = int64_t{Round(range * (s + 1) / 2)} + row.MinPrice;
+        return FinishPrice(row, static_cast<double>(p), mult, sellMult);
+    }
+    return 0;
+}
+
+// The total of a trade of count units (sold for a positive count, bought for
+// a negative one) at stock-following prices, from everything it reads.
+int32_t StockTradeTotal(const CommodityRow& row, int32_t stock, int32_t count, float mult, float average,
+                        uint8_t noSellMult) {
+    const auto price = [&](int64_t u) {
+        return PriceAtAverage(row, average, stock, static_cast<int32_t>(u), 1, 0, mult);
+    };
+    // Units beyond the stock are priced as the one before the stock's last:
+    // their run is counted whole, only the units up to the stock are summed
+    // run by run.
+    const auto sum = [&](int64_t lo, int64_t hi) {
+        const int64_t steadyEnd = std::min(hi, std::max(int64_t{stock}, lo - 1));
+        int64_t s = lo <= steadyEnd ? SumOfPrices(lo, steadyEnd, price) : 0;
+        if (steadyEnd < hi) s = SaturatingAdd(s, int64_t{price(hi)} * (hi - steadyEnd));
+        return s;
+    };
+    // Sold units run 0 .. count - 1, bought ones count + 1 .. 0.
+    const int64_t total = count > 0 ? sum(0, int64_t{count} - 1) : -sum(int64_t{count} + 1, 0);
+    if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row.SellPriceMult);
+    return SaturateToInt(total);
+}
+
+// The last totals of StockTradeTotal, found by the exact bits of every number
+// it reads: a kept total is only ever given for the very same numbers, so no
+// change of a stock, a multiplier, an average, a setting or a commodity's
+// figures can leave one stale. The AI traders value the same cargo at the
+// same stations frame after frame, each value a run of prices.
+class StockTradeTotals {
+  public:
+    int32_t Get(const CommodityRow& row, int32_t stock, int32_t count, float mult, float average,
+                uint8_t noSellMult) {
+        const Question q = {
+            static_cast<uint32_t>(count),
+            static_cast<uint32_t>(stock),
+            static_cast<uint32_t>(row.MinPrice),
+            static_cast<uint32_t>(row.MaxPrice),
+            static_cast<uint32_t>(row.PriceStep),
+            std::bit_cast<uint32_t>(row.SellPriceMult),
+            std::bit_cast<uint32_t>(mult),
+            std::bit_cast<uint32_t>(average),
+            std::bit_cast<uint32_t>(General.CommodityAmountFactor),
+            uint32_t{General.PriceMethod} | uint32_t{noSellMult} << 8,
+        };
+        uint64_t hash = 1469598103934665603ull;
+        for (const uint32_t w : q)
+            hash = (hash ^ w) * 1099511628211ull;
+        // On the heap: every thread's static storage would carry it.
+        if (Entries.empty()) Entries.resize(kSize);
+        Entry& e = Entries[static_cast<size_t>(hash ^ (hash >> 29)) % kSize];
+        if (!e.Used || e.Q != q) {
+            e.Q = q;
+            e.Total = StockTradeTotal(row, stock, count, mult, average, noSellMult);
+            e.Used = true;
+        }
+        return e.Total;
+    }
+
+  private:
+    static constexpr size_t kSize = 4096;
+    using Question = std::array<uint32_t, 10>;
+    struct Entry {
+        Question Q{};
+        int32_t Total = 0;
+        bool Used = false;
+    };
+    std::vector<Entry> Entries;
+};
 
 // The cached average of one commodity type: recomputed once its timer has
 // reached the delay. The arrays grow for commodity types added since the
@@ -160,40 +270,7 @@ int32_t Station::CalcDynamicPrice(int32_t com, int32_t stock, int32_t u, uint8_t
                                   uint8_t stationBuys, float mult) {
     const CommodityRow* row = Commodity::RowOrNull(com);
     if (!row) return 0;
-    if (u > stock) u = SaturateToInt(int64_t{stock} - 1);
-    // Negative stock elsewhere must not make a price infinite.
-    double avg = GetAverageCommodityCount(com);
-    if (!(avg > 0)) avg = 0;
-    const double n = static_cast<double>(stock) - u;
-    const double lo = row->MinPrice, range = static_cast<double>(row->MaxPrice) - row->MinPrice;
-    const bool sellMult = noSellMult == 0 && StationBuysUnit(u, stationBuys);
-    if (General.PriceMethod == 0) {
-        if (n == 0 && avg == 0) return SaturateToInt((int64_t{row->MaxPrice} + row->MinPrice) / 2);
-        double f = 0;
-        if (n > avg) {
-            f = 50 * (avg / n) * (avg / n);
-        } else {
-            const double r = n / (n - 3 * avg);
-            f = 100 - 200 * r * r;
-        }
-        const int32_t p = TruncToInt(std::ceil(lo + range * f / 100));
-        return FinishPrice(*row, p, mult, sellMult);
-    }
-    if (General.PriceMethod == 1) {
-        if (avg == 0) return row->MaxPrice;
-        const double c = static_cast<double>(General.CommodityAmountFactor) - 1;
-        const double r = n < avg ? 1 - avg / n : n / avg - 1;
-        double s = 0;
-        if (-c < r && r < c)
-            s = std::sin(-(90 / c) * r * std::numbers::pi / 180);
-        else if (r < 0)
-            s = 1;
-        else if (r > 0)
-            s = -1;
-        const int64_t p = int64_t{Round(range * (s + 1) / 2)} + row->MinPrice;
-        return FinishPrice(*row, static_cast<double>(p), mult, sellMult);
-    }
-    return 0;
+    return PriceAtAverage(*row, GetAverageCommodityCount(com), stock, u, noSellMult, stationBuys, mult);
 }
 
 int32_t Station::GetPrice(int32_t com, int32_t u, uint8_t noSellMult, uint8_t stationBuys, uint8_t exact) {
@@ -236,21 +313,14 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
     int64_t total = 0;
     if (row->DynamicPrice == 0 || row->DynamicPrice == 1 || General.PriceMode == 1) {
         total = int64_t{GetPrice(com, 0, 1, 0, 0)} * count;
-    } else if (row->DynamicPrice == 2) {
-        const auto price = [&](int64_t u) { return GetPrice(com, static_cast<int32_t>(u), 1, 0, exact); };
-        // Units beyond the stock are priced as the one before the stock's
-        // last: their run is counted whole, only the units up to the stock
-        // are summed run by run.
-        const int64_t stock = Count[static_cast<size_t>(com)];
-        const auto sum = [&](int64_t lo, int64_t hi) {
-            const int64_t steadyEnd = std::min(hi, std::max(stock, lo - 1));
-            int64_t s = lo <= steadyEnd ? SumOfPrices(lo, steadyEnd, price) : 0;
-            if (steadyEnd < hi) s = SaturatingAdd(s, int64_t{price(hi)} * (hi - steadyEnd));
-            return s;
-        };
-        // Sold units run 0 .. count - 1, bought ones count + 1 .. 0.
-        total = count > 0 ? sum(0, int64_t{count} - 1) : -sum(int64_t{count} + 1, 0);
+    } else if (row->DynamicPrice == 2 && (General.PriceMode == 0 || exact == 1)) {
+        // Every unit at CalcDynamicPrice, as GetPrice prices it in these modes.
+        static thread_local StockTradeTotals kept;
+        const auto c = static_cast<size_t>(com);
+        return kept.Get(*row, Count[c], count, PriceMult[c], GetAverageCommodityCount(com), noSellMult);
     }
+    // A stock-following price asked inexactly under a price mode of no known
+    // kind is 0, and so is the total of its units.
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
     return SaturateToInt(total);
 }
@@ -259,6 +329,13 @@ void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<
                   std::vector<int32_t>& prices) {
     prices.resize(stations.size());
     const CommodityRow* row = Commodity::RowOrNull(com);
+    // A stock-following price, in the modes where GetPrice works it out, is
+    // the total of one unit: the kept totals answer it.
+    if (row && row->DynamicPrice == 2 && General.PriceMode != 1 && (General.PriceMode == 0 || exact == 1)) {
+        for (size_t i = 0; i < stations.size(); ++i)
+            prices[i] = stations[i]->GetTradeTotal(com, 1, 1, exact);
+        return;
+    }
     // GetPrice's path for a fixed or start price under immediate prices, with
     // no sell factor: the price read in place and finished.
     if (!row || General.PriceMode != 0 || (row->DynamicPrice != 0 && row->DynamicPrice != 1)) {

@@ -105,8 +105,14 @@ std::shared_ptr<Ship> Ship::GetNewAttackTarget(uint8_t forced, int32_t radius) {
     LentList<Candidate> candidateList;
     std::vector<Candidate>& candidates = *candidateList;
     LentList<std::shared_ptr<GameObject>> near;
+    // Most types attack and defend within one reach: the ships around are
+    // then listed once (weighing them moves nothing).
+    bool listed = false;
+    double listedReach = 0;
     auto gather = [&](double r, auto accepts) {
-        ObjectsAround(1, XPos, YPos, r, *near);
+        if (!listed || r != listedReach) ObjectsAround(1, XPos, YPos, r, *near);
+        listed = true;
+        listedReach = r;
         for (const std::shared_ptr<GameObject>& obj : *near) {
             if (!obj || obj->GetObjectKind() != ObjectKind::Ship) continue;
             auto ship = std::static_pointer_cast<Ship>(obj);

@@ -5,11 +5,16 @@
 
 #include "core/Geometry.h"
 #include "core/Random.h"
+#include "economy/StationPriceList.h"
 #include "world/Camera.h"
 #include "world/Player.h"
 
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,71 @@ TEST_F(StationPricesTest, TradeTotalsMatchTheUnitByUnitSumOverCurvesStocksAndAmo
     Station::GetAverageCommodityCount(kOre);
     S->Count[kOre] = 5;
     EXPECT_EQ(S->GetTradeTotal(kOre, 20, 1, 0), 19 * 100 + 200);
+}
+
+// A total asked again with nothing changed may be the one worked out before,
+// but after any number it reads changes it is the unit-by-unit sum anew:
+// each change below moves some total, and every total must follow.
+TEST_F(StationPricesTest, ATradeTotalAskedAgainFollowsEveryNumberItReads) {
+    const std::shared_ptr<Station> other = MakeStation(Dock, 500, 0);
+    other->Count[kOre] = 50;
+    Station::ExpireAverages();
+    const auto fresh = [&](int32_t amount, uint8_t noSellMult, uint8_t exact) {
+        int64_t sum = 0;
+        for (int32_t i = 0; i < std::abs(amount); ++i)
+            sum += S->GetPrice(kOre, amount > 0 ? i : -i, 1, 0, exact);
+        if (amount > 0) return static_cast<int32_t>(sum);
+        if (noSellMult == 0) return TruncToInt(static_cast<double>(-sum) * Com(kOre).SellPriceMult);
+        return static_cast<int32_t>(-sum);
+    };
+    // Every total asked, each against its fresh sum; the totals in order.
+    const auto askAll = [&](const std::string& when) {
+        std::vector<int32_t> totals;
+        for (const int32_t amount : {1, 12, 60, 300, -1, -12, -60})
+            for (const uint8_t noSellMult : {0, 1})
+                for (const uint8_t exact : {0, 1}) {
+                    totals.push_back(S->GetTradeTotal(kOre, amount, noSellMult, exact));
+                    EXPECT_EQ(totals.back(), fresh(amount, noSellMult, exact))
+                        << when << ": " << amount << " units, sell factor " << (noSellMult == 0)
+                        << ", exact " << int{exact};
+                }
+        // The traders' unit prices of many stations at once.
+        for (const uint8_t exact : {0, 1}) {
+            std::vector<int32_t> prices;
+            UnitPricesOf(kOre, exact, {S, other}, prices);
+            EXPECT_EQ(prices, (std::vector<int32_t>{S->GetPrice(kOre, 0, 1, 0, exact),
+                                                    other->GetPrice(kOre, 0, 1, 0, exact)}))
+                << when << ", exact " << int{exact};
+            totals.insert(totals.end(), prices.begin(), prices.end());
+        }
+        return totals;
+    };
+    // Each change keeps the prices within their range where it can, so that
+    // it shows in the totals.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the stock", [&] { S->Count[kOre] = 60; }},
+        {"the multiplier", [&] { S->PriceMult[kOre] = 1.1f; }},
+        {"the average stock", [&] { other->Count[kOre] = 70; Station::ExpireAverages(); }},
+        {"the lowest price", [&] { Com(kOre).MinPrice = 40; }},
+        {"the highest price", [&] { Com(kOre).MaxPrice = 500; }},
+        {"the price step", [&] { Com(kOre).PriceStep = 7; }},
+        {"the sell factor", [&] { Com(kOre).SellPriceMult = 0.8f; }},
+        {"the curve", [&] { General.PriceMethod = 1; }},
+        {"the amount factor", [&] { General.CommodityAmountFactor = 5; }},
+        {"a price mode of no known kind", [&] { General.PriceMode = 2; }},
+        {"immediate prices again", [&] { General.PriceMode = 0; }},
+        {"a multiplier of NaN", [&] { S->PriceMult[kOre] = NAN; }},
+        {"an endless multiplier", [&] { S->PriceMult[kOre] = INFINITY; }},
+        {"no stock at all", [&] { S->Count[kOre] = 0; other->Count[kOre] = 0; Station::ExpireAverages(); }},
+        {"a stock of INT_MAX", [&] { S->Count[kOre] = INT_MAX; Station::ExpireAverages(); }},
+    };
+    std::vector<int32_t> before = askAll("at first");
+    for (const auto& [name, change] : changes) {
+        change();
+        const std::vector<int32_t> after = askAll(std::string("after ") + name);
+        EXPECT_NE(after, before) << name << " moved no total: the case proves nothing";
+        before = after;
+    }
 }
 
 TEST_F(StationPricesTest, UnderPriceMode1TheStoredPriceRelaxesWhenAsked) {
