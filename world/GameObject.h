@@ -444,7 +444,21 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
 
 template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
     const uint32_t mark = ++LastVisitMark;
+    // Objects lie anywhere in memory, in no order the list keeps: a walk over
+    // thousands waits on each one's first loads (its reference count, its
+    // mark, the fields its update starts with) unless it asks for them a few
+    // places ahead.
+    constexpr int32_t kAhead = 6;
     for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        if (i >= kAhead && i - kAhead < list.ItemCount)
+            if (const GameObject* next = list.Items[static_cast<size_t>(i - kAhead)].get()) {
+                const auto at = reinterpret_cast<uintptr_t>(next);
+                // A shared object is made with its count just before it.
+                __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
+                for (uintptr_t line = 0; line < 256; line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+                __builtin_prefetch(&next->VisitMark);
+            }
         if (i >= list.ItemCount) {
             // Entries before this one left: go on from the new end, where the
             // marks skip whatever was visited already.
