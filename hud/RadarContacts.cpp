@@ -239,7 +239,13 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
     const int32_t total = candidates.ItemCount;
     // A jammed contact's visibility holds longer the later it stands in the list.
     const double windowStep = 10000.0 / std::max(total, 1);
+    // The candidates lie anywhere in memory: each one's first line (its kind,
+    // type and place) is asked for a few turns ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t ci = 0; ci < total; ++ci) {
+        if (ci + kAhead < total)
+            if (const GameObject* next = candidates.Items[static_cast<size_t>(ci + kAhead)].get())
+                __builtin_prefetch(next);
         const std::shared_ptr<GameObject>& c = candidates.Items[static_cast<size_t>(ci)];
         if (!c || c.get() == &obj || c == carrier) continue;
         const int32_t k = Radar::ContactKind(*c);
