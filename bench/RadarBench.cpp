@@ -135,7 +135,7 @@ template <class Query> double QueryMs(const RadarWorld& world, Query&& query) {
     return MsSince(start) / kQueryFrames;
 }
 
-double GridFrameMs = 0, GridQueryMs = 0;
+double GridFrameMs = 0, GridFrameCpuMs = 0, GridQueryMs = 0;
 
 void BM_RadarContactsGrid(benchmark::State& state) {
     RadarWorld world;
@@ -146,6 +146,7 @@ void BM_RadarContactsGrid(benchmark::State& state) {
     ReportFrameShares(state, times);
     state.counters["contacts"] = world.Followed[0]->RadarContactCount;
     GridFrameMs = times.AverageMs();
+    GridFrameCpuMs = times.CpuAverageMs();
     GridQueryMs = QueryMs(world, [](const GameObject& obj) { return Radar::Candidates(obj); });
     state.counters["query % of 16.7 ms"] = 100 * GridQueryMs / kBenchFrameMs;
 }
@@ -172,6 +173,9 @@ void BM_RadarContactsNaive(benchmark::State& state) {
     });
     state.counters["query % of 16.7 ms"] = 100 * queryMs / kBenchFrameMs;
     if (GridFrameMs > 0) state.counters["naive / grid"] = times.AverageMs() / GridFrameMs;
+    // On a busy machine other programs' turns fall on either run's wall
+    // clock; the processor times compare the work alone.
+    if (GridFrameCpuMs > 0) state.counters["cpu naive / grid"] = times.CpuAverageMs() / GridFrameCpuMs;
     if (GridQueryMs > 0) state.counters["query naive / grid"] = queryMs / GridQueryMs;
 }
 BENCHMARK(BM_RadarContactsNaive)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,8 @@
 // counts. Reported as shares of a 60 Hz frame (16.7 ms):
 // - 10,000 frames of the steady world: the average and the worst frame;
 // - the same content with the sector simulation off (every station live, and
-//   ships up to the engine's cap on live ships), 100 frames, and its average
-//   over the sectors' one;
+//   ships up to the engine's cap on live ships), 2,000 frames, and its average
+//   over the sectors' one, by the wall clock and by processor time;
 // - the frame in which a sector of 100 abstract ships (what one frame may
 //   make) unfolds;
 // - the worst frame of a camera sweeping along a row of the grid;
@@ -153,13 +153,14 @@ class SectorScene {
     static Camera& View() { return *Camera::CameraList.Items[0]; }
 };
 
-double SteadyFrameMs = 0;
+double SteadyFrameMs = 0, SteadyFrameCpuMs = 0;
 
 void BM_SectorGridFrame(benchmark::State& state) {
     SectorScene scene(true);
     const FrameTimes times = TimeFrames(state, [] { SectorScene::Frame(); });
     ReportFrameShares(state, times);
     SteadyFrameMs = times.AverageMs();
+    SteadyFrameCpuMs = times.CpuAverageMs();
     state.counters["live ships"] = Ship::ActiveShipList.ItemCount;
     state.counters["sectors"] = AllSectorList.ItemCount;
 }
@@ -170,6 +171,10 @@ void BM_SectorGridAllLive(benchmark::State& state) {
     ReportFrameShares(state, times);
     state.counters["live ships"] = Ship::ActiveShipList.ItemCount;
     if (SteadyFrameMs > 0) state.counters["all live / sectors"] = times.AverageMs() / SteadyFrameMs;
+    // Other programs' turns on a busy machine fall on either run's wall clock
+    // at random; the processor times compare the work alone.
+    if (SteadyFrameCpuMs > 0)
+        state.counters["cpu all live / sectors"] = times.CpuAverageMs() / SteadyFrameCpuMs;
 }
 
 // The sector east of the live block, unfolded in the frame the activation
@@ -378,7 +383,9 @@ int32_t Frames(int32_t measured) {
 }
 
 BENCHMARK(BM_SectorGridFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
-BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frames(100));
+// Long enough that a few slow frames on a busy machine do not move the
+// baseline's average (100 frames swung it by half).
+BENCHMARK(BM_SectorGridAllLive)->Unit(benchmark::kMillisecond)->Iterations(Frames(2000));
 BENCHMARK(BM_SectorUnfold100Ships)->Unit(benchmark::kMillisecond)->Iterations(Frames(20));
 BENCHMARK(BM_SectorEconomyFrame)->Unit(benchmark::kMillisecond)->Iterations(Frames(10000));
 BENCHMARK(BM_SectorStatisticsQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(Frames(200));

@@ -7,6 +7,9 @@
 // shots fired per frame; then the naive baseline, every search due every
 // frame and taken over the whole active ship list instead of the ship grid,
 // and how many times slower it is (by the wall clock and by processor time).
+// The two ways take turns, a round of frames each on a fresh scene, so that
+// a busy machine's slower and quieter spells fall on both; the speed-ups are
+// the medians of the rounds' ratios.
 #include "bench/FrameTiming.h"
 #include "bench/SampleTypes.h"
 #include "core/Log.h"
@@ -26,10 +29,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,8 +46,20 @@ constexpr int32_t kTurretSide = 50000;
 // Well inside the point-defence type's target radius (900).
 constexpr int32_t kNear = 500;
 // Shots are never cleared here (no world update runs), so the frames are
-// counted rather than left to the library.
+// counted rather than left to the library: a round of each way.
 constexpr int kTurretFrames = 60;
+constexpr int kTurretRounds = 7;
+
+// The smoke run of the test suite only shows that it runs: one short round.
+bool TurretSmoke() {
+    return std::getenv("KV_BENCH_SMOKE") != nullptr;
+}
+int TurretRoundFrames() {
+    return TurretSmoke() ? 3 : kTurretFrames;
+}
+int TurretRounds() {
+    return TurretSmoke() ? 1 : kTurretRounds;
+}
 
 // The sample's types, with the point-defence turret the scene mounts.
 bool LoadTurretTypes() {
@@ -119,61 +136,110 @@ void Engage(const std::vector<std::shared_ptr<Turret>>& turrets) {
         t->TargetSearchTimer = Rnd(0.0f, static_cast<float>(General.GNATDelay));
 }
 
-void BM_TurretFrame(benchmark::State& state) {
-    if (!LoadTurretTypes()) {
-        state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
-        return;
-    }
-    const int frames = std::getenv("KV_BENCH_SMOKE") ? 3 : kTurretFrames;
-    std::vector<std::shared_ptr<Turret>> turrets = MakeTurretScene();
-    if (static_cast<int>(turrets.size()) != kCarriers * kTurretsPerShip) {
-        state.SkipWithError("the scene did not get its turrets");
-        ClearWorld();
-        return;
-    }
-    Engage(turrets);
-    int32_t engaged = 0;
-    for (const std::shared_ptr<Turret>& t : turrets)
-        engaged += t->CurrentAIMode == 1 && t->ScannerSelect ? 1 : 0;
-    double shots = 0;
-    const FrameTimes grid = TimeFrames(
-        state,
-        [&] {
-            UpdateAll(turrets);
-            shots += CreationCaps::MadeThisFrame(CreationKind::Shot);
-        },
-        [&] { NextFrame(turrets, false); });
-    ReportFrameShares(state, grid);
-    state.counters["turrets"] = static_cast<double>(turrets.size());
-    state.counters["engaged"] = engaged;
-    state.counters["shots per frame"] = grid.Frames > 0 ? shots / grid.Frames : 0;
+double RoundsMedian(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
 
-    // The naive baseline on a fresh scene, a few frames outside the state's loop.
-    turrets = MakeTurretScene();
+// The grid's scene for a round, engaged: every turret of it, or none when
+// the scene did not get them all.
+std::vector<std::shared_ptr<Turret>> EngagedScene() {
+    std::vector<std::shared_ptr<Turret>> turrets = MakeTurretScene();
+    if (static_cast<int>(turrets.size()) != kCarriers * kTurretsPerShip) return {};
+    Engage(turrets);
+    return turrets;
+}
+
+// A round of the naive baseline on a fresh scene: its average frame by the
+// wall clock and by processor time.
+std::pair<double, double> NaiveRound(int frames) {
+    std::vector<std::shared_ptr<Turret>> turrets = MakeTurretScene();
     Ship::QueriesWalkWholeLists = true;
     Engage(turrets);
-    double naiveMs = 0, naiveCpuMs = 0;
+    double ms = 0, cpuMs = 0;
     for (int f = 0; f < frames; ++f) {
         NextFrame(turrets, true);
         const double cpuStart = ThreadCpuMsNow();
         const auto start = std::chrono::steady_clock::now();
         UpdateAll(turrets);
-        naiveMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        naiveCpuMs += ThreadCpuMsNow() - cpuStart;
+        ms += MsSince(start);
+        cpuMs += ThreadCpuMsNow() - cpuStart;
     }
     Ship::QueriesWalkWholeLists = false;
-    naiveMs /= frames;
-    naiveCpuMs /= frames;
-    state.counters["naive % of 16.7 ms"] = 100 * naiveMs / kBenchFrameMs;
-    state.counters["speed-up"] = grid.AverageMs() > 0 ? naiveMs / grid.AverageMs() : 0;
+    return {ms / frames, cpuMs / frames};
+}
+
+void BM_TurretFrame(benchmark::State& state) {
+    if (!LoadTurretTypes()) {
+        state.SkipWithError("the sample game folder is not built (target kv_game_folder)");
+        return;
+    }
+    const int frames = TurretRoundFrames();
+    std::vector<std::shared_ptr<Turret>> turrets = EngagedScene();
+    if (turrets.empty()) {
+        state.SkipWithError("the scene did not get its turrets");
+        ClearWorld();
+        return;
+    }
+    int32_t engaged = 0;
+    for (const std::shared_ptr<Turret>& t : turrets)
+        engaged += t->CurrentAIMode == 1 && t->ScannerSelect ? 1 : 0;
+    // Each round's grid frames, then, outside the state's clock, the naive
+    // round beside it and a fresh grid scene for the next.
+    double shots = 0, roundMs = 0, roundCpuMs = 0;
+    int frame = 0;
+    std::vector<double> ratios, cpuRatios;
+    double naiveMs = 0, naiveCpuMs = 0;
+    const auto closeRound = [&] {
+        const auto [ms, cpuMs] = NaiveRound(frames);
+        naiveMs += ms;
+        naiveCpuMs += cpuMs;
+        if (roundMs > 0) ratios.push_back(ms / (roundMs / frames));
+        if (roundCpuMs > 0) cpuRatios.push_back(cpuMs / (roundCpuMs / frames));
+        roundMs = roundCpuMs = 0;
+    };
+    const FrameTimes grid = TimeFrames(
+        state,
+        [&] {
+            const double cpuStart = ThreadCpuMsNow();
+            const auto start = std::chrono::steady_clock::now();
+            UpdateAll(turrets);
+            roundMs += MsSince(start);
+            roundCpuMs += ThreadCpuMsNow() - cpuStart;
+            shots += CreationCaps::MadeThisFrame(CreationKind::Shot);
+        },
+        [&] {
+            if (frame > 0 && frame % frames == 0) {
+                state.PauseTiming();
+                closeRound();
+                turrets = EngagedScene();
+                state.ResumeTiming();
+            }
+            ++frame;
+            NextFrame(turrets, false);
+        });
+    closeRound();
+    ReportFrameShares(state, grid);
+    state.counters["turrets"] = kCarriers * kTurretsPerShip;
+    state.counters["engaged"] = engaged;
+    state.counters["shots per frame"] = grid.Frames > 0 ? shots / grid.Frames : 0;
+    const auto rounds = static_cast<double>(ratios.size());
+    state.counters["naive % of 16.7 ms"] = rounds > 0 ? 100 * naiveMs / rounds / kBenchFrameMs : 0;
+    state.counters["speed-up"] = RoundsMedian(ratios);
     // On a busy machine the wall clock of either way also counts other
     // programs' turns on the core; the processor times compare the work alone.
-    state.counters["cpu speed-up"] = grid.CpuAverageMs() > 0 ? naiveCpuMs / grid.CpuAverageMs() : 0;
+    state.counters["cpu speed-up"] = RoundsMedian(cpuRatios);
+    state.counters["cpu speed-up, worst round"] =
+        cpuRatios.empty() ? 0 : *std::min_element(cpuRatios.begin(), cpuRatios.end());
     turrets.clear();
     ClearWorld();
     ResetData();
     CurrentMod.reset();
 }
-BENCHMARK(BM_TurretFrame)->Unit(benchmark::kMillisecond)->Iterations(kTurretFrames);
+BENCHMARK(BM_TurretFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(static_cast<benchmark::IterationCount>(TurretRoundFrames()) * TurretRounds());
 
 } // namespace

@@ -113,6 +113,16 @@ bool GetInterceptPoint(float shooterX, float shooterY, float projectileSpeed, fl
 // Nearest integer, halves rounding up (2.5 -> 3, -2.5 -> -2). NaN gives 0 and
 // values beyond the 32-bit range saturate.
 inline int32_t Round(double x) {
+    // Inside the 32-bit range the truncating conversion is exact, and floor
+    // and ceil follow from it by a comparison: no library calls for what
+    // hot loops round every frame (a radar rebuild, per contact).
+    if (x > -2147483648.0 && x < 2147483647.0) {
+        const auto t = static_cast<int32_t>(x);
+        const double td = t;
+        const int32_t f = td > x ? t - 1 : t;
+        const int32_t c = td < x ? t + 1 : t;
+        return x - f < 0.5 ? f : c;
+    }
     if (std::isnan(x)) return 0;
     const double f = std::floor(x);
     return TruncToInt(x - f < 0.5 ? f : std::ceil(x));

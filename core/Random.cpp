@@ -1,6 +1,7 @@
 #include "core/Random.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -26,13 +27,35 @@ int32_t NextState() {
     return t;
 }
 
-// A real in [0, 1) built from two steps, so it carries more than 29 bits.
-double NextUnit() {
-    const int32_t s1 = NextState();
-    const int32_t s2 = NextState();
+// A real in [0, 1) built from two consecutive states, so it carries more
+// than 29 bits.
+double UnitOf(int32_t s1, int32_t s2) {
     return (static_cast<double>(s1 & 536870908) + static_cast<double>(s2 & 536870904) / 134217728.0) /
            536870912.0;
 }
+
+double NextUnit() {
+    const int32_t s1 = NextState();
+    const int32_t s2 = NextState();
+    return UnitOf(s1, s2);
+}
+
+float RealBetween(float low, float high, double unit) {
+    if (high < low) std::swap(low, high);
+    const double lo = low;
+    return static_cast<float>(lo + unit * (static_cast<double>(high) - lo));
+}
+
+// The multiplier's powers: k steps after a state s the generator stands at
+// s times the k-th power, modulo the modulus (each step is exact).
+constexpr int32_t kSeededSteps = 2 * kMaxSeededDraws;
+constexpr std::array<int64_t, kSeededSteps + 1> kPowers = [] {
+    std::array<int64_t, kSeededSteps + 1> powers{};
+    powers[0] = 1;
+    for (size_t k = 1; k < powers.size(); ++k)
+        powers[k] = powers[k - 1] * kMultiplier % kModulus;
+    return powers;
+}();
 } // namespace
 
 void SeedRnd(int32_t seed) {
@@ -50,9 +73,25 @@ void SetRndState(int32_t state) {
 }
 
 float Rnd(float low, float high) {
-    if (high < low) std::swap(low, high);
-    const double lo = low;
-    return static_cast<float>(lo + NextUnit() * (static_cast<double>(high) - lo));
+    return RealBetween(low, high, NextUnit());
+}
+
+void SeededRnd(int32_t seed, const float* low, const float* high, float* out, int32_t n) {
+    SeedRnd(seed);
+    if (n <= 0 || n > kMaxSeededDraws) return;
+    const int64_t start = rndState;
+    int32_t states[kSeededSteps];
+    for (int32_t k = 0; k < 2 * n; ++k) {
+        // The remainder by 2^31 - 1 from the product's two 31-bit halves
+        // (2^31 is 1 modulo it); the product is never a multiple of it.
+        const auto product = static_cast<uint64_t>(start * kPowers[static_cast<size_t>(k) + 1]);
+        uint64_t r = (product & uint64_t{kModulus}) + (product >> 31);
+        r = (r & uint64_t{kModulus}) + (r >> 31);
+        states[k] = static_cast<int32_t>(r >= uint64_t{kModulus} ? r - uint64_t{kModulus} : r);
+    }
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = RealBetween(low[i], high[i], UnitOf(states[2 * i], states[2 * i + 1]));
+    rndState = states[2 * n - 1];
 }
 
 int32_t Rand(int32_t low, int32_t high) {

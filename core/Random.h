@@ -20,6 +20,14 @@ void SetRndState(int32_t state);
 // A real between low and high, the bounds in either order.
 float Rnd(float low, float high);
 
+// SeedRnd(seed), then out[i] = Rnd(low[i], high[i]) for i < n in that order,
+// leaving the generator where those calls leave it; n is at most
+// kMaxSeededDraws (beyond it, or below 0, nothing is drawn). The states after
+// a seed are worked out side by side instead of one after another: a radar
+// reseeds for each of hundreds of trembling contacts a frame.
+constexpr int32_t kMaxSeededDraws = 4;
+void SeededRnd(int32_t seed, const float* low, const float* high, float* out, int32_t n);
+
 // An integer from low to high inclusive, the bounds in either order.
 int32_t Rand(int32_t low, int32_t high);
 

@@ -51,11 +51,14 @@ double ScaleAt(double distance) {
     return Style.HUDRadarRadius / std::max({static_cast<double>(Style.HUDRadarRadiusInRange), distance, 1.0});
 }
 
-// The trembling of a contact: two draws for x, then two for y.
-void Jitter(float& x, float& y, int32_t kind) {
+// The trembling of a contact, from its seed: two draws for x, then two for y.
+void Jitter(float& x, float& y, int32_t kind, int32_t seed) {
     const auto j = static_cast<float>(kJitter[kind]);
-    x += static_cast<float>(Round(static_cast<double>(Rnd(-j, j)) * Rnd(0, 1)));
-    y += static_cast<float>(Round(static_cast<double>(Rnd(-j, j)) * Rnd(0, 1)));
+    const float low[4] = {-j, 0, -j, 0}, high[4] = {j, 1, j, 1};
+    float draws[4];
+    SeededRnd(seed, low, high, draws, 4);
+    x += static_cast<float>(Round(static_cast<double>(draws[0]) * draws[1]));
+    y += static_cast<float>(Round(static_cast<double>(draws[2]) * draws[3]));
 }
 
 // Builds one object's list; the arrays grow in steps of 25.
@@ -145,8 +148,7 @@ void AddPhantom(ContactList& list, const Frame& fr, int32_t i) {
     if (d < 0 || d > r || d < r * fr.F) return;
     const double scale = ScaleAt(d);
     auto px = static_cast<float>(x * scale), py = static_cast<float>(y * scale);
-    SeedRnd(SeedOf(fr.JitterWindow, list.Count()));
-    Jitter(px, py, k);
+    Jitter(px, py, k, SeedOf(fr.JitterWindow, list.Count()));
     list.Set(c, px, py, k);
 }
 } // namespace
@@ -237,7 +239,13 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
     const int32_t total = candidates.ItemCount;
     // A jammed contact's visibility holds longer the later it stands in the list.
     const double windowStep = 10000.0 / std::max(total, 1);
+    // The candidates lie anywhere in memory: each one's first line (its kind,
+    // type and place) is asked for a few turns ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t ci = 0; ci < total; ++ci) {
+        if (ci + kAhead < total)
+            if (const GameObject* next = candidates.Items[static_cast<size_t>(ci + kAhead)].get())
+                __builtin_prefetch(next);
         const std::shared_ptr<GameObject>& c = candidates.Items[static_cast<size_t>(ci)];
         if (!c || c.get() == &obj || c == carrier) continue;
         const int32_t k = Radar::ContactKind(*c);
@@ -261,20 +269,23 @@ uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candida
             continue;
         }
         const int32_t count = list.Count();
-        SeedRnd(SeedOf(count, 1242, Round(fr.Ms / (20000 + windowStep * count))));
+        const int32_t seed = SeedOf(count, 1242, Round(fr.Ms / (20000 + windowStep * count)));
         bool shows = false;
         if (rsq == 0) {
             // The draw's range is unbounded: only a contact right on the object shows.
+            SeedRnd(seed);
             shows = d2 == 0;
         } else {
-            shows = Rnd(0, static_cast<float>(static_cast<double>(d2) / rsq + 1 - fr.F)) <= 1;
+            const float low = 0, high = static_cast<float>(static_cast<double>(d2) / rsq + 1 - fr.F);
+            float draw = 0;
+            SeededRnd(seed, &low, &high, &draw, 1);
+            shows = draw <= 1;
         }
         if (!shows) {
             list.Set(i, px, py, kHidden);
             continue;
         }
-        SeedRnd(SeedOf(count, fr.JitterWindow));
-        Jitter(px, py, k);
+        Jitter(px, py, k, SeedOf(count, fr.JitterWindow));
         list.Set(i, px, py, kJammed);
     }
     RestoreRndSeed();

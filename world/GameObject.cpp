@@ -200,6 +200,22 @@ uint8_t GameObject::DrawEmitters(uint8_t layer, const std::shared_ptr<Camera>& c
     return drawn;
 }
 
+void GameObject::PrefetchEmitterObjects(const TListArray<ParticleEmitter>& layer, int step) {
+    for (int32_t i = 0; i < layer.ItemCount; ++i)
+        if (const ParticleEmitter* e = layer.Items[static_cast<size_t>(i)].get()) {
+            if (step == 3) {
+                if (!e->ParticleLists.empty()) __builtin_prefetch(e->ParticleLists.data());
+                continue;
+            }
+            // Its count (made with it, just before it), its first line and
+            // the lines of its extent and particle lists.
+            __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(e) - 16));
+            __builtin_prefetch(e);
+            __builtin_prefetch(&e->Extent);
+            __builtin_prefetch(&e->ParticleLists);
+        }
+}
+
 uint8_t GameObject::UpdateEmitters() {
     // Most objects carry none: no camera search for them.
     if (EmitterLayers[0].ItemCount == 0 && EmitterLayers[1].ItemCount == 0) return 1;

@@ -233,6 +233,19 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // far from every camera (beyond ParticleRadius, scaled by depth) their
     // particles go first. Every Update calls it. Always 1.
     uint8_t UpdateEmitters();
+    // Asks for what UpdateEmitters will read of the emitters riding on the
+    // object: their lists first (step 1), then the emitters themselves
+    // (step 2) and their particle lists (step 3), each once the lines the
+    // step before asked for have come. Reads only.
+    void PrefetchEmitters(int step) const {
+        for (const TListArray<ParticleEmitter>& layer : EmitterLayers)
+            if (layer.ItemCount > 0) {
+                if (step == 1)
+                    __builtin_prefetch(layer.Items.data());
+                else
+                    PrefetchEmitterObjects(layer, step);
+            }
+    }
     // Moves every emitter of the removed object onto one effect carrier left
     // at its place. Always 1.
     uint8_t HandOverEmitters();
@@ -438,13 +451,39 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
 
     static void ActivationPass();
     static void UpdatePass();
+    static void PrefetchEmitterObjects(const TListArray<ParticleEmitter>& layer, int step);
     // The emitter step of CopyTo.
     void CopyEmittersTo(GameObject& target);
 };
 
 template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
     const uint32_t mark = ++LastVisitMark;
+    // Objects lie anywhere in memory, in no order the list keeps: a walk over
+    // thousands waits on each one's first loads (its reference count, its
+    // mark, the fields its update starts with) unless it asks for them a few
+    // places ahead.
+    // The emitters an object carries are asked for in steps nearer its turn,
+    // each once the lines the step before asked for have come.
+    constexpr int32_t kAhead = 6, kAheadLists = 4, kAheadEmitters = 2, kAheadParticles = 1;
     for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        if (i >= kAhead && i - kAhead < list.ItemCount)
+            if (const GameObject* next = list.Items[static_cast<size_t>(i - kAhead)].get()) {
+                const auto at = reinterpret_cast<uintptr_t>(next);
+                // A shared object is made with its count just before it.
+                __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
+                for (uintptr_t line = 0; line < 256; line += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+                __builtin_prefetch(&next->VisitMark);
+            }
+        if (i >= kAheadLists && i - kAheadLists < list.ItemCount)
+            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadLists)].get())
+                soon->PrefetchEmitters(1);
+        if (i >= kAheadEmitters && i - kAheadEmitters < list.ItemCount)
+            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadEmitters)].get())
+                soon->PrefetchEmitters(2);
+        if (i >= kAheadParticles && i - kAheadParticles < list.ItemCount)
+            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadParticles)].get())
+                soon->PrefetchEmitters(3);
         if (i >= list.ItemCount) {
             // Entries before this one left: go on from the new end, where the
             // marks skip whatever was visited already.

@@ -32,6 +32,62 @@ TEST(GeometryTest, RoundHalvesUp) {
         EXPECT_EQ(Round(c.x), c.expected) << c.x;
 }
 
+TEST(GeometryTest, RoundAgreesWithFloorAndCeilEverywhere) {
+    // What Round is defined as, through the library's floor and ceil.
+    const auto byLibrary = [](double x) {
+        if (std::isnan(x)) return 0;
+        const double f = std::floor(x);
+        const double r = x - f < 0.5 ? f : std::ceil(x);
+        if (r >= 2147483647.0) return INT32_MAX;
+        if (r <= -2147483648.0) return INT32_MIN;
+        return static_cast<int32_t>(r);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  -0.5,
+                                  std::nextafter(0.5, 0.0),
+                                  std::nextafter(-0.5, 0.0),
+                                  std::nextafter(0.5, 1.0),
+                                  4.9406564584124654e-324,
+                                  -4.9406564584124654e-324,
+                                  2147483646.5,
+                                  2147483646.4999998,
+                                  std::nextafter(2147483647.0, 0.0),
+                                  2147483647.0,
+                                  2147483647.5,
+                                  -2147483647.5,
+                                  std::nextafter(-2147483648.0, 0.0),
+                                  -2147483648.0,
+                                  -2147483648.5,
+                                  -2147483649.0,
+                                  4503599627370495.5,
+                                  9007199254740993.0,
+                                  1e300,
+                                  -1e300,
+                                  inf,
+                                  -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    // Every half between -100 and 100 and its neighbours, and random reals
+    // of every size.
+    for (int h = -200; h <= 200; ++h) {
+        const double x = h / 2.0;
+        values.insert(values.end(), {x, std::nextafter(x, -inf), std::nextafter(x, inf)});
+    }
+    uint64_t bits = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 200000; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        // Exponents around the 32-bit range, where the fast path ends.
+        const double x = std::ldexp(static_cast<double>(bits >> 11) / 9007199254740992.0, static_cast<int>(bits % 70) - 30);
+        values.push_back((bits & 1u) != 0 ? -x : x);
+    }
+    for (const double x : values)
+        EXPECT_EQ(Round(x), byLibrary(x)) << std::hexfloat << x;
+}
+
 TEST(GeometryTest, Bits) {
     EXPECT_EQ(GetBit(5, 2), 1);
     EXPECT_EQ(GetBit(5, 34), 1); // bit numbers wrap at 32

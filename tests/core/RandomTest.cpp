@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Expected values were computed outside the game, straight from the formula:
@@ -102,4 +105,40 @@ TEST_F(RandomTest, ExtremeRangesStayInside) {
     }
     SetRndState(RndSeed());
     EXPECT_NE(RndSeed(), 0);
+}
+
+TEST_F(RandomTest, SeededDrawsAreTheDrawsAfterTheSeed) {
+    // Seeds that wrap, lock or sit at the modulus' edges, and random ones;
+    // bounds reversed, empty, huge, infinite and NaN.
+    std::vector<int32_t> seeds = {0,         1,         -1,         2,          4660,     INT32_MAX, INT32_MIN,
+                                  INT32_MAX - 1, INT32_MIN + 1, 2147483646, 1073741824, 48271,    -48271};
+    SeedRnd(99);
+    for (int i = 0; i < 2000; ++i)
+        seeds.push_back(Rand(INT32_MIN, INT32_MAX));
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float bounds[][2] = {{0, 1},     {-4, 4},       {1, -1},     {3, 3},        {-FLT_MAX, FLT_MAX},
+                               {0, inf},   {-inf, inf},   {nan, 1},    {0, nan},      {1e-30f, 2e-30f},
+                               {0, 4.5f},  {-2, 2},       {0.5f, 1}};
+    constexpr size_t kBounds = sizeof(bounds) / sizeof(bounds[0]);
+    size_t b = 0;
+    for (const int32_t seed : seeds)
+        for (int32_t n = 0; n <= kMaxSeededDraws + 1; ++n) {
+            float low[kMaxSeededDraws + 1], high[kMaxSeededDraws + 1], got[kMaxSeededDraws + 1]{};
+            for (int32_t i = 0; i <= kMaxSeededDraws; ++i, ++b) {
+                low[i] = bounds[b % kBounds][0];
+                high[i] = bounds[b % kBounds][1];
+            }
+            SeedRnd(seed);
+            const int32_t drawn = n <= kMaxSeededDraws ? n : 0;
+            std::vector<float> expected;
+            for (int32_t i = 0; i < drawn; ++i)
+                expected.push_back(Rnd(low[i], high[i]));
+            const int32_t expectedState = RndSeed();
+            SeedRnd(777);
+            SeededRnd(seed, low, high, got, n);
+            EXPECT_EQ(RndSeed(), expectedState) << "seed " << seed << ", " << n << " draws";
+            for (int32_t i = 0; i < drawn; ++i)
+                EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(expected[static_cast<size_t>(i)]))
+                    << "seed " << seed << ", draw " << i << " of " << n;
+        }
 }
