@@ -256,6 +256,19 @@ std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, in
     return result;
 }
 
+bool UpdateGrid::PeekRect(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<UpdateObject*>& out) const {
+    int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return false;
+    bool any = false;
+    ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, const UG_GridSector& cell) {
+        any = true;
+        const UpdateObjectList& objects = *cell.Objects;
+        for (int32_t i = 0; i < objects.ItemCount; ++i)
+            out.push_back(objects.Items[static_cast<size_t>(i)].get());
+    });
+    return any;
+}
+
 bool UpdateGrid::Clear() {
     Changed();
     for (auto& column : Sectors.Cells)

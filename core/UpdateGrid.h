@@ -145,6 +145,10 @@ class UpdateGrid {
             }
         });
     }
+    // Appends QueryRect's objects in its order to out as plain pointers,
+    // valid while the cells hold them; false, with nothing appended, where
+    // QueryRect answers null.
+    bool PeekRect(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<UpdateObject*>& out) const;
     // Drops every cell; pending removals stay.
     bool Clear();
 
