@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class UpdateGrid;
@@ -133,15 +134,20 @@ class UpdateGrid {
     std::shared_ptr<UpdateObjectList> QueryRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // The same objects in the same order, each handed to visit without a list
     // being made: for frequent small queries, most of whose candidates the
-    // caller turns down. The cells must not change during the visit.
+    // caller turns down. The cells must not change during the visit. A visit
+    // that answers a bool ends the walk with false.
     template <class Visit> void VisitRect(int32_t x, int32_t y, int32_t w, int32_t h, Visit&& visit) const {
         int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
         if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
+        bool going = true;
         ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, UG_GridSector& cell) {
             const UpdateObjectList& objects = *cell.Objects;
-            for (int32_t i = 0; i < objects.ItemCount; ++i) {
+            for (int32_t i = 0; i < objects.ItemCount && going; ++i) {
                 PrefetchGridObject(objects, i + kUpdateGridPrefetchAhead);
-                visit(objects.Items[static_cast<size_t>(i)]);
+                if constexpr (std::is_same_v<decltype(visit(objects.Items[0])), bool>)
+                    going = visit(objects.Items[static_cast<size_t>(i)]);
+                else
+                    visit(objects.Items[static_cast<size_t>(i)]);
             }
         });
     }
