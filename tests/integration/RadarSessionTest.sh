@@ -3,13 +3,16 @@
 # its intro skipped, a screenshot, Up held until a screenshot shows the speed
 # bar filled (that is the second); then quit. A second copy's map starts the
 # Kestrel in the heart of the static north-west of the start: two screenshots
-# at least a second apart; then quit.
+# at least a second apart; then quit. The first copy's raiders stay still: a
+# busy machine's session would otherwise let them reach the Kestrel, and a
+# hull they wear down makes the speed bar flicker out.
 # Usage: RadarSessionTest.sh <kelvarine> <game folder> <jammed game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START SPEEDBAR SPEEDBAR_ROWS
+still_raiders
 
 # The Kestrel's own block of the jammed copy's map, and nothing else, moves
 # into the static.
