@@ -215,6 +215,11 @@ uint8_t Ship::DeactivateAI() {
     if (HasAI == 0) return 0;
     DeactivatedHasAI = HasAI;
     HasAI = 0;
+    // The throttle was the AI pilot's wish, not the player's: a ship handed
+    // over (by Tab, or when the player's own ship is lost) idles its engines
+    // until the player asks for speed, rather than running on out of reach
+    // while the player finds the controls.
+    SollSpeed = 0;
     return 1;
 }
 

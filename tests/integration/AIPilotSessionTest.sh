@@ -17,7 +17,7 @@ MAP="$GAME/Scenarios/first-light/first-light.ini"
 # Only trade (HasAI bit 1): no mining, collecting or patrolling; at rest
 # north-east of the rig, nose west, the exchange the other station, all
 # three in the Kestrel's view.
-set_ship "$GAME" freighter,mule HasAI=2 "XPos=$MULE_X" "YPos=$MULE_Y" Angle=270 XSpeed=0 YSpeed=0
+set_ship "$GAME" prospector,mule HasAI=2 "XPos=$MULE_X" "YPos=$MULE_Y" Angle=270 XSpeed=0 YSpeed=0
 # The Kestrel still, off the Mule's way, the exchange, the rig and the Mule
 # in its view.
 set_ship "$GAME" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y"
@@ -26,11 +26,11 @@ set_ship "$GAME" fighter,kestrel "XPos=$KESTREL_X" "YPos=$KESTREL_Y"
 # trade with.
 map_without_random
 map_without_raiders
-# The freighter without its turret: the turret sits at the Mule's centre and
+# The Mule without its turret: the turret sits at the Mule's centre and
 # writes its own debug lines, in white, over the Mule's green ones.
-sed -i '/^\[SHIPTYPE=freighter\]/,/^\[\/SHIPTYPE\]/{/^TurretNode=New/,/^TurretNode=End/d}' "$GAME/Data/ships.ini"
-if sed -n '/^\[SHIPTYPE=freighter\]/,/^\[\/SHIPTYPE\]/p' "$GAME/Data/ships.ini" | grep -q "^TurretNode="; then
-    echo "FAIL: the freighter still has its turret"
+sed -i '/^\[SHIPTYPE=prospector\]/,/^\[\/SHIPTYPE\]/{/^TurretNode=New/,/^TurretNode=End/d}' "$GAME/Data/ships.ini"
+if sed -n '/^\[SHIPTYPE=prospector\]/,/^\[\/SHIPTYPE\]/p' "$GAME/Data/ships.ini" | grep -q "^TurretNode="; then
+    echo "FAIL: the Mule still has its turret"
     exit 1
 fi
 # The shipyards closed: no freighter built at a station is taken for the Mule.

@@ -18,7 +18,7 @@ map_without_random
 # fight the Mule and its turret out of the Kestrel's sight. Here the Mule
 # waits, still, far north (1,500 units from the Kestrel, beyond the raiders'
 # search), and the Kestrel is their prey.
-set_ship "$GAME" freighter,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
+set_ship "$GAME" prospector,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 # Bolts green enough to be told from the screen's texts.
 bolt_without_trail
 

@@ -259,7 +259,7 @@ class SampleWorldTest : public ::testing::Test {
 
     // Twenty thousand frames of the sample on one seed (see below); with
     // kept, the world's dump at the end.
-    void FlyTheReach(int32_t seed, std::string* kept, bool builtShipsLeave = true);
+    void FlyTheReach(int32_t seed, std::string* kept);
 
   private:
     SampleGameRun run_;
@@ -1342,7 +1342,8 @@ TEST_F(SampleWorldTest, TheFirstLandingOnTheExchangeShowsTheWelcomeCardOnceAndEs
     // The Mule puts down first: its landing is no pilot's.
     std::shared_ptr<Ship> mule;
     for (const auto& ship : Ship::ShipList.ToArray())
-        if (ship->TypeIndex == ShipTypes::GetTypeIndex("freighter") && !ship->GetControllingPlayer()) mule = ship;
+        if (ship->TypeIndex == ShipTypes::GetTypeIndex("prospector") && !ship->GetControllingPlayer())
+            mule = ship;
     ASSERT_TRUE(mule);
     mule->HasAI = 0;
     onThePad(mule);
@@ -1529,8 +1530,8 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
     CloseShipyards();
     QuietSectorTrade();
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
-    const int32_t freighterType = ShipTypes::GetTypeIndex("freighter");
-    ASSERT_GE(std::min(vanta, freighterType), 0);
+    const int32_t prospector = ShipTypes::GetTypeIndex("prospector");
+    ASSERT_GE(std::min(vanta, prospector), 0);
     enum Leg { Shoot, Collect, Ram, Land, Landed, Away, Done };
     static const char* const kLegNames[] = {"shoot", "collect", "ram", "land", "landed", "away", "done"};
     std::string kept;
@@ -1544,7 +1545,7 @@ TEST_F(SampleWorldTest, TheFirstFlightShootsCollectsRamsLandsAndTakesOffTheSameW
         std::shared_ptr<Ship> raider, mule;
         for (const auto& ship : Ship::ShipList.ToArray()) {
             if (ship->Fraction == vanta && !raider) raider = ship;
-            if (ship->TypeIndex == freighterType) mule = ship;
+            if (ship->TypeIndex == prospector) mule = ship;
         }
         ASSERT_TRUE(kestrel && camera && raider && mule);
         const float muleArmor = mule->Armor;
@@ -2382,16 +2383,20 @@ TEST_F(SampleWorldTest, TheFreightersCarryOreToTheExchangeAndRationsToTheRig) {
 // pad counts for its leaving, whatever it does there. A Mule that fills its
 // hold and lives sells its ore at the exchange within 6,000 frames. The
 // pilots switch their shields on and patch their hulls with their repair
-// kits. The story prints the landings, the longest wait by a station a pilot
-// wants to land on, the traders' trades and, for a Mule that never sold,
+// kits. The AI pilots land at least 12 times; none spends more than 2,000
+// frames within 600 units of a station it wants to land on without landing;
+// every trading freighter completes a trade. The story prints the landings,
+// the longest wait, the traders' trades and, for a Mule that never sold,
 // what it was doing when its hull gave out and when a raider last hunted it.
-void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShipsLeave) {
+void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept) {
     const int32_t vanta = Fraction::GetTypeIndex("Vanta");
     const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t prospector = ShipTypes::GetTypeIndex("prospector");
     const int32_t fighter = ShipTypes::GetTypeIndex("fighter");
     const int32_t rock = ShipTypes::GetTypeIndex("rock");
-    ASSERT_GE(std::min({vanta, freighter, fighter, rock}), 0);
+    ASSERT_GE(std::min({vanta, freighter, prospector, fighter, rock}), 0);
     constexpr int kFrames = 20000, kLeavePad = 3000, kSellAfterFull = 6000, kTraderLife = 8000;
+    constexpr int kLeastLandings = 12, kLongestWait = 2000;
     {
         StartRun();
         SeedRnd(seed);
@@ -2403,7 +2408,7 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
         std::vector<const Ship*> atStart;
         for (const auto& ship : Ship::ShipList.ToArray()) {
             atStart.push_back(ship.get());
-            if (ship->TypeIndex == freighter) mule = ship;
+            if (ship->TypeIndex == prospector) mule = ship;
             if (ship->Fraction == vanta) raiders.push_back(ship);
         }
         ASSERT_TRUE(mule);
@@ -2647,10 +2652,11 @@ void SampleWorldTest::FlyTheReach(int32_t seed, std::string* kept, bool builtShi
                   << " sold at " << muleSold << " gone at " << muleGone << " (wrecked at " << muleWrecked << " doing "
                   << muleWreckedDoing << ", last hunted at " << muleLastHunted << ") taken over at " << muleTaken
                   << "\n";
-        if (builtShipsLeave)
-            EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
-        else if (longestByPad >= kLeavePad)
-            std::cerr << "built ships by their pads: not yet within " << kLeavePad << "\n";
+        EXPECT_LT(longestByPad, kLeavePad) << longestByPadShip;
+        EXPECT_GE(landings, kLeastLandings) << "AI pilots landed";
+        EXPECT_LE(longestWait, kLongestWait) << longestWaiter;
+        EXPECT_GT(traders, 0) << "trading freighters flew";
+        EXPECT_EQ(tradersTraded, traders) << "every trading freighter completed a trade";
         EXPECT_LE(evading * 100, aiFrames * 15) << "evading in " << evading << " of " << aiFrames << " frames";
         EXPECT_GT(collectGains * 2, collectRuns) << collectGains << " of " << collectRuns << " runs gained cargo";
         EXPECT_TRUE(shieldOn) << "an AI pilot switched its shield module on";
@@ -2697,18 +2703,14 @@ TEST_F(SampleWorldTest, TheReachFliesItselfTheSameWayForOneSeed) {
 }
 
 // Two more seeds, each in a test of its own so that they spread over cores.
-// Not yet for these two seeds, how soon a built ship leaves its pad:
-// freighters built at the exchange and shot at while they wait circle it on
-// their selling run, 20 to 200 units off its landing zone, until the run ends
-// (3,414 frames by the pad for seed 7, 1,656 to 3,731 for seed 424242).
 TEST_F(SampleWorldTest, TheReachFliesItselfForSeed7) {
     NewGame();
-    ASSERT_NO_FATAL_FAILURE(FlyTheReach(7, nullptr, false));
+    ASSERT_NO_FATAL_FAILURE(FlyTheReach(7, nullptr));
 }
 
 TEST_F(SampleWorldTest, TheReachFliesItselfForSeed424242) {
     NewGame();
-    ASSERT_NO_FATAL_FAILURE(FlyTheReach(424242, nullptr, false));
+    ASSERT_NO_FATAL_FAILURE(FlyTheReach(424242, nullptr));
 }
 
 // Left alone by the raiders (still in this story's map copy, which draws no
@@ -2722,12 +2724,12 @@ TEST_F(SampleWorldTest, TheMuleMinesTheRockAndTakesItsOreAboard) {
     StartRun();
     SeedRnd(20261230);
     ASSERT_EQ(ScenInfo::ReloadCurrentScenario(), 1);
-    const int32_t freighter = ShipTypes::GetTypeIndex("freighter");
+    const int32_t prospector = ShipTypes::GetTypeIndex("prospector");
     const int32_t rock = ShipTypes::GetTypeIndex("rock");
     const int32_t ore = Commodity::GetTypeIndex("ore");
     std::shared_ptr<Ship> mule;
     for (const auto& ship : Ship::ShipList.ToArray())
-        if (ship->TypeIndex == freighter) mule = ship;
+        if (ship->TypeIndex == prospector) mule = ship;
     ASSERT_TRUE(mule);
     int32_t muleOre = mule->CountInCargo(ore);
     bool mined = false, tookOre = false;

@@ -20,7 +20,7 @@ map_without_random
 # from the stilled raiders its turret breaks both up within some twenty
 # seconds of game time, which a busy machine's session outlasts before B.
 still_raiders
-set_ship "$GAME" freighter,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
+set_ship "$GAME" prospector,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 
 # A key held long enough for a frame of a sanitized build on a busy machine
 # acts once: the held keys repeat only after five seconds here.

@@ -175,6 +175,30 @@ TEST_F(PlayerTest, SetControlObjectIsRefusedWhileTheObjectIsControlledAndSwitche
     EXPECT_EQ(ship->GetControllingPlayer(), nullptr);
 }
 
+// A ship taken from its AI pilot waits for the player's throttle; one that
+// no AI flew (the player's own, left at speed) keeps what its pilot set, and
+// so does the ship the player leaves.
+TEST_F(PlayerTest, AShipTakenFromItsAIPilotIdlesItsEnginesAndOneWithoutAIKeepsItsThrottle) {
+    const int32_t hull = AddShipType(0, 0);
+    auto flown = Ship::Create(hull, 0, 0), own = Ship::Create(hull, 0, 0);
+    flown->HasAI = 6;
+    flown->SollSpeed = 3;
+    own->SollSpeed = 2.5f;
+    player->AddControlled(own);
+    player->AddControlled(flown);
+    ASSERT_EQ(player->SetControlObject(own), 1);
+    EXPECT_EQ(own->SollSpeed, 2.5f) << "no AI to take it from";
+    ASSERT_EQ(player->SwitchControl(), 1);
+    ASSERT_EQ(player->ControlObject, flown);
+    EXPECT_EQ(flown->SollSpeed, 0.0f) << "the AI's throttle went with the AI";
+    EXPECT_EQ(flown->DeactivatedHasAI, 6);
+    EXPECT_EQ(own->SollSpeed, 2.5f) << "the ship left behind flies on as its pilot set it";
+    flown->SollSpeed = 1;
+    ASSERT_EQ(player->SwitchControl(), 1);
+    EXPECT_EQ(flown->HasAI, 6) << "its AI flies it again";
+    EXPECT_EQ(flown->SollSpeed, 1.0f);
+}
+
 TEST_F(PlayerTest, RemovingTheControlObjectFromTheListPassesControlOn) {
     auto a = Plain(), b = Plain();
     player->AddControlled(a);
