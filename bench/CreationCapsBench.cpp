@@ -35,7 +35,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -71,6 +74,39 @@ BenchSampleGame& Game() {
     return game;
 }
 
+// With KV_CAPS_COUNTS naming a file, each frame's line goes there: the
+// frame, the live ships, goods, particles and emitters, a hash of every
+// ship's and good's position and heading bits in list order, and the frame's
+// processor time. Two builds whose lines agree but for the last column ran
+// the same world; the last column shows where the time goes as the pile grows.
+std::FILE* CountsFile() {
+    static std::FILE* file = [] {
+        const char* path = std::getenv("KV_CAPS_COUNTS");
+        return path != nullptr && *path != 0 ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
+
+uint64_t PlaceHash() {
+    uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    const auto walk = [&](const auto& list) {
+        for (int32_t i = 0; i < list.ItemCount; ++i)
+            if (const auto& obj = list.Items[static_cast<size_t>(i)]) {
+                mix(obj->XPos);
+                mix(obj->YPos);
+                mix(obj->Angle);
+            }
+    };
+    walk(Ship::ShipList);
+    walk(Commodity::AllCommodityList);
+    return h;
+}
+
 // The objects a benchmark asks for (INT32_MAX: as many as may be).
 int32_t Wanted = INT32_MAX;
 
@@ -98,6 +134,7 @@ void RunAtCap(benchmark::State& state, const std::function<bool(float, float)>& 
     // shared machine's load hardly moves.
     double cpuTotal = 0, cpuWorst = 0;
     int32_t particles = 0;
+    int64_t frame = 0;
     ReportFrameShares(state, TimeFrames(state, [&] {
                           const double start = ThreadCpuMs();
                           Game().Frame();
@@ -105,6 +142,11 @@ void RunAtCap(benchmark::State& state, const std::function<bool(float, float)>& 
                           cpuTotal += ms;
                           cpuWorst = std::max(cpuWorst, ms);
                           particles = std::max(particles, Particle::LiveParticleCount);
+                          if (std::FILE* out = CountsFile())
+                              std::fprintf(out, "%lld %d %d %d %d %016llx %.3f\n", static_cast<long long>(frame++),
+                                           Ship::ShipList.ItemCount, Commodity::AllCommodityList.ItemCount,
+                                           Particle::LiveParticleCount, ParticleEmitter::AllEmitterCount,
+                                           static_cast<unsigned long long>(PlaceHash()), ms);
                       }));
     state.counters["most_particles"] = particles;
     state.counters["cpu_avg_ms"] = cpuTotal / static_cast<double>(std::max<int64_t>(state.iterations(), 1));

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,10 +100,21 @@ template <class T> class TListArray {
         if (index < 0 || index > ItemCount - 1) return;
         const auto at = Items.begin() + index;
         const auto last = Items.begin() + (ItemCount - 1);
-        if (swap == 1)
+        // Let go of only once the list is whole again.
+        const Ref gone = std::move(*at);
+        if (swap == 1) {
             *at = std::move(*last); // the last place is emptied below anyway
-        else
-            std::move(at + 1, last + 1, at);
+        } else if (at != last) {
+            // The references after it move down as they are, bytes and all
+            // (a shared pointer owns no address of its own): a world list of
+            // thousands shifted one reference at a time was a hot spot of
+            // every removal. The last place keeps a copy of the bytes moved
+            // down from it, which becomes an empty reference without being
+            // let go of.
+            std::memmove(static_cast<void*>(&*at), static_cast<const void*>(&*(at + 1)),
+                         sizeof(Ref) * static_cast<size_t>(last - at));
+            ::new (static_cast<void*>(&*last)) Ref();
+        }
         ItemCount = std::max(ItemCount - 1, 0);
         Items[static_cast<size_t>(ItemCount)] = nullptr;
         // Shrink only when two grow steps stand empty, so that a list that

@@ -256,6 +256,19 @@ std::shared_ptr<UpdateObjectList> UpdateGrid::QueryRect(int32_t x, int32_t y, in
     return result;
 }
 
+bool UpdateGrid::PeekRect(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<UpdateObject*>& out) const {
+    int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
+    if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return false;
+    bool any = false;
+    ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, const UG_GridSector& cell) {
+        any = true;
+        const UpdateObjectList& objects = *cell.Objects;
+        for (int32_t i = 0; i < objects.ItemCount; ++i)
+            out.push_back(objects.Items[static_cast<size_t>(i)].get());
+    });
+    return any;
+}
+
 bool UpdateGrid::Clear() {
     Changed();
     for (auto& column : Sectors.Cells)
@@ -303,12 +316,17 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     const size_t tileCount = static_cast<size_t>(tiles) * static_cast<size_t>(tiles);
     NearTileStart.assign(tileCount + 1, 0);
     NearEntries.resize(static_cast<size_t>(Objects->ItemCount));
-    // First the tile of each object (kept in Index for now) and the counts.
+    const UpdateGrid::NearFilter keep = Grid->NearFilterNow();
+    // First each kept object with its tile, and the counts. The scratch
+    // lists are reused: every changed cell is indexed again each frame of a
+    // pass.
+    static thread_local std::vector<int32_t> tileOf;
+    tileOf.resize(static_cast<size_t>(Objects->ItemCount));
     size_t n = 0;
     for (int32_t i = 0; i < Objects->ItemCount; ++i) {
         PrefetchGridObject(*Objects, i + kUpdateGridPrefetchAhead);
         const std::shared_ptr<UpdateObject>& obj = Objects->Items[static_cast<size_t>(i)];
-        if (!obj) continue;
+        if (!obj || (keep != nullptr && !keep(*obj))) continue;
         const int32_t x = obj->GetX(), y = obj->GetY();
         const int32_t tx = TileOf(x, originX, size, tiles), ty = TileOf(y, originY, size, tiles);
         if (tx < 0 || ty < 0) {
@@ -316,24 +334,20 @@ void UG_GridSector::BuildNear(int32_t tiles) {
             return;
         }
         const int32_t tile = ty * tiles + tx;
-        NearEntries[n++] = {tile, x, y};
+        tileOf[n] = tile;
+        NearEntries[n++] = {i, x, y};
         NearTileStart[static_cast<size_t>(tile) + 1] += 1;
     }
     NearEntries.resize(n);
     for (size_t t = 0; t < tileCount; ++t)
         NearTileStart[t + 1] += NearTileStart[t];
-    // Then each object into its tile's run, in list order. The scratch lists
-    // are reused: every changed cell is indexed again each frame of a pass.
+    // Then each into its tile's run, in list order.
     static thread_local std::vector<int32_t> next;
     static thread_local std::vector<NearEntry> placed;
     next.assign(NearTileStart.begin(), NearTileStart.end() - 1);
     placed.resize(n);
-    size_t k = 0;
-    for (int32_t i = 0; i < Objects->ItemCount; ++i) {
-        if (!Objects->Items[static_cast<size_t>(i)]) continue;
-        const NearEntry& e = NearEntries[k++];
-        placed[static_cast<size_t>(next[static_cast<size_t>(e.Index)]++)] = {i, e.X, e.Y};
-    }
+    for (size_t k = 0; k < n; ++k)
+        placed[static_cast<size_t>(next[static_cast<size_t>(tileOf[k])]++)] = NearEntries[k];
     NearEntries.swap(placed);
     NearWhole = false;
 }
@@ -376,7 +390,8 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
         if (c.NearWhole) {
             for (int32_t i = 0; i < objects.ItemCount; ++i) {
                 const std::shared_ptr<UpdateObject>& obj = objects.Items[static_cast<size_t>(i)];
-                if (obj) out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
+                if (obj && (NearKeep == nullptr || NearKeep(*obj)))
+                    out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
             }
             return;
         }
@@ -402,8 +417,11 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
     });
 }
 
-void UpdateGrid::BeginNearScope(int32_t tileSize, int32_t margin) {
+void UpdateGrid::BeginNearScope(int32_t tileSize, int32_t margin, NearFilter filter) {
     SetNearTileSize(tileSize);
+    // Cells indexed under another filter hold other objects.
+    if (filter != NearKeep) DropNearIndex();
+    NearKeep = filter;
     NearScope = true;
     NearMargin = std::max(margin, 0);
     NearDrift = 0;
@@ -411,6 +429,7 @@ void UpdateGrid::BeginNearScope(int32_t tileSize, int32_t margin) {
 
 void UpdateGrid::EndNearScope() {
     NearScope = false;
+    NearKeep = nullptr;
     // Outside a scope nobody reports moves: what was indexed is stale.
     DropNearIndex();
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class UpdateGrid;
@@ -75,7 +76,8 @@ class UG_GridSector {
     uint64_t NearVersion = 0;
     uint64_t NearEpoch = 0;
 
-    // Indexes the objects at their positions now, in tiles per side.
+    // Indexes the objects at their positions now, in tiles per side (only
+    // those the grid's near filter keeps).
     void BuildNear(int32_t tiles);
     // The index after the object at that place of Objects was removed.
     void DropNearPlace(int32_t place);
@@ -132,18 +134,27 @@ class UpdateGrid {
     std::shared_ptr<UpdateObjectList> QueryRect(int32_t x, int32_t y, int32_t w, int32_t h) const;
     // The same objects in the same order, each handed to visit without a list
     // being made: for frequent small queries, most of whose candidates the
-    // caller turns down. The cells must not change during the visit.
+    // caller turns down. The cells must not change during the visit. A visit
+    // that answers a bool ends the walk with false.
     template <class Visit> void VisitRect(int32_t x, int32_t y, int32_t w, int32_t h, Visit&& visit) const {
         int64_t fromX = 0, toX = 0, fromY = 0, toY = 0;
         if (!CellRange(x, y, w, h, fromX, toX, fromY, toY)) return;
+        bool going = true;
         ForCells(fromX, toX, fromY, toY, [&](int64_t, int64_t, UG_GridSector& cell) {
             const UpdateObjectList& objects = *cell.Objects;
-            for (int32_t i = 0; i < objects.ItemCount; ++i) {
+            for (int32_t i = 0; i < objects.ItemCount && going; ++i) {
                 PrefetchGridObject(objects, i + kUpdateGridPrefetchAhead);
-                visit(objects.Items[static_cast<size_t>(i)]);
+                if constexpr (std::is_same_v<decltype(visit(objects.Items[0])), bool>)
+                    going = visit(objects.Items[static_cast<size_t>(i)]);
+                else
+                    visit(objects.Items[static_cast<size_t>(i)]);
             }
         });
     }
+    // Appends QueryRect's objects in its order to out as plain pointers,
+    // valid while the cells hold them; false, with nothing appended, where
+    // QueryRect answers null.
+    bool PeekRect(int32_t x, int32_t y, int32_t w, int32_t h, std::vector<UpdateObject*>& out) const;
     // Drops every cell; pending removals stay.
     bool Clear();
 
@@ -184,10 +195,18 @@ class UpdateGrid {
     void GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t left, int64_t top, int64_t right,
                     int64_t bottom, std::vector<NearHit>& out);
 
+    // Which objects the index holds; an object it turns down is never
+    // answered from the index (a whole-cell answer still has it). It must
+    // answer the same for an object for the whole scope.
+    using NearFilter = bool (*)(const UpdateObject&);
     // A scope in which GetObjectsInRect-style queries may take the index:
     // the pass promises that every position change of its objects is
-    // reported by NearMoved; their sum beyond margin drops the index.
-    void BeginNearScope(int32_t tileSize, int32_t margin);
+    // reported by NearMoved; their sum beyond margin drops the index. A pass
+    // whose queries turn down most objects for what they are (goods of a kind
+    // no ship takes) gives that test as filter: the index then leaves them
+    // out, and no query of the pass gathers, sorts or looks at them again.
+    void BeginNearScope(int32_t tileSize, int32_t margin, NearFilter filter = nullptr);
+    NearFilter NearFilterNow() const { return NearKeep; }
     void EndNearScope();
     bool InNearScope() const { return NearScope; }
     // How far an object may be now from its indexed position: the reported
@@ -220,6 +239,7 @@ class UpdateGrid {
     int32_t NearTileSize = 64;
     uint64_t NearEpoch = 1;
     bool NearScope = false;
+    NearFilter NearKeep = nullptr;
     int32_t NearMargin = 0;
     double NearDrift = 0;
 

@@ -198,9 +198,21 @@ void GameObject::ActivationPass() {
     }
 }
 
+namespace {
+// Only goods of a kind that can be collected pass a ship's pickup query
+// (Ship::CanCollect), unless ships push goods aside, which meets every kind.
+bool CollectableKind(const UpdateObject& obj) {
+    const auto& com = static_cast<const Commodity&>(obj);
+    return Commodity::HasRow(com.TypeIndex) &&
+           Commodity::Types[static_cast<size_t>(com.TypeIndex)].Collectable != 0;
+}
+} // namespace
+
 void GameObject::ShipCommodityPass() {
     const std::shared_ptr<UpdateGrid> grid = Commodity::CommodityUpdateGrid;
-    if (grid) grid->BeginNearScope(CommodityTileSize, CommodityDriftMargin);
+    if (grid)
+        grid->BeginNearScope(CommodityTileSize, CommodityDriftMargin,
+                             General.ComCollectionMode == 2 ? nullptr : &CollectableKind);
     WalkDown(Ship::ActiveShipList, [](Ship& s) { s.CollectNearbyCommodities(); });
     if (grid) grid->EndNearScope();
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -92,21 +93,27 @@ void CountPrimitive(SDL_Texture* texture, SDL_BlendMode mode, const std::vector<
 void UpdateTransform() {
     DrawState& s = S();
     // Most changes are of the scale alone, or a rotation set for one image
-    // and put back to 0: no rotation needs no sine, and the sine and cosine
-    // of the last other angle are kept (by its bits, so -0 and NaN are
+    // and put back to 0: no rotation needs no sine. Other angles are mostly
+    // a few snapped headings met again and again (thousands of turned
+    // particles a frame), so the sine and cosine of the last angles seen are
+    // kept, each in a slot chosen by its bits (by the bits, so -0 and NaN are
     // worked out as ever).
-    static uint32_t keptBits = 0;
-    static float keptSine = 0, keptCosine = 1;
+    struct Kept {
+        uint32_t Bits = 0;
+        float Sine = 0, Cosine = 1;
+    };
+    static std::array<Kept, 512> kept{};
     uint32_t bits = 0;
     std::memcpy(&bits, &s.rotation, sizeof bits);
-    if (bits != 0 && bits != keptBits) {
+    Kept& slot = kept[((bits * 0x9E3779B1u) >> 23) & (kept.size() - 1)];
+    if (bits != 0 && bits != slot.Bits) {
         double radians = s.rotation * M_PI / 180.0;
-        keptSine = static_cast<float>(std::sin(radians));
-        keptCosine = static_cast<float>(std::cos(radians));
-        keptBits = bits;
+        slot.Sine = static_cast<float>(std::sin(radians));
+        slot.Cosine = static_cast<float>(std::cos(radians));
+        slot.Bits = bits;
     }
-    const float sine = bits == 0 ? 0.0f : keptSine;
-    const float cosine = bits == 0 ? 1.0f : keptCosine;
+    const float sine = bits == 0 ? 0.0f : slot.Sine;
+    const float cosine = bits == 0 ? 1.0f : slot.Cosine;
     s.ix = cosine * s.scaleX;
     s.iy = -sine * s.scaleY;
     s.jx = sine * s.scaleX;

@@ -215,9 +215,10 @@ void Ship::AttractCommodities() {
     if (CanAttractCommodities() == 0) return silence();
     const int32_t radius = General.ComAttractRadius;
     const int64_t side = 2 * static_cast<int64_t>(radius);
-    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetObjectsInRect(
+    // Only the first places matter (and whether there is any at all).
+    const std::shared_ptr<TListArray<GameObject>> near = GameObject::GetFirstObjectsInRect(
         3, TruncToInt(XPos - static_cast<double>(radius)), TruncToInt(YPos - static_cast<double>(radius)),
-        SaturateToInt(side), SaturateToInt(side));
+        SaturateToInt(side), SaturateToInt(side), std::max(General.ComAttractMaxNum, 1));
     if (!near || near->ItemCount == 0) return silence();
     if (General.ComAttractSound && !AttractSoundInstance) {
         AttractSoundInstance = AltSound::CreateFollowing(General.ComAttractSound, shared_from_this());
@@ -482,10 +483,10 @@ uint8_t Ship::Draw(const std::shared_ptr<Camera>& camera) {
     if (left < x + s && top < y + s && x - s < right && y - s < bottom) {
         if (CanAttractCommodities() == 1) {
             const int32_t radius = General.ComAttractRadius;
-            const std::shared_ptr<TListArray<GameObject>> found =
-                GetObjectsInRect(3, TruncToInt(static_cast<double>(XPos) - radius),
-                                 TruncToInt(static_cast<double>(YPos) - radius), TruncToInt(2.0 * radius),
-                                 TruncToInt(2.0 * radius));
+            // Only the first ones are drawn (and whether there is any at all).
+            const std::shared_ptr<TListArray<GameObject>> found = GetFirstObjectsInRect(
+                3, TruncToInt(static_cast<double>(XPos) - radius), TruncToInt(static_cast<double>(YPos) - radius),
+                TruncToInt(2.0 * radius), TruncToInt(2.0 * radius), std::max(General.ComAttractMaxNum, 1));
             if (found->ItemCount > 0) {
                 SetBlend(BlendMode::Light);
                 const int32_t n = std::min(found->ItemCount, General.ComAttractMaxNum);

@@ -403,6 +403,16 @@ std::shared_ptr<TImage> Projectile::GetImage() {
     return type ? type->Image : nullptr;
 }
 
+int32_t Projectile::GetWidth() {
+    const ProjectileRow* type = Row();
+    return type && type->Image ? type->Image->Width() : 1;
+}
+
+int32_t Projectile::GetHeight() {
+    const ProjectileRow* type = Row();
+    return type && type->Image ? type->Image->Height() : 1;
+}
+
 uint8_t Projectile::NoTurn() {
     SteeringInput &= ~3;
     return 1;

@@ -74,6 +74,10 @@ class Projectile : public GameObject, public ProjectileTypes {
     // time (not the initial lifetime nor the guidance switch). Always 1.
     uint8_t CopyTo(GameObject& target) override;
     std::shared_ptr<TImage> GetImage() override;
+    // The type's image's, read in place: every contact test asks a shot's
+    // size.
+    int32_t GetWidth() override;
+    int32_t GetHeight() override;
     uint8_t NoTurn();
     uint8_t TurnLeft();
     uint8_t TurnRight();

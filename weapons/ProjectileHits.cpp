@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/Log.h"
@@ -66,18 +67,31 @@ uint8_t Projectile::CheckShipCollisions() {
     const std::shared_ptr<UpdateGrid> grid = KindGrid(ObjectKind::Ship);
     if (!grid) return 1;
     const int64_t r = int64_t{KindMaxColRadius(ObjectKind::Ship)} + MaxProjectileColRadius;
-    const std::shared_ptr<UpdateObjectList> ships = grid->QueryRect(
-        TruncToInt(XPos - static_cast<double>(r)), TruncToInt(YPos - static_cast<double>(r)),
-        SaturateToInt(2 * r), SaturateToInt(2 * r));
-    if (!ships) return 1;
+    const int32_t x = TruncToInt(XPos - static_cast<double>(r)), y = TruncToInt(YPos - static_cast<double>(r));
+    const int32_t side = SaturateToInt(2 * r);
+    // The ships of the cells are looked at where the grid keeps them: a copy
+    // of the answer for every shot took and let go of a reference to every
+    // ship round a fight, and most shots pass them all by. A hit about to
+    // change the cells (a ship killed) has the grid copy the answer as it was
+    // first, and the walk goes on over that copy, which keeps every ship in
+    // it alive as the copy did. Appended after any outer walk's entries.
+    static thread_local std::vector<UpdateObject*> seen;
+    const size_t first = seen.size();
+    if (!grid->PeekRect(x, y, side, side, seen)) return 1;
+    UpdateGrid::HeldAnswer held;
+    grid->Hold(held, x, y, side, side);
+    const uint64_t version = grid->Version;
+    const auto count = static_cast<int64_t>(seen.size() - first);
     const std::shared_ptr<GameObject> keep = shared_from_this();
     // A shot that overlaps two ships hits both, and explodes at each: an
     // explosion that removed it does not end its shooter and target for the
     // rest of the walk.
     const std::shared_ptr<GameObject> parent = ParentObject, target = TargetObject;
-    for (int32_t i = ships->ItemCount - 1; i >= 0; --i) {
+    for (int64_t i = count - 1; i >= 0; --i) {
         // The kind grids hold world objects only: no run-time type search.
-        const auto ship = std::static_pointer_cast<GameObject>(ships->Items[static_cast<size_t>(i)]);
+        UpdateObject* found = grid->Version == version ? seen[first + static_cast<size_t>(i)]
+                                                       : grid->Take(held)[static_cast<size_t>(i)].get();
+        auto* ship = static_cast<GameObject*>(found);
         if (!ship || ship->GetObjectKind() != ObjectKind::Ship || ship->Removed == 1) continue;
         if (Removed == 1) {
             ParentObject = parent;
@@ -85,6 +99,8 @@ uint8_t Projectile::CheckShipCollisions() {
         }
         if (CanHit(*ship) == 1) CollidesWith(*ship);
     }
+    grid->Release(held);
+    seen.resize(first);
     if (Removed == 1) {
         ParentObject.reset();
         TargetObject.reset();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 TListArray<GameObject> GameObject::AllObjectList(100);
 int32_t GameObject::AllObjectCount = 0;
@@ -549,23 +550,32 @@ std::shared_ptr<GameObject> GameObject::FindByKind(uint8_t kind, int32_t x, int3
 namespace {
 // Calls found(obj, ref) for every active object of the kind inside the
 // rectangle, ref being the list's or the grid's own shared pointer to it:
-// a visitor that only reads takes no reference of its own.
+// a visitor that only reads takes no reference of its own. A found that
+// answers a bool ends the walk with false.
 template <class Found>
 void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Found&& found) {
     const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
     auto inside = [left, top, right, bottom](const GameObject& obj) {
         return left <= obj.XPos && obj.XPos <= right && top <= obj.YPos && obj.YPos <= bottom;
     };
+    bool going = true;
+    auto take = [&](GameObject& obj, const auto& ref) {
+        if constexpr (std::is_same_v<decltype(found(obj, ref)), bool>)
+            going = found(obj, ref);
+        else
+            found(obj, ref);
+        return going;
+    };
     auto fromList = [&](const auto& list) {
-        for (int32_t i = 0; i < list.ItemCount; ++i)
-            if (const auto& obj = list.Items[static_cast<size_t>(i)]; obj && inside(*obj)) found(*obj, obj);
+        for (int32_t i = 0; i < list.ItemCount && going; ++i)
+            if (const auto& obj = list.Items[static_cast<size_t>(i)]; obj && inside(*obj)) take(*obj, obj);
     };
     // Candidates are looked at in place. The position comes first: most
     // candidates of a cell lie outside the rectangle, and the position and
     // the state flags sit in different cache lines of the object.
     auto consider = [&](const std::shared_ptr<UpdateObject>& c) {
         auto* obj = static_cast<GameObject*>(c.get());
-        if (obj != nullptr && inside(*obj) && ActiveInGrid(*obj)) found(*obj, c);
+        return obj == nullptr || !inside(*obj) || !ActiveInGrid(*obj) || take(*obj, c);
     };
     auto fromGrid = [&](const std::shared_ptr<UpdateGrid>& grid) {
         if (!grid) return;
@@ -582,8 +592,8 @@ void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Fou
                          static_cast<int64_t>(std::floor(std::min(top, bottom) - margin)),
                          static_cast<int64_t>(std::ceil(std::max(left, right) + margin)),
                          static_cast<int64_t>(std::ceil(std::max(top, bottom) + margin)), hits);
-        for (size_t i = first; i < hits.size(); ++i)
-            consider(*hits[i].Ref);
+        for (size_t i = first; i < hits.size() && consider(*hits[i].Ref); ++i) {
+        }
         hits.resize(first);
     };
     if (kind == 0) {
@@ -595,8 +605,8 @@ void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Fou
     if (index.Grid) {
         fromGrid(*index.Grid);
     } else if (index.ActiveCount && index.ActiveAt) {
-        for (int32_t i = 0; i < index.ActiveCount(); ++i)
-            if (GameObject* obj = index.ActiveAt(i); obj && inside(*obj)) found(*obj, obj->shared_from_this());
+        for (int32_t i = 0; i < index.ActiveCount() && going; ++i)
+            if (GameObject* obj = index.ActiveAt(i); obj && inside(*obj)) take(*obj, obj->shared_from_this());
     }
 }
 } // namespace
@@ -606,6 +616,17 @@ std::shared_ptr<TListArray<GameObject>> GameObject::GetObjectsInRect(uint8_t kin
     auto result = TListArray<GameObject>::Create(20);
     ForEachInRect(kind, x, y, w, h, [&result](GameObject&, const auto& ref) {
         result->AddLast(std::static_pointer_cast<GameObject>(ref));
+    });
+    return result;
+}
+
+std::shared_ptr<TListArray<GameObject>> GameObject::GetFirstObjectsInRect(uint8_t kind, int32_t x, int32_t y,
+                                                                          int32_t w, int32_t h, int32_t most) {
+    auto result = TListArray<GameObject>::Create(20);
+    if (most <= 0) return result;
+    ForEachInRect(kind, x, y, w, h, [&result, most](GameObject&, const auto& ref) {
+        result->AddLast(std::static_pointer_cast<GameObject>(ref));
+        return result->ItemCount < most;
     });
     return result;
 }

@@ -380,6 +380,11 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Never none.
     static std::shared_ptr<TListArray<GameObject>> GetObjectsInRect(uint8_t kind, int32_t x, int32_t y,
                                                                     int32_t w, int32_t h);
+    // Only the first most of them (none for most below 1), for a caller
+    // that looks at no more: a crowd of thousands is neither copied nor
+    // walked to its end.
+    static std::shared_ptr<TListArray<GameObject>> GetFirstObjectsInRect(uint8_t kind, int32_t x, int32_t y,
+                                                                         int32_t w, int32_t h, int32_t most);
     // The same objects, in the same order, appended to out: for queries
     // that keep a list of their own between calls.
     static void CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,

@@ -141,6 +141,35 @@ TEST_F(TListArrayTest, InsertAndRemoveInBothStyles) {
     }
 }
 
+// Removals that keep the order move the references after the removed one
+// down: each object keeps exactly its own references, the removed one is let
+// go of (gone when the list held the last one), and nothing is left behind
+// the list's end; from the first place, the middle and the last.
+TEST_F(TListArrayTest, ARemovalLetsGoOfTheRemovedObjectAndOnlyOfIt) {
+    for (const int32_t place : {0, 3, 5}) {
+        List list(2);
+        std::vector<Ref> kept;
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+            kept.push_back(Make(name));
+            list.AddLast(kept.back());
+        }
+        std::weak_ptr<Item> gone = kept[static_cast<size_t>(place)];
+        kept[static_cast<size_t>(place)].reset();
+        list.RemoveAt(place, 0);
+        EXPECT_TRUE(gone.expired()) << place;
+        EXPECT_EQ(list.ItemCount, 5) << place;
+        EXPECT_TRUE(TailIsNull(list)) << place;
+        for (const Ref& r : kept)
+            EXPECT_TRUE(!r || r.use_count() == 2) << place << " " << (r ? r->Name : "");
+        std::string names = "abcdef";
+        names.erase(static_cast<size_t>(place), 1);
+        EXPECT_EQ(Names(list), names);
+        list.Clear();
+        for (const Ref& r : kept)
+            EXPECT_TRUE(!r || r.use_count() == 1) << place << " " << (r ? r->Name : "");
+    }
+}
+
 TEST_F(TListArrayTest, RemoveAllAndIdentity) {
     List list(3);
     list.AddLast(a);

@@ -10,6 +10,7 @@
 namespace {
 struct Mover : UpdateObject {
     int32_t X = 0, Y = 0;
+    bool Kept = true;
     Mover(int32_t x, int32_t y) : X(x), Y(y) {}
     int32_t GetX() const override { return X; }
     int32_t GetY() const override { return Y; }
@@ -331,6 +332,69 @@ TEST_F(UpdateGridTest, NearAnswersStayExactWhenObjectsLeaveACellInAScope) {
     check(0, 0, 1499);
     check(100, 700, 400);
     EXPECT_EQ(cell->Objects->ItemCount, 296);
+    grid->EndNearScope();
+}
+
+// A scope's filter leaves the objects it turns down out of the index: a
+// query answers exactly the kept objects of its rectangle, in the whole
+// answer's order and places, also after removals and in a cell the tiles
+// cannot split; the next scope without a filter answers every object again.
+TEST_F(UpdateGridTest, NearLeavesOutWhatTheScopesFilterTurnsDown) {
+    std::vector<std::shared_ptr<Mover>> objects;
+    for (int i = 0; i < 300; ++i) {
+        objects.push_back(At((i * 37) % 1500, (i * 53) % 1500));
+        objects.back()->Kept = i % 4 == 1;
+        grid->AddObject(objects.back());
+    }
+    // Folded into a border cell, beside objects the tiles cannot place.
+    for (const bool kept : {true, false}) {
+        objects.push_back(At(INT32_MAX - (kept ? 1 : 2), 5));
+        objects.back()->Kept = kept;
+        grid->AddObject(objects.back());
+    }
+    const auto check = [&](int32_t x, int32_t y, int32_t side, bool filtered) {
+        std::vector<UpdateGrid::NearHit> hits;
+        grid->GatherNear(x, y, side, side, x, y, int64_t{x} + side, int64_t{y} + side, hits);
+        const auto whole = grid->QueryRect(x, y, side, side);
+        ASSERT_NE(whole, nullptr);
+        const auto inside = [&](const UpdateObject& obj) {
+            return obj.GetX() >= x && obj.GetX() <= int64_t{x} + side && obj.GetY() >= y &&
+                   obj.GetY() <= int64_t{y} + side;
+        };
+        std::vector<int32_t> expected, answered;
+        for (int32_t i = 0; i < whole->ItemCount; ++i) {
+            const auto* obj = static_cast<const Mover*>(whole->Items[static_cast<size_t>(i)].get());
+            if (obj && inside(*obj) && (obj->Kept || !filtered)) expected.push_back(i);
+        }
+        for (const UpdateGrid::NearHit& hit : hits) {
+            ASSERT_EQ(whole->Items[static_cast<size_t>(hit.Place)].get(), hit.Ref->get());
+            const auto& obj = static_cast<const Mover&>(**hit.Ref);
+            EXPECT_TRUE(obj.Kept || !filtered) << "answered though turned down: " << hit.Place;
+            if (inside(obj)) answered.push_back(hit.Place);
+        }
+        EXPECT_EQ(answered, expected) << x << "," << y << (filtered ? " filtered" : "");
+    };
+    const UpdateGrid::NearFilter keptOnly = [](const UpdateObject& obj) {
+        return static_cast<const Mover&>(obj).Kept;
+    };
+    grid->BeginNearScope(64, 64);
+    check(0, 0, 1499, false); // indexed without the filter
+    grid->EndNearScope();
+    grid->BeginNearScope(64, 64, keptOnly);
+    EXPECT_EQ(grid->NearFilterNow(), keptOnly);
+    check(0, 0, 1499, true);
+    check(300, 300, 200, true);
+    check(INT32_MAX - 3, 0, 3, true);
+    for (const size_t gone : {size_t{1}, size_t{2}, size_t{297}}) { // kept, turned down, kept
+        grid->RemoveObject(objects[gone]);
+        check(0, 0, 1499, true);
+        check(700, 100, 300, true);
+    }
+    grid->EndNearScope();
+    EXPECT_EQ(grid->NearFilterNow(), nullptr);
+    grid->BeginNearScope(64, 64);
+    check(0, 0, 1499, false);
+    check(INT32_MAX - 3, 0, 3, false);
     grid->EndNearScope();
 }
 

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -123,6 +124,62 @@ TEST_F(ProjectileHitsTest, AShotOverTwoShipsHitsBothAndExplodesAtEach) {
     Pass();
     EXPECT_EQ(a->Calls.size(), 1u);
     EXPECT_EQ(b->Calls.size(), 1u);
+    EXPECT_EQ(p->Removed, 1);
+}
+
+namespace {
+// A ship that runs a step of the test's on its first hit.
+class HookedShip : public HitShip {
+  public:
+    std::function<void()> OnHit;
+    static std::shared_ptr<HookedShip> MakeHooked(int32_t type, float x, float y, int32_t fraction) {
+        auto ship = std::make_shared<HookedShip>();
+        Setup(ship, type, x, y);
+        ship->SetType(type);
+        ship->Fraction = fraction;
+        ship->SetActive(1);
+        Ship::UpdateListAggregates();
+        return ship;
+    }
+    uint8_t Damage(float amount, int32_t warhead, const std::shared_ptr<GameObject>& source, float ox, float oy,
+                   float angle, const std::shared_ptr<CustomSound>& sound, float volume) override {
+        const uint8_t result = HitShip::Damage(amount, warhead, source, ox, oy, angle, sound, volume);
+        if (OnHit) {
+            const std::function<void()> hook = std::move(OnHit);
+            OnHit = nullptr;
+            hook();
+        }
+        return result;
+    }
+};
+} // namespace
+
+// The pass walks the ships of the cells as they were when the shot looked:
+// a hit that takes ships out of the world and brings a new one in leaves
+// the one taken out before its turn unhit (and alive until the walk has
+// passed it, though nothing but the world held it), the newcomer unhit, and
+// the ships before them hit once each.
+TEST_F(ProjectileHitsTest, AHitThatChangesTheShipsLeavesTheWalkOverTheShipsAsTheyWere) {
+    const int32_t t = Bolt();
+    auto a = HitShip::Make(HullType, -2, 0, kBlue);
+    auto b = HitShip::Make(HullType, 2, 0, kBlue);
+    std::weak_ptr<HitShip> c = HitShip::Make(HullType, 0, 2, kBlue);
+    auto d = HookedShip::MakeHooked(HullType, 0, -2, kBlue);
+    std::shared_ptr<HitShip> newcomer;
+    d->OnHit = [&] {
+        if (const std::shared_ptr<HitShip> gone = c.lock()) gone->Remove();
+        newcomer = HitShip::Make(HullType, 0, 0, kBlue);
+    };
+    ASSERT_FALSE(c.expired()) << "the world holds it";
+    auto p = Fire(t, 0, 0, 0, 0);
+    Pass();
+    ASSERT_NE(newcomer, nullptr) << "the last ship, walked first, was hit";
+    EXPECT_EQ(d->Calls.size(), 1u);
+    EXPECT_TRUE(newcomer->Calls.empty());
+    EXPECT_EQ(b->Calls.size(), 1u);
+    EXPECT_EQ(a->Calls.size(), 1u);
+    const std::shared_ptr<HitShip> gone = c.lock();
+    EXPECT_TRUE(!gone || gone->Calls.empty());
     EXPECT_EQ(p->Removed, 1);
 }
 

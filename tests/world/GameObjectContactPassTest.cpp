@@ -310,11 +310,16 @@ TEST_F(ContactPassTest, PickupPassTakesAndBumpsWhatTheWholeCellsGiveInTheSameOrd
         uint8_t mode;
         int32_t hullType; // hold has room for nine items, hull none
         int32_t goods;
+        uint8_t shellsCollectable; // 0: wreckage no ship takes, which a bump still meets
     };
-    const Case cases[] = {
-        {"collect on touch", 0, hold, 400}, {"bump", 2, hull, 600}, {"collect or bump", 2, hold, 600}};
+    const Case cases[] = {{"collect on touch", 0, hold, 400, 1},
+                          {"bump", 2, hull, 600, 1},
+                          {"collect or bump", 2, hold, 600, 1},
+                          {"collect on touch, shells never", 0, hold, 400, 0},
+                          {"collect or bump, shells never", 2, hold, 600, 0}};
     for (const Case& c : cases) {
         General.ComCollectionMode = c.mode;
+        Com(kShells).Collectable = c.shellsCollectable;
         const auto lay = [&] {
             ClearWorld();
             ships.clear();

@@ -372,6 +372,13 @@ TEST_F(GameObjectTest, ObjectsInRectIncludeTheEdgesAndComeFromTheKindsOwnList) {
         std::sort(sorted.begin(), sorted.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(sorted, expected);
+        // The first of them alone: the same ones in the same order, cut short.
+        for (const int32_t most : {INT_MIN, 0, 1, 2, INT_MAX}) {
+            std::vector<GameObject*> first = Entries(*got);
+            first.resize(std::min(first.size(), static_cast<size_t>(std::max(most, 0))));
+            EXPECT_EQ(Entries(*GameObject::GetFirstObjectsInRect(c.kind, c.x, c.y, c.w, c.h, most)), first)
+                << most;
+        }
     }
     // A ship that left the world after the grid last re-binned is not found.
     ship->XPos = 5000;
@@ -382,6 +389,29 @@ TEST_F(GameObjectTest, ObjectsInRectIncludeTheEdgesAndComeFromTheKindsOwnList) {
     Ship::ShipGrid.reset();
     EXPECT_EQ(GameObject::GetObjectsInRect(1, 0, 0, 500, 500)->ItemCount, 0);
     Ship::InitGrid(1000, 10);
+}
+
+// In a crowd, inside a pass's near scope and outside it, the first few
+// objects of a query are those the whole query answers first.
+TEST_F(GameObjectTest, TheFirstObjectsOfACrowdAreTheWholeAnswersFirst) {
+    std::vector<std::shared_ptr<TestCommodity>> goods;
+    for (int32_t i = 0; i < 200; ++i)
+        goods.push_back(TestCommodity::Make(0, (i * 37) % 400, (i * 53) % 400));
+    Commodity::CommodityUpdateGrid->Update();
+    for (const bool scoped : {false, true}) {
+        if (scoped) Commodity::CommodityUpdateGrid->BeginNearScope(32, 64);
+        for (const int32_t side : {40, 150, 400}) {
+            const std::vector<GameObject*> all = Entries(*GameObject::GetObjectsInRect(3, 100, 100, side, side));
+            ASSERT_FALSE(all.empty()) << side;
+            for (const int32_t most : {1, 3, 250}) {
+                std::vector<GameObject*> first = all;
+                first.resize(std::min(first.size(), static_cast<size_t>(most)));
+                EXPECT_EQ(Entries(*GameObject::GetFirstObjectsInRect(3, 100, 100, side, side, most)), first)
+                    << (scoped ? "scoped " : "") << side << " " << most;
+            }
+        }
+        if (scoped) Commodity::CommodityUpdateGrid->EndNearScope();
+    }
 }
 
 TEST_F(GameObjectTest, FindByKindStepsThroughTheMatchesInDrawOrder) {
