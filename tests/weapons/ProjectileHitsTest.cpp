@@ -132,15 +132,6 @@ namespace {
 class HookedShip : public HitShip {
   public:
     std::function<void()> OnHit;
-    static std::shared_ptr<HookedShip> MakeHooked(int32_t type, float x, float y, int32_t fraction) {
-        auto ship = std::make_shared<HookedShip>();
-        Setup(ship, type, x, y);
-        ship->SetType(type);
-        ship->Fraction = fraction;
-        ship->SetActive(1);
-        Ship::UpdateListAggregates();
-        return ship;
-    }
     uint8_t Damage(float amount, int32_t warhead, const std::shared_ptr<GameObject>& source, float ox, float oy,
                    float angle, const std::shared_ptr<CustomSound>& sound, float volume) override {
         const uint8_t result = HitShip::Damage(amount, warhead, source, ox, oy, angle, sound, volume);
@@ -164,7 +155,7 @@ TEST_F(ProjectileHitsTest, AHitThatChangesTheShipsLeavesTheWalkOverTheShipsAsThe
     auto a = HitShip::Make(HullType, -2, 0, kBlue);
     auto b = HitShip::Make(HullType, 2, 0, kBlue);
     std::weak_ptr<HitShip> c = HitShip::Make(HullType, 0, 2, kBlue);
-    auto d = HookedShip::MakeHooked(HullType, 0, -2, kBlue);
+    auto d = HitShip::Make<HookedShip>(HullType, 0, -2, kBlue);
     std::shared_ptr<HitShip> newcomer;
     d->OnHit = [&] {
         if (const std::shared_ptr<HitShip> gone = c.lock()) gone->Remove();

@@ -38,11 +38,13 @@ template <class Base> class DamageRecorder : public Base {
     }
 };
 
-// A ship of a type, placed, typed and active (in the ship grid at its place).
+// A ship of a type, placed, typed and active (in the ship grid at its place);
+// a test's own kind of hit ship is made the same way through S.
 class HitShip : public DamageRecorder<Ship> {
   public:
-    static std::shared_ptr<HitShip> Make(int32_t type, float x, float y, int32_t fraction = 0) {
-        auto ship = std::make_shared<HitShip>();
+    template <class S = HitShip>
+    static std::shared_ptr<S> Make(int32_t type, float x, float y, int32_t fraction = 0) {
+        auto ship = std::make_shared<S>();
         Setup(ship, type, x, y);
         ship->SetType(type);
         ship->Fraction = fraction;
