@@ -8,8 +8,10 @@ namespace {
 
 class AIPilotSessionTest : public PlayerSessionTest {};
 
-// The Mule, its pilot trading only, at rest north-east of the rig, and the
-// Kestrel still where the exchange, the rig and the Mule are in its view.
+// The Mule, its pilot trading only, at rest north-east of the rig below the
+// instruments of the top right corner (under them its debug lines cannot be
+// read), and the Kestrel still where the exchange, the rig and the Mule are
+// in its view.
 // Soon a screenshot shows the trade activity's "2" in the first of the
 // Mule's debug lines; later one shows the Mule near the exchange, or gone
 // from space after it was near a station (landed: the copy has no raiders,
@@ -21,7 +23,7 @@ class AIPilotSessionTest : public PlayerSessionTest {};
 TEST_F(AIPilotSessionTest, TheMuleShowsItsActivityAndFliesToTheOtherStation) {
     // World places: the exchange as the map has it, the Mule's and the
     // Kestrel's as the copy puts them.
-    constexpr int kExchangeX = -220, kExchangeY = -150, kRigX = 260, kRigY = 170, kMuleX = 300, kMuleY = 40,
+    constexpr int kExchangeX = -220, kExchangeY = -150, kRigX = 260, kRigY = 170, kMuleX = 380, kMuleY = 90,
                   kKestrelX = 60, kKestrelY = 140;
     std::ostringstream targets;
     targets << "START=\"" << CentreOf(MainMenuUI.Buttons[0]) << "\"\n";
@@ -35,9 +37,9 @@ TEST_F(AIPilotSessionTest, TheMuleShowsItsActivityAndFliesToTheOtherStation) {
             << "\nRIG_PY=" << DisplayHeight() / 2 + PixelY(kRigY - kKestrelY) << "\n";
     targets << "NEAR=" << PixelX(200) << "\nTEXT_DY=" << PixelY(10) << "\n";
     // The instruments over the world, whose bars have the colour of the
-    // Mule's pods: the power bar in the top right corner, the radar with its
-    // bars and lines at the bottom centre.
-    targets << "HUD_TOP_RIGHT=\"" << DisplayWidth() - PixelX(180) << " 0 " << DisplayWidth() << " " << PixelY(75)
+    // Mule's pods: the power bar and the selected guns' panel in the top
+    // right corner, the radar with its bars and lines at the bottom centre.
+    targets << "HUD_TOP_RIGHT=\"" << DisplayWidth() - PixelX(180) << " 0 " << DisplayWidth() << " " << PixelY(220)
             << "\"\nHUD_BOTTOM=\"" << PixelX(170) << " " << PixelY(390) << " " << PixelX(600) << " "
             << DisplayHeight() << "\"\n";
 

@@ -156,7 +156,10 @@ start_game
 click $START
 skip_intro
 step "waiting for the Mule to trade"
-look_until 60 Screenshot1.png trading
+# Its first run may take it to either station: a run to the exchange passes
+# under the instruments and among the texts of the exchange, where its lines
+# are read only now and then.
+look_until 120 Screenshot1.png trading
 step "waiting for the Mule at the exchange"
 look_until 240 Screenshot2.png at_exchange_or_landed
 quit_from_game
