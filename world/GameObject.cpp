@@ -650,6 +650,16 @@ void GameObject::VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t 
     ForEachInRect(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });
 }
 
+bool GameObject::AnyObjectInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                 const std::function<bool(const GameObject&)>& test) {
+    bool any = false;
+    ForEachInRect(kind, x, y, w, h, [&](GameObject& obj, const auto&) {
+        any = test(obj);
+        return !any;
+    });
+    return any;
+}
+
 std::shared_ptr<GameObject> GameObject::GetNearest(int32_t x, int32_t y, int32_t& dist,
                                                    const GameObject* exclude) {
     std::shared_ptr<GameObject> best;

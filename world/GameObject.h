@@ -400,6 +400,9 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // must not create, remove or move objects of that kind.
     static void VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                    const std::function<void(GameObject&)>& visit);
+    // Whether one of them passes test; the walk stops at the first that does.
+    static bool AnyObjectInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                const std::function<bool(const GameObject&)>& test);
     // The active object nearest (x, y) other than exclude (the first in list
     // order on a tie); dist its distance truncated. None, and dist 0, when
     // there is none.
@@ -470,25 +473,23 @@ template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, V
     // The emitters an object carries are asked for in steps nearer its turn,
     // each once the lines the step before asked for have come.
     constexpr int32_t kAhead = 6, kAheadLists = 4, kAheadEmitters = 2, kAheadParticles = 1;
+    // The object that many places before i, if there is one.
+    const auto ahead = [&list](int32_t i, int32_t places) -> const GameObject* {
+        return i >= places && i - places < list.ItemCount ? list.Items[static_cast<size_t>(i - places)].get()
+                                                          : nullptr;
+    };
     for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
-        if (i >= kAhead && i - kAhead < list.ItemCount)
-            if (const GameObject* next = list.Items[static_cast<size_t>(i - kAhead)].get()) {
-                const auto at = reinterpret_cast<uintptr_t>(next);
-                // A shared object is made with its count just before it.
-                __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
-                for (uintptr_t line = 0; line < 256; line += 64)
-                    __builtin_prefetch(reinterpret_cast<const void*>(at + line));
-                __builtin_prefetch(&next->VisitMark);
-            }
-        if (i >= kAheadLists && i - kAheadLists < list.ItemCount)
-            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadLists)].get())
-                soon->PrefetchEmitters(1);
-        if (i >= kAheadEmitters && i - kAheadEmitters < list.ItemCount)
-            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadEmitters)].get())
-                soon->PrefetchEmitters(2);
-        if (i >= kAheadParticles && i - kAheadParticles < list.ItemCount)
-            if (const GameObject* soon = list.Items[static_cast<size_t>(i - kAheadParticles)].get())
-                soon->PrefetchEmitters(3);
+        if (const GameObject* next = ahead(i, kAhead)) {
+            const auto at = reinterpret_cast<uintptr_t>(next);
+            // A shared object is made with its count just before it.
+            __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
+            for (uintptr_t line = 0; line < 256; line += 64)
+                __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+            __builtin_prefetch(&next->VisitMark);
+        }
+        if (const GameObject* soon = ahead(i, kAheadLists)) soon->PrefetchEmitters(1);
+        if (const GameObject* soon = ahead(i, kAheadEmitters)) soon->PrefetchEmitters(2);
+        if (const GameObject* soon = ahead(i, kAheadParticles)) soon->PrefetchEmitters(3);
         if (i >= list.ItemCount) {
             // Entries before this one left: go on from the new end, where the
             // marks skip whatever was visited already.

@@ -62,16 +62,12 @@ int64_t ShipSeparation(int32_t generator, const GameObject& obj) {
 }
 
 // Whether a ship other than obj lies in the square of half-side sep around (x, y).
-// A generator filling a crowded area asks this many times a frame: of the
-// ships there only the first two are needed (one of them is not obj), so
-// the search stops at the second instead of walking the crowd.
+// A generator filling a crowded area asks this many times a frame: the
+// search stops at the first other ship instead of walking the crowd.
 bool FindsShip(const GameObject& obj, int64_t x, int64_t y, int64_t sep) {
-    const std::shared_ptr<TListArray<GameObject>> first =
-        GameObject::GetFirstObjectsInRect(1, SaturateToInt(x - sep), SaturateToInt(y - sep),
-                                          SaturateToInt(2 * sep), SaturateToInt(2 * sep), 2);
-    for (int32_t i = 0; i < first->ItemCount; ++i)
-        if (first->Items[static_cast<size_t>(i)].get() != &obj) return true;
-    return false;
+    return GameObject::AnyObjectInRect(1, SaturateToInt(x - sep), SaturateToInt(y - sep),
+                                       SaturateToInt(2 * sep), SaturateToInt(2 * sep),
+                                       [&obj](const GameObject& other) { return &other != &obj; });
 }
 
 bool SomeCameraShows(GameObject& obj, int32_t margin) {

@@ -392,7 +392,8 @@ TEST_F(GameObjectTest, ObjectsInRectIncludeTheEdgesAndComeFromTheKindsOwnList) {
 }
 
 // In a crowd, inside a pass's near scope and outside it, the first few
-// objects of a query are those the whole query answers first.
+// objects of a query are those the whole query answers first, and whether
+// one of them passes a test is answered at the first that does.
 TEST_F(GameObjectTest, TheFirstObjectsOfACrowdAreTheWholeAnswersFirst) {
     std::vector<std::shared_ptr<TestCommodity>> goods;
     for (int32_t i = 0; i < 200; ++i)
@@ -408,6 +409,17 @@ TEST_F(GameObjectTest, TheFirstObjectsOfACrowdAreTheWholeAnswersFirst) {
                 first.resize(std::min(first.size(), static_cast<size_t>(most)));
                 EXPECT_EQ(Entries(*GameObject::GetFirstObjectsInRect(3, 100, 100, side, side, most)), first)
                     << (scoped ? "scoped " : "") << side << " " << most;
+            }
+            // Whether one passes a test: every object but one, and none at
+            // all; the walk stops at the first that passes.
+            for (GameObject* skip : {all.front(), static_cast<GameObject*>(nullptr)}) {
+                int asked = 0;
+                const bool any = GameObject::AnyObjectInRect(3, 100, 100, side, side, [&](const GameObject& obj) {
+                    ++asked;
+                    return skip != nullptr && &obj != skip;
+                });
+                EXPECT_EQ(any, skip != nullptr && all.size() > 1) << side;
+                EXPECT_EQ(asked, any ? 2 : static_cast<int>(all.size())) << side;
             }
         }
         if (scoped) Commodity::CommodityUpdateGrid->EndNearScope();
