@@ -34,12 +34,7 @@ if sed -n '/^\[SHIPTYPE=prospector\]/,/^\[\/SHIPTYPE\]/p' "$GAME/Data/ships.ini"
     exit 1
 fi
 # The shipyards closed: no freighter built at a station is taken for the Mule.
-sed_checked "$GAME/Data/stations.ini" "s/^ShipCreationDelay=.*/ShipCreationDelay=0,0/" "^ShipCreationDelay=0,0\$" \
-    "the shipyards were not closed"
-if grep "^ShipCreationDelay=" "$GAME/Data/stations.ini" | grep -qv "=0,0\$"; then
-    echo "FAIL: a shipyard is still open"
-    exit 1
-fi
+close_shipyards
 
 # The game's clock runs on the wall clock and a frame moves the world by its
 # length: a sanitized build on a busy machine draws a frame every second or

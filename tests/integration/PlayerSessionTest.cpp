@@ -790,7 +790,7 @@ TEST_F(PlayerSessionTest, TheRadarShowsTheShipsAroundTheKestrelAndTremblesInTheS
 }
 
 // The target scanner and the weapon panel in the real executable, raiders
-// stilled and no random ships: W and T put a weapon group in the panel and
+// stilled, shipyards closed and no random ships: W and T put a weapon group in the panel and
 // the ore rock (T's first hostile) in the scanner, its picture and texts at
 // the top left; a second W shows the next group; B then picks a raider beyond
 // the view's right edge, and the arrow stands on its frame 30 pixels inside

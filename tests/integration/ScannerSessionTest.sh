@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The target scanner and the weapon panel in the real executable under a
 # virtual X server, on a copy of the sample without its random ships and
-# stations, with its raiders stilled and the Mule away: a new game with its intro skipped, a
+# stations, with its raiders stilled, the Mule away and the shipyards closed:
+# a new game with its intro skipped, a
 # screenshot with nothing selected; W and T held briefly (the game reads both
 # as held), a screenshot with T's first hostile (the ore rock) in the scanner
 # and a weapon group in the panel; W again, a screenshot with the next group;
@@ -20,6 +21,7 @@ map_without_random
 # from the stilled raiders its turret breaks both up within some twenty
 # seconds of game time, which a busy machine's session outlasts before B.
 still_raiders
+close_shipyards
 set_ship "$GAME" prospector,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 
 # A key held long enough for a frame of a sanitized build on a busy machine

@@ -640,6 +640,20 @@ still_raiders() { # [game folder]
         exit 1
     }
 }
+# The copy's shipyards build nothing: a hull every minute or two, most of
+# the fighters Vanta, and on a busy machine a session lasts long enough in
+# game time for a new raider to leave its pad and come for the Kestrel (then
+# B picks it and its guns wear the hull), or for a new freighter to be taken
+# for the Mule.
+close_shipyards() { # [game folder]
+    local stations=${1:-$GAME}/Data/stations.ini
+    sed_checked "$stations" "s/^ShipCreationDelay=.*/ShipCreationDelay=0,0/" "^ShipCreationDelay=0,0\$" \
+        "the shipyards were not closed"
+    if grep "^ShipCreationDelay=" "$stations" | grep -qv "=0,0\$"; then
+        echo "FAIL: a shipyard is still open"
+        exit 1
+    fi
+}
 # The copy's plasma bolts without their engine trail, before the game runs:
 # the trail's blue glow, added over a green bolt, turns it the cyan white of
 # the texts on the screen, which a screenshot check cannot tell apart.
