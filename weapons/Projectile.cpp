@@ -10,19 +10,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_SHOTS_WATCHED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_SHOTS_WATCHED 1
-#endif
-#ifdef KV_SHOTS_WATCHED
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "audio/AltSound.h"
+#include "core/BlockPool.h"
 #include "core/Geometry.h"
 #include "core/Input.h"
 #include "core/Log.h"
@@ -56,100 +45,6 @@ float Approach(float value, float goal, float step) {
     if (value > goal) return std::max(value - step, goal);
     return value;
 }
-
-// Guns make and drop shots by the hundred every second, and a shot with its
-// shared count is too big for the C library's small-block caches: each one
-// took the allocator's slow path. Freed shot blocks are kept on a list and
-// handed to the next shot; fresh ones are cut from slabs of a few dozen.
-// Only the memory is reused: shots are made, numbered and removed as before.
-//
-// Under AddressSanitizer the pool stays (the tests run the code the game
-// runs) but keeps the sanitizer's eyes: a block on the list is poisoned, so a
-// shot used after its end is reported; a released block waits behind the
-// last few hundred released before it is handed out again, so a late use
-// still finds it poisoned; every block ends in a poisoned gap that catches a
-// write past its end; and a released block is wiped, so stale pointers in it
-// cannot hide a leak from the leak check.
-template <size_t Size, size_t Align> class ShotBlocks {
-  public:
-    static void* Take() {
-        if (!Free) Refill();
-        FreeBlock* block = Free;
-        Unpoison(block, sizeof(FreeBlock));
-        Free = block->Next;
-        Unpoison(block, Size);
-        return block;
-    }
-    static void Give(void* p) {
-#ifdef KV_SHOTS_WATCHED
-        std::memset(p, 0, Size);
-        Poison(p, kStride);
-        std::swap(Quarantine[QuarantineNext], p);
-        QuarantineNext = (QuarantineNext + 1) % kQuarantine;
-        if (!p) return;
-#endif
-        Link(static_cast<FreeBlock*>(p));
-    }
-
-  private:
-    struct FreeBlock {
-        FreeBlock* Next;
-    };
-#ifdef KV_SHOTS_WATCHED
-    static constexpr size_t kGap = 32;
-    static constexpr size_t kQuarantine = 256;
-    static inline std::array<void*, kQuarantine> Quarantine{};
-    static inline size_t QuarantineNext = 0;
-    // The leak check takes no pointer found in poisoned memory: a slab whose
-    // blocks are all on the list would look lost without this list. Never
-    // destroyed, as the slabs: the check runs after the program's destructors.
-    static inline std::vector<void*>* Slabs = nullptr;
-    static void Poison(void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
-    static void Unpoison(void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
-#else
-    static constexpr size_t kGap = 0;
-    static void Poison(void* /*p*/, size_t /*n*/) {}
-    static void Unpoison(void* /*p*/, size_t /*n*/) {}
-#endif
-    static constexpr size_t kStride = (std::max(Size, sizeof(FreeBlock)) + kGap + Align - 1) / Align * Align;
-    static constexpr size_t kSlab = 64;
-    static void Link(FreeBlock* block) {
-        Unpoison(block, sizeof(FreeBlock));
-        block->Next = Free;
-        Free = block;
-        Poison(block, kStride);
-    }
-    static void Refill() {
-        // Slabs are kept for the program's life: the shots of a busy
-        // battle are the shots of the next one.
-        auto* slab = static_cast<unsigned char*>(::operator new(kStride * kSlab, std::align_val_t{Align}));
-#ifdef KV_SHOTS_WATCHED
-        if (!Slabs) Slabs = new std::vector<void*>;
-        Slabs->push_back(slab);
-#endif
-        for (size_t i = kSlab; i-- > 0;)
-            Link(reinterpret_cast<FreeBlock*>(slab + i * kStride));
-    }
-    static inline FreeBlock* Free = nullptr;
-};
-
-template <class T> struct ShotAllocator {
-    using value_type = T;
-    ShotAllocator() = default;
-    template <class U> explicit ShotAllocator(const ShotAllocator<U>& /*other*/) {}
-    T* allocate(size_t n) {
-        if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{alignof(T)}));
-        return static_cast<T*>(ShotBlocks<sizeof(T), alignof(T)>::Take());
-    }
-    void deallocate(T* p, size_t n) {
-        if (n != 1) {
-            ::operator delete(p, std::align_val_t{alignof(T)});
-            return;
-        }
-        ShotBlocks<sizeof(T), alignof(T)>::Give(p);
-    }
-    template <class U> bool operator==(const ShotAllocator<U>& /*other*/) const { return true; }
-};
 
 } // namespace
 
@@ -185,7 +80,7 @@ void Projectile::AttachNodeEmitters(const std::shared_ptr<Projectile>& p) {
 
 std::shared_ptr<Projectile> Projectile::Create(int32_t typeIndex, int32_t x, int32_t y) {
     if (!CreationCaps::Allow(CreationKind::Shot, ActiveProjectiles.ItemCount)) return nullptr;
-    auto p = std::allocate_shared<Projectile>(ShotAllocator<Projectile>());
+    auto p = std::allocate_shared<Projectile>(PoolAllocator<Projectile>());
     Setup(p, typeIndex, x, y);
     if (HasRow(typeIndex)) {
         p->LifeTimeTimer = static_cast<float>(DrawLifeTime(Types[static_cast<size_t>(typeIndex)]));
@@ -269,7 +164,8 @@ uint8_t Projectile::Update() {
             }
         }
         if (const std::shared_ptr<GameObject> target = GetHomingTarget();
-            target && ListedAsFollowing.lock() != target && target->ListFollowingShot(shared_from_this()) == 1)
+            target && ListedAsFollowing.lock() != target &&
+            target->ListFollowingShot(shared_from_this()) == 1)
             ListedAsFollowing = target;
     }
     // 13.

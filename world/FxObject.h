@@ -33,8 +33,9 @@ class FxObject : public std::enable_shared_from_this<FxObject> {
     // Degrees per time unit.
     float TurnSpeed = 0;
     // Length and heading of the velocity, each valid for the frame beside it.
+    // No name: nothing reads one, and every byte counts in a particle,
+    // which the emitters walk by the hundred thousand each frame.
     MotionCache Motion;
-    std::string Name;
     // Draw layer of a free emitter: 0 under the world objects, 1 over them.
     uint8_t Layer = 0;
     // 1 while the object is in ActiveFxList.

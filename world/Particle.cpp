@@ -1,5 +1,6 @@
 #include "world/Particle.h"
 
+#include "core/BlockPool.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -22,6 +23,8 @@ std::vector<int32_t> Particle::LiveParticleCounts;
 int32_t Particle::BGObjectsFromParticles = 0;
 
 namespace {
+
+constexpr size_t kCacheLine = 64;
 
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
@@ -58,7 +61,11 @@ std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8
     // Types without a live limit (MaxNum 0), and particles a map restores,
     // are held by the engine's caps.
     if (!CreationCaps::Allow(CreationKind::Particle, LiveParticleCount)) return nullptr;
-    auto p = std::make_shared<Particle>();
+    // A particle with its shared count fills three cache lines exactly
+    // when its block starts on one: the emitters' walks over their
+    // particles, each frame's largest, then load no line a particle only
+    // shares with its neighbour, and particles made together lie together.
+    auto p = std::allocate_shared<Particle>(PoolAllocator<Particle, kCacheLine>());
     p->TypeIndex = type;
     p->XPos = x;
     p->YPos = y;

@@ -41,6 +41,16 @@ constexpr int32_t kParticlePrefetchAhead = 8;
     }
 }
 
+// The particles a walk from `first` in direction `step` reaches before its
+// own look-ahead has asked for them: all at once, so that a list's first
+// particles wait out one load together instead of one each. An emitter
+// holds a few dozen, so these were a good part of every walk's waiting.
+[[gnu::always_inline]] inline void PrefetchFirstParticles(const TListArray<Particle>& list, int32_t first,
+                                                          int32_t step) {
+    for (int32_t k = 0; k < kParticlePrefetchAhead; ++k)
+        PrefetchParticle(list, first + k * step);
+}
+
 // The data may ask any number of particles or child emitters of one firing,
 // and a long frame multiplies the firings: one EmitType makes at most this
 // many in one frame, far beyond any effect that looks like something.
@@ -439,6 +449,7 @@ void ParticleEmitter::UpdateParticles() {
     const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
     int32_t mx = 0, my = 0;
     for (TListArray<Particle>& list : ParticleLists) {
+        PrefetchFirstParticles(list, list.ItemCount - 1, -1);
         for (int32_t j = list.ItemCount - 1; j >= 0; --j) {
             PrefetchParticle(list, j - kParticlePrefetchAhead);
             // A particle's update changes no list: the list's own reference
@@ -717,11 +728,13 @@ uint8_t ParticleEmitter::Draw(const std::shared_ptr<Camera>& camera) {
         }
         if (dx > reach || dy > reach) return 0;
     }
-    for (TListArray<Particle>& list : ParticleLists)
+    for (TListArray<Particle>& list : ParticleLists) {
+        PrefetchFirstParticles(list, 0, 1);
         for (int32_t j = 0; j < list.ItemCount; ++j) {
             PrefetchParticle(list, j + kParticlePrefetchAhead);
             if (const std::shared_ptr<Particle>& particle = list.Items[static_cast<size_t>(j)])
                 particle->DrawWith(camera, this);
         }
+    }
     return 1;
 }
