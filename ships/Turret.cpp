@@ -292,14 +292,19 @@ uint8_t Turret::Update() {
     // Every trigger left alone this frame starts its sequence again
     // (ResetFireSequence over all of them, done in place: it runs for every
     // trigger of every turret each frame).
-    const size_t resettable = std::min(SequenceCheckTimer.size(), CurrentWeaponSequence.size());
-    for (size_t t = 0; t < SequenceUsed.size(); ++t) {
-        if (SequenceUsed[t] == 0 && t < resettable) {
-            SequenceCheckTimer[t] = 0;
-            CurrentWeaponSequence[t] = 0;
-        }
-        SequenceUsed[t] = 0;
+    // Written as selects over lists that cannot overlap, so that the
+    // compiler does a whole row of triggers at once.
+    const size_t resettable =
+        std::min({SequenceCheckTimer.size(), CurrentWeaponSequence.size(), SequenceUsed.size()});
+    uint8_t* __restrict used = SequenceUsed.data();
+    float* __restrict timers = SequenceCheckTimer.data();
+    int32_t* __restrict steps = CurrentWeaponSequence.data();
+    for (size_t t = 0; t < resettable; ++t) {
+        const bool kept = used[t] != 0;
+        timers[t] = kept ? timers[t] : 0.0f;
+        steps[t] = kept ? steps[t] : 0;
     }
+    std::fill(SequenceUsed.begin(), SequenceUsed.end(), uint8_t{0});
     ClearIfRemoved(ScannerSelect);
     ClearIfRemoved(FireTarget);
     return 1;
