@@ -59,10 +59,17 @@ std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>
 uint8_t Turret::PlaceOnShip() {
     const std::shared_ptr<Ship> owner = Owner();
     if (!owner) return 0;
-    WorldOffsetX = static_cast<float>(OffsetX);
-    WorldOffsetY = static_cast<float>(OffsetY);
     const float shipAngle = System.AngleStep != 0 ? SnapAngle(owner->Angle, System.AngleStep) : owner->Angle;
-    RotatePointAround(WorldOffsetX, WorldOffsetY, shipAngle, 0, 0, 1.0f);
+    // The offset turned with the ship (RotatePointAround by the ship's angle
+    // about 0, 0), its heading and distance kept from frame to frame.
+    if (!PolarKnown || PolarOffsetX != OffsetX || PolarOffsetY != OffsetY) {
+        PolarAround(static_cast<float>(OffsetX), static_cast<float>(OffsetY), 0, 0, 1.0f, PolarHeading,
+                    PolarDistance);
+        PolarOffsetX = OffsetX;
+        PolarOffsetY = OffsetY;
+        PolarKnown = true;
+    }
+    PlaceAround(WorldOffsetX, WorldOffsetY, PolarHeading, shipAngle, PolarDistance, 0, 0);
     XPos = owner->XPos + WorldOffsetX;
     YPos = owner->YPos + WorldOffsetY;
     Angle = owner->Angle + RelativeAngle;

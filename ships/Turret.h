@@ -208,6 +208,13 @@ class Turret : public GameObject, public TurretTypes {
     static int32_t GroupTrigger(int32_t group);
 
   private:
+    // The mount offset as a heading and a distance from the ship's centre,
+    // kept with the offset they were worked out from: turning the offset
+    // with the ship every frame needs only the ship's angle added to them.
+    int32_t PolarOffsetX = 0, PolarOffsetY = 0;
+    bool PolarKnown = false;
+    float PolarHeading = 0, PolarDistance = 0;
+
     const TurretRow& Row() const { return Types[static_cast<size_t>(TypeIndex)]; }
     bool NodeValid(int32_t node) const { return node >= 0 && node < NodeCount() && HasRow(TypeIndex); }
     // Inline: every question about a node starts here, dozens a frame.
