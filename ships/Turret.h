@@ -225,6 +225,8 @@ class Turret : public GameObject, public TurretTypes {
     const CommodityRow* NodeItemRow(int32_t node) const;
     // The node's use mode by its stored one, the item being the node's.
     int32_t ResolveUseMode(int32_t node, const CommodityRow& item);
+    // GetAutoUseMode with the node's item already looked up.
+    int32_t AutoUseModeOf(int32_t node, const CommodityRow& item);
     const UseModeRecord* NodeMode(int32_t node);
     // The step the node is at in its current mode; none without steps.
     const ActionStepRecord* NodeStep(int32_t node);

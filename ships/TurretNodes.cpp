@@ -45,7 +45,7 @@ int32_t Turret::ResolveUseMode(int32_t node, const CommodityRow& item) {
     if (u > 0 && u <= modes) return u - 1;
     // A stored mode beyond the item's is the automatic one, chosen once a
     // frame: the choice already made is read straight from its record.
-    return AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : GetAutoUseMode(node);
+    return AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : AutoUseModeOf(node, item);
 }
 
 const UseModeRecord* Turret::NodeMode(int32_t node) {
@@ -62,7 +62,7 @@ const UseModeRecord* Turret::NodeMode(int32_t node) {
         if (u > 0 && u <= modes)
             m = u - 1;
         else
-            m = AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : GetAutoUseMode(node);
+            m = AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : AutoUseModeOf(node, *item);
         if (m < 0 || m >= modes) return nullptr;
     }
     return &item->UseModes[static_cast<size_t>(m)];
@@ -81,7 +81,7 @@ const ActionStepRecord* Turret::StepIn(int32_t node, const UseModeRecord* mode) 
 
 bool Turret::NodeInGroup(int32_t node, int32_t group) {
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    return NodeValid(node) && Ship::GroupLists(group, com, es) &&
+    return NodeValid(node) && SelectionGroup::GroupLists(group, com, es) &&
            SelectionGroup::TurretNodeMatches(TypeIndex, node, *com, *es) == 1;
 }
 
@@ -96,13 +96,16 @@ int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
 
 int32_t Turret::GetAutoUseMode(int32_t node) {
     const CommodityRow* item = NodeItemRow(node);
-    if (!item) return 0;
+    return item ? AutoUseModeOf(node, *item) : 0;
+}
+
+int32_t Turret::AutoUseModeOf(int32_t node, const CommodityRow& item) {
     const auto n = static_cast<size_t>(node);
     if (AutoUseModeFrame[n] != FrameNumber) {
-        const int32_t modes = item->UseModeCount();
+        const int32_t modes = item.UseModeCount();
         int32_t chosen = std::max(modes - 1, 0);
         for (int32_t m = 0; m < modes; ++m) {
-            const UseModeRecord& mode = item->UseModes[static_cast<size_t>(m)];
+            const UseModeRecord& mode = item.UseModes[static_cast<size_t>(m)];
             const int32_t steps = mode.ActionStepCount();
             int32_t step = ActionStep[n];
             if (step < 0 || step >= steps) step = 0;
@@ -425,7 +428,7 @@ uint8_t Turret::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t
         return 0;
     if (SequenceUsed[t] == 1) return 0;
     const std::vector<uint8_t>*com = comList, *es = &kUnion;
-    if (!comList && (WeaponSelect == 0 || !Ship::GroupLists(WeaponSelect, com, es))) return 0;
+    if (!comList && (WeaponSelect == 0 || !SelectionGroup::GroupLists(WeaponSelect, com, es))) return 0;
     const int64_t c = GetMaxSequenceNum(*com, *es);
     SequenceUsed[t] = 1;
     int32_t& current = CurrentWeaponSequence[t];
@@ -480,7 +483,7 @@ int32_t Turret::CountItemNodes(int32_t item) {
 uint8_t Turret::IsWeaponGroupUsable(int32_t group) {
     if (group == 0) return 1;
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    if (!Ship::GroupLists(group, com, es)) return 0;
+    if (!SelectionGroup::GroupLists(group, com, es)) return 0;
     if (group == SelectionGroup::TypeCount() + 1 &&
         (General.WeaponSelectAllPossible == 0 || CountUsableWeaponGroups() < 2))
         return 0;
