@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>& ownerShip, int32_t xOffset,
                                        int32_t yOffset) {
@@ -299,18 +300,33 @@ uint8_t Turret::Update() {
     // Every trigger left alone this frame starts its sequence again
     // (ResetFireSequence over all of them, done in place: it runs for every
     // trigger of every turret each frame).
-    // Written as selects over lists that cannot overlap, so that the
-    // compiler does a whole row of triggers at once.
+    // Seldom is any trigger of a row of eight in use: such a row is cleared
+    // whole.
     const size_t resettable =
         std::min({SequenceCheckTimer.size(), CurrentWeaponSequence.size(), SequenceUsed.size()});
-    uint8_t* __restrict used = SequenceUsed.data();
-    float* __restrict timers = SequenceCheckTimer.data();
-    int32_t* __restrict steps = CurrentWeaponSequence.data();
-    for (size_t t = 0; t < resettable; ++t) {
-        const bool kept = used[t] != 0;
-        timers[t] = kept ? timers[t] : 0.0f;
-        steps[t] = kept ? steps[t] : 0;
+    const uint8_t* used = SequenceUsed.data();
+    float* timers = SequenceCheckTimer.data();
+    int32_t* steps = CurrentWeaponSequence.data();
+    size_t t = 0;
+    for (; t + 8 <= resettable; t += 8) {
+        uint64_t row = 0;
+        std::memcpy(&row, used + t, sizeof row);
+        if (row == 0) {
+            std::fill_n(timers + t, 8, 0.0f);
+            std::fill_n(steps + t, 8, 0);
+            continue;
+        }
+        for (size_t k = t; k < t + 8; ++k)
+            if (used[k] == 0) {
+                timers[k] = 0;
+                steps[k] = 0;
+            }
     }
+    for (; t < resettable; ++t)
+        if (used[t] == 0) {
+            timers[t] = 0;
+            steps[t] = 0;
+        }
     std::fill(SequenceUsed.begin(), SequenceUsed.end(), uint8_t{0});
     ClearIfRemoved(ScannerSelect);
     ClearIfRemoved(FireTarget);
