@@ -123,11 +123,21 @@ int32_t GetRotatedHeight(const TImage* image, float angle) {
 }
 
 bool RotatePointAround(float& x, float& y, float deltaAngle, float cx, float cy, float distMult) {
-    const float heading = GetAngle(cx, cy, x, y) + deltaAngle;
-    const float dist = GetDistance(x, y, cx, cy) * distMult;
-    x = static_cast<float>(cx + SinDeg(heading) * dist);
-    y = static_cast<float>(cy - CosDeg(heading) * dist);
+    float heading = 0, dist = 0;
+    PolarAround(x, y, cx, cy, distMult, heading, dist);
+    PlaceAround(x, y, heading, deltaAngle, dist, cx, cy);
     return true;
+}
+
+void PolarAround(float x, float y, float cx, float cy, float distMult, float& heading, float& dist) {
+    heading = GetAngle(cx, cy, x, y);
+    dist = GetDistance(x, y, cx, cy) * distMult;
+}
+
+void PlaceAround(float& x, float& y, float heading, float deltaAngle, float dist, float cx, float cy) {
+    const float turned = heading + deltaAngle;
+    x = static_cast<float>(cx + SinDeg(turned) * dist);
+    y = static_cast<float>(cy - CosDeg(turned) * dist);
 }
 
 bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx, int32_t cy,

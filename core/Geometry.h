@@ -53,6 +53,12 @@ inline int32_t GetRotatedHeight(const std::shared_ptr<TImage>& image, float angl
 
 // Turns (x, y) about (cx, cy) by deltaAngle and scales its distance by distMult.
 bool RotatePointAround(float& x, float& y, float deltaAngle, float cx, float cy, float distMult);
+// RotatePointAround in its two halves, for a point that keeps its place
+// about the centre while the turn changes: the point's heading and scaled
+// distance from (cx, cy), then the point at that heading turned by
+// deltaAngle. Together they give RotatePointAround's result to the bit.
+void PolarAround(float x, float y, float cx, float cy, float distMult, float& heading, float& dist);
+void PlaceAround(float& x, float& y, float heading, float deltaAngle, float dist, float cx, float cy);
 bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx, int32_t cy, float distMult);
 
 // +1 when turning clockwise is the shorter way from `from` to `to`, -1 when

@@ -27,19 +27,7 @@ int32_t Ship::FireKeyTrigger() const {
 
 bool Ship::GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
                       const std::vector<uint8_t>*& esList) {
-    const int32_t n = SelectionGroup::TypeCount();
-    if (group >= 1 && group <= n) {
-        const SelectionGroupRow& row = SelectionGroup::Types[static_cast<size_t>(group - 1)];
-        comList = &row.ComTypeList;
-        esList = &row.EsTypeList;
-        return true;
-    }
-    if (group == n + 1) {
-        comList = &kUnion;
-        esList = &kUnion;
-        return true;
-    }
-    return false;
+    return SelectionGroup::GroupLists(group, comList, esList);
 }
 
 uint8_t Ship::SlotInGroupLists(int32_t slot, const std::vector<uint8_t>& comList,

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>& ownerShip, int32_t xOffset,
                                        int32_t yOffset) {
@@ -59,10 +60,17 @@ std::shared_ptr<Turret> Turret::Create(int32_t type, const std::shared_ptr<Ship>
 uint8_t Turret::PlaceOnShip() {
     const std::shared_ptr<Ship> owner = Owner();
     if (!owner) return 0;
-    WorldOffsetX = static_cast<float>(OffsetX);
-    WorldOffsetY = static_cast<float>(OffsetY);
     const float shipAngle = System.AngleStep != 0 ? SnapAngle(owner->Angle, System.AngleStep) : owner->Angle;
-    RotatePointAround(WorldOffsetX, WorldOffsetY, shipAngle, 0, 0, 1.0f);
+    // The offset turned with the ship (RotatePointAround by the ship's angle
+    // about 0, 0), its heading and distance kept from frame to frame.
+    if (!PolarKnown || PolarOffsetX != OffsetX || PolarOffsetY != OffsetY) {
+        PolarAround(static_cast<float>(OffsetX), static_cast<float>(OffsetY), 0, 0, 1.0f, PolarHeading,
+                    PolarDistance);
+        PolarOffsetX = OffsetX;
+        PolarOffsetY = OffsetY;
+        PolarKnown = true;
+    }
+    PlaceAround(WorldOffsetX, WorldOffsetY, PolarHeading, shipAngle, PolarDistance, 0, 0);
     XPos = owner->XPos + WorldOffsetX;
     YPos = owner->YPos + WorldOffsetY;
     Angle = owner->Angle + RelativeAngle;
@@ -292,14 +300,34 @@ uint8_t Turret::Update() {
     // Every trigger left alone this frame starts its sequence again
     // (ResetFireSequence over all of them, done in place: it runs for every
     // trigger of every turret each frame).
-    const size_t resettable = std::min(SequenceCheckTimer.size(), CurrentWeaponSequence.size());
-    for (size_t t = 0; t < SequenceUsed.size(); ++t) {
-        if (SequenceUsed[t] == 0 && t < resettable) {
-            SequenceCheckTimer[t] = 0;
-            CurrentWeaponSequence[t] = 0;
+    // Seldom is any trigger of a row of eight in use: such a row is cleared
+    // whole.
+    const size_t resettable =
+        std::min({SequenceCheckTimer.size(), CurrentWeaponSequence.size(), SequenceUsed.size()});
+    const uint8_t* used = SequenceUsed.data();
+    float* timers = SequenceCheckTimer.data();
+    int32_t* steps = CurrentWeaponSequence.data();
+    size_t t = 0;
+    for (; t + 8 <= resettable; t += 8) {
+        uint64_t row = 0;
+        std::memcpy(&row, used + t, sizeof row);
+        if (row == 0) {
+            std::fill_n(timers + t, 8, 0.0f);
+            std::fill_n(steps + t, 8, 0);
+            continue;
         }
-        SequenceUsed[t] = 0;
+        for (size_t k = t; k < t + 8; ++k)
+            if (used[k] == 0) {
+                timers[k] = 0;
+                steps[k] = 0;
+            }
     }
+    for (; t < resettable; ++t)
+        if (used[t] == 0) {
+            timers[t] = 0;
+            steps[t] = 0;
+        }
+    std::fill(SequenceUsed.begin(), SequenceUsed.end(), uint8_t{0});
     ClearIfRemoved(ScannerSelect);
     ClearIfRemoved(FireTarget);
     return 1;

@@ -208,12 +208,25 @@ class Turret : public GameObject, public TurretTypes {
     static int32_t GroupTrigger(int32_t group);
 
   private:
+    // The mount offset as a heading and a distance from the ship's centre,
+    // kept with the offset they were worked out from: turning the offset
+    // with the ship every frame needs only the ship's angle added to them.
+    int32_t PolarOffsetX = 0, PolarOffsetY = 0;
+    bool PolarKnown = false;
+    float PolarHeading = 0, PolarDistance = 0;
+
     const TurretRow& Row() const { return Types[static_cast<size_t>(TypeIndex)]; }
     bool NodeValid(int32_t node) const { return node >= 0 && node < NodeCount() && HasRow(TypeIndex); }
-    int32_t NodeItem(int32_t node) const;
+    // Inline: every question about a node starts here, dozens a frame.
+    int32_t NodeItem(int32_t node) const {
+        if (!NodeValid(node) || node >= Row().WeaponNodeCount()) return -1;
+        return Row().WeaponNodes[static_cast<size_t>(node)].WeaponType;
+    }
     const CommodityRow* NodeItemRow(int32_t node) const;
     // The node's use mode by its stored one, the item being the node's.
     int32_t ResolveUseMode(int32_t node, const CommodityRow& item);
+    // GetAutoUseMode with the node's item already looked up.
+    int32_t AutoUseModeOf(int32_t node, const CommodityRow& item);
     const UseModeRecord* NodeMode(int32_t node);
     // The step the node is at in its current mode; none without steps.
     const ActionStepRecord* NodeStep(int32_t node);
@@ -223,6 +236,16 @@ class Turret : public GameObject, public TurretTypes {
     uint8_t EnergyCovers(float amount) const;
     // IsActionDelayElapsed with the node's step already looked up.
     uint8_t DelayElapsed(int32_t node, const ActionStepRecord* step);
+    // The node operations with the node's mode (NodeMode) already looked up.
+    // A node's mode holds through its update and its firing: only the map
+    // loader and a use-mode switch change the stored mode, and the automatic
+    // one is chosen once a frame. A node asks for it a dozen times a frame.
+    uint8_t IsNodeReadyIn(int32_t node, const UseModeRecord* mode, uint8_t force);
+    uint8_t FireNodeIn(int32_t node, const UseModeRecord* mode);
+    uint8_t UpdateNodeActionIn(int32_t node, const UseModeRecord* mode);
+    uint8_t StopNodeEffectsIn(int32_t node, const UseModeRecord* mode);
+    uint8_t AdvanceStepTimerIn(int32_t node, const UseModeRecord* mode);
+    uint8_t StepActionSequenceIn(int32_t node, const UseModeRecord* mode);
     bool NodeInGroup(int32_t node, int32_t group);
     bool NodeInSelection(int32_t node, int32_t group, uint8_t byItem);
     bool IsEmittingNode(int32_t node);

@@ -308,9 +308,12 @@ uint8_t Turret::HasWeaponInRange(GameObject& target, int32_t group, uint8_t byIt
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem) || !IsEmittingNode(node)) continue;
-        const UseModeRecord& mode = *NodeMode(node);
-        if (mode.AIWeaponMinRange <= d && d <= mode.AIWeaponMaxRange) return 1;
+        if (!NodeInSelection(node, group, byItem)) continue;
+        // IsEmittingNode, its mode looked up once for both questions.
+        const UseModeRecord* mode = NodeMode(node);
+        const ActionStepRecord* step = StepIn(node, mode);
+        if (!step || step->EmitProjectile <= 0) continue;
+        if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;
     }
     return 0;
 }

@@ -33,11 +33,6 @@ const std::vector<uint8_t> kUnion; // an empty list: the union of all groups
 constexpr int32_t kMaxSequenceVisits = 4096;
 } // namespace
 
-int32_t Turret::NodeItem(int32_t node) const {
-    if (!NodeValid(node) || node >= Row().WeaponNodeCount()) return -1;
-    return Row().WeaponNodes[static_cast<size_t>(node)].WeaponType;
-}
-
 const CommodityRow* Turret::NodeItemRow(int32_t node) const {
     return CommodityTypes::RowOrNull(NodeItem(node));
 }
@@ -50,16 +45,26 @@ int32_t Turret::ResolveUseMode(int32_t node, const CommodityRow& item) {
     if (u > 0 && u <= modes) return u - 1;
     // A stored mode beyond the item's is the automatic one, chosen once a
     // frame: the choice already made is read straight from its record.
-    return AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : GetAutoUseMode(node);
+    return AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : AutoUseModeOf(node, item);
 }
 
 const UseModeRecord* Turret::NodeMode(int32_t node) {
     // Asked dozens of times a frame for every node: the item is looked up
-    // once and the mode resolved in place.
+    // once and the mode resolved in place (ResolveUseMode, written out).
     const CommodityRow* item = NodeItemRow(node);
-    if (!item || item->UseModeCount() == 0) return nullptr;
-    const int32_t m = ResolveUseMode(node, *item);
-    if (m < 0 || m >= item->UseModeCount()) return nullptr;
+    if (!item) return nullptr;
+    const int32_t modes = item->UseModeCount();
+    if (modes == 0) return nullptr;
+    int32_t m = 0;
+    if (modes >= 2) {
+        const auto n = static_cast<size_t>(node);
+        const int32_t u = UseMode[n];
+        if (u > 0 && u <= modes)
+            m = u - 1;
+        else
+            m = AutoUseModeFrame[n] == FrameNumber ? AutoUseModeValue[n] : AutoUseModeOf(node, *item);
+        if (m < 0 || m >= modes) return nullptr;
+    }
     return &item->UseModes[static_cast<size_t>(m)];
 }
 
@@ -76,7 +81,7 @@ const ActionStepRecord* Turret::StepIn(int32_t node, const UseModeRecord* mode) 
 
 bool Turret::NodeInGroup(int32_t node, int32_t group) {
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    return NodeValid(node) && Ship::GroupLists(group, com, es) &&
+    return NodeValid(node) && SelectionGroup::GroupLists(group, com, es) &&
            SelectionGroup::TurretNodeMatches(TypeIndex, node, *com, *es) == 1;
 }
 
@@ -90,18 +95,23 @@ int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
 }
 
 int32_t Turret::GetAutoUseMode(int32_t node) {
-    const CommodityRow* item = CommodityTypes::RowOrNull(NodeItem(node));
-    if (!item) return 0;
+    const CommodityRow* item = NodeItemRow(node);
+    return item ? AutoUseModeOf(node, *item) : 0;
+}
+
+int32_t Turret::AutoUseModeOf(int32_t node, const CommodityRow& item) {
     const auto n = static_cast<size_t>(node);
     if (AutoUseModeFrame[n] != FrameNumber) {
-        const int32_t modes = item->UseModeCount();
+        const int32_t modes = item.UseModeCount();
         int32_t chosen = std::max(modes - 1, 0);
-        const int32_t item_ = NodeItem(node);
         for (int32_t m = 0; m < modes; ++m) {
-            const int32_t steps = item->UseModes[static_cast<size_t>(m)].ActionStepCount();
+            const UseModeRecord& mode = item.UseModes[static_cast<size_t>(m)];
+            const int32_t steps = mode.ActionStepCount();
             int32_t step = ActionStep[n];
             if (step < 0 || step >= steps) step = 0;
-            const float use = steps > 0 ? Commodity::GetEnergyDec(item_, m, step) : 0.0f;
+            // The step's energy as Commodity::GetEnergyDec gives it, read
+            // straight from the row found above.
+            const float use = steps > 0 ? mode.ActionSteps[static_cast<size_t>(step)].EnergyDec : 0.0f;
             if (HasNodeEnergy(node, use) == 1) {
                 chosen = m;
                 break;
@@ -180,7 +190,10 @@ uint8_t Turret::DelayElapsed(int32_t node, const ActionStepRecord* step) {
 }
 
 uint8_t Turret::IsNodeReady(int32_t node, uint8_t force) {
-    const UseModeRecord* mode = NodeMode(node);
+    return IsNodeReadyIn(node, NodeMode(node), force);
+}
+
+uint8_t Turret::IsNodeReadyIn(int32_t node, const UseModeRecord* mode, uint8_t force) {
     if (!mode) return 0;
     if (mode->ActivateType != 2) return 1;
     // The mode's step is looked up once for both tests (HasNodeEnergy with
@@ -204,11 +217,11 @@ uint8_t Turret::ActivateNode(int32_t node) {
         AutoReactivation[n] = 0;
         return 1;
     case 2: {
-        if (IsNodeReady(node, 1) != 1) return 0;
+        if (IsNodeReadyIn(node, mode, 1) != 1) return 0;
         const ActionStepRecord* step = StepIn(node, mode);
         const uint8_t type = step ? step->ActionDelayType : 0;
         if (type < 2 || (type == 2 && DelayElapsed(node, step) == 1)) FiredFlag[n] = 1;
-        return FireNode(node, 0) != 0 ? 1 : 0;
+        return FireNodeIn(node, mode) != 0 ? 1 : 0;
     }
     default:
         return 0;
@@ -258,17 +271,18 @@ uint8_t Turret::UpdateNode(int32_t node, uint8_t silent) {
             AutoReactivation[n] = 0;
         }
     }
-    if (IsNodeReady(node, 1) == 1) {
+    // Both branches above leave mode as the node's mode now.
+    if (IsNodeReadyIn(node, mode, 1) == 1) {
         ActionTimer[n] += FrameTimerStep();
         EnergyDecTimer[n] += FrameTimerStep();
     }
     if (FiredFlag[n] == 1) {
-        UpdateNodeAction(node);
+        UpdateNodeActionIn(node, mode);
         FiredFlag[n] = 0;
     } else {
-        StopNodeEffects(node);
+        StopNodeEffectsIn(node, mode);
     }
-    StepActionSequence(node);
+    StepActionSequenceIn(node, mode);
     return 1;
 }
 
@@ -414,7 +428,7 @@ uint8_t Turret::AdvanceFireSequence(const std::vector<uint8_t>* comList, int32_t
         return 0;
     if (SequenceUsed[t] == 1) return 0;
     const std::vector<uint8_t>*com = comList, *es = &kUnion;
-    if (!comList && (WeaponSelect == 0 || !Ship::GroupLists(WeaponSelect, com, es))) return 0;
+    if (!comList && (WeaponSelect == 0 || !SelectionGroup::GroupLists(WeaponSelect, com, es))) return 0;
     const int64_t c = GetMaxSequenceNum(*com, *es);
     SequenceUsed[t] = 1;
     int32_t& current = CurrentWeaponSequence[t];
@@ -469,7 +483,7 @@ int32_t Turret::CountItemNodes(int32_t item) {
 uint8_t Turret::IsWeaponGroupUsable(int32_t group) {
     if (group == 0) return 1;
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    if (!Ship::GroupLists(group, com, es)) return 0;
+    if (!SelectionGroup::GroupLists(group, com, es)) return 0;
     if (group == SelectionGroup::TypeCount() + 1 &&
         (General.WeaponSelectAllPossible == 0 || CountUsableWeaponGroups() < 2))
         return 0;
@@ -512,7 +526,11 @@ uint8_t Turret::SetWeaponSelect(int32_t group) {
 }
 
 uint8_t Turret::AdvanceStepTimer(int32_t node) {
-    const ActionStepRecord* step = NodeStep(node);
+    return AdvanceStepTimerIn(node, NodeMode(node));
+}
+
+uint8_t Turret::AdvanceStepTimerIn(int32_t node, const UseModeRecord* mode) {
+    const ActionStepRecord* step = StepIn(node, mode);
     if (!step) return 1;
     const auto n = static_cast<size_t>(node);
     switch (step->ActionStepDelayType) {
@@ -533,7 +551,11 @@ uint8_t Turret::AdvanceStepTimer(int32_t node) {
 }
 
 uint8_t Turret::StopNodeEffects(int32_t node) {
-    AdvanceStepTimer(node);
+    return StopNodeEffectsIn(node, NodeMode(node));
+}
+
+uint8_t Turret::StopNodeEffectsIn(int32_t node, const UseModeRecord* mode) {
+    AdvanceStepTimerIn(node, mode);
     const auto n = static_cast<size_t>(node);
     if (ActiveSoundChannel[n]) {
         ActiveSoundChannel[n]->Kill();
@@ -557,10 +579,13 @@ void Turret::NodePosition(int32_t node, float& x, float& y) const {
 }
 
 uint8_t Turret::UpdateNodeAction(int32_t node) {
+    return UpdateNodeActionIn(node, NodeMode(node));
+}
+
+uint8_t Turret::UpdateNodeActionIn(int32_t node, const UseModeRecord* mode) {
     const auto n = static_cast<size_t>(node);
-    const uint8_t r1 = IsNodeReady(node, 1);
-    const uint8_t r0 = r1 == 1 ? IsNodeReady(node, 0) : 0;
-    const UseModeRecord* mode = NodeMode(node);
+    const uint8_t r1 = IsNodeReadyIn(node, mode, 1);
+    const uint8_t r0 = r1 == 1 ? IsNodeReadyIn(node, mode, 0) : 0;
     const ActionStepRecord* step = StepIn(node, mode);
     if (step && ((step->ActionDelayType == 0 && r1 == 1) || (step->ActionDelayType != 0 && r0 == 1)))
         ASTimer[n] = TruncToInt(static_cast<double>(ASTimer[n]) + MillisecondsPerFrame);
@@ -585,7 +610,10 @@ uint8_t Turret::UpdateNodeAction(int32_t node) {
 }
 
 uint8_t Turret::StepActionSequence(int32_t node) {
-    const UseModeRecord* mode = NodeMode(node);
+    return StepActionSequenceIn(node, NodeMode(node));
+}
+
+uint8_t Turret::StepActionSequenceIn(int32_t node, const UseModeRecord* mode) {
     if (!mode) return 0;
     const auto n = static_cast<size_t>(node);
     return ItemActions::WalkActionSteps(*mode, ActionStep[n], ASTimer[n]) ? 1 : 0;
@@ -678,7 +706,10 @@ void Turret::EmitFromNode(int32_t node, const ActionStepRecord& step, double f) 
 }
 
 uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
-    const UseModeRecord* mode = NodeMode(node);
+    return FireNodeIn(node, NodeMode(node));
+}
+
+uint8_t Turret::FireNodeIn(int32_t node, const UseModeRecord* mode) {
     const ActionStepRecord* step = StepIn(node, mode);
     const uint8_t e = DelayElapsed(node, step);
     if (!mode || !step) return 1;
@@ -724,7 +755,7 @@ uint8_t Turret::FireNode(int32_t node, uint8_t /*silent*/) {
         }
     }
     // The step as it is now, after the shots.
-    const ActionStepRecord* now = NodeStep(node);
+    const ActionStepRecord* now = StepIn(node, mode);
     const float u = now ? now->EnergyDec : 0.0f;
     if (u != 0 && (step->ActionDelayType == 0 || e == 1) &&
         EnergyDecTimer[n] >= static_cast<float>(step->EnergyDecDelay)) {

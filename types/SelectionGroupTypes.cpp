@@ -27,15 +27,6 @@ const TypeKeyTable<SelectionGroupRow>& SelGroupKeys() {
     return keys;
 }
 
-// Item filter and mount filter both accept the item; an empty list stands for
-// the union of that filter over all groups.
-uint8_t FiltersAccept(int32_t item, int32_t slotType, const std::vector<uint8_t>& comList,
-                      const std::vector<uint8_t>& esList) {
-    const std::vector<uint8_t>& com = comList.empty() ? SelectionGroup::GetAllComTypes() : comList;
-    const std::vector<uint8_t>& es = esList.empty() ? SelectionGroup::GetAllEsTypes() : esList;
-    return ListEntryOrDefault(es, slotType) == 1 && ListEntryOrDefault(com, item) == 1 ? 1 : 0;
-}
-
 // The union of one filter over all groups, one entry per type of its kind.
 std::vector<uint8_t> Union(std::vector<uint8_t> SelectionGroupRow::*list, int32_t typeCount) {
     std::vector<uint8_t> all(static_cast<size_t>(std::max(typeCount, 0)), 0);
@@ -134,16 +125,6 @@ uint8_t SelectionGroupTypes::ShipSlotMatches(int32_t equipSlotType, int32_t cont
                                              const std::vector<uint8_t>& esList) {
     if (content <= 0) return 0; // an empty slot
     return FiltersAccept(content - 1, equipSlotType, comList, esList);
-}
-
-uint8_t SelectionGroupTypes::TurretNodeMatches(int32_t turretType, int32_t node,
-                                               const std::vector<uint8_t>& comList,
-                                               const std::vector<uint8_t>& esList) {
-    if (!TurretTypes::HasRow(turretType)) return 0;
-    const TurretRow& turret = TurretTypes::Types[static_cast<size_t>(turretType)];
-    if (node < 0 || node >= turret.WeaponNodeCount()) return 0;
-    const WeaponNodeRecord& n = turret.WeaponNodes[static_cast<size_t>(node)];
-    return FiltersAccept(n.WeaponType, n.EquipSlotType, comList, esList);
 }
 
 const std::vector<int32_t>& SelectionGroupTypes::GetAverageUseAgainst() {

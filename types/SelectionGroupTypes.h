@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/Settings.h"
+#include "types/TurretTypes.h"
 #include "types/TypeTable.h"
 
 #include <cstdint>
@@ -38,8 +39,35 @@ class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTy
                                    const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList);
     // The same for weapon node `node` of turret type `turretType`, which always
     // holds its weapon. 0 for a type or node that does not exist.
+    // The filters of weapon group `group` as ships and turrets number their
+    // groups: 1..N a group, N + 1 all of them (two empty lists); false for 0
+    // or any other. Inline, as the node and slot questions that follow it.
+    static bool GroupLists(int32_t group, const std::vector<uint8_t>*& comList,
+                           const std::vector<uint8_t>*& esList) {
+        const int32_t n = TypeCount();
+        if (group >= 1 && group <= n) {
+            const SelectionGroupRow& row = Types[static_cast<size_t>(group - 1)];
+            comList = &row.ComTypeList;
+            esList = &row.EsTypeList;
+            return true;
+        }
+        if (group == n + 1) {
+            comList = &AllGroupsLists;
+            esList = &AllGroupsLists;
+            return true;
+        }
+        return false;
+    }
+    // Inline: a turret asks it for every node in every aim and fire sequence.
     static uint8_t TurretNodeMatches(int32_t turretType, int32_t node, const std::vector<uint8_t>& comList,
-                                     const std::vector<uint8_t>& esList);
+                                     const std::vector<uint8_t>& esList) {
+        if (!TurretTypes::HasRow(turretType)) return 0;
+        const std::vector<WeaponNodeRecord>& nodes =
+            TurretTypes::Types[static_cast<size_t>(turretType)].WeaponNodes;
+        if (node < 0 || static_cast<size_t>(node) >= nodes.size()) return 0;
+        const WeaponNodeRecord& n = nodes[static_cast<size_t>(node)];
+        return FiltersAccept(n.WeaponType, n.EquipSlotType, comList, esList);
+    }
     // Per ship type the mean of UseAgainstList over all groups, rounded half
     // up; every entry 0 without groups. Built on first use.
     static const std::vector<int32_t>& GetAverageUseAgainst();
@@ -57,7 +85,18 @@ class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTy
     static void ResizeRows(int32_t oldCount);
 
   private:
+    // The filters of the all-groups selection: empty lists.
+    static inline const std::vector<uint8_t> AllGroupsLists;
+
     static void DropCaches();
+    // Item filter and mount filter both accept the item; an empty list stands
+    // for the union of that filter over all groups.
+    static uint8_t FiltersAccept(int32_t item, int32_t slotType, const std::vector<uint8_t>& comList,
+                                 const std::vector<uint8_t>& esList) {
+        const std::vector<uint8_t>& com = comList.empty() ? GetAllComTypes() : comList;
+        const std::vector<uint8_t>& es = esList.empty() ? GetAllEsTypes() : esList;
+        return ListEntryOrDefault(es, slotType) == 1 && ListEntryOrDefault(com, item) == 1 ? 1 : 0;
+    }
 
     static inline std::optional<std::vector<uint8_t>> AllComTypesCache;
     static inline std::optional<std::vector<uint8_t>> AllEsTypesCache;

@@ -46,6 +46,9 @@ bool WalkActionSteps(const UseModeRecord& mode, int32_t& actionStep, int32_t& as
     const auto stepAt = [&mode](int32_t i) -> const ActionStepRecord& {
         return mode.ActionSteps[static_cast<size_t>(i)];
     };
+    // Most frames the step's time has not run out either way: nothing moves,
+    // and the walk's lists are not lent.
+    if (asTimer >= 0 && asTimer <= stepAt(actionStep).ActionStepDelay) return true;
     // The timer each step had when the loop last came to it in this call: a
     // step that comes round without the timer nearer the loop's end ends it.
     // Walked for every node and slot every frame: the lists are lent.

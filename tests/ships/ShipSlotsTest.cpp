@@ -324,6 +324,14 @@ TEST_F(ShipSlotsTest, TheStepSequencePassesSeveralStepsInOneCall) {
     ship->StepActionSequence(0);
     EXPECT_EQ(ship->ActionStep[0], 0);
     EXPECT_EQ(ship->ASTimer[0], 90);
+    ship->ASTimer[0] = 100;
+    ship->StepActionSequence(0);
+    EXPECT_EQ(ship->ActionStep[0], 0) << "a timer at its step's time stays on the step";
+    EXPECT_EQ(ship->ASTimer[0], 100);
+    ship->ASTimer[0] = 101;
+    ship->StepActionSequence(0);
+    EXPECT_EQ(ship->ActionStep[0], 1) << "one beyond it moves on";
+    EXPECT_EQ(ship->ASTimer[0], 1);
     EXPECT_EQ(ship->StepActionSequence(1), 0) << "an empty slot";
 }
 

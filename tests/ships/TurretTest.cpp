@@ -157,6 +157,24 @@ TEST_F(TurretTest, TheShipMakesItsTurretFromItsTypeAndCarriesIt) {
     EXPECT_EQ(turret->Fraction, kRed);
 }
 
+// A mount given new offsets after the turret was placed (by a map, or a copy)
+// places it where the new offset turned with the ship lies, and back again.
+TEST_F(TurretTest, AMovedMountPlacesTheTurretByItsNewOffset) {
+    std::shared_ptr<HitShip> ship = Carrier(100, 200);
+    std::shared_ptr<Turret> turret = TurretOf(*ship);
+    ship->Angle = 30;
+    ASSERT_EQ(turret->PlaceOnShip(), 1);
+    for (const auto& [x, y] : {std::pair{-7, 13}, {0, 0}, {10, 0}}) {
+        turret->OffsetX = x;
+        turret->OffsetY = y;
+        ASSERT_EQ(turret->PlaceOnShip(), 1);
+        auto ex = static_cast<float>(x), ey = static_cast<float>(y);
+        RotatePointAround(ex, ey, 30, 0, 0, 1.0f);
+        EXPECT_EQ(turret->WorldOffsetX, ex) << x << ", " << y;
+        EXPECT_EQ(turret->WorldOffsetY, ey) << x << ", " << y;
+        EXPECT_EQ(turret->XPos, ship->XPos + ex) << x << ", " << y;
+    }
+}
 
 TEST_F(TurretTest, TheShipsUpdateRunsItsTurretsAndAKilledOneLeavesTheList) {
     std::shared_ptr<HitShip> ship = Carrier(0, 0);
