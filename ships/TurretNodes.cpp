@@ -112,7 +112,10 @@ int32_t Turret::AutoUseModeOf(int32_t node, const CommodityRow& item) {
             // The step's energy as Commodity::GetEnergyDec gives it, read
             // straight from the row found above.
             const float use = steps > 0 ? mode.ActionSteps[static_cast<size_t>(step)].EnergyDec : 0.0f;
-            if (HasNodeEnergy(node, use) == 1) {
+            // The amount itself, never through HasNodeEnergy: a step that asks
+            // 2^31 (a data value of INT_MAX) would read as the current step's
+            // own use there, which asks this choice again.
+            if (EnergyCovers(use) == 1) {
                 chosen = m;
                 break;
             }

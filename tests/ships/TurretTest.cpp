@@ -930,6 +930,10 @@ TEST_F(TurretTest, KeysSwitchAnItemEveryFrameHeldOrOncePerPressByTheirMode) {
 
 TEST_F(TurretTest, ExtremeTypeValuesRunClean) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Two use modes, the node left on the automatic one: the choice between
+    // them weighs each step's energy every frame.
+    Commodity::SetUseModeCount(kGun, 2);
+    Commodity::SetActionStepCount(kGun, 1, 1);
     for (const float v : {0.0f, -1.0f, 2147483647.0f, -2147483648.0f, nan}) {
         FreshWorld();
         Mount().TurnSpeed = v;
@@ -944,6 +948,7 @@ TEST_F(TurretTest, ExtremeTypeValuesRunClean) {
         gun.EnergyDecDelay = i;
         gun.EmitProjectileNumMin = 0;
         gun.EmitProjectileNumMax = 2;
+        Com(kGun).UseModes[1] = Com(kGun).UseModes[0];
         std::shared_ptr<HitShip> ship = Carrier();
         ship->DangerLevel = 100;
         HitShip::Make(HullType, 300, 0, kBlue);
@@ -952,12 +957,14 @@ TEST_F(TurretTest, ExtremeTypeValuesRunClean) {
         turret->MaxAngle = i == INT_MIN ? INT_MAX : -i;
         turret->IdleTimer = 2000;
         turret->TargetSearchTimer = 1000;
+        turret->UseMode[0] = 0;
         for (int32_t f = 0; f < 5; ++f) {
             turret->TurnLeft();
             ship->Update();
             ++FrameNumber;
         }
         EXPECT_FALSE(std::isnan(turret->Energy)) << v;
+        EXPECT_LT(static_cast<uint32_t>(turret->GetAutoUseMode(0)), 2u) << v;
     }
 }
 
