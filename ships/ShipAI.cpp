@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -77,6 +78,10 @@ uint8_t Ship::ProcessAI() {
         if (DangerLevel > 250) DangerLevel = 250;
         ChooseActivity();
     });
+    // A fight aims at its target and then fires at whatever is in reach with
+    // each group: the slots' answers of the one serve the other.
+    std::optional<SlotAnswersHeld> fightHold;
+    if (CurrentActivity == Code(AIActivity::Fight)) fightHold.emplace(*this);
     switch (static_cast<AIActivity>(CurrentActivity)) {
     case AIActivity::FollowWayPoints: AIFollowWayPoints(); break;
     case AIActivity::Fight: Timed(kProfileAIFight, [this] { AIFight(); }); break;
@@ -94,6 +99,8 @@ uint8_t Ship::ProcessAI() {
     // for the take-off (landing put its weapons away).
     if (Removed == 1 || LandedOn) return 1;
     AutoFire();
+    // Items are switched and worked one by one: nothing is kept for them.
+    fightHold.reset();
     UseItems();
     return 1;
 }

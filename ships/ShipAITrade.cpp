@@ -55,14 +55,13 @@ Stations Candidates(const Ship& ship) {
 }
 
 // The traded types: the COMMODITY system type's members in list order.
-std::vector<int32_t> TradedTypes() {
-    std::vector<int32_t> types;
+void TradedTypes(std::vector<int32_t>& types) {
+    types.clear();
     const int32_t n = CommodityTypes::GetSysTypeCount(CommodityTypes::SysCommodity);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t g = CommodityTypes::GetSysTypeComType(CommodityTypes::SysCommodity, i);
         if (CommodityTypes::HasRow(g)) types.push_back(g);
     }
-    return types;
 }
 
 // The per-type rows grow to the type count before a rating writes them (a
@@ -161,6 +160,21 @@ int32_t Trunc(double v) {
     return TruncToInt(v);
 }
 
+// The working lists of a rating and of a choice. A trader without a station
+// rates and chooses again every frame: the lists keep their room between
+// calls, and every value in them is written afresh by each call.
+struct TradeScratch {
+    std::vector<int32_t> traded, rating, prices, sellScore;
+    std::vector<int64_t> normalised, cargoValue, boughtValue, totals, positive, distance;
+    std::vector<uint8_t> buys, sells;
+    Ranks ranks;
+};
+
+TradeScratch& Scratch() {
+    static thread_local TradeScratch scratch;
+    return scratch;
+}
+
 } // namespace
 
 bool Ship::RateStationPrices() {
@@ -172,11 +186,17 @@ bool Ship::RateStationPrices() {
         At(*s, kBuyAverage) = 0;
         At(*s, kCounter) = 0;
     }
-    std::vector<int64_t> normalised(n);
-    std::vector<int32_t> rating(n), prices;
-    std::vector<uint8_t> buys, sells;
-    Ranks ranks;
-    for (const int32_t g : TradedTypes()) {
+    TradeScratch& scratch = Scratch();
+    std::vector<int64_t>& normalised = scratch.normalised;
+    std::vector<int32_t>& rating = scratch.rating;
+    std::vector<int32_t>& prices = scratch.prices;
+    std::vector<uint8_t>& buys = scratch.buys;
+    std::vector<uint8_t>& sells = scratch.sells;
+    Ranks& ranks = scratch.ranks;
+    normalised.assign(n, 0);
+    rating.assign(n, 0);
+    TradedTypes(scratch.traded);
+    for (const int32_t g : scratch.traded) {
         const auto gi = static_cast<size_t>(g);
         const CommodityRow& row = CommodityTypes::Types[gi];
         UnitPricesOf(g, 1, list, prices);
@@ -226,22 +246,29 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     const Stations list = Candidates(*this);
     if (list.empty()) return nullptr;
     const size_t n = list.size();
-    const std::vector<int32_t> traded = TradedTypes();
+    TradeScratch& scratch = Scratch();
+    std::vector<int32_t>& traded = scratch.traded;
+    TradedTypes(traded);
     // The cargo does not change while the stations are valued: the goods
     // aboard are counted once.
     struct Held {
         int32_t good, count;
         bool moves;
     };
-    std::vector<Held> aboard;
+    static thread_local std::vector<Held> aboard;
+    aboard.clear();
     for (const int32_t g : traded) {
         const int32_t held = CountInCargo(g);
         if (held > 0) aboard.push_back({g, held, Moves(g)});
     }
     // Good by good over the stations; each station's sums take the goods in
     // the same order as station by station.
-    std::vector<int64_t> cargoValue(n, 0), boughtValue(n, 0), totals;
-    std::vector<uint8_t> buys;
+    std::vector<int64_t>& cargoValue = scratch.cargoValue;
+    std::vector<int64_t>& boughtValue = scratch.boughtValue;
+    std::vector<int64_t>& totals = scratch.totals;
+    std::vector<uint8_t>& buys = scratch.buys;
+    cargoValue.assign(n, 0);
+    boughtValue.assign(n, 0);
     for (const std::shared_ptr<Station>& s : list)
         SizeTable(*s);
     for (const Held& h : aboard) {
@@ -259,12 +286,14 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     }
     // Sell score: the stations whose cargo value lies above 0 and within
     // what this one buys.
-    std::vector<int64_t> positive;
+    std::vector<int64_t>& positive = scratch.positive;
+    positive.clear();
     for (const int64_t v : cargoValue)
         if (v > 0) positive.push_back(v);
-    Ranks ranks;
+    Ranks& ranks = scratch.ranks;
     ranks.Set(positive);
-    std::vector<int32_t> sellScore(n);
+    std::vector<int32_t>& sellScore = scratch.sellScore;
+    sellScore.assign(n, 0);
     for (size_t i = 0; i < n; ++i)
         sellScore[i] = ranks.AtMost(boughtValue[i]);
     const int32_t top = *std::max_element(sellScore.begin(), sellScore.end());
@@ -273,7 +302,8 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     else
         ScaleTo100(sellScore);
     // Distance score: 100 for the nearest.
-    std::vector<int64_t> distance(n);
+    std::vector<int64_t>& distance = scratch.distance;
+    distance.assign(n, 0);
     for (size_t i = 0; i < n; ++i)
         distance[i] = ApproxDistance(TruncToInt(static_cast<double>(XPos) - list[i]->XPos),
                                      TruncToInt(static_cast<double>(YPos) - list[i]->YPos));
@@ -355,7 +385,8 @@ bool Ship::TradeWithStation(const std::shared_ptr<Station>& station) {
     if (!station) return false;
     Station& s = *station;
     SizeTable(s);
-    const std::vector<int32_t> traded = TradedTypes();
+    std::vector<int32_t> traded;
+    TradedTypes(traded);
     const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
     if (SellPriority.size() < types) SellPriority.resize(types, 0);
     std::vector<int32_t> before(types, 0);

@@ -152,9 +152,11 @@ struct SlotAnswers {
     std::vector<uint8_t> StepKnown;
     std::vector<const ActionStepRecord*> Steps;
     std::vector<const UseModeRecord*> Modes;
-    // Per slot its SelectionMasks mask, once MasksKnown.
+    // Per slot its SelectionMasks mask, once MasksKnown; and the groups some
+    // slot is in (the masks of all slots together, bit 0 left out).
     bool MasksKnown = false, MasksUsable = false;
     std::vector<uint32_t> SlotMasks;
+    uint32_t GroupsInSlots = 0;
     struct Shots {
         int32_t Selector = 0;
         uint8_t ItemFlag = 0;
@@ -163,9 +165,10 @@ struct SlotAnswers {
     std::vector<Shots> LeadShots;
     size_t LeadShotsKnown = 0;
     // The heading each slot leads one target with, for that target at that
-    // place only.
+    // place, and the ship at its own place and heading, only.
     const GameObject* LeadTarget = nullptr;
     float LeadTargetX = 0, LeadTargetY = 0;
+    float LeadFromX = 0, LeadFromY = 0, LeadFromAngle = 0;
     std::vector<uint8_t> SlotLeadKnown;
     std::vector<float> SlotLead;
     // Where each slot is, for the ship at that place and heading only.
@@ -191,6 +194,20 @@ SlotAnswers& Kept() {
 SlotAnswers* KeptFor(const Ship& ship) {
     SlotAnswers& answers = Kept();
     return answers.Depth > 0 && answers.Owner == &ship ? &answers : nullptr;
+}
+
+// The slots' masks, worked out on the first ask of a hold.
+void KnowMasks(const Ship& ship, SlotAnswers& kept) {
+    if (kept.MasksKnown) return;
+    kept.MasksKnown = true;
+    SelectionMasks& masks = Masks();
+    kept.MasksUsable = masks.Check();
+    if (!kept.MasksUsable) return;
+    SlotMasksOf(ship, masks, kept.SlotMasks);
+    uint32_t groups = 0;
+    for (const uint32_t mask : kept.SlotMasks)
+        groups |= mask;
+    kept.GroupsInSlots = groups & ~1u;
 }
 
 // The step a slot shoots with, worked out by work(mode) when not kept.
@@ -222,12 +239,7 @@ class SelectionWalk {
     SelectionWalk(const Ship& ship, SlotAnswers* kept, int32_t selector, uint8_t itemFlag,
                   bool listedSlotType) {
         if (!kept) return;
-        if (!kept->MasksKnown) {
-            kept->MasksKnown = true;
-            SelectionMasks& masks = Masks();
-            kept->MasksUsable = masks.Check();
-            if (kept->MasksUsable) SlotMasksOf(ship, masks, kept->SlotMasks);
-        }
+        KnowMasks(ship, *kept);
         if (!kept->MasksUsable) return;
         SlotMasks = kept->SlotMasks.data();
         Contents = ship.EquipSlotContent.data();
@@ -313,6 +325,15 @@ SlotAnswersPaused::~SlotAnswersPaused() {
     answers.Forget();
     answers.Owner = Owner;
     answers.Depth = Depth;
+}
+
+bool KeptGroupsInSlots(const Ship& ship, uint32_t& groups) {
+    SlotAnswers* const kept = KeptFor(ship);
+    if (!kept) return false;
+    KnowMasks(ship, *kept);
+    if (!kept->MasksUsable || kept->SlotMasks.size() != static_cast<size_t>(ship.SlotCount())) return false;
+    groups = kept->GroupsInSlots;
+    return true;
 }
 
 bool Ship::IsEmittingSlot(int32_t slot) {
@@ -406,10 +427,14 @@ void Ship::BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag,
     // it is aimed with.
     const auto slots = static_cast<size_t>(SlotCount());
     if (kept && (kept->LeadTarget != &target || kept->LeadTargetX != target.XPos ||
-                 kept->LeadTargetY != target.YPos || kept->SlotLeadKnown.size() != slots)) {
+                 kept->LeadTargetY != target.YPos || kept->LeadFromX != XPos || kept->LeadFromY != YPos ||
+                 kept->LeadFromAngle != Angle || kept->SlotLeadKnown.size() != slots)) {
         kept->LeadTarget = &target;
         kept->LeadTargetX = target.XPos;
         kept->LeadTargetY = target.YPos;
+        kept->LeadFromX = XPos;
+        kept->LeadFromY = YPos;
+        kept->LeadFromAngle = Angle;
         kept->SlotLeadKnown.assign(slots, 0);
         kept->SlotLead.assign(slots, 0);
     }

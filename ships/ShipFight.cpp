@@ -1,6 +1,7 @@
 // The two activities in which an AI ship meets another face to face: the
 // fight in its three styles and the evasion of a ship on a collision course.
 #include "ships/Ship.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "core/Geometry.h"
 #include "core/Log.h"
@@ -165,7 +166,11 @@ uint8_t Ship::AIFight() {
     if (!FightBit(SmartTargetting, ShipTargetting::AutoFire) && WeaponSelect != 0 &&
         GetAimOnTarget(target, -1, 0, error) != 0) {
         AITarget = keep;
-        if (HasWeaponInRange(target, -1, 0) == 1) FireSelectedGroup(FireKeyTrigger());
+        if (HasWeaponInRange(target, -1, 0) == 1) {
+            // A shot changes the slots: nothing kept holds through it.
+            const SlotAnswersPaused firing;
+            FireSelectedGroup(FireKeyTrigger());
+        }
     }
     ScannerSelect = ActivityTarget;
     return 1;

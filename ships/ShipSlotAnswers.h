@@ -25,6 +25,11 @@ class SlotAnswersHeld {
     bool Holds = false;
 };
 
+// The weapon groups some slot of the ship is in, bit g for group g (the
+// all-groups selection included), as the groups' lists take the slots in;
+// false while the ship keeps no answers.
+bool KeptGroupsInSlots(const Ship& ship, uint32_t& groups);
+
 // While it lives (a shot being fired) nothing is kept; what was kept before
 // is forgotten, and the hold goes on afresh after it.
 class SlotAnswersPaused {

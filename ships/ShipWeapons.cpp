@@ -1,6 +1,7 @@
 // Weapon groups, fire sequences and use-mode changes of a ship's equipment
 // slots.
 #include "ships/Ship.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "audio/AltSound.h"
 #include "core/Input.h"
@@ -10,6 +11,7 @@
 #include "types/SelectionGroupTypes.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <set>
 
@@ -266,6 +268,18 @@ uint8_t Ship::SelectNextWeaponGroup() {
 
 uint8_t Ship::IsWeaponGroupUsable(int32_t group) const {
     if (group == 0) return 1;
+    // Cycling the groups asks this of every group in turn: while the ship
+    // keeps its slots' answers, one look at them tells all groups.
+    uint32_t inSlots = 0;
+    if (KeptGroupsInSlots(*this, inSlots)) {
+        const int32_t n = SelectionGroup::TypeCount();
+        if (group < 1 || group > n + 1) return 0;
+        if (group == n + 1) {
+            const uint32_t single = inSlots & ~(1u << group);
+            if (General.WeaponSelectAllPossible == 0 || std::popcount(single) < 2) return 0;
+        }
+        return (inSlots >> group) & 1u;
+    }
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
     if (!GroupLists(group, com, es)) return 0;
     if (group == SelectionGroup::TypeCount() + 1 &&

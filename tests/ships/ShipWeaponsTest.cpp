@@ -1,5 +1,6 @@
 // Weapon groups, fire sequences and use-mode cycles, and the player's keys
 // that drive them (steering, scanner targets, the fire key, hot keys).
+#include "ships/ShipSlotAnswers.h"
 #include "ships/ShipTestSupport.h"
 
 #include "core/Input.h"
@@ -210,6 +211,33 @@ TEST_F(ShipWeaponsTest, TheGroupCyclePassesNoGroupAndOffersAllOnlyWithTwoUsable)
     EXPECT_EQ(two->WeaponSelect, 2);
     EXPECT_EQ(two->CountUsableWeaponGroups(), 1);
     EXPECT_EQ(two->NextUsableWeaponGroup(99), 0);
+}
+
+TEST_F(ShipWeaponsTest, WhileTheSlotsAnswersAreKeptTheUsableGroupsAreTheSame) {
+    // A third group takes in no slot of these fits.
+    SelectionGroup::AddType("EMPTY");
+    ResizeAllCrossTables();
+    const std::vector<std::vector<int32_t>> fits = {{}, {kGun}, {kPod}, {kGun, kPod}, {kPod, kOre, kPod}};
+    for (const std::vector<int32_t>& fit : fits)
+        for (const uint8_t allPossible : {0, 1}) {
+            SCOPED_TRACE(std::to_string(fit.size()) + " items, all " + std::to_string(allPossible));
+            General.WeaponSelectAllPossible = allPossible;
+            std::shared_ptr<Ship> ship = Armed(fit);
+            std::vector<int32_t> asked, kept;
+            for (int32_t g = -1; g <= 6; ++g)
+                asked.push_back(ship->IsWeaponGroupUsable(g));
+            {
+                const SlotAnswersHeld held(*ship);
+                for (int32_t g = -1; g <= 6; ++g)
+                    kept.push_back(ship->IsWeaponGroupUsable(g));
+                // The answers are the ship's own: another ship is asked afresh.
+                std::shared_ptr<Ship> other = Armed({kGun, kPod});
+                EXPECT_EQ(other->IsWeaponGroupUsable(4), allPossible);
+                other->Remove();
+            }
+            EXPECT_EQ(kept, asked);
+            ship->Remove();
+        }
 }
 
 TEST_F(ShipWeaponsTest, KeysSteerAndADoublePressGivesFullSpeed) {
