@@ -55,11 +55,6 @@ void ToggleBit(int32_t& flags, int32_t bit) {
     flags = static_cast<int32_t>(static_cast<uint32_t>(flags) ^ BitMask(bit));
 }
 
-float GetDistance(float x1, float y1, float x2, float y2) {
-    const double dx = static_cast<double>(x1) - x2, dy = static_cast<double>(y1) - y2;
-    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
-}
-
 float GetDistanceSq(float x1, float y1, float x2, float y2) {
     const double dx = static_cast<double>(x1) - x2, dy = static_cast<double>(y1) - y2;
     return static_cast<float>(dx * dx + dy * dy);
@@ -85,20 +80,6 @@ int32_t ApproxDistance(int32_t dx, int32_t dy) {
     // one; an estimate beyond the integer range saturates.
     const uint64_t estimate = (uint64_t{std::max(a, b)} * 246u + uint64_t{std::min(a, b)} * 102u) >> 8;
     return static_cast<int32_t>(std::min<uint64_t>(estimate, INT32_MAX));
-}
-
-float GetAngle(float x1, float y1, float x2, float y2) {
-    const double a = std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1) * kRadToDeg;
-    // a + 450 lies in [270, 630]: below 720 the remainder is that value or
-    // it less 360, and that subtraction is exact, so fmod is needed only for
-    // a NaN. Every moving object asks this each frame.
-    const double turned = a + 450.0;
-    const double wrapped = turned >= 0.0 && turned < 360.0     ? turned
-                           : turned >= 360.0 && turned < 720.0 ? turned - 360.0
-                                                               : std::fmod(turned, 360.0);
-    const float angle = static_cast<float>(wrapped);
-    // Just below 360 in double can round up to 360 as a float.
-    return angle >= 360.0f ? 0.0f : angle;
 }
 
 float GetAngleInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -149,21 +130,6 @@ bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx
     return true;
 }
 
-int32_t GetTurnDirection(float from, float to) {
-    if (from == to) return 0;
-    const int32_t shortWay = from < to ? 1 : -1;
-    return std::fabs(from - to) <= 180.0f ? shortWay : -shortWay;
-}
-
-float GetAngleDifference(float a, float b) {
-    float d = b - a;
-    if (d >= 180.0f)
-        d -= 360.0f;
-    else if (d <= -180.0f)
-        d += 360.0f;
-    return std::fabs(d);
-}
-
 float SnapAngle(float angle, int32_t step) {
     if (step == 0) return angle;
     return static_cast<float>(static_cast<double>(Round(static_cast<double>(angle) / step)) * step);
@@ -173,20 +139,20 @@ double Radians(double degrees) {
     return degrees * 3.14159265358979323846 / 180.0;
 }
 
-float TurnCourse(float course, float heading, float step) {
-    const float d = GetAngleDifference(course, heading);
-    const int32_t t = GetTurnDirection(course, heading);
-    if (t == 1) return d <= step ? heading : course + d * BlendFactor(step);
-    if (t == -1) return d <= step ? heading : course - d * BlendFactor(step);
-    return course;
-}
-
 float ClampUnit(double value) {
     if (!(value > 0)) return 0.0f;
     return value >= 1 ? 1.0f : static_cast<float>(value);
 }
 
-bool NormalizeAngle(float& angle) {
+float GeometryCall::GetDistance(float x1, float y1, float x2, float y2) {
+    return GeometryBody::Distance(x1, y1, x2, y2);
+}
+
+float GeometryCall::TurnCourse(float course, float heading, float step) {
+    return GeometryBody::TurnCourse(course, heading, step);
+}
+
+bool GeometryCall::NormalizeAngle(float& angle) {
     if (!std::isfinite(angle) || (angle >= 0.0f && angle < 360.0f)) return false;
     if (angle >= 360.0f) {
         // Below two turns the difference is exact (the operands are within

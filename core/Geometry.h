@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 
 class TImage;
 
@@ -21,8 +22,29 @@ void SetBit(int32_t& flags, int32_t bit);
 void ClearBit(int32_t& flags, int32_t bit);
 void ToggleBit(int32_t& flags, int32_t bit);
 
-// Distances.
+// Some helpers below are inline: every moving object asks them each frame,
+// and a call cost more than their arithmetic. Their arguments with a NaN go
+// to the one out-of-line copy instead: which of two NaNs a sum or product
+// keeps depends on the operand order the compiler picks, which may differ at
+// every inlined call, and the out-of-line copy keeps the one it always had.
+namespace GeometryBody {
+inline float Distance(float x1, float y1, float x2, float y2) {
+    const double dx = static_cast<double>(x1) - x2, dy = static_cast<double>(y1) - y2;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+}
+} // namespace GeometryBody
+namespace GeometryCall {
 float GetDistance(float x1, float y1, float x2, float y2);
+float TurnCourse(float course, float heading, float step);
+bool NormalizeAngle(float& angle);
+} // namespace GeometryCall
+
+// Distances.
+inline float GetDistance(float x1, float y1, float x2, float y2) {
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
+        return GeometryCall::GetDistance(x1, y1, x2, y2);
+    return GeometryBody::Distance(x1, y1, x2, y2);
+}
 float GetDistanceSq(float x1, float y1, float x2, float y2);
 // The square root of the integer sum of squares, truncated toward zero. The
 // sum is taken in 64 bits, so far-apart points still give a real distance.
@@ -34,7 +56,20 @@ int32_t GetDistanceSqInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 int32_t ApproxDistance(int32_t dx, int32_t dy);
 
 // The heading from point 1 to point 2, in [0, 360).
-float GetAngle(float x1, float y1, float x2, float y2);
+inline float GetAngle(float x1, float y1, float x2, float y2) {
+    const double a =
+        std::atan2(static_cast<double>(y2) - y1, static_cast<double>(x2) - x1) * (180.0 / std::numbers::pi);
+    // a + 450 lies in [270, 630]: below 720 the remainder is that value or
+    // it less 360, and that subtraction is exact, so fmod is needed only for
+    // a NaN.
+    const double turned = a + 450.0;
+    const double wrapped = turned >= 0.0 && turned < 360.0     ? turned
+                           : turned >= 360.0 && turned < 720.0 ? turned - 360.0
+                                                               : std::fmod(turned, 360.0);
+    const float angle = static_cast<float>(wrapped);
+    // Just below 360 in double can round up to 360 as a float.
+    return angle >= 360.0f ? 0.0f : angle;
+}
 // The same heading in whole degrees (atan2 truncated before it is turned).
 float GetAngleInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
@@ -63,9 +98,20 @@ bool RotatePointAroundInt(int32_t& x, int32_t& y, int32_t deltaAngle, int32_t cx
 
 // +1 when turning clockwise is the shorter way from `from` to `to`, -1 when
 // counter-clockwise is, 0 when the angles are equal.
-int32_t GetTurnDirection(float from, float to);
+inline int32_t GetTurnDirection(float from, float to) {
+    if (from == to) return 0;
+    const int32_t shortWay = from < to ? 1 : -1;
+    return std::fabs(from - to) <= 180.0f ? shortWay : -shortWay;
+}
 // The unsigned difference of two angles, in [0, 180].
-float GetAngleDifference(float a, float b);
+inline float GetAngleDifference(float a, float b) {
+    float d = b - a;
+    if (d >= 180.0f)
+        d -= 360.0f;
+    else if (d <= -180.0f)
+        d += 360.0f;
+    return std::fabs(d);
+}
 // The angle snapped to the nearest multiple of step (Round(angle / step) x
 // step); the angle itself for step 0. Drawing snaps headings to AngleStep.
 float SnapAngle(float angle, int32_t step);
@@ -87,11 +133,27 @@ inline float FrameSlowDown(float mult, float frame) {
 // A course swung toward a heading by one step of a correction: it moves by
 // the angle between them times step (at most 1) the shorter way round, and
 // takes the heading once within step of it.
-float TurnCourse(float course, float heading, float step);
+namespace GeometryBody {
+inline float TurnCourse(float course, float heading, float step) {
+    const float d = GetAngleDifference(course, heading);
+    const int32_t t = GetTurnDirection(course, heading);
+    if (t == 1) return d <= step ? heading : course + d * BlendFactor(step);
+    if (t == -1) return d <= step ? heading : course - d * BlendFactor(step);
+    return course;
+}
+} // namespace GeometryBody
+inline float TurnCourse(float course, float heading, float step) {
+    if (std::isnan(course) || std::isnan(step)) return GeometryCall::TurnCourse(course, heading, step);
+    return GeometryBody::TurnCourse(course, heading, step);
+}
 // value clamped to 0..1; NaN is 0.
 float ClampUnit(double value);
 // Brings an angle into [0, 360); answers whether it changed.
-bool NormalizeAngle(float& angle);
+inline bool NormalizeAngle(float& angle) {
+    // Most angles are in range already: only the others pay for a call.
+    if (angle >= 0.0f && angle < 360.0f) return false;
+    return GeometryCall::NormalizeAngle(angle);
+}
 bool NormalizeAngleInt(int32_t& angle);
 
 // The mean of several headings, each taken the short way round from the

@@ -86,6 +86,18 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
     std::shared_ptr<UpdateObjectList> leavers;
     if (!Objects || !Grid) return leavers;
     UpdateObjectList& pending = Grid->PendingRemovals;
+    // Contains for a cell away from the border, its span worked out once for
+    // the whole walk rather than for every object.
+    const int64_t size = Grid->CellSize;
+    const auto inner = [](int32_t c) { return -UpdateGrid::kMaxCell < c && c < UpdateGrid::kMaxCell; };
+    const bool plain = size >= 1 && inner(CellX) && inner(CellY);
+    const int64_t left = CellX * size, right = (CellX + 1) * size;
+    const int64_t top = CellY * size, bottom = (CellY + 1) * size;
+    const auto stays = [&](const UpdateObject& obj) {
+        if (!plain) return Contains(obj);
+        const int64_t x = obj.GetX(), y = obj.GetY();
+        return left <= x && x < right && top <= y && y < bottom;
+    };
     // Backwards, so that removing the visited element leaves the rest in place.
     for (int32_t i = Objects->ItemCount - 1; i >= 0; --i) {
         if (i >= Objects->ItemCount) continue;
@@ -94,14 +106,14 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
         // only one that goes is held by a copy while the lists change.
         if (pending.ItemCount == 0) {
             const UpdateObject* look = Objects->Items[static_cast<size_t>(i)].get();
-            if (look && Contains(*look)) continue;
+            if (look && stays(*look)) continue;
         }
         const std::shared_ptr<UpdateObject> obj = Objects->Items[static_cast<size_t>(i)];
         if (pending.ItemCount > 0 && pending.Remove(obj.get(), false, 0)) {
             Remove(obj.get(), -1);
             continue;
         }
-        if (obj && Contains(*obj)) continue;
+        if (obj && stays(*obj)) continue;
         Touch();
         Objects->RemoveAt(i, 0);
         if (!obj) continue; // a null slot has nowhere to go
@@ -336,18 +348,23 @@ void UG_GridSector::BuildNear(int32_t tiles) {
         const int32_t tile = ty * tiles + tx;
         tileOf[n] = tile;
         NearEntries[n++] = {i, x, y};
-        NearTileStart[static_cast<size_t>(tile) + 1] += 1;
+        NearTileStart[static_cast<size_t>(tile)] += 1;
     }
     NearEntries.resize(n);
-    for (size_t t = 0; t < tileCount; ++t)
-        NearTileStart[t + 1] += NearTileStart[t];
-    // Then each into its tile's run, in list order.
-    static thread_local std::vector<int32_t> next;
+    // Each tile's count becomes the end of its run. The sum is kept in a
+    // register: through memory every tile would wait for the one before.
+    int32_t end = 0;
+    for (size_t t = 0; t < tileCount; ++t) {
+        end += NearTileStart[t];
+        NearTileStart[t] = end;
+    }
+    NearTileStart[tileCount] = end;
+    // Then each into its tile's run, in list order: filled from the back,
+    // which leaves every entry of NearTileStart at its run's start.
     static thread_local std::vector<NearEntry> placed;
-    next.assign(NearTileStart.begin(), NearTileStart.end() - 1);
     placed.resize(n);
-    for (size_t k = 0; k < n; ++k)
-        placed[static_cast<size_t>(next[static_cast<size_t>(tileOf[k])]++)] = NearEntries[k];
+    for (size_t k = n; k-- > 0;)
+        placed[static_cast<size_t>(--NearTileStart[static_cast<size_t>(tileOf[k])])] = NearEntries[k];
     NearEntries.swap(placed);
     NearWhole = false;
 }
