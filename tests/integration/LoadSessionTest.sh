@@ -34,8 +34,11 @@ click $SLOT2
 wait_log "File not found or incomplete."
 # The refusal is told in a message box; the menu stays behind it.
 answer_box "WARNING: Can'"'"'t load Savegame. File not found or incomplete."
-sleep 0.5
-click $LOAD
+# The menu back in its frames, and the load window open, before the slot is
+# clicked: on a busy machine a frame can outlast a click, and timed sleeps
+# once left the whole savegame never loading.
+frames 2
+press $LOAD
 click $SLOT1
 wait_count "################## Game ##################" 1
 sleep 2
