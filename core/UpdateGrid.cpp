@@ -65,17 +65,36 @@ void UG_GridSector::DropNearPlace(int32_t place) {
     NearVersion = Version;
 }
 
+namespace {
+
+// A cell's span in world units. Away from the border cells the grid's rule
+// for which cell holds an object is this span (the floored quotient of two
+// 32-bit integers is exact in doubles); Plain says whether it applies. Every
+// object of every cell is asked this each frame.
+struct CellSpan {
+    bool Plain = false;
+    int64_t Left = 0, Right = 0, Top = 0, Bottom = 0;
+    CellSpan(int32_t cellX, int32_t cellY, int64_t size) {
+        const auto inner = [](int32_t c) { return -UpdateGrid::kMaxCell < c && c < UpdateGrid::kMaxCell; };
+        Plain = size >= 1 && inner(cellX) && inner(cellY);
+        if (!Plain) return;
+        Left = cellX * size;
+        Right = (cellX + 1) * size;
+        Top = cellY * size;
+        Bottom = (cellY + 1) * size;
+    }
+    bool Holds(const UpdateObject& obj) const {
+        const int64_t x = obj.GetX(), y = obj.GetY();
+        return Left <= x && x < Right && Top <= y && y < Bottom;
+    }
+};
+
+} // namespace
+
 bool UG_GridSector::Contains(const UpdateObject& obj) const {
     if (!Grid) return false;
-    // Away from the border cells the rule below is the cell's span: the
-    // floored quotient of two 32-bit integers is exact in doubles. Every
-    // object of every cell is asked this each frame.
-    const int64_t size = Grid->CellSize;
-    const auto inner = [](int32_t c) { return -UpdateGrid::kMaxCell < c && c < UpdateGrid::kMaxCell; };
-    if (size >= 1 && inner(CellX) && inner(CellY)) {
-        const int64_t x = obj.GetX(), y = obj.GetY();
-        return CellX * size <= x && x < (CellX + 1) * size && CellY * size <= y && y < (CellY + 1) * size;
-    }
+    const CellSpan span(CellX, CellY, Grid->CellSize);
+    if (span.Plain) return span.Holds(obj);
     // The grid's own rule, so a border cell keeps the far objects folded into it.
     int32_t cx = 0, cy = 0;
     Grid->GetObjectCell(obj, cx, cy);
@@ -86,18 +105,10 @@ std::shared_ptr<UpdateObjectList> UG_GridSector::Update() {
     std::shared_ptr<UpdateObjectList> leavers;
     if (!Objects || !Grid) return leavers;
     UpdateObjectList& pending = Grid->PendingRemovals;
-    // Contains for a cell away from the border, its span worked out once for
-    // the whole walk rather than for every object.
-    const int64_t size = Grid->CellSize;
-    const auto inner = [](int32_t c) { return -UpdateGrid::kMaxCell < c && c < UpdateGrid::kMaxCell; };
-    const bool plain = size >= 1 && inner(CellX) && inner(CellY);
-    const int64_t left = CellX * size, right = (CellX + 1) * size;
-    const int64_t top = CellY * size, bottom = (CellY + 1) * size;
-    const auto stays = [&](const UpdateObject& obj) {
-        if (!plain) return Contains(obj);
-        const int64_t x = obj.GetX(), y = obj.GetY();
-        return left <= x && x < right && top <= y && y < bottom;
-    };
+    // Contains, the cell's span worked out once for the whole walk rather
+    // than for every object.
+    const CellSpan span(CellX, CellY, Grid->CellSize);
+    const auto stays = [&](const UpdateObject& obj) { return span.Plain ? span.Holds(obj) : Contains(obj); };
     // Backwards, so that removing the visited element leaves the rest in place.
     for (int32_t i = Objects->ItemCount - 1; i >= 0; --i) {
         if (i >= Objects->ItemCount) continue;
