@@ -510,23 +510,13 @@ int32_t GameObject::ShipShipPass() {
 uint8_t GameObject::DrawAll(const std::shared_ptr<Camera>& camera) {
     // As the world walk, the objects and the emitters they carry are asked
     // for a few places ahead: the list is in draw order, not in memory order.
-    constexpr int32_t kAhead = 6, kAheadLists = 4, kAheadEmitters = 2, kAheadParticles = 1;
     const auto ahead = [](int32_t i, int32_t places) -> const GameObject* {
         const int64_t at = int64_t{i} + places;
         return at < ActiveObjectList.ItemCount ? ActiveObjectList.Items[static_cast<size_t>(at)].get()
                                                : nullptr;
     };
     for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i) {
-        if (const GameObject* next = ahead(i, kAhead)) {
-            const auto at = reinterpret_cast<uintptr_t>(next);
-            // A shared object is made with its count just before it.
-            __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
-            for (uintptr_t line = 0; line < 256; line += 64)
-                __builtin_prefetch(reinterpret_cast<const void*>(at + line));
-        }
-        if (const GameObject* soon = ahead(i, kAheadLists)) soon->PrefetchEmitters(1);
-        if (const GameObject* soon = ahead(i, kAheadEmitters)) soon->PrefetchEmitters(2);
-        if (const GameObject* soon = ahead(i, kAheadParticles)) soon->PrefetchEmitters(3);
+        PrefetchWalk(ahead, i);
         const std::shared_ptr<GameObject> obj = ActiveObjectList.Items[static_cast<size_t>(i)];
         if (!obj) continue;
         const ObjectKind kind = obj->GetObjectKind();

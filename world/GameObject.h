@@ -460,25 +460,15 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     static void ActivationPass();
     static void UpdatePass();
     static void PrefetchEmitterObjects(const TListArray<ParticleEmitter>& layer, int step);
-    // The emitter step of CopyTo.
-    void CopyEmittersTo(GameObject& target);
-};
-
-template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
-    const uint32_t mark = ++LastVisitMark;
-    // Objects lie anywhere in memory, in no order the list keeps: a walk over
-    // thousands waits on each one's first loads (its reference count, its
-    // mark, the fields its update starts with) unless it asks for them a few
-    // places ahead.
-    // The emitters an object carries are asked for in steps nearer its turn,
-    // each once the lines the step before asked for have come.
-    constexpr int32_t kAhead = 6, kAheadLists = 4, kAheadEmitters = 2, kAheadParticles = 1;
-    // The object that many places before i, if there is one.
-    const auto ahead = [&list](int32_t i, int32_t places) -> const GameObject* {
-        return i >= places && i - places < list.ItemCount ? list.Items[static_cast<size_t>(i - places)].get()
-                                                          : nullptr;
-    };
-    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+    // For a walk over objects at place i, ahead(i, n) being the object n
+    // places on in the walk's direction (or none). Objects lie anywhere in
+    // memory, in no order a list keeps: a walk over thousands waits on each
+    // one's first loads (its reference count, its mark, the fields its update
+    // or drawing starts with) unless it asks for them a few places ahead. The
+    // emitters an object carries are asked for in steps nearer its turn, each
+    // once the lines the step before asked for have come. Reads only.
+    template <class Ahead> static void PrefetchWalk(const Ahead& ahead, int32_t i) {
+        constexpr int32_t kAhead = 6, kAheadLists = 4, kAheadEmitters = 2, kAheadParticles = 1;
         if (const GameObject* next = ahead(i, kAhead)) {
             const auto at = reinterpret_cast<uintptr_t>(next);
             // A shared object is made with its count just before it.
@@ -490,6 +480,20 @@ template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, V
         if (const GameObject* soon = ahead(i, kAheadLists)) soon->PrefetchEmitters(1);
         if (const GameObject* soon = ahead(i, kAheadEmitters)) soon->PrefetchEmitters(2);
         if (const GameObject* soon = ahead(i, kAheadParticles)) soon->PrefetchEmitters(3);
+    }
+    // The emitter step of CopyTo.
+    void CopyEmittersTo(GameObject& target);
+};
+
+template <class T, class Visit> void GameObject::WalkDown(TListArray<T>& list, Visit&& visit) {
+    const uint32_t mark = ++LastVisitMark;
+    // The object that many places before i, if there is one.
+    const auto ahead = [&list](int32_t i, int32_t places) -> const GameObject* {
+        return i >= places && i - places < list.ItemCount ? list.Items[static_cast<size_t>(i - places)].get()
+                                                          : nullptr;
+    };
+    for (int32_t i = list.ItemCount - 1; i >= 0; --i) {
+        PrefetchWalk(ahead, i);
         if (i >= list.ItemCount) {
             // Entries before this one left: go on from the new end, where the
             // marks skip whatever was visited already.
