@@ -493,7 +493,7 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
 // The raiders' attack in the real executable, the Kestrel left still as
 // their nearest prey (the map's copy keeps the Mule away), the game at a
 // tenth of its speed: at once no raider and no bolt round it; in one of the
-// shots taken every few seconds after, a raider's hull and bolts beside it.
+// shots taken every two seconds after, a raider's hull and bolts beside it.
 // The game ends cleanly and its log holds no complaint.
 TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
@@ -505,7 +505,7 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     const int hulls = RoundTheCentre(first, 300, 28, FighterHull);
     EXPECT_LT(RoundTheCentre(first, 300, 28, Bolt), 10) << "no bolts at once";
     std::string seen, counts;
-    for (int n = 2; n <= 13 && seen.empty(); ++n) {
+    for (int n = 2; n <= 31 && seen.empty(); ++n) {
         const TPixmap later = Shot("raiders/Screenshot" + std::to_string(n) + ".png");
         ASSERT_EQ(later.Width, DisplayWidth()) << n;
         const int bolts = RoundTheCentre(later, 300, 28, Bolt);

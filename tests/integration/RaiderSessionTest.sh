@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The raiders' attack in the real executable under a virtual X server: a new
 # game with its intro skipped and the Kestrel left still; a screenshot at
-# once, then one every few seconds while the raiders come. Then quit.
+# once, then one every two seconds while the raiders come. Then quit.
 # Usage: RaiderSessionTest.sh <kelvarine> <game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
@@ -38,9 +38,12 @@ skip_intro
 screenshot Screenshot1.png
 step "waiting for the raiders"
 # Pacing, not waiting for an event: the game time between the shots is the
-# wall time between them (a tenth of it), whatever the load.
-for n in $(seq 2 13); do
-    sleep 5
+# wall time between them (a tenth of it), whatever the load. The raiders
+# close in, fire and wreck the Kestrel within some twenty seconds of the
+# wall, and a raider can be caught on one shot and its bolts on the next:
+# a shot every two seconds catches both together.
+for n in $(seq 2 31); do
+    sleep 2
     screenshot Screenshot$n.png
 done
 quit_from_game
