@@ -371,13 +371,16 @@ void ScaleOffsets(Found& found, size_t n, double ox, double oy) {
     const __m128d rim2 = _mm_set1_pd(rim), radius2 = _mm_set1_pd(radius);
     const __m128d ox2 = _mm_set1_pd(ox), oy2 = _mm_set1_pd(oy);
     for (; i + 2 <= n; i += 2) {
-        const __m128d d = _mm_sqrt_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dist + i))));
+        const __m128d d =
+            _mm_sqrt_pd(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dist + i))));
         // max(d, rim) answers rim unless d is the greater, as d > rim ? d : rim.
         const __m128d scale = _mm_div_pd(radius2, _mm_max_pd(d, rim2));
         // Two floats move as one 64-bit lane (the integer vector type may
         // stand for any data).
-        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + i))));
-        const __m128d y = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + i))));
+        const __m128d x =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fx + i))));
+        const __m128d y =
+            _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(fy + i))));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(px + i),
                          _mm_castps_si128(_mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(x, ox2), scale))));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(py + i),
@@ -432,7 +435,7 @@ template <class Candidates> uint8_t Rebuild(GameObject& obj, const Candidates& c
         const int64_t square = std::min<int64_t>(r * r, INT32_MAX);
         fr.RangeSq[k] = TruncToInt(static_cast<double>(square) * fr.F * fr.F);
         fr.JamSq[k] = static_cast<double>(fr.RangeSq[k]) / (fr.F * fr.F);
-        jamBelow[k] = !(fr.F < 1)  ? -std::numeric_limits<double>::infinity()
+        jamBelow[k] = !(fr.F < 1) ? -std::numeric_limits<double>::infinity()
                       : fr.F == 0 ? std::numeric_limits<double>::infinity()
                                   : fr.JamSq[k];
     }
