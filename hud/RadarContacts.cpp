@@ -71,14 +71,15 @@ constexpr size_t kSets = 4096, kWays = 4;
 size_t Set(int32_t count) {
     return (static_cast<size_t>(static_cast<uint32_t>(count)) & (kSets - 1)) * kWays;
 }
-// Keys are seeds read as unsigned (with the kind for a trembling): a fresh
-// entry's -1 answers none.
+// Keys are seeds read as unsigned (with the kind for a trembling), plus 1:
+// a fresh entry's 0 answers none, and the tables start out as zeros the
+// program does not carry.
 struct Show {
-    int64_t Key = -1;
+    int64_t Key = 0;
     double Unit = 0;
 };
 struct Tremble {
-    int64_t Key = -1;
+    int64_t Key = 0;
     float X = 0, Y = 0;
 };
 std::array<Show, kSets * kWays> Shows;
@@ -103,14 +104,14 @@ Entry& Find(std::array<Entry, kSets * kWays>& entries, std::array<uint8_t, kSets
 
 // The unit of the one draw after the seed of contact number count.
 double ShowUnit(int32_t seed, int32_t count) {
-    const auto key = static_cast<int64_t>(static_cast<uint32_t>(seed));
+    const int64_t key = static_cast<int64_t>(static_cast<uint32_t>(seed)) + 1;
     return Find(Shows, ShowNext, count, key, [seed](Show& e) { SeededUnits(seed, &e.Unit, 1); }).Unit;
 }
 
 // The trembling of contact number count of that kind: two draws for x,
 // then two for y, each pair multiplied and rounded to whole pixels.
 void Jitter(int32_t kind, int32_t seed, int32_t count, float& dx, float& dy) {
-    const int64_t key = static_cast<int64_t>(static_cast<uint32_t>(seed)) << 2 | kind;
+    const int64_t key = (static_cast<int64_t>(static_cast<uint32_t>(seed)) << 2 | kind) + 1;
     const Tremble& entry = Find(Trembles, TrembleNext, count, key, [seed, kind](Tremble& e) {
         const auto j = static_cast<float>(kJitter[kind]);
         double units[4];
