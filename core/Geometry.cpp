@@ -65,12 +65,6 @@ int32_t GetDistanceInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return TruncToInt(std::sqrt(dx * dx + dy * dy));
 }
 
-int32_t GetDistanceSqInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const uint32_t dx = static_cast<uint32_t>(x1) - static_cast<uint32_t>(x2);
-    const uint32_t dy = static_cast<uint32_t>(y1) - static_cast<uint32_t>(y2);
-    return static_cast<int32_t>(dx * dx + dy * dy);
-}
-
 int32_t ApproxDistance(int32_t dx, int32_t dy) {
     // Magnitudes as unsigned, so that the most negative integer has one too.
     const uint32_t a = dx < 0 ? 0u - static_cast<uint32_t>(dx) : static_cast<uint32_t>(dx);

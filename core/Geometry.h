@@ -50,7 +50,12 @@ float GetDistanceSq(float x1, float y1, float x2, float y2);
 // sum is taken in 64 bits, so far-apart points still give a real distance.
 int32_t GetDistanceInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // The squared distance in 32-bit arithmetic (wraps like the data's integers).
-int32_t GetDistanceSqInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Inline: a radar rebuild asks it for every object around the ship.
+inline int32_t GetDistanceSqInt(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const uint32_t dx = static_cast<uint32_t>(x1) - static_cast<uint32_t>(x2);
+    const uint32_t dy = static_cast<uint32_t>(y1) - static_cast<uint32_t>(y2);
+    return static_cast<int32_t>(dx * dx + dy * dy);
+}
 // A fast estimate of the length of (dx, dy) within about 4 %, without a square
 // root; saturates at the largest integer.
 int32_t ApproxDistance(int32_t dx, int32_t dy);

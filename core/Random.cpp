@@ -40,12 +40,6 @@ double NextUnit() {
     return UnitOf(s1, s2);
 }
 
-float RealBetween(float low, float high, double unit) {
-    if (high < low) std::swap(low, high);
-    const double lo = low;
-    return static_cast<float>(lo + unit * (static_cast<double>(high) - lo));
-}
-
 // The multiplier's powers: k steps after a state s the generator stands at
 // s times the k-th power, modulo the modulus (each step is exact).
 constexpr int32_t kSeededSteps = 2 * kMaxSeededDraws;
@@ -76,22 +70,38 @@ float Rnd(float low, float high) {
     return RealBetween(low, high, NextUnit());
 }
 
-void SeededRnd(int32_t seed, const float* low, const float* high, float* out, int32_t n) {
-    SeedRnd(seed);
-    if (n <= 0 || n > kMaxSeededDraws) return;
-    const int64_t start = rndState;
-    int32_t states[kSeededSteps];
-    for (int32_t k = 0; k < 2 * n; ++k) {
+namespace {
+// The states 1 to steps after a seeded start, worked out side by side.
+void SeededStates(int32_t start, int32_t* states, int32_t steps) {
+    for (int32_t k = 0; k < steps; ++k) {
         // The remainder by 2^31 - 1 from the product's two 31-bit halves
         // (2^31 is 1 modulo it); the product is never a multiple of it.
-        const auto product = static_cast<uint64_t>(start * kPowers[static_cast<size_t>(k) + 1]);
+        const auto product = static_cast<uint64_t>(int64_t{start} * kPowers[static_cast<size_t>(k) + 1]);
         uint64_t r = (product & uint64_t{kModulus}) + (product >> 31);
         r = (r & uint64_t{kModulus}) + (r >> 31);
         states[k] = static_cast<int32_t>(r >= uint64_t{kModulus} ? r - uint64_t{kModulus} : r);
     }
+}
+} // namespace
+
+void SeededRnd(int32_t seed, const float* low, const float* high, float* out, int32_t n) {
+    SeedRnd(seed);
+    if (n <= 0 || n > kMaxSeededDraws) return;
+    int32_t states[kSeededSteps];
+    SeededStates(rndState, states, 2 * n);
     for (int32_t i = 0; i < n; ++i)
         out[i] = RealBetween(low[i], high[i], UnitOf(states[2 * i], states[2 * i + 1]));
     rndState = states[2 * n - 1];
+}
+
+void SeededUnits(int32_t seed, double* units, int32_t n) {
+    if (n <= 0 || n > kMaxSeededDraws) return;
+    int32_t start = seed & 0x7FFFFFFF;
+    if (start == 0 || start == kModulus) start = kInitialState;
+    int32_t states[kSeededSteps];
+    SeededStates(start, states, 2 * n);
+    for (int32_t i = 0; i < n; ++i)
+        units[i] = UnitOf(states[2 * i], states[2 * i + 1]);
 }
 
 int32_t Rand(int32_t low, int32_t high) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Seeds the generator: the low 31 bits of seed; 0 and 2147483647 (which would
@@ -27,6 +28,21 @@ float Rnd(float low, float high);
 // reseeds for each of hundreds of trembling contacts a frame.
 constexpr int32_t kMaxSeededDraws = 4;
 void SeededRnd(int32_t seed, const float* low, const float* high, float* out, int32_t n);
+
+// The reals in [0, 1) behind the first n draws after SeedRnd(seed), in
+// order: the i-th Rnd(low, high) answers RealBetween(low, high, units[i]).
+// n as for SeededRnd (beyond it nothing is written); the generator is left
+// alone. A seed's draws never change, so a caller that meets the same seeds
+// frame after frame (the radar's trembling contacts) keeps them.
+void SeededUnits(int32_t seed, double* units, int32_t n);
+
+// Rnd's real from its unit: low + unit x (high - low), the bounds in either
+// order. Inline: the radar scales a kept unit for every jammed contact.
+inline float RealBetween(float low, float high, double unit) {
+    if (high < low) std::swap(low, high);
+    const double lo = low;
+    return static_cast<float>(lo + unit * (static_cast<double>(high) - lo));
+}
 
 // An integer from low to high inclusive, the bounds in either order.
 int32_t Rand(int32_t low, int32_t high);

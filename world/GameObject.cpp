@@ -559,8 +559,10 @@ namespace {
 // Calls found(obj, ref) for every active object of the kind inside the
 // rectangle, ref being the list's or the grid's own shared pointer to it:
 // a visitor that only reads takes no reference of its own. A found that
-// answers a bool ends the walk with false.
-template <class Found>
+// answers a bool ends the walk with false. Without refs found gets a null
+// ref where the kind's index knows its objects only as plain pointers, and
+// no reference is made for it.
+template <bool kRefs = true, class Found>
 void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Found&& found) {
     const double left = x, top = y, right = static_cast<double>(x) + w, bottom = static_cast<double>(y) + h;
     auto inside = [left, top, right, bottom](const GameObject& obj) {
@@ -614,7 +616,12 @@ void ForEachInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h, Fou
         fromGrid(*index.Grid);
     } else if (index.ActiveCount && index.ActiveAt) {
         for (int32_t i = 0; i < index.ActiveCount() && going; ++i)
-            if (GameObject* obj = index.ActiveAt(i); obj && inside(*obj)) take(*obj, obj->shared_from_this());
+            if (GameObject* obj = index.ActiveAt(i); obj && inside(*obj)) {
+                if constexpr (kRefs)
+                    take(*obj, obj->shared_from_this());
+                else
+                    take(*obj, nullptr);
+            }
     }
 }
 } // namespace
@@ -653,15 +660,20 @@ void GameObject::CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_
     });
 }
 
+void GameObject::PeekObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                   std::vector<GameObject*>& out) {
+    ForEachInRect<false>(kind, x, y, w, h, [&out](GameObject& obj, const auto&) { out.push_back(&obj); });
+}
+
 void GameObject::VisitObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                     const std::function<void(GameObject&)>& visit) {
-    ForEachInRect(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });
+    ForEachInRect<false>(kind, x, y, w, h, [&visit](GameObject& obj, const auto&) { visit(obj); });
 }
 
 bool GameObject::AnyObjectInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                  const std::function<bool(const GameObject&)>& test) {
     bool any = false;
-    ForEachInRect(kind, x, y, w, h, [&](GameObject& obj, const auto&) {
+    ForEachInRect<false>(kind, x, y, w, h, [&](GameObject& obj, const auto&) {
         any = test(obj);
         return !any;
     });

@@ -101,6 +101,16 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     std::vector<float> RadarContactX, RadarContactY;
     std::vector<int32_t> RadarContactCode;
     std::vector<std::weak_ptr<GameObject>> RadarContactObject;
+    // Beside each slot, what the radar last put there: the object's address
+    // and a second reference to it. While the slot still holds that
+    // reference and the object lives, an object at that address is the one
+    // in the slot, and a rebuild leaves the slot alone: most contacts stay
+    // from frame to frame, and their objects' counts stay untouched.
+    struct RadarContactMark {
+        const GameObject* Address = nullptr;
+        std::weak_ptr<GameObject> Object;
+    };
+    std::vector<RadarContactMark> RadarContactMarks;
 
     // Truncated position, for the spatial grids.
     int32_t GetX() const override;
@@ -395,6 +405,11 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     static void CollectObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
                                      const std::function<bool(GameObject&)>& keep,
                                      std::vector<std::shared_ptr<GameObject>>& out);
+    // The same objects, in the same order, appended to out as plain
+    // pointers, with no reference taken: for a caller that reads them all
+    // before anything is created, removed or moved.
+    static void PeekObjectsInRect(uint8_t kind, int32_t x, int32_t y, int32_t w, int32_t h,
+                                  std::vector<GameObject*>& out);
     // The same objects, each handed to visit in place, with no list made and
     // no reference taken: for counts and other reads in hot loops. visit
     // must not create, remove or move objects of that kind.

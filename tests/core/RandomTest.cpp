@@ -140,5 +140,15 @@ TEST_F(RandomTest, SeededDrawsAreTheDrawsAfterTheSeed) {
             for (int32_t i = 0; i < drawn; ++i)
                 EXPECT_EQ(std::bit_cast<uint32_t>(got[i]), std::bit_cast<uint32_t>(expected[static_cast<size_t>(i)]))
                     << "seed " << seed << ", draw " << i << " of " << n;
+            // The same draws from their units, the generator untouched.
+            double units[kMaxSeededDraws + 1]{};
+            SeedRnd(777);
+            const int32_t untouched = RndSeed();
+            SeededUnits(seed, units, n);
+            EXPECT_EQ(RndSeed(), untouched) << "seed " << seed;
+            for (int32_t i = 0; i < drawn; ++i)
+                EXPECT_EQ(std::bit_cast<uint32_t>(RealBetween(low[i], high[i], units[i])),
+                          std::bit_cast<uint32_t>(expected[static_cast<size_t>(i)]))
+                    << "seed " << seed << ", unit " << i << " of " << n;
         }
 }

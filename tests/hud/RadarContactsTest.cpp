@@ -224,6 +224,38 @@ TEST_F(RadarContactsTest, NoRadarListsItsOwnObjectATurretsShipHiddenHullsOrUnsee
     EXPECT_TRUE(ore->RadarContactCode.empty());
 }
 
+TEST_F(RadarContactsTest, EachContactNamesItsObjectWhenOthersLeaveDieArriveOrWereWrittenOver) {
+    auto own = MakeShip(0, 0);
+    auto objectsOf = [](const GameObject& obj) {
+        std::vector<const GameObject*> out;
+        for (const Contact& c : Contacts(obj))
+            out.push_back(c.Object);
+        return out;
+    };
+    auto a = MakeShip(100, 0), b = MakeShip(200, 0), c = MakeShip(300, 0);
+    Radar::Update(*own);
+    ASSERT_THAT(objectsOf(*own), ElementsAre(a.get(), b.get(), c.get()));
+
+    // One leaves: the rest move up a place.
+    b->Remove();
+    Radar::Update(*own);
+    EXPECT_THAT(objectsOf(*own), ElementsAre(a.get(), c.get()));
+
+    // One is gone for good and others arrive, perhaps where it lay in memory.
+    a->Remove();
+    a.reset();
+    b.reset();
+    auto d = MakeShip(400, 0), e = MakeShip(500, 0);
+    Radar::Update(*own);
+    EXPECT_THAT(objectsOf(*own), ElementsAre(c.get(), d.get(), e.get()));
+
+    // A slot someone else wrote is put right by the next rebuild.
+    own->RadarContactObject[0] = e;
+    own->RadarContactObject[2].reset();
+    Radar::Update(*own);
+    EXPECT_THAT(objectsOf(*own), ElementsAre(c.get(), d.get(), e.get()));
+}
+
 TEST_F(RadarContactsTest, ARebuildLeavesTheRandomSequenceAsItWas) {
     auto own = MakeShip(0, 0);
     Jam(*own, 0.3f);
