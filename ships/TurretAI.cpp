@@ -185,8 +185,7 @@ int32_t Turret::SelectBestWeaponGroup(Ship& ship, uint8_t strict) {
 }
 
 bool Turret::NodeInSelection(int32_t node, int32_t group, uint8_t byItem) {
-    if (byItem == 0) return NodeInGroup(node, group);
-    return group >= 0 && NodeItem(node) == group;
+    return NodeSelection(*this, group, byItem).Has(node);
 }
 
 bool Turret::IsEmittingNode(int32_t node) {
@@ -199,8 +198,9 @@ float Turret::GetLeadAimAngle(int32_t groupOrItem, GameObject& target, uint8_t b
     if (byItem == 0 && groupOrItem < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
     LeadHeadingMean lead(XPos + dx, YPos + dy, target.XPos, target.YPos, target.GetSpeed(),
                          target.GetMoveAngle());
+    const NodeSelection selection(*this, groupOrItem, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, groupOrItem, byItem)) continue;
+        if (!selection.Has(node)) continue;
         const ActionStepRecord* step = NodeStep(node);
         if (!step || step->EmitProjectile <= 0 || step->HUDHasPrediction != 1) continue;
         const int32_t shot = step->EmitProjectile - 1;
@@ -214,8 +214,9 @@ void Turret::BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem,
     NodeAimCount = 0;
     NodeAimOffsets.clear();
     NodeAimTolerances.clear();
+    const NodeSelection selection(*this, group, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem)) continue;
+        if (!selection.Has(node)) continue;
         const ActionStepRecord* emitting = NodeStep(node);
         if (!emitting || emitting->EmitProjectile <= 0) continue;
         float px = XPos, py = YPos;
@@ -263,8 +264,9 @@ float Turret::GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, 
         AimGroup = group;
         double sum = 0;
         int32_t count = 0;
+        const NodeSelection selection(*this, group, byItem);
         for (int32_t node = 0; node < NodeCount(); ++node) {
-            if (!NodeInSelection(node, group, byItem)) continue;
+            if (!selection.Has(node)) continue;
             if (const UseModeRecord* mode = NodeMode(node)) {
                 sum += mode->AIWeaponAngleDif;
                 ++count;
@@ -307,8 +309,9 @@ uint8_t Turret::HasWeaponInRange(GameObject& target, int32_t group, uint8_t byIt
     if (byItem == 0 && group == 0) return 0;
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
+    const NodeSelection selection(*this, group, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem)) continue;
+        if (!selection.Has(node)) continue;
         // IsEmittingNode, its mode looked up once for both questions.
         const UseModeRecord* mode = NodeMode(node);
         const ActionStepRecord* step = StepIn(node, mode);
