@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,10 @@ class Turret : public GameObject, public TurretTypes {
     };
     bool IsEmittingNode(int32_t node);
     void BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem, float base);
+    // GetAimOnTarget, telling the aim heading when it worked one out
+    // (aimed stays empty otherwise).
+    float AimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff,
+                      std::optional<float>& aimed);
     void PlayNodeSound(int32_t node, const ActionStepRecord& step);
     void EmitFromNode(int32_t node, const ActionStepRecord& step, double f);
     void UseItems(const std::shared_ptr<Ship>& owner);
