@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/TListArray.h"
+#include "types/SelectionGroupTypes.h"
 #include "types/TurretTypes.h"
 #include "world/GameObject.h"
 
@@ -248,8 +250,28 @@ class Turret : public GameObject, public TurretTypes {
     uint8_t StepActionSequenceIn(int32_t node, const UseModeRecord* mode);
     bool NodeInGroup(int32_t node, int32_t group);
     bool NodeInSelection(int32_t node, int32_t group, uint8_t byItem);
+    // NodeInSelection for a walk over the nodes: the group's filters are
+    // looked up once for the walk instead of once for every node.
+    class NodeSelection {
+      public:
+        NodeSelection(const Turret& turret, int32_t group, uint8_t byItem);
+        bool Has(int32_t node) const {
+            if (ByItem) return Group >= 0 && Of.NodeItem(node) == Group;
+            return node >= 0 && node < Of.NodeCount() && Filter.Accepts(node);
+        }
+
+      private:
+        const Turret& Of;
+        int32_t Group;
+        bool ByItem;
+        SelectionGroupTypes::TurretNodeFilter Filter;
+    };
     bool IsEmittingNode(int32_t node);
     void BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem, float base);
+    // GetAimOnTarget, telling the aim heading when it worked one out
+    // (aimed stays empty otherwise).
+    float AimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff,
+                      std::optional<float>& aimed);
     void PlayNodeSound(int32_t node, const ActionStepRecord& step);
     void EmitFromNode(int32_t node, const ActionStepRecord& step, double f);
     void UseItems(const std::shared_ptr<Ship>& owner);

@@ -170,10 +170,24 @@ int32_t Turret::SelectBestWeaponGroup(Ship& ship, uint8_t strict) {
         int64_t score = g <= groups ? Entry(SelectionGroup::Types[static_cast<size_t>(g - 1)].UseAgainstList,
                                             ship.TypeIndex)
                                     : Entry(SelectionGroup::GetAverageUseAgainst(), ship.TypeIndex);
-        const bool aimed = GetAimOnTarget(ship, -1, 0, 0) != 0;
+        std::optional<float> aim;
+        const bool aimed = AimOnTarget(ship, -1, 0, 0, aim) != 0;
         const bool inRange = HasWeaponInRange(ship, -1, 0) == 1;
         score += (aimed ? 25 : 0) + (inRange ? 25 : 0);
-        if (!aimed && IsTargetInArc(ship, g, 0) == 0) score -= 150;
+        // The arc is tested with the aim just worked out: nothing it depends
+        // on has changed since, so asking it again would give the same.
+        if (!aimed) {
+            uint8_t inArc = 0;
+            if (aim) {
+                const std::shared_ptr<Ship> owner = Owner();
+                float rel = *aim - (owner ? owner->Angle : 0.0f);
+                NormalizeAngle(rel);
+                inArc = IsAngleInArc(rel);
+            } else {
+                inArc = IsTargetInArc(ship, g, 0);
+            }
+            if (inArc == 0) score -= 150;
+        }
         if (strict == 1 && !aimed && !inRange) score = 0;
         if (score > best) {
             best = score;
@@ -185,8 +199,7 @@ int32_t Turret::SelectBestWeaponGroup(Ship& ship, uint8_t strict) {
 }
 
 bool Turret::NodeInSelection(int32_t node, int32_t group, uint8_t byItem) {
-    if (byItem == 0) return NodeInGroup(node, group);
-    return group >= 0 && NodeItem(node) == group;
+    return NodeSelection(*this, group, byItem).Has(node);
 }
 
 bool Turret::IsEmittingNode(int32_t node) {
@@ -199,8 +212,9 @@ float Turret::GetLeadAimAngle(int32_t groupOrItem, GameObject& target, uint8_t b
     if (byItem == 0 && groupOrItem < 1) return GetAngle(XPos, YPos, target.XPos, target.YPos);
     LeadHeadingMean lead(XPos + dx, YPos + dy, target.XPos, target.YPos, target.GetSpeed(),
                          target.GetMoveAngle());
+    const NodeSelection selection(*this, groupOrItem, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, groupOrItem, byItem)) continue;
+        if (!selection.Has(node)) continue;
         const ActionStepRecord* step = NodeStep(node);
         if (!step || step->EmitProjectile <= 0 || step->HUDHasPrediction != 1) continue;
         const int32_t shot = step->EmitProjectile - 1;
@@ -214,8 +228,9 @@ void Turret::BuildNodeAimList(GameObject& target, int32_t group, uint8_t byItem,
     NodeAimCount = 0;
     NodeAimOffsets.clear();
     NodeAimTolerances.clear();
+    const NodeSelection selection(*this, group, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem)) continue;
+        if (!selection.Has(node)) continue;
         const ActionStepRecord* emitting = NodeStep(node);
         if (!emitting || emitting->EmitProjectile <= 0) continue;
         float px = XPos, py = YPos;
@@ -249,6 +264,12 @@ float Turret::GetAimAngle(GameObject& target, int32_t group, uint8_t byItem) {
 }
 
 float Turret::GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff) {
+    std::optional<float> aimed;
+    return AimOnTarget(target, group, byItem, angleDiff, aimed);
+}
+
+float Turret::AimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff,
+                          std::optional<float>& aimed) {
     const std::shared_ptr<Ship> owner = Owner();
     if (&target == owner.get() || !HasRow(TypeIndex)) return 0;
     if (group == -1) group = byItem == 0 ? WeaponSelect : 0;
@@ -257,14 +278,16 @@ float Turret::GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, 
     float aim = 0, diff = angleDiff;
     if (angleDiff == 0) {
         aim = GetAimAngle(target, group, byItem);
+        aimed = aim;
         diff = GetAngleDifference(Angle, aim);
     }
     if (!Bit(Row().SmartTargetting, 1) && AimTolerance == 0) {
         AimGroup = group;
         double sum = 0;
         int32_t count = 0;
+        const NodeSelection selection(*this, group, byItem);
         for (int32_t node = 0; node < NodeCount(); ++node) {
-            if (!NodeInSelection(node, group, byItem)) continue;
+            if (!selection.Has(node)) continue;
             if (const UseModeRecord* mode = NodeMode(node)) {
                 sum += mode->AIWeaponAngleDif;
                 ++count;
@@ -277,7 +300,10 @@ float Turret::GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, 
     double w = 0;
     if (Bit(Row().SmartTargetting, 3)) {
         // A long target seen from the side is easier to hit than end-on.
-        if (aim == 0) aim = GetAimAngle(target, group, byItem);
+        if (aim == 0) {
+            aim = GetAimAngle(target, group, byItem);
+            aimed = aim;
+        }
         const double r = Radians(static_cast<double>(target.Angle) + aim);
         const double h = std::fabs(std::sin(r)) * target.GetHeight() + std::fabs(std::cos(r)) * target.GetWidth();
         const double across = Radians(static_cast<double>(aim) + 90);
@@ -307,8 +333,9 @@ uint8_t Turret::HasWeaponInRange(GameObject& target, int32_t group, uint8_t byIt
     if (byItem == 0 && group == 0) return 0;
     const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
                                      TruncToInt(static_cast<double>(YPos) - target.YPos));
+    const NodeSelection selection(*this, group, byItem);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInSelection(node, group, byItem)) continue;
+        if (!selection.Has(node)) continue;
         // IsEmittingNode, its mode looked up once for both questions.
         const UseModeRecord* mode = NodeMode(node);
         const ActionStepRecord* step = StepIn(node, mode);

@@ -79,10 +79,15 @@ const ActionStepRecord* Turret::StepIn(int32_t node, const UseModeRecord* mode) 
     return &mode->ActionSteps[static_cast<size_t>(step < 0 || step >= mode->ActionStepCount() ? 0 : step)];
 }
 
-bool Turret::NodeInGroup(int32_t node, int32_t group) {
+Turret::NodeSelection::NodeSelection(const Turret& turret, int32_t group, uint8_t byItem)
+    : Of(turret), Group(group), ByItem(byItem != 0) {
     const std::vector<uint8_t>*com = nullptr, *es = nullptr;
-    return NodeValid(node) && SelectionGroup::GroupLists(group, com, es) &&
-           SelectionGroup::TurretNodeMatches(TypeIndex, node, *com, *es) == 1;
+    if (!ByItem && SelectionGroup::GroupLists(group, com, es))
+        Filter = SelectionGroupTypes::TurretNodeFilter(turret.TypeIndex, *com, *es);
+}
+
+bool Turret::NodeInGroup(int32_t node, int32_t group) {
+    return NodeSelection(*this, group, 0).Has(node);
 }
 
 int32_t Turret::GetNodeUseMode(int32_t node, uint8_t resolveAuto) {
@@ -364,15 +369,17 @@ uint8_t Turret::CycleUseModeOfItem(int32_t item) {
 
 uint8_t Turret::CycleGroupUseModes(int32_t group) {
     if (group == 0) return 0;
+    const NodeSelection selection(*this, group, 0);
     for (int32_t node = 0; node < NodeCount(); ++node)
-        if (NodeInGroup(node, group)) CycleNodeUseMode(node);
+        if (selection.Has(node)) CycleNodeUseMode(node);
     return 1;
 }
 
 uint8_t Turret::ActivateGroupSequence(int32_t group, int32_t step) {
     if (group == 0) return 0;
+    const NodeSelection selection(*this, group, 0);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (!NodeInGroup(node, group)) continue;
+        if (!selection.Has(node)) continue;
         const int32_t s = Row().WeaponNodes[static_cast<size_t>(node)].SequenceNum;
         if (s == 0 || s == step) ActivateNode(node);
     }
@@ -389,16 +396,18 @@ uint8_t Turret::ActivateSequenceNodes(int32_t item, int32_t step) {
 
 int32_t Turret::GetMaxSequenceNum(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList) {
     int32_t c = 1;
+    const SelectionGroupTypes::TurretNodeFilter filter(TypeIndex, comList, esList);
     for (int32_t node = 0; node < NodeCount(); ++node)
-        if (SelectionGroup::TurretNodeMatches(TypeIndex, node, comList, esList) == 1)
+        if (filter.Accepts(node))
             c = std::max(c, Row().WeaponNodes[static_cast<size_t>(node)].SequenceNum);
     return c;
 }
 
 int32_t Turret::GetMinActionDelay(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList) {
     int32_t d = INT_MAX;
+    const SelectionGroupTypes::TurretNodeFilter filter(TypeIndex, comList, esList);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (SelectionGroup::TurretNodeMatches(TypeIndex, node, comList, esList) != 1) continue;
+        if (!filter.Accepts(node)) continue;
         if (const ActionStepRecord* step = NodeStep(node)) d = std::min(d, step->ActionDelay[0]);
     }
     return d;
@@ -406,8 +415,9 @@ int32_t Turret::GetMinActionDelay(const std::vector<uint8_t>& comList, const std
 
 uint8_t Turret::IsGroupSequenceReady(const std::vector<uint8_t>& comList, const std::vector<uint8_t>& esList,
                                      uint8_t force, int32_t step) {
+    const SelectionGroupTypes::TurretNodeFilter filter(TypeIndex, comList, esList);
     for (int32_t node = 0; node < NodeCount(); ++node) {
-        if (SelectionGroup::TurretNodeMatches(TypeIndex, node, comList, esList) != 1) continue;
+        if (!filter.Accepts(node)) continue;
         const int32_t s = Row().WeaponNodes[static_cast<size_t>(node)].SequenceNum;
         if ((s == 0 || s == step) && IsNodeReady(node, force) == 1) return 1;
     }
@@ -490,8 +500,9 @@ uint8_t Turret::IsWeaponGroupUsable(int32_t group) {
     if (group == SelectionGroup::TypeCount() + 1 &&
         (General.WeaponSelectAllPossible == 0 || CountUsableWeaponGroups() < 2))
         return 0;
+    const SelectionGroupTypes::TurretNodeFilter filter(TypeIndex, *com, *es);
     for (int32_t node = 0; node < NodeCount(); ++node)
-        if (SelectionGroup::TurretNodeMatches(TypeIndex, node, *com, *es) == 1) return 1;
+        if (filter.Accepts(node)) return 1;
     return 0;
 }
 

@@ -61,13 +61,33 @@ class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTy
     // Inline: a turret asks it for every node in every aim and fire sequence.
     static uint8_t TurretNodeMatches(int32_t turretType, int32_t node, const std::vector<uint8_t>& comList,
                                      const std::vector<uint8_t>& esList) {
-        if (!TurretTypes::HasRow(turretType)) return 0;
-        const std::vector<WeaponNodeRecord>& nodes =
-            TurretTypes::Types[static_cast<size_t>(turretType)].WeaponNodes;
-        if (node < 0 || static_cast<size_t>(node) >= nodes.size()) return 0;
-        const WeaponNodeRecord& n = nodes[static_cast<size_t>(node)];
-        return FiltersAccept(n.WeaponType, n.EquipSlotType, comList, esList);
+        return TurretNodeFilter(turretType, comList, esList).Accepts(node) ? 1 : 0;
     }
+    // TurretNodeMatches for the nodes of one turret type against the same
+    // filters: a walk over the nodes looks the type's nodes and the union an
+    // empty list stands for up once, not once per node.
+    class TurretNodeFilter {
+      public:
+        TurretNodeFilter(int32_t turretType, const std::vector<uint8_t>& comList,
+                         const std::vector<uint8_t>& esList) {
+            if (!TurretTypes::HasRow(turretType)) return;
+            Nodes = &TurretTypes::Types[static_cast<size_t>(turretType)].WeaponNodes;
+            Com = comList.empty() ? &GetAllComTypes() : &comList;
+            Es = esList.empty() ? &GetAllEsTypes() : &esList;
+        }
+        // None for a type without a row, or without the group (GroupLists).
+        TurretNodeFilter() = default;
+        bool Accepts(int32_t node) const {
+            if (!Nodes || node < 0 || static_cast<size_t>(node) >= Nodes->size()) return false;
+            const WeaponNodeRecord& n = (*Nodes)[static_cast<size_t>(node)];
+            return ListEntryOrDefault(*Es, n.EquipSlotType) == 1 && ListEntryOrDefault(*Com, n.WeaponType) == 1;
+        }
+
+      private:
+        const std::vector<WeaponNodeRecord>* Nodes = nullptr;
+        const std::vector<uint8_t>* Com = nullptr;
+        const std::vector<uint8_t>* Es = nullptr;
+    };
     // Per ship type the mean of UseAgainstList over all groups, rounded half
     // up; every entry 0 without groups. Built on first use.
     static const std::vector<int32_t>& GetAverageUseAgainst();

@@ -499,6 +499,33 @@ TEST_F(TurretTest, AnArcAcrossNorthHoldsBothSides) {
     EXPECT_EQ(turret->IsAngleInArc(180), 1);
 }
 
+TEST_F(TurretTest, AGroupThatWouldTurnTheTurretOutOfItsArcLosesUnlessItIsAimedAlready) {
+    Group().UseAgainstList.assign(static_cast<size_t>(Ship::TypeCount()), 0);
+    Group().UseAgainstList[static_cast<size_t>(HullType)] = 100;
+    std::shared_ptr<HitShip> ship = Carrier();
+    std::shared_ptr<Turret> turret = TurretOf(*ship);
+    // Use 100, +25 aimed, +25 in range (all cases are), -150 when not aimed
+    // and out of the arc; at most 0 selects no group.
+    struct Case {
+        int32_t minAngle, maxAngle;
+        float x, y;
+        int32_t best, group;
+    };
+    for (const Case& c : std::vector<Case>{{300, 60, 0, -500, 150, 1},
+                                           {300, 60, 500, 0, 0, 0},
+                                           {30, 120, 500, 0, 125, 1},
+                                           {-1, -1, 500, 0, 125, 1},
+                                           {30, 120, -500, 0, 0, 0}}) {
+        turret->MinAngle = c.minAngle;
+        turret->MaxAngle = c.maxAngle;
+        turret->Angle = 0;
+        std::shared_ptr<HitShip> blue = HitShip::Make(HullType, c.x, c.y, kBlue);
+        EXPECT_EQ(turret->SelectBestWeaponGroup(*blue, 0), c.best) << c.minAngle << " " << c.x;
+        EXPECT_EQ(turret->WeaponSelect, c.group) << c.minAngle << " " << c.x;
+        blue->Remove();
+    }
+}
+
 TEST_F(TurretTest, AnIdleTurretWakesOnDangerPicksTheNearestHostileTurnsOntoItAndFires) {
     std::shared_ptr<HitShip> ship = Carrier();
     std::shared_ptr<Turret> turret = TurretOf(*ship);
