@@ -258,8 +258,15 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
     }
 
     // Colour and size from the step time before this frame's, so that a step
-    // starts exactly at its start values.
-    const float duration = StepDuration();
+    // starts exactly at its start values. The step and its length stay the
+    // same until the step changes below: looked up once for both uses.
+    const GfxStepRecord* step = found != nullptr && GfxStepIndex >= 0 && GfxStepIndex < found->GfxStepCount()
+                                    ? &found->GfxStep[static_cast<size_t>(GfxStepIndex)]
+                                    : nullptr;
+    const float duration = step == nullptr            ? 0.0f
+                           : step->DurationMode == 0 ? step->Duration
+                           : step->DurationMode == 1 ? step->Duration / 100 * TotalLife
+                                                     : 0.0f;
     if (duration != 0) {
         for (size_t c = 0; c < 4; ++c) {
             if (EndColor[c] == StartColor[c]) continue;
@@ -273,7 +280,10 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
                 Size[k] = StartSize[k] + (EndSize[k] - StartSize[k]) * StepTime / duration;
     }
     StepTime += kTimerStep * dt;
-    if (IsGfxStepDone() == 1) {
+    // As IsGfxStepDone, with the step and its length from above.
+    const bool stepDone = step != nullptr && found->GfxStepCount() > 1 &&
+                          (step->DurationMode == 0 || step->DurationMode == 1) && StepTime >= duration;
+    if (stepDone) {
         int32_t next = GfxStepIndex + 1;
         if (next >= row.GfxStepCount()) {
             if (row.GfxStepRepeat != 1) {
