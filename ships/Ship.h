@@ -396,10 +396,10 @@ class Ship : public Vessel, public ShipTypes {
     // answer as the object's.
     int32_t GetWidth() final;
     int32_t GetHeight() final;
-    // GameObject::GetSize for a ship, with one look at the type instead of
-    // two calls through the object: the contact passes ask it for every
-    // pair of a crowd.
-    int32_t GetSize() const {
+    // Max(GetWidth(), GetHeight()) with one look at the type instead of two
+    // calls through the object: the contact passes ask it for every pair of
+    // a crowd.
+    int32_t GetSize() final {
         if (!HasRow(TypeIndex)) return 1;
         const TImage* image = Types[static_cast<size_t>(TypeIndex)].Image.get();
         return image == nullptr ? 1 : std::max(image->Width(), image->Height());

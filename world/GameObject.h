@@ -199,8 +199,8 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual uint8_t DrawRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     virtual uint8_t DrawWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     virtual uint8_t DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
-    // Max(width, height).
-    int32_t GetSize();
+    // Max(width, height); a kind may answer it in fewer steps, never otherwise.
+    virtual int32_t GetSize();
     // The image's size, 1 without an image; kinds drawn otherwise say their own.
     virtual int32_t GetWidth();
     virtual int32_t GetHeight();
