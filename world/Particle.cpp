@@ -26,6 +26,9 @@ namespace {
 
 constexpr size_t kCacheLine = 64;
 
+// The image of a particle whose step has none.
+const ImageRef kNoImage;
+
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
     if (!(value > 0)) return 0;
@@ -349,8 +352,12 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
     }
     const auto fsx = static_cast<float>(sx), fsy = static_cast<float>(sy);
     const auto flx = static_cast<float>(lx), fly = static_cast<float>(ly);
-    const GfxStepRecord* step = CurrentStep();
-    const ImageRef image = step != nullptr ? step->Image : nullptr;
+    const GfxStepRecord* step = GfxStepIndex >= 0 && GfxStepIndex < row->GfxStepCount()
+                                    ? &row->GfxStep[static_cast<size_t>(GfxStepIndex)]
+                                    : nullptr;
+    // Read where the step keeps it: a copy would count a reference up and
+    // down again for every particle drawn.
+    const ImageRef& image = step != nullptr ? step->Image : kNoImage;
     if (!image) {
         if (row->BehaviourMode == 0)
             DrawLine(fsx, fsy, fsx, fsy, true);
