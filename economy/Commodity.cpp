@@ -66,7 +66,7 @@ uint8_t Commodity::Remove() {
     // The lists may hold the last reference to this object.
     const std::shared_ptr<GameObject> keep = shared_from_this();
     if (Removed == 0) {
-        if (UpdateState == 1) FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), 0);
+        if (UpdateState == 1) FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), 0, &ActiveCommodityPlace);
         AllCommodityList.RemoveNear(this, AllCommodityPlace);
     }
     return GameObject::Remove();
@@ -74,7 +74,7 @@ uint8_t Commodity::Remove() {
 
 uint8_t Commodity::SetActive(uint8_t flag) {
     if (GameObject::SetActive(flag) == 0) return 0;
-    FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), flag);
+    FollowActiveState(ActiveCommodityList, CommodityUpdateGrid.get(), flag, &ActiveCommodityPlace);
     return 1;
 }
 

@@ -129,6 +129,8 @@ class Commodity : public GameObject, public CommodityTypes {
     // Where AllCommodityList put it: where its removal starts looking.
     int32_t AllCommodityPlace = 0;
     static TListArray<Commodity> ActiveCommodityList;
+    // Where ActiveCommodityList put it, as AllCommodityPlace.
+    int32_t ActiveCommodityPlace = 0;
     // The active floating commodities by position.
     static std::shared_ptr<UpdateGrid> CommodityUpdateGrid;
     // The largest collision-shape extent of any floating commodity created

@@ -26,7 +26,15 @@ struct DrawState {
     // The rotation and scale as a matrix: a point (u, v) about the drawing
     // position lands at (u * ix + v * iy, u * jx + v * jy).
     float ix = 1, iy = 0, jx = 0, jy = 1;
+    // Whether the matrix was made from the rotation and scale as they are:
+    // setting them again to the same bits then changes nothing (every
+    // particle puts the scale and rotation back after drawing).
+    bool transformCurrent = false;
 };
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 DrawState& S() {
     static DrawState state;
@@ -118,6 +126,7 @@ void UpdateTransform() {
     s.iy = -sine * s.scaleY;
     s.jx = sine * s.scaleX;
     s.jy = cosine * s.scaleY;
+    s.transformCurrent = true;
 }
 
 // The display pixel of the point (u, v) about the drawing position (x, y).
@@ -514,7 +523,9 @@ BlendMode GetBlend() {
 }
 
 void SetRotation(float degrees) {
-    S().rotation = degrees;
+    DrawState& s = S();
+    if (s.transformCurrent && SameBits(s.rotation, degrees)) return;
+    s.rotation = degrees;
     UpdateTransform();
 }
 
@@ -523,8 +534,10 @@ float GetRotation() {
 }
 
 void SetScale(float x, float y) {
-    S().scaleX = x;
-    S().scaleY = y;
+    DrawState& s = S();
+    if (s.transformCurrent && SameBits(s.scaleX, x) && SameBits(s.scaleY, y)) return;
+    s.scaleX = x;
+    s.scaleY = y;
     UpdateTransform();
 }
 

@@ -6,6 +6,7 @@
 // death, contact, and launched ships.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/UpdateGrid.h"
 #include "types/ShipTypes.h"
 #include "economy/Vessel.h"
+#include "platform/Image.h"
 #include "world/GameObject.h"
 #include "world/WayPoint.h"
 
@@ -390,8 +392,18 @@ class Ship : public Vessel, public ShipTypes {
     static uint8_t ShipTradeWindowCallback(int32_t x, int32_t y, int32_t w, int32_t h,
                                            const std::shared_ptr<GameObject>& object, GUI_Common& panel);
 
-    int32_t GetWidth() override;
-    int32_t GetHeight() override;
+    // The type's image size; final, so that GetSize below stays the same
+    // answer as the object's.
+    int32_t GetWidth() final;
+    int32_t GetHeight() final;
+    // Max(GetWidth(), GetHeight()) with one look at the type instead of two
+    // calls through the object: the contact passes ask it for every pair of
+    // a crowd.
+    int32_t GetSize() final {
+        if (!HasRow(TypeIndex)) return 1;
+        const TImage* image = Types[static_cast<size_t>(TypeIndex)].Image.get();
+        return image == nullptr ? 1 : std::max(image->Width(), image->Height());
+    }
     std::shared_ptr<TImage> GetImage() override;
     // Whether a collision with the spawn parent counts now.
     uint8_t CollidesWithSpawnParent();

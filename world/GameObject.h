@@ -209,8 +209,8 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     virtual uint8_t DrawRadar(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     virtual uint8_t DrawWeaponStatus(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
     virtual uint8_t DrawScanner(int32_t x, int32_t y, int32_t w, int32_t h, GUI_Common& panel);
-    // Max(width, height).
-    int32_t GetSize();
+    // Max(width, height); a kind may answer it in fewer steps, never otherwise.
+    virtual int32_t GetSize();
     // The image's size, 1 without an image; kinds drawn otherwise say their own.
     virtual int32_t GetWidth();
     virtual int32_t GetHeight();
@@ -441,14 +441,20 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
   protected:
     // Keeps a kind's active list and update grid (none for a kind without
     // one) in step with a change of the active state: flag 1 joins both,
-    // flag 0 leaves both.
-    template <class T> void FollowActiveState(TListArray<T>& list, UpdateGrid* grid, uint8_t flag) {
+    // flag 0 leaves both. With place, the list keeps where it put the object
+    // there, and its removal starts looking from it (a list of thousands).
+    template <class T>
+    void FollowActiveState(TListArray<T>& list, UpdateGrid* grid, uint8_t flag, int32_t* place = nullptr) {
         const std::shared_ptr<T> self = std::static_pointer_cast<T>(shared_from_this());
         if (flag == 1) {
-            list.AddLast(self);
+            const int32_t at = list.AddLast(self);
+            if (place) *place = at;
             if (grid) grid->AddObject(self);
         } else {
-            list.Remove(self, false, 0);
+            if (place)
+                list.RemoveNear(self.get(), *place);
+            else
+                list.Remove(self, false, 0);
             if (grid) grid->RemoveObject(self);
         }
     }

@@ -26,6 +26,9 @@ namespace {
 
 constexpr size_t kCacheLine = 64;
 
+// The image of a particle whose step has none.
+const ImageRef kNoImage;
+
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
     if (!(value > 0)) return 0;
@@ -258,8 +261,15 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
     }
 
     // Colour and size from the step time before this frame's, so that a step
-    // starts exactly at its start values.
-    const float duration = StepDuration();
+    // starts exactly at its start values. The step and its length stay the
+    // same until the step changes below: looked up once for both uses.
+    const GfxStepRecord* step = found != nullptr && GfxStepIndex >= 0 && GfxStepIndex < found->GfxStepCount()
+                                    ? &found->GfxStep[static_cast<size_t>(GfxStepIndex)]
+                                    : nullptr;
+    const float duration = step == nullptr            ? 0.0f
+                           : step->DurationMode == 0 ? step->Duration
+                           : step->DurationMode == 1 ? step->Duration / 100 * TotalLife
+                                                     : 0.0f;
     if (duration != 0) {
         for (size_t c = 0; c < 4; ++c) {
             if (EndColor[c] == StartColor[c]) continue;
@@ -273,7 +283,10 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
                 Size[k] = StartSize[k] + (EndSize[k] - StartSize[k]) * StepTime / duration;
     }
     StepTime += kTimerStep * dt;
-    if (IsGfxStepDone() == 1) {
+    // As IsGfxStepDone, with the step and its length from above.
+    const bool stepDone = step != nullptr && found->GfxStepCount() > 1 &&
+                          (step->DurationMode == 0 || step->DurationMode == 1) && StepTime >= duration;
+    if (stepDone) {
         int32_t next = GfxStepIndex + 1;
         if (next >= row.GfxStepCount()) {
             if (row.GfxStepRepeat != 1) {
@@ -339,8 +352,12 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
     }
     const auto fsx = static_cast<float>(sx), fsy = static_cast<float>(sy);
     const auto flx = static_cast<float>(lx), fly = static_cast<float>(ly);
-    const GfxStepRecord* step = CurrentStep();
-    const ImageRef image = step != nullptr ? step->Image : nullptr;
+    const GfxStepRecord* step = GfxStepIndex >= 0 && GfxStepIndex < row->GfxStepCount()
+                                    ? &row->GfxStep[static_cast<size_t>(GfxStepIndex)]
+                                    : nullptr;
+    // Read where the step keeps it: a copy would count a reference up and
+    // down again for every particle drawn.
+    const ImageRef& image = step != nullptr ? step->Image : kNoImage;
     if (!image) {
         if (row->BehaviourMode == 0)
             DrawLine(fsx, fsy, fsx, fsy, true);

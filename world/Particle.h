@@ -16,7 +16,7 @@
 class Camera;
 class ParticleEmitter;
 
-class Particle : public FxObject, public ParticleTypes {
+class Particle final : public FxObject, public ParticleTypes {
   public:
     // Counts the particle in LiveParticleCount; use Create.
     Particle();
