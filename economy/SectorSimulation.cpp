@@ -131,9 +131,12 @@ void Sector::UpdateAbstractStations() {
     // frame's own, so most folded sectors (stations that keep to themselves)
     // copy no shared pointers, whose counts are lines of their own under
     // load. The copy's storage is lent.
+    const float step = FrameTimerStep();
     for (int32_t i = Stations.ItemCount - 1; i >= 0; --i) {
         Station* station = Stations.Items[static_cast<size_t>(i)].get();
         if (!station) continue;
+        // Most folded stations only age their clocks.
+        if (station->AgeIdleClocks(step)) continue;
         if (!KeepsToItself(*station)) {
             LentList<std::shared_ptr<Station>> lent;
             std::vector<std::shared_ptr<Station>>& stations = *lent;
