@@ -67,47 +67,26 @@ void Sector::Produce() {
         const double next = stock + FiniteOrZero(rate * timeMult);
         return next < 0 ? std::min(stock, 0.0) : next;
     };
-    // A good that every figure list covers (the usual case) is read in
-    // place, without a bounds test per read; one beyond a list reads 0 there
-    // and grows the stock. The results are the same either way.
+    // Every abstract sector runs this for every good every frame. A good
+    // that every figure list covers (the usual case) is read in place,
+    // without a bounds test per read, and a rate of 0 or one that is not
+    // finite (which counts as 0) is told by its bits: a magnitude of 0 turns
+    // into the largest number here. One beyond a list reads 0 there and
+    // grows the stock. The results are the same either way.
     const size_t covered = std::min({Count.size(), Production.size(), IdealStationNum.size(), IdealCount.size()});
-    const auto one = [&](int32_t c) {
+    for (const int32_t c : SectorGoods()) {
         const auto i = static_cast<size_t>(c);
         if (i < covered) {
-            const double production = FiniteOrZero(Production[i]);
-            if (production == 0) return;
-            StoreCount(Count[i], produced(production, IdealStationNum[i], Count[i], IdealCount[i]));
-            return;
+            const float rate = Production[i];
+            if ((std::bit_cast<uint32_t>(rate) & 0x7fffffffU) - 1U >= std::bit_cast<uint32_t>(FLT_MAX)) continue;
+            StoreCount(Count[i], produced(rate, IdealStationNum[i], Count[i], IdealCount[i]));
+            continue;
         }
         const double production = FiniteOrZero(ListEntryOrDefault(Production, c));
-        if (production == 0) return;
+        if (production == 0) continue;
         const double value = produced(production, ListEntryOrDefault(IdealStationNum, c),
                                       ListEntryOrDefault(Count, c), ListEntryOrDefault(IdealCount, c));
         StoreCount(CellOf(Count, c), value);
-    };
-    // Every abstract sector runs this for every good every frame, and most
-    // goods are short of their targets: for them the steps above come down
-    // to a few. A finite rate times a finite multiplier, both floats, is
-    // always a finite double: then the step needs no test either.
-    const bool boundedMult = std::isfinite(timeMult);
-    for (const int32_t c : SectorGoods()) {
-        const auto i = static_cast<size_t>(c);
-        if (!boundedMult || i >= covered) {
-            one(c);
-            continue;
-        }
-        // Nothing to do for a rate of 0 or one that is not finite (which
-        // counts as 0): a magnitude of 0 turns into the largest number here.
-        const float rate = Production[i];
-        if ((std::bit_cast<uint32_t>(rate) & 0x7fffffffU) - 1U >= std::bit_cast<uint32_t>(FLT_MAX)) continue;
-        const double stock = Count[i];
-        const double target = IdealCount[i];
-        if (!(IdealStationNum[i] == 0 || (rate > 0 ? stock < target : stock > target))) {
-            one(c);
-            continue;
-        }
-        const double next = stock + static_cast<double>(rate) * timeMult;
-        StoreCount(Count[i], next < 0 ? std::min(stock, 0.0) : next);
     }
 }
 
