@@ -42,22 +42,6 @@ double Side(double side) {
 // A 64-bit amount as an argument of Rand.
 } // namespace
 
-namespace {
-
-// Two goods' figures side by side: every abstract sector works through its
-// goods every frame, and two at a time the work takes a third of the
-// instructions. Each lane does exactly what one good's step does alone (the
-// same operations in the same order; a choice between two results is a
-// selection, so nothing else can differ).
-using GoodPair = double __attribute__((vector_size(16)));
-using GoodPairMask = int64_t __attribute__((vector_size(16)));
-
-GoodPair PairAbsolute(GoodPair v) {
-    return std::bit_cast<GoodPair>(std::bit_cast<GoodPairMask>(v) & GoodPairMask{INT64_MAX, INT64_MAX});
-}
-
-} // namespace
-
 void Sector::Produce() {
     const int64_t stations = Stations.ItemCount;
     // Read once: a store to a stock could be the frame multiplier as far as
@@ -83,71 +67,27 @@ void Sector::Produce() {
         const double next = stock + FiniteOrZero(rate * timeMult);
         return next < 0 ? std::min(stock, 0.0) : next;
     };
-    // Two goods at once, as produced and StoreCount do it for each: the
-    // station count difference is taken in reals, exact for any two 32-bit
-    // counts.
-    const auto producedPair = [stations, timeMult](float* count, const float* productionList,
-                                                   const int32_t* withTargetList, const int32_t* idealList,
-                                                   size_t a, size_t b) {
-        const GoodPair raw = {productionList[a], productionList[b]};
-        const GoodPair production = PairAbsolute(raw) <= DBL_MAX ? raw : GoodPair{};
-        const GoodPairMask changes = production != 0.0;
-        if ((changes[0] | changes[1]) == 0) return;
-        const GoodPair stock = {count[a], count[b]};
-        const GoodPair withTarget = {static_cast<double>(withTargetList[a]), static_cast<double>(withTargetList[b])};
-        const GoodPair ideal = {static_cast<double>(idealList[a]), static_cast<double>(idealList[b])};
-        const GoodPairMask full = (withTarget == 0.0) | ((production > 0.0) & (stock < ideal)) |
-                              ((production < 0.0) & (stock > ideal));
-        GoodPair rate = full ? production : GoodPair{};
-        if (stations > 0) {
-            const auto all = static_cast<double>(stations);
-            const GoodPair left = all - withTarget;
-            const GoodPair without = left > 0.0 ? left : GoodPair{};
-            rate = full ? production : production * without / all;
-        }
-        const GoodPair step = rate * timeMult;
-        const GoodPair next = stock + (PairAbsolute(step) <= DBL_MAX ? step : GoodPair{});
-        const GoodPair floor = 0.0 < stock ? GoodPair{} : stock;
-        GoodPair value = next < 0.0 ? floor : next;
-        value = value != value ? GoodPair{} : value;
-        const double most = FLT_MAX;
-        value = value < -most ? GoodPair{} - most : (most < value ? GoodPair{} + most : value);
-        if (changes[0] != 0) count[a] = static_cast<float>(value[0]);
-        if (changes[1] != 0) count[b] = static_cast<float>(value[1]);
-    };
-    // Every abstract sector runs this every frame: a good that every figure
-    // list covers (the usual case) is read in place, without a bounds test
-    // per read; one beyond a list reads 0 there and grows the stock. The
-    // results are the same either way.
+    // Every abstract sector runs this for every good every frame. A good
+    // that every figure list covers (the usual case) is read in place,
+    // without a bounds test per read, and a rate of 0 or one that is not
+    // finite (which counts as 0) is told by its bits: a magnitude of 0 turns
+    // into the largest number here. One beyond a list reads 0 there and
+    // grows the stock. The results are the same either way.
     const size_t covered = std::min({Count.size(), Production.size(), IdealStationNum.size(), IdealCount.size()});
-    const std::vector<int32_t>& goods = SectorGoods();
-    const auto one = [&](int32_t c) {
+    for (const int32_t c : SectorGoods()) {
         const auto i = static_cast<size_t>(c);
         if (i < covered) {
-            const double production = FiniteOrZero(Production[i]);
-            if (production == 0) return;
-            StoreCount(Count[i], produced(production, IdealStationNum[i], Count[i], IdealCount[i]));
-            return;
+            const float rate = Production[i];
+            if ((std::bit_cast<uint32_t>(rate) & 0x7fffffffU) - 1U >= std::bit_cast<uint32_t>(FLT_MAX)) continue;
+            StoreCount(Count[i], produced(rate, IdealStationNum[i], Count[i], IdealCount[i]));
+            continue;
         }
         const double production = FiniteOrZero(ListEntryOrDefault(Production, c));
-        if (production == 0) return;
+        if (production == 0) continue;
         const double value = produced(production, ListEntryOrDefault(IdealStationNum, c),
                                       ListEntryOrDefault(Count, c), ListEntryOrDefault(IdealCount, c));
         StoreCount(CellOf(Count, c), value);
-    };
-    size_t g = 0;
-    for (; g + 1 < goods.size(); g += 2) {
-        const auto a = static_cast<size_t>(goods[g]), b = static_cast<size_t>(goods[g + 1]);
-        // A good listed twice in a row would read its own stock before the
-        // first step wrote it: such a pair goes one by one.
-        if (a < covered && b < covered && a != b) {
-            producedPair(Count.data(), Production.data(), IdealStationNum.data(), IdealCount.data(), a, b);
-            continue;
-        }
-        one(goods[g]);
-        one(goods[g + 1]);
     }
-    if (g < goods.size()) one(goods[g]);
 }
 
 namespace {
@@ -170,9 +110,12 @@ void Sector::UpdateAbstractStations() {
     // frame's own, so most folded sectors (stations that keep to themselves)
     // copy no shared pointers, whose counts are lines of their own under
     // load. The copy's storage is lent.
+    const float step = FrameTimerStep();
     for (int32_t i = Stations.ItemCount - 1; i >= 0; --i) {
         Station* station = Stations.Items[static_cast<size_t>(i)].get();
         if (!station) continue;
+        // Most folded stations only age their clocks.
+        if (station->AgeIdleClocks(step)) continue;
         if (!KeepsToItself(*station)) {
             LentList<std::shared_ptr<Station>> lent;
             std::vector<std::shared_ptr<Station>>& stations = *lent;

@@ -223,6 +223,12 @@ class Station : public GameObject, public StationTypes {
     // and change. An action may remove the station: the update then ends at
     // once, and the caller sees Removed. Always 1.
     uint8_t UpdateSpecialEvents(Sector* sector);
+    // What UpdateSpecialEvents and then UpdateShipProduction come to for a
+    // station that holds no tokens and whose type has no events and builds
+    // no ships, and that is not removed: its clocks, the event clock only
+    // while it runs, grow by dt. False, changing nothing, for any other
+    // station.
+    bool AgeIdleClocks(float dt);
     // Whether one trigger holds: its type, its record's values, the event and
     // trigger numbers (from 0) for the error lines and the time triggers. A
     // type outside the table never holds.

@@ -33,6 +33,20 @@ uint8_t Station::InitSpecialEventState() {
     return 1;
 }
 
+bool Station::AgeIdleClocks(float dt) {
+    // A removed station's events still run, but it builds nothing.
+    if (SEEvent.ItemCount != 0 || Removed == 1) return false;
+    if (HasRow(TypeIndex)) {
+        const StationRow& row = Row();
+        if (row.SpecialEventCount() != 0 || row.ShipCreationDelayMin != 0 || row.ShipCreationDelayMax != 0)
+            return false;
+    }
+    TypeChangeTimer += dt;
+    if (!LastActivation.empty() && !Stopped(LastActivation[0])) LastActivation[0] += dt;
+    ProductionFactorTimer += dt;
+    return true;
+}
+
 uint8_t Station::UpdateSpecialEvents(Sector* sector) {
     const float dt = FrameTimerStep();
     TypeChangeTimer += dt;

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 class SectorSimulationTest : public SectorFixture {
   protected:
@@ -68,9 +69,9 @@ TEST_F(SectorSimulationTest, ProductionRunsTowardTheTargetsAndOnlyTheStationsWit
         {"targets but no station", 2, 10, 5, 1, 0, 10},
         {"production that is not a number", kNaNf, 10, 0, 0, 1, 10},
     };
-    // The goods are worked two at a time (ore and the gun) and the last one
-    // (crates) alone: the case runs in each place of the pair, beside a good
-    // that produces nothing and must keep its stock, and in the last.
+    // The case runs for the first good and for the second (ore or the gun),
+    // beside a good that produces nothing and must keep its stock, and for
+    // the last (crates).
     for (const Case& c : cases)
         for (const int32_t good : {kOre, kGun}) {
             SCOPED_TRACE(std::string(c.what) + (good == kOre ? ", first of the pair" : ", second of the pair"));
@@ -96,6 +97,31 @@ TEST_F(SectorSimulationTest, ProductionRunsTowardTheTargetsAndOnlyTheStationsWit
             s->Update();
             EXPECT_FLOAT_EQ(Stock(*s, good), c.expected);
         }
+}
+
+// A frame multiplier that is not finite makes no step: every stock stays,
+// below its target or not.
+TEST_F(SectorSimulationTest, AFrameMultiplierThatIsNotFiniteLeavesTheStock) {
+    const int32_t type = AddStationType();
+    const float kept = fTimeMult;
+    for (const float mult : {kInf, -kInf, kNaNf}) {
+        SCOPED_TRACE(mult);
+        ResetWorld();
+        const std::shared_ptr<Sector> s = AbstractSector();
+        s->Stations.AddLast(MakeStation(type));
+        s->Stations.AddLast(MakeStation(type));
+        Put(s->Production, kOre, 2.0f);
+        Put(s->Count, kOre, 50.0f);
+        Put(s->Production, kGun, -3.0f);
+        Put(s->Count, kGun, 9.0f);
+        Put(s->IdealCount, kGun, 100);
+        Put(s->IdealStationNum, kGun, 1);
+        fTimeMult = mult;
+        s->Update();
+        EXPECT_EQ(Stock(*s, kOre), 50.0f);
+        EXPECT_EQ(Stock(*s, kGun), 9.0f);
+    }
+    fTimeMult = kept;
 }
 
 TEST_F(SectorSimulationTest, TheFightClockRunsToTheDelayTimesTheSectorsMultiplierThenStartsAgain) {

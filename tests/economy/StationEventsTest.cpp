@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <functional>
 
 namespace {
 
@@ -650,6 +651,55 @@ TEST_F(StationEventsTest, AFoldedSectorRunsEachStationOnceWhenOneDeletesItself) 
     for (const auto& [s, before] : {std::pair{below, belowBefore}, std::pair{above, aboveBefore}}) {
         EXPECT_EQ(s->TypeChangeTimer, before.first + dt) << s->XPos;
         EXPECT_EQ(s->ProductionFactorTimer, before.second + dt) << s->XPos;
+    }
+}
+
+// A folded station that holds no tokens, has no events and builds no ships
+// takes the short way through the abstract frame: its clocks end exactly as
+// the event pass and the ship building would leave them. Any other station
+// is left to those, untouched.
+TEST_F(StationEventsTest, AnIdleStationAgesItsClocksAsTheEventPassAndTheShipBuildingWould) {
+    fTimeMult = 0.37f;
+    const float dt = FrameTimerStep();
+    const std::shared_ptr<Sector> sector = Abstract();
+    struct Case {
+        const char* Name;
+        bool Idle;
+        std::function<void(Station&)> Set;
+    };
+    const std::vector<Case> cases = {
+        {"plain, no event ever", true, [](Station&) {}},
+        {"plain, an event once", true, [](Station& s) { s.LastActivation.assign(1, 123.25f); }},
+        {"plain, its clock stopped", true, [](Station& s) { s.LastActivation.assign(1, -0.75f); }},
+        {"plain, no event state", true, [](Station& s) { s.LastActivation.clear(); }},
+        {"a token", false, [](Station& s) { Token(s, kCustom, {}, 50); }},
+        {"removed", false, [](Station& s) { s.Removed = 1; }},
+        {"an event", false,
+         [](Station& s) { Dock(s.TypeIndex).SpecialEvents = {Event({}, {A(CreateEvent, {kCustom, -1})})}; }},
+        {"ship building", false, [](Station& s) { Dock(s.TypeIndex).ShipCreationDelayMax = 100; }},
+        {"a type outside the table", true, [](Station& s) { s.TypeIndex = 9999; }},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<Station> fast = Plain(), full = Plain();
+        for (Station* s : {fast.get(), full.get()}) {
+            s->TypeChangeTimer = 7.5f;
+            s->ProductionFactorTimer = 1e7f;
+            c.Set(*s);
+        }
+        const std::vector<float> activation = fast->LastActivation;
+        ASSERT_EQ(fast->AgeIdleClocks(dt), c.Idle) << c.Name;
+        if (!c.Idle) {
+            EXPECT_EQ(fast->TypeChangeTimer, 7.5f) << c.Name;
+            EXPECT_EQ(fast->ProductionFactorTimer, 1e7f) << c.Name;
+            EXPECT_EQ(fast->LastActivation, activation) << c.Name;
+            continue;
+        }
+        full->UpdateSpecialEvents(sector.get());
+        full->UpdateShipProduction();
+        EXPECT_EQ(fast->TypeChangeTimer, full->TypeChangeTimer) << c.Name;
+        EXPECT_EQ(fast->ProductionFactorTimer, full->ProductionFactorTimer) << c.Name;
+        EXPECT_EQ(fast->LastActivation, full->LastActivation) << c.Name;
+        EXPECT_NE(fast->TypeChangeTimer, 7.5f) << c.Name;
     }
 }
 
