@@ -205,10 +205,8 @@ struct Frame {
     int32_t Ms = 0;
     // The jitter changes every 50 milliseconds.
     int32_t JitterWindow = 0;
-    // The squared range of each kind, shrunk by the sensor factor, and the
-    // squared distance below which a contact beyond it is jammed.
+    // The squared range of each kind, shrunk by the sensor factor.
     int64_t RangeSq[4]{};
-    double JamSq[4]{};
 };
 
 // Attempt i of the phantoms: a kind, a place in the kind's range that drifts
@@ -262,21 +260,30 @@ float Radar::SensorFactorOf(GameObject& obj) {
     }
 }
 
+namespace {
+// The four queries a rebuild looks at, in its order: the square around the
+// object of twice each kind's range, stations, goods, shots, then ships;
+// query(kind, left, top, side) runs each.
+template <class Query> void QueryAround(const GameObject& obj, Query&& query) {
+    for (const auto& [queryKind, k] :
+         {std::pair{2, kStation}, {3, kCommodity}, {4, kProjectile}, {1, kShip}}) {
+        // Ranges may be anything the settings reader lets through.
+        const int64_t r = RangeOf(k);
+        query(static_cast<uint8_t>(queryKind), TruncToInt(static_cast<double>(obj.XPos) - r),
+              TruncToInt(static_cast<double>(obj.YPos) - r), SaturateToInt(2 * r));
+    }
+}
+} // namespace
+
 std::shared_ptr<TListArray<GameObject>> Radar::Candidates(const GameObject& obj) {
     // The four queries append to one array, which becomes the list: a list
     // per kind, copied into the first, would hold every contact twice and
     // grow in small steps.
     std::vector<std::shared_ptr<GameObject>> found;
     found.reserve(static_cast<size_t>(std::max(obj.RadarContactCount, 0)) + 32);
-    for (const auto& [queryKind, k] :
-         {std::pair{2, kStation}, {3, kCommodity}, {4, kProjectile}, {1, kShip}}) {
-        // Ranges may be anything the settings reader lets through.
-        const int64_t r = RangeOf(k);
-        const int32_t side = SaturateToInt(2 * r);
-        GameObject::CollectObjectsInRect(static_cast<uint8_t>(queryKind),
-                                         TruncToInt(static_cast<double>(obj.XPos) - r),
-                                         TruncToInt(static_cast<double>(obj.YPos) - r), side, side, found);
-    }
+    QueryAround(obj, [&found](uint8_t kind, int32_t x, int32_t y, int32_t side) {
+        GameObject::CollectObjectsInRect(kind, x, y, side, side, found);
+    });
     return TListArray<GameObject>::FromArray(std::move(found));
 }
 
@@ -435,10 +442,9 @@ template <class Candidates> uint8_t Rebuild(GameObject& obj, const Candidates& c
         // The square is kept within 32 bits; a NaN factor gives 0.
         const int64_t square = std::min<int64_t>(r * r, INT32_MAX);
         fr.RangeSq[k] = TruncToInt(static_cast<double>(square) * fr.F * fr.F);
-        fr.JamSq[k] = static_cast<double>(fr.RangeSq[k]) / (fr.F * fr.F);
         jamBelow[k] = !(fr.F < 1) ? -std::numeric_limits<double>::infinity()
                       : fr.F == 0 ? std::numeric_limits<double>::infinity()
-                                  : fr.JamSq[k];
+                                  : static_cast<double>(fr.RangeSq[k]) / (fr.F * fr.F);
     }
     const int32_t x = TruncToInt(fr.X), y = TruncToInt(fr.Y);
 
@@ -525,17 +531,10 @@ uint8_t Radar::Update(GameObject& obj) {
     // Kept from rebuild to rebuild: no allocation once it has grown.
     static std::vector<GameObject*> found;
     found.clear();
-    if (HasRadar(obj)) {
-        for (const auto& [queryKind, k] :
-             {std::pair{2, kStation}, {3, kCommodity}, {4, kProjectile}, {1, kShip}}) {
-            // Ranges may be anything the settings reader lets through.
-            const int64_t r = RangeOf(k);
-            const int32_t side = SaturateToInt(2 * r);
-            GameObject::PeekObjectsInRect(static_cast<uint8_t>(queryKind),
-                                          TruncToInt(static_cast<double>(obj.XPos) - r),
-                                          TruncToInt(static_cast<double>(obj.YPos) - r), side, side, found);
-        }
-    }
+    if (HasRadar(obj))
+        QueryAround(obj, [](uint8_t kind, int32_t x, int32_t y, int32_t side) {
+            GameObject::PeekObjectsInRect(kind, x, y, side, side, found);
+        });
     return Rebuild(obj, PeekedCandidates{found});
 }
 
