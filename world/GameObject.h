@@ -115,6 +115,7 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Truncated position, for the spatial grids.
     int32_t GetX() const override;
     int32_t GetY() const override;
+    void GetPosition(int32_t& x, int32_t& y) const override;
 
     virtual ObjectKind GetObjectKind() const { return ObjectKind::Other; }
 
