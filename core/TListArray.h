@@ -238,6 +238,54 @@ template <class T> class TListArray {
         }
     }
 
+    // Sorts the elements in use ascending by keyOf(element), an int64_t, when
+    // every element is there and every key is its own; false, with the list
+    // untouched, when an element is null or two keys are equal. With keys
+    // all different there is one ascending order, so this is Sort's order
+    // for elements whose comparison is by that key. Made for a list sorted
+    // before and appended to since: its sorted head is merged with its
+    // sorted tail, and every key is read once.
+    template <class KeyOf> bool SortByUniqueKeys(KeyOf&& keyOf) {
+        const auto n = static_cast<size_t>(std::max(ItemCount, 0));
+        static thread_local std::vector<int64_t> keys;
+        keys.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (!Items[i]) return false;
+            keys[i] = keyOf(*Items[i]);
+        }
+        size_t head = 1;
+        while (head < n && keys[head - 1] < keys[head])
+            ++head;
+        if (head >= n) return true;
+        // The tail as (key, place) pairs in key order, then merged with the
+        // head into the places the sorted list takes its elements from.
+        static thread_local std::vector<std::pair<int64_t, size_t>> tail;
+        tail.clear();
+        for (size_t i = head; i < n; ++i)
+            tail.emplace_back(keys[i], i);
+        std::sort(tail.begin(), tail.end());
+        for (size_t k = 1; k < tail.size(); ++k)
+            if (tail[k - 1].first == tail[k].first) return false;
+        static thread_local std::vector<size_t> from;
+        from.clear();
+        size_t h = 0, t = 0;
+        while (h < head && t < tail.size()) {
+            if (keys[h] == tail[t].first) return false;
+            from.push_back(keys[h] < tail[t].first ? h++ : tail[t++].second);
+        }
+        for (; h < head; ++h)
+            from.push_back(h);
+        for (; t < tail.size(); ++t)
+            from.push_back(tail[t].second);
+        // Through a scratch list, so that the storage and its capacity stay.
+        static thread_local std::vector<Ref> moved;
+        moved.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            moved[i] = std::move(Items[from[i]]);
+        std::move(moved.begin(), moved.begin() + static_cast<std::ptrdiff_t>(n), Items.begin());
+        return true;
+    }
+
     // The text forms of all elements with separator between neighbours.
     // Elements give their text through a ToText() member or are texts themselves.
     std::string Join(std::string_view separator) const {

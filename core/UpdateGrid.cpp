@@ -3,6 +3,7 @@
 #include "core/Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 bool UG_GridSector::Init() {
@@ -442,19 +443,59 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
             !TileSpan(top, bottom, cy * CellSize, CellSize, tiles, ty0, ty1))
             return;
         const size_t first = out.size();
+        const auto push = [&](const UG_GridSector::NearEntry& entry) {
+            out.push_back({&objects.Items[static_cast<size_t>(entry.Index)], place(entry.Index), entry.X, entry.Y});
+        };
+        // The entries of columns tx0 to tx1 in each row: a run, found by
+        // their columns.
         const auto byColumn = [](const UG_GridSector::NearEntry& e, int32_t column) { return e.Column < column; };
+        static thread_local std::vector<std::pair<int32_t, int32_t>> runs;
+        runs.clear();
+        int64_t found = 0;
         for (int32_t ty = ty0; ty <= ty1; ++ty) {
             const auto rowBegin = c.NearEntries.begin() + c.NearRowStart[static_cast<size_t>(ty)];
             const auto rowEnd = c.NearEntries.begin() + c.NearRowStart[static_cast<size_t>(ty) + 1];
-            for (auto e = std::lower_bound(rowBegin, rowEnd, tx0, byColumn); e != rowEnd && e->Column <= tx1;
-                 ++e)
-                out.push_back({&objects.Items[static_cast<size_t>(e->Index)], place(e->Index), e->X, e->Y});
+            const auto from = std::lower_bound(rowBegin, rowEnd, tx0, byColumn);
+            auto to = from;
+            while (to != rowEnd && to->Column <= tx1)
+                ++to;
+            runs.emplace_back(static_cast<int32_t>(from - c.NearEntries.begin()),
+                              static_cast<int32_t>(to - c.NearEntries.begin()));
+            found += to - from;
         }
         // Each tile is in list order; several tiles are put back into it.
-        // Places are unique in a cell, so any sort keeps it exact; merging by
-        // insertion would cost the square of a crowd that spans tiles.
-        if (ty1 > ty0 || tx1 > tx0)
-            std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), byPlace);
+        // Places are unique in a cell (but where they saturate), so any way
+        // of ordering keeps it exact; merging by insertion would cost the
+        // square of a crowd that spans tiles. Many hits in a cell are ordered
+        // by marking their places in a bit set over the cell's list and
+        // reading the marks in order, which costs the hits and a word per 64
+        // places, where a sort costs n log n of the hits.
+        const auto words = static_cast<size_t>(objects.ItemCount / 64 + 1);
+        const bool several = ty1 > ty0 || tx1 > tx0;
+        if (several && found >= 32 && static_cast<size_t>(found) * 8 >= words &&
+            base <= int64_t{INT32_MAX}) {
+            static thread_local std::vector<uint64_t> marks;
+            static thread_local std::vector<int32_t> entryAt;
+            marks.assign(words, 0);
+            entryAt.resize(static_cast<size_t>(objects.ItemCount));
+            for (const auto& [from, to] : runs)
+                for (int32_t e = from; e < to; ++e) {
+                    const auto index = static_cast<size_t>(c.NearEntries[static_cast<size_t>(e)].Index);
+                    marks[index / 64] |= uint64_t{1} << (index % 64);
+                    entryAt[index] = e;
+                }
+            for (size_t w = 0; w < words; ++w)
+                for (uint64_t m = marks[w]; m != 0; m &= m - 1) {
+                    const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(m));
+                    push(c.NearEntries[static_cast<size_t>(entryAt[index])]);
+                }
+            return;
+        }
+        for (const auto& [from, to] : runs) {
+            for (int32_t e = from; e < to; ++e)
+                push(c.NearEntries[static_cast<size_t>(e)]);
+        }
+        if (several) std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), byPlace);
     });
 }
 

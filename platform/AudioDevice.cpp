@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -56,6 +57,41 @@ ALenum BufferFormat(int channels) {
     return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
 }
 
+// OpenAL Soft makes voices only when a source starts and the voices it has
+// made are all in use; it then allocates and clears a set twice as large
+// inside that start. The first frame in which more than its first 256 sounds
+// played together (a crowd's first volley) paid tens of milliseconds for it.
+// Starting all but one of the sources the context allows together, once,
+// here, makes every voice the game can use before the first frame; one short
+// of the limit, so that no later start finds them all made and in use and
+// doubles them again. Nothing is heard: the buffer holds silence, the gain is
+// 0, and the sources are stopped and let go of at once; later sounds take
+// the voices in the order they would have. A device that refuses a step is
+// left as it is.
+void MakeRoomForEveryVoice() {
+    alGetError();
+    ALuint silence = 0;
+    alGenBuffers(1, &silence);
+    if (alGetError() != AL_NO_ERROR) return;
+    const int16_t zeros[64] = {};
+    alBufferData(silence, AL_FORMAT_MONO16, zeros, sizeof zeros, 44100);
+    std::vector<ALuint> sources(static_cast<size_t>(SourcesWanted - 1));
+    alGenSources(static_cast<ALsizei>(sources.size()), sources.data());
+    if (alGetError() == AL_NO_ERROR) {
+        for (const ALuint source : sources) {
+            alSourcef(source, AL_GAIN, 0.0f);
+            alSourcei(source, AL_BUFFER, static_cast<ALint>(silence));
+        }
+        alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+        alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());
+        for (const ALuint source : sources)
+            alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+    }
+    alDeleteBuffers(1, &silence);
+    alGetError();
+}
+
 bool OpenDevice(std::string& reason) {
     DeviceState& s = State();
     std::vector<ALCint> attributes;
@@ -100,6 +136,7 @@ bool OpenDevice(std::string& reason) {
     // Sounds are placed by pan only: no fading with distance.
     alDistanceModel(AL_NONE);
     alListener3f(AL_POSITION, 0, 0, 0);
+    MakeRoomForEveryVoice();
     return true;
 }
 

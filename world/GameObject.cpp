@@ -702,7 +702,16 @@ std::shared_ptr<GameObject> GameObject::GetNearest(int32_t x, int32_t y, int32_t
 }
 
 void GameObject::SortActiveList() {
-    ActiveObjectList.Sort(true);
+    // The draw order is by layer, then creation number, which no two objects
+    // share: the list sorted last frame with this frame's activations
+    // appended is merged into that one order, the key of each object read
+    // once, where a full sort compared each many times (a crowd's list of
+    // thousands is sorted every frame). Two objects alike mean a broken
+    // world: the full sort then reports them as ever.
+    const bool merged = ActiveObjectList.SortByUniqueKeys([](const GameObject& obj) {
+        return int64_t{obj.ZOrder} * (int64_t{1} << 32) + (int64_t{obj.iCreateNum} - INT32_MIN);
+    });
+    if (!merged) ActiveObjectList.Sort(true);
     for (int32_t i = 0; i < ActiveObjectList.ItemCount; ++i)
         if (GameObject* obj = ActiveObjectList.Items[static_cast<size_t>(i)].get()) obj->ActiveListPlace = i;
 }

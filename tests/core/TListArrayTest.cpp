@@ -238,6 +238,51 @@ TEST_F(TListArrayTest, SortByKeyKeepsTheCapacity) {
     EXPECT_EQ(list.Items[5]->Key, INT32_MIN);
 }
 
+
+TEST_F(TListArrayTest, SortingByUniqueKeysGivesSortsOrderOrLeavesTheListAlone) {
+    const auto keyOf = [](const Item& item) { return int64_t{item.Key}; };
+    struct Case {
+        std::vector<int32_t> keys;
+        bool sorts;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{4}, true},
+        {{1, 2, 3}, true},
+        {{1, 3, 5, 7, 0, 6, 2, 8}, true},     // a sorted head, then an unsorted tail
+        {{9, 8, 7, 6, 5}, true},              // no sorted head
+        {{INT32_MAX, INT32_MIN, 0}, true},    // the extremes
+        {{1, 2, 2, 3}, false},                // equal in the sorted head
+        {{1, 5, 3, 3}, false},                // equal in the tail
+        {{1, 3, 5, 2, 3}, false},             // equal across head and tail
+        {{5, 1, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.keys));
+        List list(10), byKeys(10);
+        for (int32_t k : c.keys) {
+            const Ref item = Make(std::to_string(k), k);
+            list.AddLast(item);
+            byKeys.AddLast(item);
+        }
+        const std::string before = Names(byKeys);
+        EXPECT_EQ(byKeys.SortByUniqueKeys(keyOf), c.sorts);
+        if (c.sorts) {
+            list.Sort(true);
+            EXPECT_EQ(Names(byKeys), Names(list));
+        } else {
+            EXPECT_EQ(Names(byKeys), before) << "left as it was";
+        }
+        EXPECT_EQ(byKeys.Items.size(), list.Items.size());
+        EXPECT_TRUE(TailIsNull(byKeys));
+    }
+
+    // A null element: no order is made up for it.
+    List holed = Abc();
+    holed.Insert(nullptr, 1);
+    EXPECT_FALSE(holed.SortByUniqueKeys(keyOf));
+    EXPECT_EQ(Names(holed), "a-bc");
+}
 TEST_F(TListArrayTest, CopySwapsAndConversions) {
     List list = Abc();
     const auto copy = list.Copy();

@@ -285,6 +285,45 @@ TEST_F(UpdateGridTest, NearAnswersTheObjectsInTheRectangleInTheWholeCellOrder) {
     }
 }
 
+// A crowd in one cell: a query spanning several of its tiles answers
+// hundreds, still in the whole answer's order and places, each once.
+TEST_F(UpdateGridTest, NearAnswersACrowdSpanningTilesInTheWholeCellOrder) {
+    uint32_t state = 11;
+    const auto next = [&state](int32_t range) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int32_t>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int i = 0; i < 3000; ++i)
+        grid->AddObject(At(next(600), next(600)));
+    grid->SetNearTileSize(64);
+    size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        const int32_t x = next(500), y = next(500), side = 64 + next(200);
+        std::vector<UpdateGrid::NearHit> hits;
+        grid->GatherNear(x, y, side, side, x, y, int64_t{x} + side, int64_t{y} + side, hits);
+        const auto whole = grid->QueryRect(x, y, side, side);
+        ASSERT_NE(whole, nullptr);
+        std::set<const UpdateObject*> answered;
+        int32_t last = -1;
+        for (const UpdateGrid::NearHit& hit : hits) {
+            ASSERT_GT(hit.Place, last) << "in the whole answer's order, each once";
+            ASSERT_LT(hit.Place, whole->ItemCount);
+            EXPECT_EQ(whole->Items[static_cast<size_t>(hit.Place)].get(), hit.Ref->get());
+            EXPECT_EQ(hit.X, (*hit.Ref)->GetX());
+            last = hit.Place;
+            answered.insert(hit.Ref->get());
+        }
+        for (int32_t k = 0; k < whole->ItemCount; ++k) {
+            const UpdateObject& obj = *whole->Items[static_cast<size_t>(k)];
+            if (obj.GetX() >= x && obj.GetX() <= x + side && obj.GetY() >= y && obj.GetY() <= y + side) {
+                EXPECT_TRUE(answered.count(&obj)) << obj.GetX() << "," << obj.GetY();
+            }
+        }
+        most = std::max(most, hits.size());
+    }
+    EXPECT_GT(most, 200u) << "the crowd was met";
+}
+
 // Inside a scope a removal keeps the cell's index instead of dropping it (a
 // pickup pass takes goods out of a crowded cell one by one): every answer
 // after it is still the whole answer's objects in its order and places,

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # A new pilot's first seconds in the real executable under a virtual X
 # server, on a copy whose bolts fly without their engine trail (see
-# bolt_without_trail) and whose raiders are stilled (a busy machine's slow
-# first seconds would otherwise let them reach and move the Kestrel before
-# the instruments show): a new game with its intro skipped; screenshots until
-# the greeting and the sector's name have faded from the middle of the view
-# (the one that shows it clear is kept); then Space, the first key pressed,
-# held until a screenshot shows bolts ahead of the Kestrel; then quit.
+# bolt_without_trail), whose raiders are stilled and which has neither the
+# fighters the map scatters by chance nor shipyards building new ones (a
+# busy machine's slow first seconds would otherwise let a raider reach, move
+# or wreck the Kestrel before the instruments show): a new game with its
+# intro skipped; screenshots until the greeting and the sector's name have
+# faded from the middle of the view (the one that shows it clear is kept);
+# then Space, the first key pressed, held until a screenshot shows bolts
+# ahead of the Kestrel; then quit.
 # Usage: FirstSecondsSessionTest.sh <kelvarine> <game folder> <targets.sh>
 # The targets give MIDDLE and OWN_BOX (the view's middle and the Kestrel's
 # box in it), AHEAD (the lane ahead of its nose), LINES (the lines over the
@@ -20,6 +22,8 @@ export START MIDDLE OWN_BOX AHEAD LINES FONT_TEST
 
 bolt_without_trail
 still_raiders
+map_without_random
+close_shipyards
 
 in_display '
 # Passes on a screenshot whose middle holds at most a few pixels of text

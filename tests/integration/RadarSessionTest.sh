@@ -3,9 +3,11 @@
 # its intro skipped, a screenshot, Up held until a screenshot shows the speed
 # bar filled (that is the second); then quit. A second copy's map starts the
 # Kestrel in the heart of the static north-west of the start: two screenshots
-# at least a second apart; then quit. The first copy's raiders stay still: a
-# busy machine's session would otherwise let them reach the Kestrel, and a
-# hull they wear down makes the speed bar flicker out.
+# at least a second apart; then quit. The first copy's raiders stay still,
+# and it has neither the fighters the map scatters by chance nor shipyards
+# building new ones: a busy machine's session would otherwise let a raider
+# reach the Kestrel, and a hull worn down puts the hull bar where the speed
+# bar was (a wreck hands the pilot another ship).
 # Usage: RadarSessionTest.sh <kelvarine> <game folder> <jammed game folder> <targets.sh>
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
@@ -13,6 +15,8 @@ source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
 export START SPEEDBAR SPEEDBAR_ROWS
 still_raiders
+map_without_random
+close_shipyards
 
 # The Kestrel's own block of the jammed copy's map, and nothing else, moves
 # into the static.

@@ -174,6 +174,8 @@ shot_until_passes() { # tries pause command...
         sleep "$pause"
         frames_keep 1
         out=$("$@" "$KV_GAME/$name") && return 0
+        # With KV_SESSION_KEEP the tries that failed stay for a look, numbered.
+        [ -z "${KV_SESSION_KEEP:-}" ] || mv -f "$KV_GAME/$name" "$KV_GAME/failed-$(date +%s%N)-$name"
         rm -f "$KV_GAME/$name"
     done
     fail "no screenshot passed ($*) after $tries tries (last: $out)"
