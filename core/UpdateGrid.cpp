@@ -47,20 +47,20 @@ bool UG_GridSector::Remove(const UpdateObject* obj, int32_t index) {
 
 void UG_GridSector::DropNearPlace(int32_t place) {
     // The entry of the object at that place goes, those after it move down
-    // one place, each tile's run closes up: what BuildNear would make of the
+    // one place, each row's run closes up: what BuildNear would make of the
     // list now, at the positions indexed before. A pass that takes objects
     // out of a crowded cell one by one (goods picked up) would otherwise
     // index the whole cell again for every query after each.
     size_t write = 0, read = 0;
-    for (size_t t = 1; t < NearTileStart.size(); ++t) {
-        const auto end = static_cast<size_t>(NearTileStart[t]);
+    for (size_t r = 1; r < NearRowStart.size(); ++r) {
+        const auto end = static_cast<size_t>(NearRowStart[r]);
         for (; read < end; ++read) {
             NearEntry e = NearEntries[read];
             if (e.Index == place) continue;
             if (e.Index > place) e.Index -= 1;
             NearEntries[write++] = e;
         }
-        NearTileStart[t] = static_cast<int32_t>(write);
+        NearRowStart[r] = static_cast<int32_t>(write);
     }
     NearEntries.resize(write);
     NearVersion = Version;
@@ -85,7 +85,8 @@ struct CellSpan {
         Bottom = (cellY + 1) * size;
     }
     bool Holds(const UpdateObject& obj) const {
-        const int64_t x = obj.GetX(), y = obj.GetY();
+        int32_t x = 0, y = 0;
+        obj.GetPosition(x, y);
         return Left <= x && x < Right && Top <= y && y < Bottom;
     }
 };
@@ -176,7 +177,9 @@ bool UpdateGrid::RemoveGridSector(UG_GridSector& cell) {
 }
 
 bool UpdateGrid::GetObjectCell(const UpdateObject& obj, int32_t& cx, int32_t& cy) const {
-    return GetCellAt(obj.GetX(), obj.GetY(), cx, cy);
+    int32_t x = 0, y = 0;
+    obj.GetPosition(x, y);
+    return GetCellAt(x, y, cx, cy);
 }
 
 namespace {
@@ -337,47 +340,55 @@ void UG_GridSector::BuildNear(int32_t tiles) {
     if (!Objects || !Grid || Grid->CellSize < 1 || tiles < 1) return;
     const int32_t size = Grid->CellSize;
     const int64_t originX = int64_t{CellX} * size, originY = int64_t{CellY} * size;
-    const size_t tileCount = static_cast<size_t>(tiles) * static_cast<size_t>(tiles);
-    NearTileStart.assign(tileCount + 1, 0);
-    NearEntries.resize(static_cast<size_t>(Objects->ItemCount));
+    const auto lines = static_cast<size_t>(tiles);
     const UpdateGrid::NearFilter keep = Grid->NearFilterNow();
-    // First each kept object with its tile, and the counts. The scratch
-    // lists are reused: every changed cell is indexed again each frame of a
-    // pass.
-    static thread_local std::vector<int32_t> tileOf;
-    tileOf.resize(static_cast<size_t>(Objects->ItemCount));
+    // First each kept object with its tile, and the counts per column and
+    // per row. The scratch lists are reused: every changed cell is indexed
+    // again each frame of a pass.
+    struct Found {
+        NearEntry Entry;
+        int32_t Row = 0;
+    };
+    static thread_local std::vector<Found> found;
+    static thread_local std::vector<int32_t> columnStart;
+    found.resize(static_cast<size_t>(Objects->ItemCount));
+    columnStart.assign(lines + 1, 0);
+    NearRowStart.assign(lines + 1, 0);
     size_t n = 0;
     for (int32_t i = 0; i < Objects->ItemCount; ++i) {
         PrefetchGridObject(*Objects, i + kUpdateGridPrefetchAhead);
         const std::shared_ptr<UpdateObject>& obj = Objects->Items[static_cast<size_t>(i)];
         if (!obj || (keep != nullptr && !keep(*obj))) continue;
-        const int32_t x = obj->GetX(), y = obj->GetY();
+        int32_t x = 0, y = 0;
+        obj->GetPosition(x, y);
         const int32_t tx = TileOf(x, originX, size, tiles), ty = TileOf(y, originY, size, tiles);
-        if (tx < 0 || ty < 0) {
-            NearEntries.clear();
-            return;
+        if (tx < 0 || ty < 0) return;
+        found[n++] = {{i, x, y, tx}, ty};
+        columnStart[static_cast<size_t>(tx)] += 1;
+        NearRowStart[static_cast<size_t>(ty)] += 1;
+    }
+    // Each count becomes the end of its run. The sum is kept in a register:
+    // through memory every run would wait for the one before.
+    const auto ends = [lines](std::vector<int32_t>& runs) {
+        int32_t end = 0;
+        for (size_t t = 0; t < lines; ++t) {
+            end += runs[t];
+            runs[t] = end;
         }
-        const int32_t tile = ty * tiles + tx;
-        tileOf[n] = tile;
-        NearEntries[n++] = {i, x, y};
-        NearTileStart[static_cast<size_t>(tile)] += 1;
-    }
-    NearEntries.resize(n);
-    // Each tile's count becomes the end of its run. The sum is kept in a
-    // register: through memory every tile would wait for the one before.
-    int32_t end = 0;
-    for (size_t t = 0; t < tileCount; ++t) {
-        end += NearTileStart[t];
-        NearTileStart[t] = end;
-    }
-    NearTileStart[tileCount] = end;
-    // Then each into its tile's run, in list order: filled from the back,
-    // which leaves every entry of NearTileStart at its run's start.
-    static thread_local std::vector<NearEntry> placed;
-    placed.resize(n);
+        runs[lines] = end;
+    };
+    ends(columnStart);
+    ends(NearRowStart);
+    // Then sorted by column and by row, each keeping the order it is given,
+    // so that the entries end up by row, by column and in list order. Each
+    // run is filled from the back, which leaves every start at its run's.
+    static thread_local std::vector<Found> byColumn;
+    byColumn.resize(n);
     for (size_t k = n; k-- > 0;)
-        placed[static_cast<size_t>(--NearTileStart[static_cast<size_t>(tileOf[k])])] = NearEntries[k];
-    NearEntries.swap(placed);
+        byColumn[static_cast<size_t>(--columnStart[static_cast<size_t>(found[k].Entry.Column)])] = found[k];
+    NearEntries.resize(n);
+    for (size_t k = n; k-- > 0;)
+        NearEntries[static_cast<size_t>(--NearRowStart[static_cast<size_t>(byColumn[k].Row)])] = byColumn[k].Entry;
     NearWhole = false;
 }
 
@@ -419,8 +430,11 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
         if (c.NearWhole) {
             for (int32_t i = 0; i < objects.ItemCount; ++i) {
                 const std::shared_ptr<UpdateObject>& obj = objects.Items[static_cast<size_t>(i)];
-                if (obj && (NearKeep == nullptr || NearKeep(*obj)))
-                    out.push_back({&obj, place(i), obj->GetX(), obj->GetY()});
+                if (obj && (NearKeep == nullptr || NearKeep(*obj))) {
+                    int32_t ox = 0, oy = 0;
+                    obj->GetPosition(ox, oy);
+                    out.push_back({&obj, place(i), ox, oy});
+                }
             }
             return;
         }
@@ -432,10 +446,23 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
         const auto push = [&](const UG_GridSector::NearEntry& entry) {
             out.push_back({&objects.Items[static_cast<size_t>(entry.Index)], place(entry.Index), entry.X, entry.Y});
         };
+        // The entries of columns tx0 to tx1 in each row: a run, found by
+        // their columns.
+        const auto byColumn = [](const UG_GridSector::NearEntry& e, int32_t column) { return e.Column < column; };
+        static thread_local std::vector<std::pair<int32_t, int32_t>> runs;
+        runs.clear();
         int64_t found = 0;
-        for (int32_t ty = ty0; ty <= ty1; ++ty)
-            found += c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1] -
-                     c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
+        for (int32_t ty = ty0; ty <= ty1; ++ty) {
+            const auto rowBegin = c.NearEntries.begin() + c.NearRowStart[static_cast<size_t>(ty)];
+            const auto rowEnd = c.NearEntries.begin() + c.NearRowStart[static_cast<size_t>(ty) + 1];
+            const auto from = std::lower_bound(rowBegin, rowEnd, tx0, byColumn);
+            auto to = from;
+            while (to != rowEnd && to->Column <= tx1)
+                ++to;
+            runs.emplace_back(static_cast<int32_t>(from - c.NearEntries.begin()),
+                              static_cast<int32_t>(to - c.NearEntries.begin()));
+            found += to - from;
+        }
         // Each tile is in list order; several tiles are put back into it.
         // Places are unique in a cell (but where they saturate), so any way
         // of ordering keeps it exact; merging by insertion would cost the
@@ -451,15 +478,12 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
             static thread_local std::vector<int32_t> entryAt;
             marks.assign(words, 0);
             entryAt.resize(static_cast<size_t>(objects.ItemCount));
-            for (int32_t ty = ty0; ty <= ty1; ++ty) {
-                const int32_t from = c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
-                const int32_t to = c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1];
+            for (const auto& [from, to] : runs)
                 for (int32_t e = from; e < to; ++e) {
                     const auto index = static_cast<size_t>(c.NearEntries[static_cast<size_t>(e)].Index);
                     marks[index / 64] |= uint64_t{1} << (index % 64);
                     entryAt[index] = e;
                 }
-            }
             for (size_t w = 0; w < words; ++w)
                 for (uint64_t m = marks[w]; m != 0; m &= m - 1) {
                     const size_t index = w * 64 + static_cast<size_t>(std::countr_zero(m));
@@ -467,9 +491,7 @@ void UpdateGrid::GatherNear(int32_t x, int32_t y, int32_t w, int32_t h, int64_t 
                 }
             return;
         }
-        for (int32_t ty = ty0; ty <= ty1; ++ty) {
-            const int32_t from = c.NearTileStart[static_cast<size_t>(ty * tiles + tx0)];
-            const int32_t to = c.NearTileStart[static_cast<size_t>(ty * tiles + tx1) + 1];
+        for (const auto& [from, to] : runs) {
             for (int32_t e = from; e < to; ++e)
                 push(c.NearEntries[static_cast<size_t>(e)]);
         }

@@ -58,16 +58,19 @@ class UG_GridSector {
     // ---- Near index (see UpdateGrid::GatherNear) ----
     // Raised before every change of Objects.
     uint64_t Version = 0;
-    // One object of the index: its place in Objects and its position when
-    // the cell was indexed.
+    // One object of the index: its place in Objects, its position when the
+    // cell was indexed, and the column of its tile.
     struct NearEntry {
         int32_t Index = 0;
         int32_t X = 0;
         int32_t Y = 0;
+        int32_t Column = 0;
     };
-    // The cell split into NearTiles x NearTiles tiles; tile t holds
-    // NearEntries [NearTileStart[t], NearTileStart[t + 1]), in list order.
-    std::vector<int32_t> NearTileStart;
+    // The cell split into NearTiles x NearTiles tiles; the tiles of row r
+    // hold NearEntries [NearRowStart[r], NearRowStart[r + 1]), by column and
+    // within a tile in list order. Rows rather than tiles: a cell holds far
+    // fewer objects than tiles, and is indexed again every frame of a pass.
+    std::vector<int32_t> NearRowStart;
     std::vector<NearEntry> NearEntries;
     int32_t NearTiles = 0;
     // An object the tiles cannot place (outside the cell, as in the folded

@@ -86,9 +86,7 @@ uint8_t Ship::EnergyWorks(float minPercent, float rndLow, float rndHigh, float t
 
 uint8_t Ship::AdvanceTimers() {
     if (GNCTimer >= General.GNCDelay) {
-        int32_t dist = 0;
-        Camera::GetNearest(GetX(), GetY(), dist, 255, nullptr, 0);
-        NearestCameraDistance = dist;
+        NearestCameraDistance = Camera::NearestDistance(GetX(), GetY());
         GNCTimer = 0;
     }
     const float t = FrameTimerStep();

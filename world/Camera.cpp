@@ -457,8 +457,11 @@ uint8_t Camera::DrawFloatTexts() {
 
 // ---- All cameras -------------------------------------------------------------------
 
-std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, uint8_t viewMode,
-                                           const GameObject* object, uint8_t mode) {
+namespace {
+// GetNearest's search: the place in CameraList of the nearest qualifying
+// camera, -1 for none (dist then untouched).
+int32_t NearestPlace(int32_t x, int32_t y, int32_t& dist, uint8_t viewMode, const GameObject* object,
+                     uint8_t mode) {
     auto qualifies = [&](const Camera& cam) {
         if (viewMode != 255 && viewMode != 254 && cam.ViewMode != viewMode) return false;
         if (object != nullptr) {
@@ -480,26 +483,40 @@ std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, 
         if (General.SoundVolMethod == 1) return 2.5;
         return 1.0;
     };
-    if (CameraList.ItemCount == 0) return nullptr;
-    if (CameraList.ItemCount == 1) {
-        const std::shared_ptr<Camera>& only = CameraList.Items[0];
-        if (!only || !qualifies(*only)) return nullptr;
+    const TListArray<Camera>& cameras = Camera::CameraList;
+    if (cameras.ItemCount == 0) return -1;
+    if (cameras.ItemCount == 1) {
+        const Camera* only = cameras.Items[0].get();
+        if (!only || !qualifies(*only)) return -1;
         dist = TruncToInt(std::sqrt(squared(*only)));
-        return only;
+        return 0;
     }
-    std::shared_ptr<Camera> best;
+    int32_t best = -1;
     double bestValue = -1;
-    for (int32_t i = 0; i < CameraList.ItemCount; ++i) {
-        const std::shared_ptr<Camera>& cam = CameraList.Items[static_cast<size_t>(i)];
+    for (int32_t i = 0; i < cameras.ItemCount; ++i) {
+        const Camera* cam = cameras.Items[static_cast<size_t>(i)].get();
         if (!cam || !qualifies(*cam)) continue;
         const double value = squared(*cam) * weight(*cam);
-        if (!best || value < bestValue) {
-            best = cam;
+        if (best < 0 || value < bestValue) {
+            best = i;
             bestValue = value;
         }
     }
-    if (best) dist = TruncToInt(std::sqrt(bestValue / weight(*best)));
+    if (best >= 0) dist = TruncToInt(std::sqrt(bestValue / weight(*cameras.Items[static_cast<size_t>(best)])));
     return best;
+}
+} // namespace
+
+std::shared_ptr<Camera> Camera::GetNearest(int32_t x, int32_t y, int32_t& dist, uint8_t viewMode,
+                                           const GameObject* object, uint8_t mode) {
+    const int32_t place = NearestPlace(x, y, dist, viewMode, object, mode);
+    return place < 0 ? nullptr : CameraList.Items[static_cast<size_t>(place)];
+}
+
+int32_t Camera::NearestDistance(int32_t x, int32_t y) {
+    int32_t dist = 0;
+    NearestPlace(x, y, dist, 255, nullptr, 0);
+    return dist;
 }
 
 bool Camera::AnyWithin(double x, double y, double radius) {

@@ -212,6 +212,10 @@ class Camera : public std::enable_shared_from_this<Camera> {
     // not.
     static std::shared_ptr<Camera> GetNearest(int32_t x, int32_t y, int32_t& dist, uint8_t viewMode,
                                               const GameObject* object, uint8_t mode);
+    // GetNearest's dist over every camera (0 without one), with no reference
+    // taken to the camera: every effect and every object carrying one asks it
+    // each frame.
+    static int32_t NearestDistance(int32_t x, int32_t y);
 
     // A float text of that type at (x, y) (world coordinates in group 0,
     // virtual-screen coordinates in the others), pushed below the texts of its

@@ -68,6 +68,10 @@ int32_t GameObject::GetX() const {
 int32_t GameObject::GetY() const {
     return TruncToInt(YPos);
 }
+void GameObject::GetPosition(int32_t& x, int32_t& y) const {
+    x = TruncToInt(XPos);
+    y = TruncToInt(YPos);
+}
 
 void GameObject::Join(const std::shared_ptr<GameObject>& obj) {
     if (!obj) return;
@@ -221,8 +225,7 @@ uint8_t GameObject::UpdateEmitters() {
     // Most objects carry none: no camera search for them.
     if (EmitterLayers[0].ItemCount == 0 && EmitterLayers[1].ItemCount == 0) return 1;
     const std::shared_ptr<GameObject> keep = shared_from_this();
-    int32_t distance = 0;
-    Camera::GetNearest(TruncToInt(XPos), TruncToInt(YPos), distance, 255, nullptr, 0);
+    const int32_t distance = Camera::NearestDistance(TruncToInt(XPos), TruncToInt(YPos));
     const int32_t d = Round(static_cast<double>(distance) * GetParallax());
     if (d > General.ParticleRadius) {
         for (TListArray<ParticleEmitter>& layer : EmitterLayers)

@@ -66,6 +66,14 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     float Armor = 0;
     float Energy = 0;
     int32_t Fraction = 0;
+
+  private:
+    // The last list walk that visited the object (see WalkDown). It fills
+    // the gap before Shape, in the lines an update reads anyway: every walk
+    // over the world's thousands of objects reads and writes it.
+    uint32_t VisitMark = 0;
+
+  public:
     // None when the object touches nothing.
     std::shared_ptr<ColShape> Shape;
     // Attached particle emitters: layer 0 is drawn under the object's own
@@ -115,6 +123,7 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Truncated position, for the spatial grids.
     int32_t GetX() const override;
     int32_t GetY() const override;
+    void GetPosition(int32_t& x, int32_t& y) const override;
 
     virtual ObjectKind GetObjectKind() const { return ObjectKind::Other; }
 
@@ -467,8 +476,6 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // Serial of creation that no ClearWorld resets: the draw order's last
     // resort, so it stays strict even if two objects share a creation number.
     uint64_t CreateSerial = 0;
-    // The last list walk that visited the object (see WalkDown).
-    uint32_t VisitMark = 0;
     // Where AllObjectList and ActiveObjectList put the object when it was
     // added (the active list also after each sort): where its removal starts
     // looking. A removal of many objects from lists of tens of thousands
@@ -496,7 +503,6 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
             __builtin_prefetch(reinterpret_cast<const void*>(at - 16));
             for (uintptr_t line = 0; line < 256; line += 64)
                 __builtin_prefetch(reinterpret_cast<const void*>(at + line));
-            __builtin_prefetch(&next->VisitMark);
         }
         if (const GameObject* soon = ahead(i, kAheadLists)) soon->PrefetchEmitters(1);
         if (const GameObject* soon = ahead(i, kAheadEmitters)) soon->PrefetchEmitters(2);

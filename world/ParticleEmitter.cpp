@@ -204,14 +204,23 @@ uint8_t ParticleEmitter::SetEmitStep(int32_t step) {
     return 1;
 }
 
+namespace {
+// The speed over the world of something riding on a parent. One copy for
+// every reader: which of two NaNs a sum keeps depends on the operand order
+// the compiler picks for each inlined copy.
+[[gnu::noinline]] float PlusParentSpeed(float own, float parentSpeed) {
+    return own + parentSpeed;
+}
+} // namespace
+
 float ParticleEmitter::GetXSpeed() {
     const std::shared_ptr<GameObject> parent = ParentObject.lock();
-    return parent ? XSpeed + parent->XSpeed : XSpeed;
+    return parent ? PlusParentSpeed(XSpeed, parent->XSpeed) : XSpeed;
 }
 
 float ParticleEmitter::GetYSpeed() {
     const std::shared_ptr<GameObject> parent = ParentObject.lock();
-    return parent ? YSpeed + parent->YSpeed : YSpeed;
+    return parent ? PlusParentSpeed(YSpeed, parent->YSpeed) : YSpeed;
 }
 
 uint8_t ParticleEmitter::CopyEmitterTo(ParticleEmitter& other) {
@@ -444,9 +453,11 @@ std::shared_ptr<PEDummy> ParticleEmitter::HandOverToDummy(const std::shared_ptr<
 
 // ---- The frame ----------------------------------------------------------------------
 
-void ParticleEmitter::UpdateParticles() {
-    // Every particle its emitter's motion carries reads the same velocity.
-    const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
+void ParticleEmitter::UpdateParticles(const GameObject* parent) {
+    // Every particle its emitter's motion carries reads the same velocity:
+    // GetXSpeed's and GetYSpeed's, with the parent the update holds already.
+    const float worldXSpeed = parent ? PlusParentSpeed(XSpeed, parent->XSpeed) : XSpeed;
+    const float worldYSpeed = parent ? PlusParentSpeed(YSpeed, parent->YSpeed) : YSpeed;
     int32_t mx = 0, my = 0;
     for (TListArray<Particle>& list : ParticleLists) {
         PrefetchFirstParticles(list, list.ItemCount - 1, -1);
@@ -659,14 +670,13 @@ uint8_t ParticleEmitter::Update() {
 
     // The nearest camera's distance, scaled by the parent's depth; 0 without
     // a camera.
-    int32_t distance = 0;
     const bool fromParent = row.UpdateDistParentBound == 1 && parent;
-    Camera::GetNearest(TruncToInt(fromParent ? parent->XPos : XPos),
-                       TruncToInt(fromParent ? parent->YPos : YPos), distance, 255, nullptr, 0);
+    const int32_t distance = Camera::NearestDistance(TruncToInt(fromParent ? parent->XPos : XPos),
+                                                     TruncToInt(fromParent ? parent->YPos : YPos));
     const int32_t d = Round(static_cast<double>(distance) * p);
     const bool ignoresCameraRange = row.NoCamRangeCheck == 1;
 
-    if (ignoresCameraRange || d <= std::max(General.FxRadius, Extent)) UpdateParticles();
+    if (ignoresCameraRange || d <= std::max(General.FxRadius, Extent)) UpdateParticles(parent.get());
 
     if ((ignoresCameraRange || d <= General.FxRadius) && Deactivated == 0) {
         const int32_t steps = row.EmitStepCount();

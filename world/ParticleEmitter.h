@@ -179,7 +179,8 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     // The parent's emitter layer this emitter belongs in: 1 for a type whose
     // ZPosition is 1, else 0.
     int32_t ParentLayer() const;
-    void UpdateParticles();
+    // The particles' step; parent is the one the update holds (none when free).
+    void UpdateParticles(const GameObject* parent);
     // One firing of an EmitType: its particles and child emitters.
     void Fire(const EmitTypeRecord& record, int32_t column, const std::shared_ptr<GameObject>& parent,
               float scale);
