@@ -90,18 +90,6 @@ void Sector::Produce() {
     }
 }
 
-namespace {
-
-// A station whose type has no events and builds no ships only ages its own
-// clocks and tokens in the abstract frame: it cannot change its sector's
-// station list, remove itself or wake the sector.
-bool KeepsToItself(const Station& station) {
-    if (!Station::HasRow(station.TypeIndex)) return true;
-    const StationRow& row = station.Row();
-    return row.SpecialEventCount() == 0 && row.ShipCreationDelayMin == 0 && row.ShipCreationDelayMax == 0;
-}
-
-} // namespace
 
 void Sector::UpdateAbstractStations() {
     // Last to first, each station of this frame once, whatever a station's
@@ -116,7 +104,7 @@ void Sector::UpdateAbstractStations() {
         if (!station) continue;
         // Most folded stations only age their clocks.
         if (station->AgeIdleClocks(step)) continue;
-        if (!KeepsToItself(*station)) {
+        if (!station->KeepsToItself()) {
             LentList<std::shared_ptr<Station>> lent;
             std::vector<std::shared_ptr<Station>>& stations = *lent;
             stations.assign(Stations.Items.begin(), Stations.Items.begin() + i + 1);

@@ -229,6 +229,11 @@ class Station : public GameObject, public StationTypes {
     // while it runs, grow by dt. False, changing nothing, for any other
     // station.
     bool AgeIdleClocks(float dt);
+    // Whether the station's type has no events and builds no ships (or the
+    // station has no type row): in the abstract frame such a station only
+    // ages its own clocks and tokens; it cannot change its sector's station
+    // list, remove itself or wake the sector.
+    bool KeepsToItself() const;
     // Whether one trigger holds: its type, its record's values, the event and
     // trigger numbers (from 0) for the error lines and the time triggers. A
     // type outside the table never holds.

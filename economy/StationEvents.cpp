@@ -33,24 +33,32 @@ uint8_t Station::InitSpecialEventState() {
     return 1;
 }
 
+bool Station::KeepsToItself() const {
+    if (!HasRow(TypeIndex)) return true;
+    const StationRow& row = Row();
+    return row.SpecialEventCount() == 0 && row.ShipCreationDelayMin == 0 && row.ShipCreationDelayMax == 0;
+}
+
+namespace {
+// The clocks every event pass ages first: the type change's, and the
+// events' common one while it runs.
+void AgeEventClocks(float& typeChangeTimer, std::vector<float>& lastActivation, float dt) {
+    typeChangeTimer += dt;
+    if (!lastActivation.empty() && !Stopped(lastActivation[0])) lastActivation[0] += dt;
+}
+} // namespace
+
 bool Station::AgeIdleClocks(float dt) {
     // A removed station's events still run, but it builds nothing.
-    if (SEEvent.ItemCount != 0 || Removed == 1) return false;
-    if (HasRow(TypeIndex)) {
-        const StationRow& row = Row();
-        if (row.SpecialEventCount() != 0 || row.ShipCreationDelayMin != 0 || row.ShipCreationDelayMax != 0)
-            return false;
-    }
-    TypeChangeTimer += dt;
-    if (!LastActivation.empty() && !Stopped(LastActivation[0])) LastActivation[0] += dt;
+    if (SEEvent.ItemCount != 0 || Removed == 1 || !KeepsToItself()) return false;
+    AgeEventClocks(TypeChangeTimer, LastActivation, dt);
     ProductionFactorTimer += dt;
     return true;
 }
 
 uint8_t Station::UpdateSpecialEvents(Sector* sector) {
     const float dt = FrameTimerStep();
-    TypeChangeTimer += dt;
-    if (!LastActivation.empty() && !Stopped(LastActivation[0])) LastActivation[0] += dt;
+    AgeEventClocks(TypeChangeTimer, LastActivation, dt);
 
     // The walk holds the type's table row, not the station's state: an
     // action that changes the type resets the state under it.

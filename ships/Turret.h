@@ -194,6 +194,9 @@ class Turret : public GameObject, public TurretTypes {
     float GetAimOnTarget(GameObject& target, int32_t group, uint8_t byItem, float angleDiff);
     uint8_t HasWeaponInRange(GameObject& target, int32_t group, uint8_t byItem);
     uint8_t IsTargetInArc(GameObject& target, int32_t group, uint8_t byItem);
+    // Whether an aim heading (an absolute one, as GetAimAngle answers) lies
+    // in the turret's arc on its ship.
+    uint8_t IsAimInArc(float aim);
     int32_t GetMaxWeaponRange();
     uint8_t ShouldEngage();
     uint8_t CanTurn(uint8_t direction);

@@ -177,15 +177,7 @@ int32_t Turret::SelectBestWeaponGroup(Ship& ship, uint8_t strict) {
         // The arc is tested with the aim just worked out: nothing it depends
         // on has changed since, so asking it again would give the same.
         if (!aimed) {
-            uint8_t inArc = 0;
-            if (aim) {
-                const std::shared_ptr<Ship> owner = Owner();
-                float rel = *aim - (owner ? owner->Angle : 0.0f);
-                NormalizeAngle(rel);
-                inArc = IsAngleInArc(rel);
-            } else {
-                inArc = IsTargetInArc(ship, g, 0);
-            }
+            const uint8_t inArc = aim ? IsAimInArc(*aim) : IsTargetInArc(ship, g, 0);
             if (inArc == 0) score -= 150;
         }
         if (strict == 1 && !aimed && !inRange) score = 0;
@@ -367,8 +359,12 @@ uint8_t Turret::IsAngleInArc(float angle) {
 }
 
 uint8_t Turret::IsTargetInArc(GameObject& target, int32_t group, uint8_t byItem) {
+    return IsAimInArc(GetAimAngle(target, group, byItem));
+}
+
+uint8_t Turret::IsAimInArc(float aim) {
     const std::shared_ptr<Ship> owner = Owner();
-    float rel = GetAimAngle(target, group, byItem) - (owner ? owner->Angle : 0.0f);
+    float rel = aim - (owner ? owner->Angle : 0.0f);
     NormalizeAngle(rel);
     return IsAngleInArc(rel);
 }

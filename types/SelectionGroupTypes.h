@@ -72,15 +72,15 @@ class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTy
                          const std::vector<uint8_t>& esList) {
             if (!TurretTypes::HasRow(turretType)) return;
             Nodes = &TurretTypes::Types[static_cast<size_t>(turretType)].WeaponNodes;
-            Com = comList.empty() ? &GetAllComTypes() : &comList;
-            Es = esList.empty() ? &GetAllEsTypes() : &esList;
+            Com = &ComFilter(comList);
+            Es = &EsFilter(esList);
         }
         // None for a type without a row, or without the group (GroupLists).
         TurretNodeFilter() = default;
         bool Accepts(int32_t node) const {
             if (!Nodes || node < 0 || static_cast<size_t>(node) >= Nodes->size()) return false;
             const WeaponNodeRecord& n = (*Nodes)[static_cast<size_t>(node)];
-            return ListEntryOrDefault(*Es, n.EquipSlotType) == 1 && ListEntryOrDefault(*Com, n.WeaponType) == 1;
+            return BothAccept(*Com, *Es, n.WeaponType, n.EquipSlotType);
         }
 
       private:
@@ -109,13 +109,25 @@ class SelectionGroupTypes : public TypeTable<SelectionGroupRow, SelectionGroupTy
     static inline const std::vector<uint8_t> AllGroupsLists;
 
     static void DropCaches();
+    // The filter a group's list stands for: an empty list for the union of
+    // that filter over all groups.
+    static const std::vector<uint8_t>& ComFilter(const std::vector<uint8_t>& comList) {
+        return comList.empty() ? GetAllComTypes() : comList;
+    }
+    static const std::vector<uint8_t>& EsFilter(const std::vector<uint8_t>& esList) {
+        return esList.empty() ? GetAllEsTypes() : esList;
+    }
+    // Whether item filter and mount filter (as ComFilter and EsFilter give
+    // them) both accept the item.
+    static bool BothAccept(const std::vector<uint8_t>& com, const std::vector<uint8_t>& es, int32_t item,
+                           int32_t slotType) {
+        return ListEntryOrDefault(es, slotType) == 1 && ListEntryOrDefault(com, item) == 1;
+    }
     // Item filter and mount filter both accept the item; an empty list stands
     // for the union of that filter over all groups.
     static uint8_t FiltersAccept(int32_t item, int32_t slotType, const std::vector<uint8_t>& comList,
                                  const std::vector<uint8_t>& esList) {
-        const std::vector<uint8_t>& com = comList.empty() ? GetAllComTypes() : comList;
-        const std::vector<uint8_t>& es = esList.empty() ? GetAllEsTypes() : esList;
-        return ListEntryOrDefault(es, slotType) == 1 && ListEntryOrDefault(com, item) == 1 ? 1 : 0;
+        return BothAccept(ComFilter(comList), EsFilter(esList), item, slotType) ? 1 : 0;
     }
 
     static inline std::optional<std::vector<uint8_t>> AllComTypesCache;

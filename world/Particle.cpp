@@ -94,12 +94,6 @@ uint8_t Particle::Remove() {
     return 1;
 }
 
-const GfxStepRecord* Particle::CurrentStep() const {
-    const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
-    if (row == nullptr || GfxStepIndex < 0 || GfxStepIndex >= row->GfxStepCount()) return nullptr;
-    return &row->GfxStep[static_cast<size_t>(GfxStepIndex)];
-}
-
 float Particle::StepDuration() const {
     const GfxStepRecord* step = CurrentStep();
     if (step == nullptr) return 0;
@@ -140,7 +134,7 @@ uint8_t Particle::SetGfxStep(int32_t step) {
 
 uint8_t Particle::IsGfxStepDone() const {
     const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
-    const GfxStepRecord* step = CurrentStep();
+    const GfxStepRecord* step = StepIn(row);
     if (row == nullptr || step == nullptr || row->GfxStepCount() <= 1) return 0;
     if (step->DurationMode != 0 && step->DurationMode != 1) return 0;
     return StepTime >= StepDuration() ? 1 : 0;
@@ -263,9 +257,7 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
     // Colour and size from the step time before this frame's, so that a step
     // starts exactly at its start values. The step and its length stay the
     // same until the step changes below: looked up once for both uses.
-    const GfxStepRecord* step = found != nullptr && GfxStepIndex >= 0 && GfxStepIndex < found->GfxStepCount()
-                                    ? &found->GfxStep[static_cast<size_t>(GfxStepIndex)]
-                                    : nullptr;
+    const GfxStepRecord* step = StepIn(found);
     const float duration = step == nullptr            ? 0.0f
                            : step->DurationMode == 0 ? step->Duration
                            : step->DurationMode == 1 ? step->Duration / 100 * TotalLife
@@ -352,9 +344,7 @@ uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const Particle
     }
     const auto fsx = static_cast<float>(sx), fsy = static_cast<float>(sy);
     const auto flx = static_cast<float>(lx), fly = static_cast<float>(ly);
-    const GfxStepRecord* step = GfxStepIndex >= 0 && GfxStepIndex < row->GfxStepCount()
-                                    ? &row->GfxStep[static_cast<size_t>(GfxStepIndex)]
-                                    : nullptr;
+    const GfxStepRecord* step = StepIn(row);
     // Read where the step keeps it: a copy would count a reference up and
     // down again for every particle drawn.
     const ImageRef& image = step != nullptr ? step->Image : kNoImage;

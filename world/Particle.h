@@ -93,7 +93,13 @@ class Particle final : public FxObject, public ParticleTypes {
   private:
     friend class ParticleEmitter;
     // The current step's record, or none.
-    const GfxStepRecord* CurrentStep() const;
+    const GfxStepRecord* CurrentStep() const { return StepIn(ParticleTypes::RowOrNull(TypeIndex)); }
+    // The same in the type's row when the caller holds it already (none
+    // for no row): updates and drawing look the row up once for all uses.
+    const GfxStepRecord* StepIn(const ParticleRow* row) const {
+        if (row == nullptr || GfxStepIndex < 0 || GfxStepIndex >= row->GfxStepCount()) return nullptr;
+        return &row->GfxStep[static_cast<size_t>(GfxStepIndex)];
+    }
     // The current step's length in time units; 0 for a mode other than 0
     // and 1 or a step the type does not have.
     float StepDuration() const;
