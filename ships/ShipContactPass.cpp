@@ -138,7 +138,10 @@ class ShipShipContacts {
     }
 
     // A ship that is dying may run its death sequence when hit, and that
-    // may do anything.
+    // may do anything. Only a hit runs it: CollideShips changes nothing
+    // (but the shapes' own placement) when the two do not touch, so the walk
+    // goes on past dying ships it does not touch and stops after a contact
+    // in which either of the two is dying.
     static bool NotDying(const Ship& ship) { return ship.CurrentDeathSequence == 0; }
 
     // The walk over the near answer: true when it walked it all (or the ship
@@ -147,7 +150,7 @@ class ShipShipContacts {
     bool NearWalkFinished(Ship& ship, bool collides, int32_t x, int32_t y, int32_t side, int32_t& contacts,
                           int64_t& from) {
         const double far = 1e9;
-        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far) || !NotDying(ship)) return false;
+        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far)) return false;
         // Any candidate left out is farther than this from the ship on one
         // axis, minus its own and the ship's moves since indexing: beyond
         // CollideShips' coarse test, and outside the asked square (grown by
@@ -169,16 +172,12 @@ class ShipShipContacts {
         for (size_t k = Hits.size(); k-- > 0;) {
             if (ship.Removed != 0 || contacts >= GameObject::kMaxShipContactsPerWalk) return true;
             const UpdateGrid::NearHit& hit = Hits[k];
-            if (Grid.Version != version || !NotDying(ship)) {
+            if (Grid.Version != version) {
                 from = hit.Place;
                 return false;
             }
             auto& other = static_cast<Ship&>(static_cast<GameObject&>(**hit.Ref));
             if (!Candidate(ship, collides, other)) continue;
-            if (!NotDying(other)) {
-                from = hit.Place;
-                return false;
-            }
             const int32_t otherX = hit.X, otherY = hit.Y;
             if (ship.CollideShips(other) == 0) continue;
             contacts += 1;
