@@ -32,8 +32,11 @@ constexpr int32_t kShipTileSize = 64;
 // resolved in the same order. It stays exact while it knows how far ships
 // moved since they were indexed: a contact moves only its two ships, unless a
 // dying ship runs its death sequence or a ship comes or goes (the grid
-// changes). Then the rest of that ship's whole-cell answer is walked as
-// before and the index is made again for the next ship.
+// changes). After such a contact, or one that pushed ships beyond the
+// margin, the index is made again at once where the cells are unchanged and
+// the walk goes on over it; where they changed (or a second time in one
+// walk) the rest of that ship's whole-cell answer is walked as before and
+// the index is made again for the next ship.
 class ShipShipContacts {
   public:
     ShipShipContacts(UpdateGrid& grid, int64_t halfSide) : Grid(grid), Half(halfSide) {
@@ -138,16 +141,43 @@ class ShipShipContacts {
     }
 
     // A ship that is dying may run its death sequence when hit, and that
-    // may do anything.
+    // may do anything. Only a hit runs it: CollideShips changes nothing
+    // (but the shapes' own placement) when the two do not touch, so the walk
+    // goes on past dying ships it does not touch and stops after a contact
+    // in which either of the two is dying.
     static bool NotDying(const Ship& ship) { return ship.CurrentDeathSequence == 0; }
 
     // The walk over the near answer: true when it walked it all (or the ship
     // is done), false when it had to stop, with from the place to go on from
-    // in the whole answer.
+    // in the whole answer. A contact that leaves the index unsure (a dying
+    // ship hit, ships pushed beyond the margin) while the cells stay as they
+    // were is followed by a fresh index at the positions then, once per
+    // walk: the whole answer is still the one held, with the same places, so
+    // the walk goes on over the new near answer below the contact's place.
     bool NearWalkFinished(Ship& ship, bool collides, int32_t x, int32_t y, int32_t side, int32_t& contacts,
                           int64_t& from) {
+        for (bool indexedAgain = false;; indexedAgain = true) {
+            switch (WalkNear(ship, collides, x, y, side, contacts, from)) {
+            case NearWalk::Finished:
+                return true;
+            case NearWalk::Stopped:
+                return false;
+            case NearWalk::Unsure:
+                if (indexedAgain) return false;
+                Reindex();
+                break;
+            }
+        }
+    }
+
+    enum class NearWalk { Finished, Stopped, Unsure };
+
+    // One walk over the near answer, down from place from; Unsure: stopped
+    // after a contact at place from + 1 that left the cells unchanged.
+    NearWalk WalkNear(Ship& ship, bool collides, int32_t x, int32_t y, int32_t side, int32_t& contacts,
+                      int64_t& from) {
         const double far = 1e9;
-        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far) || !NotDying(ship)) return false;
+        if (!(std::fabs(ship.XPos) < far && std::fabs(ship.YPos) < far)) return NearWalk::Stopped;
         // Any candidate left out is farther than this from the ship on one
         // axis, minus its own and the ship's moves since indexing: beyond
         // CollideShips' coarse test, and outside the asked square (grown by
@@ -163,22 +193,20 @@ class ShipShipContacts {
         const UpdateObject* self = &ship;
         const auto own = std::find_if(Hits.begin(), Hits.end(),
                                       [self](const UpdateGrid::NearHit& h) { return h.Ref->get() == self; });
-        if (own == Hits.end()) return false;
+        if (own == Hits.end()) return NearWalk::Stopped;
         const int32_t ownX = own->X, ownY = own->Y;
         const uint64_t version = Grid.Version;
         for (size_t k = Hits.size(); k-- > 0;) {
-            if (ship.Removed != 0 || contacts >= GameObject::kMaxShipContactsPerWalk) return true;
+            if (ship.Removed != 0 || contacts >= GameObject::kMaxShipContactsPerWalk) return NearWalk::Finished;
             const UpdateGrid::NearHit& hit = Hits[k];
-            if (Grid.Version != version || !NotDying(ship)) {
+            // Walked already, before the index was made again.
+            if (hit.Place > from) continue;
+            if (Grid.Version != version) {
                 from = hit.Place;
-                return false;
+                return NearWalk::Stopped;
             }
             auto& other = static_cast<Ship&>(static_cast<GameObject&>(**hit.Ref));
             if (!Candidate(ship, collides, other)) continue;
-            if (!NotDying(other)) {
-                from = hit.Place;
-                return false;
-            }
             const int32_t otherX = hit.X, otherY = hit.Y;
             if (ship.CollideShips(other) == 0) continue;
             contacts += 1;
@@ -190,10 +218,13 @@ class ShipShipContacts {
             // indexed to where it started and on to where it is now.
             if (Grid.Version != version || !NotDying(ship) || !NotDying(other) || !IndexStillHolds()) {
                 from = hit.Place - 1;
-                return false;
+                // Places saturate only past INT32_MAX objects: no walk goes
+                // on by them.
+                const bool resumable = Grid.Version == version && hit.Place < INT32_MAX;
+                return resumable ? NearWalk::Unsure : NearWalk::Stopped;
             }
         }
-        return true;
+        return NearWalk::Finished;
     }
 };
 } // namespace

@@ -3,8 +3,8 @@
 // pairs and goods in the same order, with the same random draws. The layouts
 // keep the index (sparse pairs, cell borders) or make the pass fall back to
 // the whole cells mid-walk (piles pushed far apart, ships dying and removed,
-// dying ships running their death sequence when hit, far and broken
-// positions, ships that do not collide).
+// dying ships running their death sequence when hit, whether it removes them
+// or they stay, far and broken positions, ships that do not collide).
 #include "ships/ShipTestSupport.h"
 
 #include "core/Text.h"
@@ -37,11 +37,12 @@ struct Layout {
     float frailShare;      // ships with armour 1 that die at their first contact
     float dyingShare;      // ships already running a death sequence
     bool oddities;         // non-colliding and shapeless ships, a far and a NaN position
+    float lingerShare = 0; // dying ships whose sequence waits: hit, they stay where they are
 };
 
 class ContactPassTest : public ShipFixture {
   protected:
-    int32_t hull = 0, quiet = 0, bare = 0, mortal = 0, hold = 0;
+    int32_t hull = 0, quiet = 0, bare = 0, mortal = 0, hold = 0, lingering = 0;
     std::vector<std::shared_ptr<Ship>> ships;
 
     void SetUp() override {
@@ -59,7 +60,8 @@ class ContactPassTest : public ShipFixture {
         bare = AddHull(0, 0, 0);
         mortal = AddHull(0, 0, 0);
         hold = AddHull(3, 3, 0);
-        for (int32_t t : {hull, quiet, bare, mortal, hold}) {
+        lingering = AddHull(0, 0, 0);
+        for (int32_t t : {hull, quiet, bare, mortal, hold, lingering}) {
             Hull(t).ColShape = circle + 1;
             Hull(t).ShipCollision = 1;
             Hull(t).MaxArmor = 1000;
@@ -72,6 +74,9 @@ class ContactPassTest : public ShipFixture {
         // A hit on the dying ship runs its sequence: it leaves the world.
         Ship::SetDeathSequenceCount(mortal, 1);
         Hull(mortal).DeathSequences[0].Script = {"Remove"};
+        // One that only waits: a hit runs it, and the ship stays in the grid.
+        Ship::SetDeathSequenceCount(lingering, 1);
+        Hull(lingering).DeathSequences[0].Script = {"Wait 1000000", "Remove"};
         for (int32_t t : {kOre, kShells}) {
             Com(t).ColShape = pebble + 1;
             Com(t).Collectable = 1;
@@ -125,11 +130,12 @@ class ContactPassTest : public ShipFixture {
             int32_t type = hull;
             const float pick = unit(rng);
             if (pick < layout.dyingShare) type = mortal;
+            if (pick > 1 - layout.lingerShare) type = lingering;
             if (layout.oddities && pick > 0.8f) type = pick > 0.9f ? quiet : bare;
             const std::shared_ptr<Ship> ship = Add(type, x, y, rng);
             if (layout.burst) ship->CurrentMass = i < layout.count / 2 ? 40.0f : 2.0f; // light ships fly far
             if (unit(rng) < layout.frailShare) ship->Armor = 1;
-            if (type == mortal) ship->Kill(0);
+            if (type == mortal || type == lingering) ship->Kill(0);
         }
         if (layout.oddities) {
             Add(hull, 3e9f, -3e9f, rng);
@@ -235,6 +241,8 @@ TEST_F(ContactPassTest, ShipPassResolvesWhatTheWholeCellsResolveInTheSameOrder) 
         {"dying swarm", 120, 850, 850, 260, false, false, 0, 0.3f, false},
         {"oddities", 120, -160, -160, 320, false, false, 0.2f, 0.1f, true},
         {"heap", 100, 400, 400, 4, false, false, 0, 0, false}, // more touching than a walk resolves
+        {"lingering crowd", 300, 850, 850, 300, false, false, 0.1f, 0, false, 0.3f},
+        {"lingering heap", 100, 400, 400, 4, false, false, 0, 0, false, 0.3f},
     };
     for (const Layout& layout : layouts) {
         for (uint32_t seed : {1u, 2u}) {
