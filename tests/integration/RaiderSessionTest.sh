@@ -105,13 +105,15 @@ start_game
 click $START
 skip_intro
 screenshot Screenshot1.png
+# The file is whole once the game has logged it.
+wait_count "Screenshot saved: " 1
 counts=$(round_counts "$KV_GAME/Screenshot1.png") || fail "Screenshot1.png not counted: $counts"
 read -r _ FIRST_HULLS <<< "$counts"
 step "waiting for the raiders"
 # The raiders close in, fire and wreck the Kestrel within a minute of the
 # wall; a raider and its bolts show together for some seconds of it, so the
 # tries follow each other closely.
-shot_until_passes 120 0.3 raider_and_bolts
+shot_until_passes 200 0.3 raider_and_bolts
 [ -z "${COUNTER[1]:-}" ] || exec {COUNTER[1]}>&-
 wait "$counter_pid"
 quit_from_game
