@@ -67,19 +67,34 @@ class PlaySessionTest : public PlayerSessionTest {
         pad.Kestrel->XSpeed = pad.Kestrel->YSpeed = 0;
         return pad;
     }
-    // Counts the pixels that pass within r virtual pixels of the view's
-    // centre, above the lines and the radar under it and outside the
-    // followed ship's own box (skip virtual pixels either way) and the
-    // weapon panel in the top right corner (its rows show the guns' pictures).
-    template <class Pass> int RoundTheCentre(const TPixmap& shot, double r, double skip, Pass&& pass) const {
-        const int cx = shot.Width / 2, cy = shot.Height / 2;
-        const int rx = PixelX(r), ry = PixelY(r), sx = PixelX(skip), sy = PixelY(skip);
+    // The pixels within r virtual pixels of the view's centre, above the
+    // lines and the radar under it, outside the followed ship's own box (skip
+    // virtual pixels either way) and the weapon panel in the top right corner
+    // (its rows show the guns' pictures); in display pixels, ends excluded.
+    struct Round {
+        int CX = 0, CY = 0, RX = 0, RY = 0, SkipX = 0, SkipY = 0, Bottom = 0, PanelX = 0, PanelBottom = 0;
+    };
+    Round RoundOf(double r, double skip) const {
+        const int cx = DisplayWidth() / 2, cy = DisplayHeight() / 2;
+        return {cx,         cy, PixelX(r), PixelY(r), PixelX(skip), PixelY(skip), cy + PixelY(30),
+                DisplayWidth() - PixelX(230), PixelY(240)};
+    }
+    // The round as a session script reads it: "cx cy rx ry skipx skipy bottom panelx panelbottom".
+    static std::string RoundText(const Round& o) {
+        std::string text;
+        for (const int v : {o.CX, o.CY, o.RX, o.RY, o.SkipX, o.SkipY, o.Bottom, o.PanelX, o.PanelBottom})
+            text += (text.empty() ? "" : " ") + std::to_string(v);
+        return text;
+    }
+    // Counts the round's pixels that pass.
+    template <class Pass> static int CountRound(const TPixmap& shot, const Round& o, Pass&& pass) {
         int n = 0;
-        for (int y = std::max(0, cy - ry); y < std::min(shot.Height, cy + PixelY(30)); ++y)
-            for (int x = std::max(0, cx - rx); x < std::min(shot.Width, cx + rx); ++x) {
-                const double dx = static_cast<double>(x - cx) / rx, dy = static_cast<double>(y - cy) / ry;
-                if (dx * dx + dy * dy > 1 || (std::abs(x - cx) < sx && std::abs(y - cy) < sy)) continue;
-                if (x >= shot.Width - PixelX(230) && y < PixelY(240)) continue;
+        for (int y = std::max(0, o.CY - o.RY); y < std::min(shot.Height, o.Bottom); ++y)
+            for (int x = std::max(0, o.CX - o.RX); x < std::min(shot.Width, o.CX + o.RX); ++x) {
+                const double dx = static_cast<double>(x - o.CX) / o.RX, dy = static_cast<double>(y - o.CY) / o.RY;
+                if (dx * dx + dy * dy > 1 || (std::abs(x - o.CX) < o.SkipX && std::abs(y - o.CY) < o.SkipY))
+                    continue;
+                if (x >= o.PanelX && y < o.PanelBottom) continue;
                 if (pass(PixelAt(shot, x, y))) ++n;
             }
         return n;
@@ -492,29 +507,27 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
 
 // The raiders' attack in the real executable, the Kestrel left still as
 // their nearest prey (the map's copy keeps the Mule away), the game at a
-// tenth of its speed: at once no raider and no bolt round it; in one of the
-// shots taken every two seconds after, a raider's hull and bolts beside it.
-// The game ends cleanly and its log holds no complaint.
+// tenth of its speed: at once no raider and no bolt round it; then a raider's
+// hull and bolts beside it, on the screenshot the session waited for. The
+// game ends cleanly and its log holds no complaint.
 TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
+    const Round round = RoundOf(300, 28);
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
     targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
+    // The round and the pixel tests of Bolt and FighterHull, for the
+    // session's wait; the shot it keeps is judged here again.
+    targets += "ROUND=\"" + RoundText(round) + "\"\nBOLT_TEST=\"g >= 180 and g - r >= 40 and g >= b + 12\"\n" +
+               "HULL_TEST=\"abs(r - 150) <= 25 and abs(g - 160) <= 25 and abs(b - 178) <= 25 and " +
+               "15 <= b - r <= 45\"\n";
     ASSERT_NO_FATAL_FAILURE(RunSession("RaiderSessionTest.sh", {"raiders"}, targets));
     CleanLog(root_ / "raiders");
-    const TPixmap first = Shot("raiders/Screenshot1.png");
+    const TPixmap first = Shot("raiders/Screenshot1.png"), seen = Shot("raiders/Screenshot2.png");
     ASSERT_EQ(first.Width, DisplayWidth());
-    const int hulls = RoundTheCentre(first, 300, 28, FighterHull);
-    EXPECT_LT(RoundTheCentre(first, 300, 28, Bolt), 10) << "no bolts at once";
-    std::string seen, counts;
-    for (int n = 2; n <= 31 && seen.empty(); ++n) {
-        const TPixmap later = Shot("raiders/Screenshot" + std::to_string(n) + ".png");
-        ASSERT_EQ(later.Width, DisplayWidth()) << n;
-        const int bolts = RoundTheCentre(later, 300, 28, Bolt);
-        const int raider = RoundTheCentre(later, 300, 28, FighterHull) - hulls;
-        if (bolts >= 20 && raider >= 30) seen = "screenshot " + std::to_string(n);
-        counts += " " + std::to_string(n) + ": " + std::to_string(bolts) + " bolt and " + std::to_string(raider) +
-                  " hull pixels;";
-    }
-    EXPECT_FALSE(seen.empty()) << "a raider and its bolts beside the Kestrel; by screenshot:" << counts;
+    ASSERT_EQ(seen.Width, DisplayWidth());
+    EXPECT_LT(CountRound(first, round, Bolt), 10) << "no bolts at once";
+    EXPECT_GE(CountRound(seen, round, Bolt), 20) << "bolts beside the Kestrel";
+    EXPECT_GE(CountRound(seen, round, FighterHull) - CountRound(first, round, FighterHull), 30)
+        << "a raider's hull beside the Kestrel";
 }
 
 // The Mule's turret in the real executable, on a copy without raiders (in

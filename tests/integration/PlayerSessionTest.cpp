@@ -175,6 +175,23 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     const int hudX0 = PixelX(radarX - Style.HUDRadarBG->Width()),
               hudX1 = PixelX(radarX + Style.HUDRadarBG->Width());
     const int hudY0 = PixelY(radarBottom - Style.HUDRadarBG->Height() - 5 * TextHeight(" ") - 3);
+    // The debug map of the 7 x 7 sectors from (200, 100), cells of 10,000 /
+    // 150 units: four of its cells in display pixels (x1 and y1 excluded),
+    // in rows 0 to 3 only, as the instruments cover the bottom of the view.
+    const double cell = 10000 / 150.0;
+    struct Box {
+        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    };
+    const std::pair<int, int> cells[] = {{0, 0}, {5, 3}, {6, 0}, {3, 3}};
+    std::vector<Box> mapCells;
+    for (const auto& [column, row] : cells) {
+        const double left = 200 + column * cell, top = 100 + row * cell;
+        mapCells.push_back({PixelX(left), PixelY(top), PixelX(left + cell), PixelY(top + cell)});
+        targets << (mapCells.size() == 1 ? "MAP_CELLS=\"" : " ") << mapCells.back().X0 << "," << mapCells.back().Y0
+                << "," << mapCells.back().X1 << "," << mapCells.back().Y1;
+    }
+    targets << "\"\n";
+    const auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
     ASSERT_NO_FATAL_FAILURE(RunSession("WorldSessionTest.sh", {"world", "debug"}, targets.str()));
 
     // Shots 1 to 8 follow the view's entry into the middle sector; 9 is
@@ -247,37 +264,25 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     EXPECT_GT(CountPixels(after, 0, y0, x1, y1, bright), CountPixels(before, 0, y0, x1, y1, bright) + 150)
         << "debug overlay";
 
-    // Backspace held: the map of the 7 x 7 sectors from (200, 100), cells of
-    // 10,000 / 150 units, each with its population in pure blue; released,
-    // the world alone. Three shots each way, as a busy machine lags.
-    auto pureBlue = [](Rgb p) { return p.B >= 200 && p.R < 80 && p.G < 80; };
-    const double cell = 10000 / 150.0;
-    const auto inCell = [&](const TPixmap& shot, int column, int row) {
-        const double left = 200 + column * cell, top = 100 + row * cell;
-        return CountPixels(shot, PixelX(left), PixelY(top), PixelX(left + cell), PixelY(top + cell),
-                           pureBlue);
-    };
-    // Rows 0 to 3 only: the instruments cover the bottom of the view.
-    const std::pair<int, int> cells[] = {{0, 0}, {5, 3}, {6, 0}, {3, 3}};
-    std::optional<TPixmap> map;
-    for (int n = 3; n <= 5 && !map; ++n) {
-        TPixmap shot = Shot("debug/Screenshot" + std::to_string(n) + ".png");
-        if (std::all_of(std::begin(cells), std::end(cells),
-                        [&](const auto& c) { return inCell(shot, c.first, c.second) > 5; }))
-            map = std::move(shot);
+    // Backspace held: the map of the 7 x 7 sectors, each cell with its
+    // population in pure blue (the session waits for a shot with a count in
+    // every cell of mapCells); released, the world alone (it waits for a shot
+    // without them).
+    const TPixmap map = Shot("debug/Screenshot3.png"), world = Shot("debug/Screenshot4.png");
+    ASSERT_EQ(map.Width, w);
+    ASSERT_EQ(world.Width, w);
+    for (const Box& c : mapCells) {
+        // The world has a few deep blue pixels of its own.
+        const int held = CountPixels(map, c.X0, c.Y0, c.X1, c.Y1, pureBlue),
+                  released = CountPixels(world, c.X0, c.Y0, c.X1, c.Y1, pureBlue);
+        EXPECT_GT(held, 5) << c.X0 << "," << c.Y0 << ": the map with a count in every cell while Backspace is held";
+        EXPECT_LT(released * 3, held) << c.X0 << "," << c.Y0 << ": no map once released, " << held << " held, "
+                                      << released << " released";
     }
-    ASSERT_TRUE(map) << "the map with a count in every cell while Backspace is held";
-    EXPECT_EQ(CountPixels(*map, PixelX(200 + 7 * cell + 2), PixelY(100), PixelX(200 + 8 * cell),
+    EXPECT_EQ(CountPixels(map, PixelX(200 + 7 * cell + 2), PixelY(100), PixelX(200 + 8 * cell),
                           PixelY(100 + 4 * cell), pureBlue),
               0)
         << "seven columns";
-    const TPixmap world = Shot("debug/Screenshot8.png");
-    for (const auto& [column, row] : cells) {
-        // The world has a few deep blue pixels of its own.
-        const int held = inCell(*map, column, row), released = inCell(world, column, row);
-        EXPECT_LT(released * 3, held) << column << "," << row << ": no map once released, " << held
-                                      << " held, " << released << " released";
-    }
     EXPECT_TRUE(KestrelAtTheCentre(world));
     CleanLog(root_ / "debug");
 }

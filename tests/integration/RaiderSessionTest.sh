@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The raiders' attack in the real executable under a virtual X server: a new
 # game with its intro skipped and the Kestrel left still; a screenshot at
-# once, then one every two seconds while the raiders come. Then quit.
+# once, then screenshots until one shows a raider's hull and its bolts round
+# the Kestrel (kept as Screenshot2.png). Then quit.
 # Usage: RaiderSessionTest.sh <kelvarine> <game folder> <targets.sh>
+# The targets give ROUND, the pixels round the Kestrel the test counts in
+# ("cx cy rx ry skipx skipy bottom panelx panelbottom", see the test's
+# Round), and BOLT_TEST and HULL_TEST, the Python tests of a bolt's and a
+# fighter's hull's pixel.
 set -uo pipefail
 # shellcheck source=SessionHelpers.sh
 source "$(dirname "$0")/SessionHelpers.sh"
 session_open "$@"
-export START
+export START ROUND BOLT_TEST HULL_TEST
 
 MAP="$GAME/Scenarios/first-light/first-light.ini"
 # No ships or stations drawn by chance: a fighter of the rock field or a
@@ -31,21 +36,86 @@ bolt_without_trail
 set_general "$GAME" GameSpeed=0.007
 
 in_display '
+# The counting of the screenshots, in one Python process for the whole
+# session: a process started for each try costs a busy machine a second or
+# more, and the raiders do not wait. A path in, a line out: "bolts hulls",
+# the pixels of the screenshot round the Kestrel that pass BOLT_TEST and
+# HULL_TEST, counted as the test counts them.
+counter=$(cat <<'"'"'PY'"'"'
+import collections
+cx, cy, rx, ry, sx, sy, bottom, px, pb = map(int, sys.argv[1:10])
+tests = [eval("lambda r, g, b: " + test) for test in sys.argv[10:12]]
+def cut(spans, a, b):  # spans without [a, b)
+    if a >= b:
+        return spans
+    return [part for s, e in spans for part in ((s, min(e, a)), (max(s, b), e)) if part[0] < part[1]]
+def counts(path):
+    width, height, bpp, rows = png_rows(path, bottom)
+    # The colours of the round counted, each colour then tested once.
+    colours = collections.Counter()
+    for y in range(max(0, cy - ry), min(height, bottom)):
+        dy = (y - cy) / ry
+        # The pixels of the row in the round are those with |x - cx| <= k,
+        # as the test computes it: (x - cx) / rx squared grows with |x - cx|.
+        def inside(d):
+            return (d / rx) * (d / rx) + dy * dy <= 1
+        k = int(rx * max(0.0, 1 - dy * dy) ** 0.5)
+        while k >= 0 and not inside(k):
+            k -= 1
+        while inside(k + 1):
+            k += 1
+        spans = [(max(0, cx - rx, cx - k), min(width, cx + rx, cx + k + 1))]
+        if abs(y - cy) < sy:
+            spans = cut(spans, cx - sx + 1, cx + sx)
+        if y < pb:
+            spans = cut(spans, px, width)
+        for s, e in spans:
+            if s < e:
+                part = rows[y][s * bpp:e * bpp]
+                colours.update(zip(part[0::bpp], part[1::bpp], part[2::bpp]))
+    return [sum(n for colour, n in colours.items() if test(*colour)) for test in tests]
+for line in sys.stdin:
+    try:
+        print(*counts(line.rstrip("\n")), flush=True)
+    except (Exception, SystemExit) as error:
+        print("unreadable:", error, flush=True)
+PY
+)
+coproc COUNTER { python3 -c "$(png_rows_source)
+$counter" $ROUND "$BOLT_TEST" "$HULL_TEST"; }
+counter_pid=$COUNTER_PID
+round_counts() { # file
+    local line
+    echo "$1" >&"${COUNTER[1]}"
+    read -r -t 60 line <&"${COUNTER[0]}" || return 1
+    echo "$line"
+    [[ $line =~ ^[0-9]+\ [0-9]+$ ]]
+}
+# Passes on a screenshot with a raider beside the Kestrel, at least 30 hull
+# pixels more than the first screenshot holds, and 20 pixels of bolts.
+raider_and_bolts() { # file
+    local counts bolts hulls
+    counts=$(round_counts "$1") || { echo "$counts"; return 1; }
+    read -r bolts hulls <<< "$counts"
+    echo "$bolts bolt and $((hulls - FIRST_HULLS)) hull pixels"
+    [ "$bolts" -ge 20 ] && [ $((hulls - FIRST_HULLS)) -ge 30 ]
+}
 
 start_game
 click $START
 skip_intro
 screenshot Screenshot1.png
+# The file is whole once the game has logged it.
+wait_count "Screenshot saved: " 1
+counts=$(round_counts "$KV_GAME/Screenshot1.png") || fail "Screenshot1.png not counted: $counts"
+read -r _ FIRST_HULLS <<< "$counts"
 step "waiting for the raiders"
-# Pacing, not waiting for an event: the game time between the shots is the
-# wall time between them (a tenth of it), whatever the load. The raiders
-# close in, fire and wreck the Kestrel within some twenty seconds of the
-# wall, and a raider can be caught on one shot and its bolts on the next:
-# a shot every two seconds catches both together.
-for n in $(seq 2 31); do
-    sleep 2
-    screenshot Screenshot$n.png
-done
+# The raiders close in, fire and wreck the Kestrel within a minute of the
+# wall; a raider and its bolts show together for some seconds of it, so the
+# tries follow each other closely.
+shot_until_passes 200 0.3 raider_and_bolts
+[ -z "${COUNTER[1]:-}" ] || exec {COUNTER[1]}>&-
+wait "$counter_pid"
 quit_from_game
 echo "raider session done"
 '
