@@ -312,8 +312,9 @@ void Ship::AutoFire() {
                         rangesKnown = true;
                     }
                     const int32_t d = WeaponRangeDistance(c);
-                    if (std::none_of(ranges.begin(), ranges.end(),
-                                     [d](const std::pair<int32_t, int32_t>& r) { return r.first <= d && d <= r.second; })) {
+                    if (std::none_of(ranges.begin(), ranges.end(), [d](const std::pair<int32_t, int32_t>& r) {
+                            return r.first <= d && d <= r.second;
+                        })) {
                         AskAimMotion(c);
                         continue;
                     }

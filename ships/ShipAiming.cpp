@@ -596,7 +596,8 @@ void Ship::WeaponRanges(int32_t selector, uint8_t itemFlag, std::vector<std::pai
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
         const UseModeRecord* mode = nullptr;
         if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
-            !KeptStep(kept, slot, SlotCount(), &mode, [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
+            !KeptStep(kept, slot, SlotCount(), &mode,
+                      [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
             continue;
         out.emplace_back(mode->AIWeaponMinRange, mode->AIWeaponMaxRange);
     }
@@ -620,7 +621,8 @@ bool Ship::AimKeepsAimingState() const {
 }
 
 void Ship::AskAimMotion(GameObject& target) {
-    if (&target == this || WeaponSelect < 1 || !AimingBit(SmartTargetting, ShipTargetting::LeadAiming)) return;
+    if (&target == this || WeaponSelect < 1 || !AimingBit(SmartTargetting, ShipTargetting::LeadAiming))
+        return;
     const std::vector<int32_t>& shots =
         KeptLeadShots(KeptFor(*this), WeaponSelect, 0,
                       [&](std::vector<int32_t>& list) { GatherLeadShots(WeaponSelect, 0, list); });
