@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/TListArray.h"
@@ -1048,19 +1047,6 @@ class Ship : public Vessel, public ShipTypes {
     float LeadFromShots(const std::vector<int32_t>& shots, GameObject& target, float offsetX, float offsetY);
     // Refreshes the per-slot aiming arrays for the selection.
     void BuildAimSlots(GameObject& target, int32_t selector, uint8_t itemFlag, float baseHeading);
-    // Whether an aim with the selected group, whatever the target, would
-    // leave every aiming member as it is: the group's arrays are built, and
-    // the tolerance it would set is the one it has.
-    bool AimKeepsAimingState() const;
-    // The reach [AIWeaponMinRange, AIWeaponMaxRange] of each emitting slot of
-    // the selection, as HasWeaponInRange walks them.
-    void WeaponRanges(int32_t selector, uint8_t itemFlag, std::vector<std::pair<int32_t, int32_t>>& out);
-    // The distance to the target that the weapon ranges are measured against.
-    int32_t WeaponRangeDistance(const GameObject& target) const;
-    // Asks what an aim at the target with the selected group asks of both
-    // ships' motion: an object's speed and heading of flight are worked out
-    // at the first ask of a frame and held for the rest of it.
-    void AskAimMotion(GameObject& target);
     // FollowObject and InterceptObject.
     int32_t SteerAlong(GameObject& object, int32_t radius, int32_t offsetX, int32_t offsetY, bool intercept);
     // The AI frame's passes.

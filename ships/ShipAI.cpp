@@ -26,7 +26,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -285,46 +284,23 @@ void Ship::AutoFire() {
     LentList<uint8_t> verdictList;
     std::vector<uint8_t>& verdicts = *verdictList;
     verdicts.assign(around->size(), 0);
-    // The group's reach, slot by slot, while no shot has changed the slots.
-    LentList<std::pair<int32_t, int32_t>> rangeList;
-    std::vector<std::pair<int32_t, int32_t>>& ranges = *rangeList;
     // A start group that became unusable never comes round again: one full
     // round of the groups ends the cycle anyway.
     for (int32_t step = 0; step < groups + 2; ++step) {
         SelectNextWeaponGroup();
         if (WeaponSelect != all) {
             const int32_t trigger = std::max(KeyActionCount, 0) + WeaponSelect - 1;
-            bool rangesKnown = false;
             for (size_t i = 0; i < around->size(); ++i) {
                 const std::shared_ptr<GameObject>& object = (*around)[i];
                 if (!object || object.get() == this || object->GetObjectKind() != ObjectKind::Ship) continue;
                 Ship& c = static_cast<Ship&>(*object);
                 if (verdicts[i] == 0) verdicts[i] = MayAttack(c, 0, 0) == 0 && MayDefendAgainst(c, 0) == 0 ? 1 : 2;
                 if (verdicts[i] == 1) continue;
-                // Most ships around are out of the group's reach. Aiming at
-                // one of them leads to no shot; unless it is the activity's
-                // target (its aim names the AI target) or the aim would set
-                // the group's aiming state, all it leaves behind is the
-                // motion answers it asks for the frame.
-                if (object != ActivityTarget && AimKeepsAimingState()) {
-                    if (!rangesKnown) {
-                        WeaponRanges(-1, 0, ranges);
-                        rangesKnown = true;
-                    }
-                    const int32_t d = WeaponRangeDistance(c);
-                    if (std::none_of(ranges.begin(), ranges.end(), [d](const std::pair<int32_t, int32_t>& r) {
-                            return r.first <= d && d <= r.second;
-                        })) {
-                        AskAimMotion(c);
-                        continue;
-                    }
-                }
                 if (GetAimOnTarget(c, -1, 0, 0) == 0) continue;
                 if (object == ActivityTarget) AITarget = object;
                 if (HasWeaponInRange(c, -1, 0) == 1 && WeaponSelect > 0) {
                     // A shot changes the slots: nothing kept holds through it.
                     std::fill(verdicts.begin(), verdicts.end(), uint8_t{0});
-                    rangesKnown = false;
                     const SlotAnswersPaused firing;
                     FireSelectedGroup(trigger);
                 }

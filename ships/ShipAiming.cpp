@@ -565,16 +565,12 @@ float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFla
     return std::max(1.0f, diff);
 }
 
-int32_t Ship::WeaponRangeDistance(const GameObject& target) const {
-    return ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
-                          TruncToInt(static_cast<double>(YPos) - target.YPos));
-}
-
 uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t itemFlag) {
     if (&target == this) return 0;
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);
     if (itemFlag == 0 && selector < 1) return 0;
-    const int32_t d = WeaponRangeDistance(target);
+    const int32_t d = ApproxDistance(TruncToInt(static_cast<double>(XPos) - target.XPos),
+                                     TruncToInt(static_cast<double>(YPos) - target.YPos));
     SlotAnswers* const kept = KeptFor(*this);
     const SelectionWalk walk(*this, kept, selector, itemFlag, true);
     for (int32_t slot = 0; slot < SlotCount(); ++slot) {
@@ -585,53 +581,6 @@ uint8_t Ship::HasWeaponInRange(GameObject& target, int32_t selector, uint8_t ite
         if (mode->AIWeaponMinRange <= d && d <= mode->AIWeaponMaxRange) return 1;
     }
     return 0;
-}
-
-void Ship::WeaponRanges(int32_t selector, uint8_t itemFlag, std::vector<std::pair<int32_t, int32_t>>& out) {
-    out.clear();
-    selector = ResolveSelector(selector, itemFlag, WeaponSelect);
-    if (itemFlag == 0 && selector < 1) return;
-    SlotAnswers* const kept = KeptFor(*this);
-    const SelectionWalk walk(*this, kept, selector, itemFlag, true);
-    for (int32_t slot = 0; slot < SlotCount(); ++slot) {
-        const UseModeRecord* mode = nullptr;
-        if (!walk.Has(slot, [&] { return SlotInSelection(slot, selector, itemFlag, true); }) ||
-            !KeptStep(kept, slot, SlotCount(), &mode,
-                      [&](const UseModeRecord** m) { return EmittingStep(slot, m); }))
-            continue;
-        out.emplace_back(mode->AIWeaponMinRange, mode->AIWeaponMaxRange);
-    }
-}
-
-bool Ship::AimKeepsAimingState() const {
-    // Selection 0 aims at nothing; another selection resets the tolerance
-    // and builds its arrays anew.
-    if (WeaponSelect < 1 || WeaponSelect != AimCacheSelector) return false;
-    // Measuring the target may load its image.
-    if (AimingBit(SmartTargetting, ShipTargetting::TargetSizeTolerance)) return false;
-    // Without per-slot angles a tolerance once worked out is kept; 0 is
-    // worked out again.
-    if (!AimingBit(SmartTargetting, ShipTargetting::PerSlotAngles)) return !(AimTolerance == 0);
-    // With them the nearest mount's tolerance is written back: every mount's
-    // must be this one, to the bit.
-    const size_t mounts = std::min(static_cast<size_t>(std::max(AimSlotCount, 0)), AimSlotTolerances.size());
-    for (size_t k = 0; k < mounts; ++k)
-        if (std::memcmp(&AimSlotTolerances[k], &AimTolerance, sizeof(float)) != 0) return false;
-    return true;
-}
-
-void Ship::AskAimMotion(GameObject& target) {
-    if (&target == this || WeaponSelect < 1 || !AimingBit(SmartTargetting, ShipTargetting::LeadAiming))
-        return;
-    const std::vector<int32_t>& shots =
-        KeptLeadShots(KeptFor(*this), WeaponSelect, 0,
-                      [&](std::vector<int32_t>& list) { GatherLeadShots(WeaponSelect, 0, list); });
-    // A straight aim asks nothing; a led one the target's speed and heading
-    // and, for the first shot's start speed, the ship's own speed.
-    if (shots.empty()) return;
-    static_cast<void>(target.GetSpeed());
-    static_cast<void>(target.GetMoveAngle());
-    static_cast<void>(GetSpeed());
 }
 
 int32_t Ship::GetMaxWeaponRange() {

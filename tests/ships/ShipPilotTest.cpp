@@ -365,11 +365,11 @@ TEST_F(ShipPilotTest, AutomaticFireGivesEveryUsableGroupItsTurn) {
     EXPECT_EQ(unarmed->WeaponSelect, 0) << "no usable group: no automatic fire";
 }
 
-// Ships around but out of the group's reach draw no shot. The activity's
-// target is still aimed at (the aim names the AI target), and a bystander
-// has its motion asked for the frame exactly when an aim would ask it (a led
-// aim does, a straight one does not): that first ask fixes the answers every
-// later aim at it gets this frame.
+// Every ship around is aimed at, in the group's reach or not: one out of
+// reach draws no shot, but the activity's target is named the AI target, and
+// a bystander has its motion asked for the frame exactly when an aim asks it
+// (a led aim does, a straight one does not): that first ask fixes the answers
+// every later aim at it gets this frame.
 TEST_F(ShipPilotTest, AutomaticFireOutOfReachNamesTheTargetAndAsksWhatAnAimAsks) {
     Mode(kGun).AIWeaponMinRange = 600;
     Mode(kGun).ActionSteps[0].HUDHasPrediction = 1;
