@@ -365,6 +365,39 @@ TEST_F(ShipPilotTest, AutomaticFireGivesEveryUsableGroupItsTurn) {
     EXPECT_EQ(unarmed->WeaponSelect, 0) << "no usable group: no automatic fire";
 }
 
+// Every ship around is aimed at, in the group's reach or not: one out of
+// reach draws no shot, but the activity's target is named the AI target, and
+// a bystander has its motion asked for the frame exactly when an aim asks it
+// (a led aim does, a straight one does not): that first ask fixes the answers
+// every later aim at it gets this frame.
+TEST_F(ShipPilotTest, AutomaticFireOutOfReachNamesTheTargetAndAsksWhatAnAimAsks) {
+    Mode(kGun).AIWeaponMinRange = 600;
+    Mode(kGun).ActionSteps[0].HUDHasPrediction = 1;
+    Hull(hull).AttackTargetAbortRadius = 3000;
+    Hull(hull).AIFixedAttackTarget = 1;
+    for (const bool led : {true, false}) {
+        SCOPED_TRACE(led ? "led" : "straight");
+        std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun});
+        own->SmartTargetting = 1 << ShipTargetting::AutoFire | (led ? 1 << ShipTargetting::LeadAiming : 0);
+        std::shared_ptr<Ship> target = Make(kBlue, 0, -550);
+        std::shared_ptr<Ship> bystander = Make(kBlue, 300, -300);
+        bystander->XSpeed = 1;
+        own->CurrentActivity = Code(AIActivity::Fight);
+        own->ActivityTarget = target;
+        own->ActivityCheckTimer = 0;
+        // The guns have aimed already: their tolerance is worked out.
+        own->AimCacheSelector = kGuns;
+        own->AimTolerance = 10;
+        own->ProcessAI();
+        EXPECT_EQ(own->AITarget, target);
+        EXPECT_EQ(own->TriggerHeld[static_cast<size_t>(KeyActionCount + kGuns - 1)], 0) << "nothing in reach";
+        EXPECT_EQ(bystander->Motion.SpeedFrame == FrameNumber, led);
+        EXPECT_EQ(bystander->Motion.MoveAngleFrame == FrameNumber, led);
+        for (const std::shared_ptr<Ship>& ship : {own, target, bystander})
+            ship->Remove();
+    }
+}
+
 // The pod: mode 0 always wanted, mode 1 wanted in danger; switched.
 TEST_F(ShipPilotTest, ItemUsageTakesTheHighestWantedModeAndSwitchesAnUnwantedItemOff) {
     Commodity::SetUseModeCount(kPod, 2);
