@@ -16,11 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 #include <limits>
+#include <type_traits>
 
 namespace {
 // Contact kinds as the phantom codes number them.
@@ -56,82 +58,96 @@ double ScaleAt(double distance) {
     return Style.HUDRadarRadius / std::max({static_cast<double>(Style.HUDRadarRadiusInRange), distance, 1.0});
 }
 
-// What a seed decides, kept: a seed's draws never change, and the radar
-// meets the same seeds frame after frame. A jammed contact's visibility
-// seed holds for tens of seconds and depends only on the contact's number
-// and the clock's window, whatever object stands there; a trembling
-// contact's jitter seed holds for 50 milliseconds. Each table is indexed by
-// the contact's number and answers only for the very seed (and kind) it
-// holds, so what it answers is always what the draws would give.
-namespace SeedMemo {
-// A few thousand contact numbers before two share a set, and a few radars
-// (their candidate counts differ, and with them the visibility seeds of one
-// number) before one pushes out another's seeds.
-constexpr size_t kSets = 4096, kWays = 4;
-size_t Set(int32_t count) {
-    return (static_cast<size_t>(static_cast<uint32_t>(count)) & (kSets - 1)) * kWays;
-}
-// Keys are seeds read as unsigned (with the kind for a trembling), plus 1:
-// a fresh entry's 0 answers none, and the tables start out as zeros the
-// program does not carry.
-struct Show {
-    int64_t Key = 0;
-    double Unit = 0;
-};
-struct Tremble {
-    int64_t Key = 0;
-    float X = 0, Y = 0;
-};
-std::array<Show, kSets * kWays> Shows;
-std::array<Tremble, kSets * kWays> Trembles;
-std::array<uint8_t, kSets> ShowNext, TrembleNext;
+using Mark = GameObject::RadarContactMark;
 
-// The entry of the set of contact number count that holds key, made from
-// fill in the set's next way when none does.
-template <class Entry, class Fill>
-Entry& Find(std::array<Entry, kSets * kWays>& entries, std::array<uint8_t, kSets>& next, int32_t count,
-            int64_t key, Fill&& fill) {
-    const size_t set = Set(count);
-    for (size_t w = 0; w < kWays; ++w)
-        if (entries[set + w].Key == key) return entries[set + w];
-    uint8_t& way = next[set / kWays];
-    Entry& entry = entries[set + way];
-    way = static_cast<uint8_t>((way + 1) % kWays);
-    fill(entry);
-    entry.Key = key;
-    return entry;
+// Whether a jammed contact at squared distance d2 shows for a squared range
+// rsq (above 0), the sensor factor f and the unit of its visibility draw:
+// the draw from 0 to d2 / rsq + 1 - f comes to at most 1.
+bool ShowsAt(int64_t d2, int64_t rsq, double f, double unit) {
+    const auto high = static_cast<float>(static_cast<double>(d2) / rsq + 1 - f);
+    return RealBetween(0, high, unit) <= 1;
 }
 
-// The unit of the one draw after the seed of contact number count.
-double ShowUnit(int32_t seed, int32_t count) {
-    const int64_t key = static_cast<int64_t>(static_cast<uint32_t>(seed)) + 1;
-    return Find(Shows, ShowNext, count, key, [seed](Show& e) { SeededUnits(seed, &e.Unit, 1); }).Unit;
+// The largest squared distance at which ShowsAt holds (-1 none). The draw's
+// value only grows with d2 (a unit is never negative, and every rounding
+// step keeps the order), so the contacts that show are those up to a
+// distance, which a halving search over every squared distance finds.
+[[gnu::noinline]] int32_t ShowsWithinSq(int64_t rsq, double f, double unit) {
+    int64_t lo = -1, hi = int64_t{INT32_MAX} + 1;
+    while (hi - lo > 1) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        (ShowsAt(mid, rsq, f, unit) ? lo : hi) = mid;
+    }
+    return static_cast<int32_t>(lo);
 }
 
-// The trembling of contact number count of that kind: two draws for x,
-// then two for y, each pair multiplied and rounded to whole pixels.
-void Jitter(int32_t kind, int32_t seed, int32_t count, float& dx, float& dy) {
-    const int64_t key = (static_cast<int64_t>(static_cast<uint32_t>(seed)) << 2 | kind) + 1;
-    const Tremble& entry = Find(Trembles, TrembleNext, count, key, [seed, kind](Tremble& e) {
-        const auto j = static_cast<float>(kJitter[kind]);
-        double units[4];
-        SeededUnits(seed, units, 4);
-        e.X = static_cast<float>(
-            Round(static_cast<double>(RealBetween(-j, j, units[0])) * RealBetween(0, 1, units[1])));
-        e.Y = static_cast<float>(
-            Round(static_cast<double>(RealBetween(-j, j, units[2])) * RealBetween(0, 1, units[3])));
-    });
-    dx = entry.X;
-    dy = entry.Y;
+[[gnu::noinline]] void DrawShowUnit(Mark& kept, int32_t seed) {
+    SeededUnits(seed, &kept.ShowUnit, 1);
+    kept.ShowSeed = static_cast<uint32_t>(seed);
 }
-} // namespace SeedMemo
 
-// Adds the trembling of a contact of that kind, from its seed.
-void Jitter(float& x, float& y, int32_t kind, int32_t seed, int32_t count) {
-    float dx = 0, dy = 0;
-    SeedMemo::Jitter(kind, seed, count, dx, dy);
-    x += dx;
-    y += dy;
+// Whether a jammed contact at squared distance d2 whose visibility seed is
+// seed shows, for the squared range rsq (above 0) and the sensor factor f.
+// The slot keeps the seed's unit; a slot that meets the same seed, range and
+// factor again (a seed holds for tens of seconds, a factor for a while) keeps
+// how far it shows for them too.
+[[gnu::noinline]] bool ShowsAnew(Mark& kept, int32_t seed, int32_t d2, int64_t rsq, double f) {
+    const bool held = kept.ShowState != 0 && kept.ShowSeed == static_cast<uint32_t>(seed);
+    if (held && kept.ShowState == 1 && kept.ShowRangeSq == rsq &&
+        std::bit_cast<uint32_t>(kept.ShowFactor) == std::bit_cast<uint32_t>(static_cast<float>(f))) {
+        kept.ShowWithinSq = ShowsWithinSq(rsq, f, kept.ShowUnit);
+        kept.ShowState = 2;
+        return d2 <= kept.ShowWithinSq;
+    }
+    if (!held) DrawShowUnit(kept, seed);
+    kept.ShowRangeSq = static_cast<int32_t>(rsq);
+    // The factor is a float's value.
+    kept.ShowFactor = static_cast<float>(f);
+    kept.ShowState = 1;
+    return ShowsAt(d2, rsq, f, kept.ShowUnit);
+}
+[[gnu::always_inline]] inline bool Shows(Mark& kept, int32_t seed, int32_t d2, int64_t rsq, double f) {
+    if (kept.ShowState == 2 && kept.ShowSeed == static_cast<uint32_t>(seed) && kept.ShowRangeSq == rsq &&
+        std::bit_cast<uint32_t>(kept.ShowFactor) == std::bit_cast<uint32_t>(static_cast<float>(f)))
+        return d2 <= kept.ShowWithinSq;
+    return ShowsAnew(kept, seed, d2, rsq, f);
+}
+
+// The trembling of a contact of that kind from its seed, which the slot
+// keeps: two draws for x, then two for y, each pair multiplied and rounded
+// to whole pixels (at most kJitter's).
+[[gnu::noinline]] void DrawTremble(Mark& kept, int32_t kind, int32_t seed) {
+    const auto j = static_cast<float>(kJitter[kind]);
+    double units[4];
+    SeededUnits(seed, units, 4);
+    kept.TrembleX = static_cast<int8_t>(
+        Round(static_cast<double>(RealBetween(-j, j, units[0])) * RealBetween(0, 1, units[1])));
+    kept.TrembleY = static_cast<int8_t>(
+        Round(static_cast<double>(RealBetween(-j, j, units[2])) * RealBetween(0, 1, units[3])));
+    kept.TrembleSeed = static_cast<uint32_t>(seed);
+    kept.TrembleKind = static_cast<uint8_t>(kind + 1);
+}
+
+// Adds the trembling of a contact of that kind in the slot, from its seed.
+void Jitter(float& x, float& y, int32_t kind, int32_t seed, Mark& kept) {
+    if (kept.TrembleSeed != static_cast<uint32_t>(seed) || kept.TrembleKind != kind + 1)
+        DrawTremble(kept, kind, seed);
+    x += kept.TrembleX;
+    y += kept.TrembleY;
+}
+
+// A contact slot holds object; ref makes a reference to it, asked only when
+// the slot holds another. Most contacts stay from frame to frame, and a slot
+// that keeps its object costs no reference counting.
+template <class Ref>
+void SetSlotObject(std::weak_ptr<GameObject>& slot, Mark& mark, const GameObject* object, Ref&& ref) {
+    // The same owner is the same object (an empty pointer has none).
+    if (mark.Address == object && !slot.owner_before(mark.Object) && !mark.Object.owner_before(slot) &&
+        !mark.Object.expired())
+        return;
+    slot = ref();
+    mark.Object = slot;
+    mark.Address = object;
 }
 
 // The object's list as a rebuild writes it. The arrays grow in steps of 25
@@ -168,25 +184,16 @@ class ContactList {
         Obj.RadarContactY[i] = y;
         Obj.RadarContactCode[i] = code;
     }
-    // A phantom's slot holds nothing.
+    // A phantom's slot holds nothing (its kept draws stay).
     void SetNoObject(size_t i) {
         Obj.RadarContactObject[i].reset();
-        Obj.RadarContactMarks[i] = {};
-    }
-    // The slot of contact i holds object; ref makes a reference to it, asked
-    // only when the slot holds another. Most contacts stay from frame to
-    // frame, and a slot that keeps its object costs no reference counting.
-    template <class Ref> void SetObject(size_t i, const GameObject* object, Ref&& ref) {
-        std::weak_ptr<GameObject>& slot = Obj.RadarContactObject[i];
-        GameObject::RadarContactMark& mark = Obj.RadarContactMarks[i];
-        // The same owner is the same object (an empty pointer has none).
-        const bool kept = !slot.owner_before(mark.Object) && !mark.Object.owner_before(slot);
-        if (kept && mark.Address == object && !mark.Object.expired()) return;
-        slot = ref();
-        mark.Object = slot;
-        mark.Address = object;
+        Mark& mark = Obj.RadarContactMarks[i];
+        mark.Address = nullptr;
+        mark.Object.reset();
     }
     int32_t Count() const { return Obj.RadarContactCount; }
+    // What slot i keeps of its draws.
+    Mark& Kept(size_t i) { return Obj.RadarContactMarks[i]; }
 
   private:
     void Resize(size_t n) {
@@ -242,7 +249,7 @@ void AddPhantom(ContactList& list, const Frame& fr, int32_t i) {
     if (d < 0 || d > r || d < r * fr.F) return;
     const double scale = ScaleAt(d);
     auto px = static_cast<float>(x * scale), py = static_cast<float>(y * scale);
-    Jitter(px, py, k, SeedOf(fr.JitterWindow, list.Count()), list.Count());
+    Jitter(px, py, k, SeedOf(fr.JitterWindow, list.Count()), list.Kept(c));
     list.Set(c, px, py, k);
 }
 } // namespace
@@ -263,15 +270,20 @@ float Radar::SensorFactorOf(GameObject& obj) {
 namespace {
 // The four queries a rebuild looks at, in its order: the square around the
 // object of twice each kind's range, stations, goods, shots, then ships;
-// query(kind, left, top, side) runs each.
+// query(queryKind, k, left, top, side) runs each, k being the contact kind
+// as a constant: a query answers objects of its kind alone, so a pass over
+// one query's objects knows their kind.
 template <class Query> void QueryAround(const GameObject& obj, Query&& query) {
-    for (const auto& [queryKind, k] :
-         {std::pair{2, kStation}, {3, kCommodity}, {4, kProjectile}, {1, kShip}}) {
+    const auto one = [&](uint8_t queryKind, auto k) {
         // Ranges may be anything the settings reader lets through.
         const int64_t r = RangeOf(k);
-        query(static_cast<uint8_t>(queryKind), TruncToInt(static_cast<double>(obj.XPos) - r),
+        query(queryKind, k, TruncToInt(static_cast<double>(obj.XPos) - r),
               TruncToInt(static_cast<double>(obj.YPos) - r), SaturateToInt(2 * r));
-    }
+    };
+    one(2, std::integral_constant<int32_t, kStation>{});
+    one(3, std::integral_constant<int32_t, kCommodity>{});
+    one(4, std::integral_constant<int32_t, kProjectile>{});
+    one(1, std::integral_constant<int32_t, kShip>{});
 }
 } // namespace
 
@@ -281,7 +293,7 @@ std::shared_ptr<TListArray<GameObject>> Radar::Candidates(const GameObject& obj)
     // grow in small steps.
     std::vector<std::shared_ptr<GameObject>> found;
     found.reserve(static_cast<size_t>(std::max(obj.RadarContactCount, 0)) + 32);
-    QueryAround(obj, [&found](uint8_t kind, int32_t x, int32_t y, int32_t side) {
+    QueryAround(obj, [&found](uint8_t kind, auto, int32_t x, int32_t y, int32_t side) {
         GameObject::CollectObjectsInRect(kind, x, y, side, side, found);
     });
     return TListArray<GameObject>::FromArray(std::move(found));
@@ -306,32 +318,6 @@ int32_t Radar::ContactKind(const GameObject& obj) {
 }
 
 namespace {
-// Where a rebuild finds its candidates: the four queries' objects as plain
-// pointers (the grids hold them for the whole rebuild), or a list's.
-struct PeekedCandidates {
-    const std::vector<GameObject*>& Objects;
-    int32_t Count() const { return static_cast<int32_t>(Objects.size()); }
-    GameObject* At(int32_t i) const { return Objects[static_cast<size_t>(i)]; }
-    std::weak_ptr<GameObject> Ref(int32_t i) const { return At(i)->weak_from_this(); }
-};
-struct ListCandidates {
-    const TListArray<GameObject>& List;
-    int32_t Count() const { return List.ItemCount; }
-    GameObject* At(int32_t i) const { return List.Items[static_cast<size_t>(i)].get(); }
-    const std::shared_ptr<GameObject>& Ref(int32_t i) const { return List.Items[static_cast<size_t>(i)]; }
-};
-
-// Ships of a type radars leave off, and shots of a type they show; an index
-// the table does not have reads the columns' start values.
-bool HiddenShip(int32_t type) {
-    const ShipRow* row = Ship::RowOrNull(type);
-    return ((row ? row->SignificanceFlags : Ship::RowOrEmpty(type).SignificanceFlags) & 1) != 0;
-}
-bool SeenShot(int32_t type) {
-    const ProjectileRow* row = ProjectileTypes::RowOrNull(type);
-    return (row ? row->RadarVisible : ProjectileTypes::RowOrEmpty(type).RadarVisible) != 0;
-}
-
 // The candidates that make contacts, in list order, between the passes of a
 // rebuild: kept from rebuild to rebuild, so a frame allocates nothing.
 struct Found {
@@ -340,17 +326,15 @@ struct Found {
     std::vector<float> X, Y;
     std::vector<int32_t> DistSq;
     // The kind, and kJammedBit for a contact beyond its shrunken range.
-    std::vector<uint8_t> Kind;
-    std::vector<float> PixelX, PixelY;
-    static constexpr uint8_t kJammedBit = 4;
+    std::vector<int32_t> Kind;
+    static constexpr int32_t kJammedBit = 4;
     void Reserve(size_t n) {
         if (Candidate.size() >= n) return;
-        for (auto* v : {&Candidate, &DistSq})
+        for (auto* v : {&Candidate, &DistSq, &Kind})
             v->resize(n);
-        for (auto* v : {&X, &Y, &PixelX, &PixelY})
+        for (auto* v : {&X, &Y})
             v->resize(n);
         Object.resize(n);
-        Kind.resize(n);
     }
 };
 
@@ -364,16 +348,158 @@ constexpr std::array<uint8_t, 256> kContactKind = [] {
     return kinds;
 }();
 
-// Their offsets from the object at (ox, oy), scaled so that
+// TruncToInt of a position: one conversion, whose "out of range" answer
+// (also NaN's) alone takes the long way.
+int32_t TruncPlace(float v) {
+#if defined(__SSE2__)
+    const int32_t t = _mm_cvttss_si32(_mm_set_ss(v));
+    if (t != INT32_MIN) return t;
+#endif
+    return TruncToInt(v);
+}
+
+// Where the first pass of a rebuild puts the candidates that make contacts
+// (in Found), and what it needs to tell them: the object, its carrier, its
+// place and the type columns a pick reads.
+struct Picker {
+    const GameObject* Self = nullptr;
+    const GameObject* Carrier = nullptr;
+    int32_t X = 0, Y = 0;
+    // Ships of a type radars leave off, and shots of a type they show: the
+    // tables, held for the rebuild; an index they do not have reads the
+    // columns' start values.
+    const ShipRow* ShipRows = nullptr;
+    int32_t ShipTypes = 0;
+    bool HiddenMissing = false;
+    const ProjectileRow* ShotRows = nullptr;
+    int32_t ShotTypes = 0;
+    bool SeenMissing = false;
+    Found* To = nullptr;
+    size_t N = 0;
+
+    void TakeTypes() {
+        ShipTypes = Ship::TypeCount();
+        ShipRows = ShipTypes > 0 ? &Ship::Types[0] : nullptr;
+        HiddenMissing = (Ship::RowOrEmpty(-1).SignificanceFlags & 1) != 0;
+        ShotTypes = ProjectileTypes::TypeCount();
+        ShotRows = ShotTypes > 0 ? &ProjectileTypes::Types[0] : nullptr;
+        SeenMissing = ProjectileTypes::RowOrEmpty(-1).RadarVisible != 0;
+    }
+};
+
+// Any kind: each candidate's own.
+constexpr int32_t kEachOwnKind = -1;
+
+// The first pass over count candidates, at(i) answering candidate i (or
+// none), all of contact kind K or each of its own (kEachOwnKind), numbered
+// from number: which make contacts, their places and how far away they
+// are, appended to the picker's Found. The loop works on locals only, so its
+// state stays in registers. A list's candidates (Listed) may be none, lie
+// anywhere in memory and are found again by their numbers; a query's were
+// all just looked at.
+template <int32_t K, bool Listed, class At>
+void PickRun(Picker& picker, At at, int32_t count, int32_t number, const int64_t* rangeSq,
+             const double* jamBelow) {
+    const GameObject *const self = picker.Self, *const carrier = picker.Carrier;
+    const int32_t x = picker.X, y = picker.Y;
+    const ShipRow* const shipRows = picker.ShipRows;
+    const auto shipTypes = static_cast<uint32_t>(picker.ShipTypes);
+    const bool hiddenMissing = picker.HiddenMissing;
+    const ProjectileRow* const shotRows = picker.ShotRows;
+    const auto shotTypes = static_cast<uint32_t>(picker.ShotTypes);
+    const bool seenMissing = picker.SeenMissing;
+    Found& to = *picker.To;
+    size_t n = picker.N;
+    to.Reserve(n + static_cast<size_t>(std::max(count, 0)));
+    int32_t* const numbers = to.Candidate.data();
+    GameObject** const objects = to.Object.data();
+    float *const posX = to.X.data(), *const posY = to.Y.data();
+    int32_t* const distSq = to.DistSq.data();
+    int32_t* const kinds = to.Kind.data();
+    // A list's candidates lie anywhere in memory: each one's first line (its
+    // type and place) is asked for a few turns ahead.
+    constexpr int32_t kAhead = 8;
+    for (int32_t i = 0; i < count; ++i) {
+        if constexpr (Listed)
+            if (i + kAhead < count)
+                if (const GameObject* next = at(i + kAhead)) __builtin_prefetch(next);
+        GameObject* const c = at(i);
+        if ((Listed && !c) || c == self || c == carrier) continue;
+        const int32_t k = K == kEachOwnKind ? kContactKind[static_cast<uint8_t>(c->GetObjectKind())] : K;
+        if (k == kShip) {
+            const auto type = static_cast<uint32_t>(c->TypeIndex);
+            if (type < shipTypes ? (shipRows[type].SignificanceFlags & 1) != 0 : hiddenMissing) continue;
+        }
+        const float cx = c->XPos, cy = c->YPos;
+        int32_t d2 = GetDistanceSqInt(x, y, TruncPlace(cx), TruncPlace(cy));
+        if (k == kProjectile) {
+            const auto type = static_cast<uint32_t>(c->TypeIndex);
+            if (!(type < shotTypes ? shotRows[type].RadarVisible != 0 : seenMissing)) d2 = -1;
+        }
+        if (d2 < 0) continue;
+        int32_t kind = k;
+        if (d2 >= rangeSq[k]) {
+            if (!(static_cast<double>(d2) < jamBelow[k])) continue;
+            kind |= Found::kJammedBit;
+        }
+        if constexpr (Listed) numbers[n] = number + i;
+        objects[n] = c;
+        posX[n] = cx;
+        posY[n] = cy;
+        distSq[n] = d2;
+        kinds[n] = kind;
+        ++n;
+    }
+    picker.N = n;
+}
+
+// Where a rebuild finds its candidates. Pick hands them to the picker in
+// order and answers how many there were; Ref makes the reference a contact
+// slot keeps.
+// The four queries' objects as plain pointers (the grids hold them for the
+// whole rebuild), each query's picked knowing its kind.
+struct QueriedCandidates {
+    const GameObject& Around;
+    int32_t Pick(Picker& picker, const int64_t* rangeSq, const double* jamBelow) const {
+        // Kept from rebuild to rebuild: no allocation once it has grown.
+        static std::vector<GameObject*> found;
+        int32_t total = 0;
+        QueryAround(Around, [&](uint8_t kind, auto k, int32_t x, int32_t y, int32_t side) {
+            found.clear();
+            GameObject::PeekObjectsInRect(kind, x, y, side, side, found);
+            const auto count = static_cast<int32_t>(found.size());
+            GameObject* const* const objects = found.data();
+            PickRun<decltype(k)::value, false>(
+                picker, [objects](int32_t i) { return objects[i]; }, count, total, rangeSq, jamBelow);
+            total += count;
+        });
+        return total;
+    }
+    static std::weak_ptr<GameObject> Ref(GameObject* object, int32_t) { return object->weak_from_this(); }
+};
+// A list's objects, of any kind.
+struct ListCandidates {
+    const TListArray<GameObject>& List;
+    int32_t Pick(Picker& picker, const int64_t* rangeSq, const double* jamBelow) const {
+        const std::shared_ptr<GameObject>* const items = List.Items.data();
+        PickRun<kEachOwnKind, true>(
+            picker, [items](int32_t i) { return items[i].get(); }, List.ItemCount, 0, rangeSq, jamBelow);
+        return List.ItemCount;
+    }
+    const std::shared_ptr<GameObject>& Ref(GameObject*, int32_t i) const {
+        return List.Items[static_cast<size_t>(i)];
+    }
+};
+
+// Their offsets from the object at (ox, oy) into px and py, scaled so that
 // HUDRadarRadiusInRange (and at least 1) lies on the rim and anything
 // farther sits on it: plain arithmetic, two contacts at a time where the
 // processor can (the same operations in the same order either way).
-void ScaleOffsets(Found& found, size_t n, double ox, double oy) {
+void ScaleOffsets(const Found& found, size_t n, double ox, double oy, float* const px, float* const py) {
     const double rim = std::max(static_cast<double>(Style.HUDRadarRadiusInRange), 1.0);
     const double radius = Style.HUDRadarRadius;
     const int32_t* const dist = found.DistSq.data();
     const float *const fx = found.X.data(), *const fy = found.Y.data();
-    float *const px = found.PixelX.data(), *const py = found.PixelY.data();
     size_t i = 0;
 #if defined(__SSE2__)
     const __m128d rim2 = _mm_set1_pd(rim), radius2 = _mm_set1_pd(radius);
@@ -404,23 +530,51 @@ void ScaleOffsets(Found& found, size_t n, double ox, double oy) {
 }
 
 // The code of a contact of kind k beyond its shrunken range, appended as
-// number count at squared distance d2: whether it shows this time, and if
-// so its trembling (added to px, py).
-int32_t JammedCode(const Frame& fr, int32_t k, int32_t d2, int32_t count, double windowStep, float& px,
-                   float& py) {
+// number count at squared distance d2 into a slot that keeps its draws:
+// whether it shows this time, and if so its trembling (added to px, py).
+[[gnu::always_inline]] inline int32_t JammedCode(const Frame& fr, int32_t k, int32_t d2, int32_t count,
+                                                 double windowStep, Mark& kept, float& px, float& py) {
     const int64_t rsq = fr.RangeSq[k];
-    const int32_t seed = SeedOf(count, 1242, Round(fr.Ms / (20000 + windowStep * count)));
     bool shows = false;
     if (rsq == 0) {
         // The draw's range is unbounded: only a contact right on the object shows.
         shows = d2 == 0;
     } else {
-        const auto high = static_cast<float>(static_cast<double>(d2) / rsq + 1 - fr.F);
-        shows = RealBetween(0, high, SeedMemo::ShowUnit(seed, count)) <= 1;
+        const int32_t seed = SeedOf(count, 1242, Round(fr.Ms / (20000 + windowStep * count)));
+        shows = Shows(kept, seed, d2, rsq, fr.F);
     }
     if (!shows) return kHidden;
-    Jitter(px, py, k, SeedOf(count, fr.JitterWindow), count);
+    Jitter(px, py, k, SeedOf(count, fr.JitterWindow), kept);
     return kJammed;
+}
+
+// The codes and objects of the n contacts found, numbered on from first
+// (their scaled offsets already in x and y, to which a trembling adds), with
+// their slots' kept draws and objects; candidates make a slot's reference.
+template <class Candidates>
+[[gnu::noinline]] void SetContacts(const Frame& fr, const Found& found, size_t n, size_t first, int32_t total,
+                                   const Candidates& candidates, GameObject& obj) {
+    float* const x = obj.RadarContactX.data() + first;
+    float* const y = obj.RadarContactY.data() + first;
+    int32_t* const code = obj.RadarContactCode.data() + first;
+    std::weak_ptr<GameObject>* const slots = obj.RadarContactObject.data() + first;
+    Mark* const marks = obj.RadarContactMarks.data() + first;
+    const int32_t* const kinds = found.Kind.data();
+    const int32_t* const distSq = found.DistSq.data();
+    GameObject* const* const objects = found.Object.data();
+    const int32_t* const numbers = found.Candidate.data();
+    // A jammed contact's visibility holds longer the later it stands in the list.
+    const double windowStep = 10000.0 / std::max(total, 1);
+    for (size_t i = 0; i < n; ++i) {
+        const int32_t kindBits = kinds[i];
+        if ((kindBits & Found::kJammedBit) == 0) {
+            code[i] = kInRange;
+        } else {
+            const auto count = static_cast<int32_t>(first + i + 1);
+            code[i] = JammedCode(fr, kindBits & 3, distSq[i], count, windowStep, marks[i], x[i], y[i]);
+        }
+        SetSlotObject(slots[i], marks[i], objects[i], [&] { return candidates.Ref(objects[i], numbers[i]); });
+    }
 }
 
 template <class Candidates> uint8_t Rebuild(GameObject& obj, const Candidates& candidates) {
@@ -446,7 +600,6 @@ template <class Candidates> uint8_t Rebuild(GameObject& obj, const Candidates& c
                       : fr.F == 0 ? std::numeric_limits<double>::infinity()
                                   : static_cast<double>(fr.RangeSq[k]) / (fr.F * fr.F);
     }
-    const int32_t x = TruncToInt(fr.X), y = TruncToInt(fr.Y);
 
     SaveRndSeed();
     if (fr.F <= General.ScannerPhantomValue && General.ScannerPhantomNum > 0) {
@@ -460,82 +613,30 @@ template <class Candidates> uint8_t Rebuild(GameObject& obj, const Candidates& c
     // Which candidates make contacts, and how far away they are.
     std::shared_ptr<Ship> carrier;
     if (obj.GetObjectKind() == ObjectKind::Turret) carrier = static_cast<Turret&>(obj).OwnerShip.lock();
-    const GameObject* const carrierObj = carrier.get();
-    const int32_t total = candidates.Count();
     static Found found;
-    found.Reserve(static_cast<size_t>(total));
-    int32_t* const foundCandidate = found.Candidate.data();
-    GameObject** const foundObject = found.Object.data();
-    float *const foundX = found.X.data(), *const foundY = found.Y.data();
-    int32_t* const foundDistSq = found.DistSq.data();
-    uint8_t* const foundKind = found.Kind.data();
-    size_t n = 0;
-    // The candidates lie anywhere in memory: each one's first line (its kind,
-    // type and place) is asked for a few turns ahead.
-    constexpr int32_t kAhead = 8;
-    for (int32_t ci = 0; ci < total; ++ci) {
-        if (ci + kAhead < total)
-            if (const GameObject* next = candidates.At(ci + kAhead)) __builtin_prefetch(next);
-        GameObject* const c = candidates.At(ci);
-        if (!c || c == &obj || c == carrierObj) continue;
-        const int32_t k = kContactKind[static_cast<uint8_t>(c->GetObjectKind())];
-        if (k == kShip && HiddenShip(c->TypeIndex)) continue;
-        const float cx = c->XPos, cy = c->YPos;
-        int32_t d2 = GetDistanceSqInt(x, y, TruncToInt(cx), TruncToInt(cy));
-        if (k == kProjectile && !SeenShot(c->TypeIndex)) d2 = -1;
-        if (d2 < 0) continue;
-        uint8_t kind = static_cast<uint8_t>(k);
-        if (d2 >= fr.RangeSq[k]) {
-            if (!(static_cast<double>(d2) < jamBelow[k])) continue;
-            kind |= Found::kJammedBit;
-        }
-        foundCandidate[n] = ci;
-        foundObject[n] = c;
-        foundX[n] = cx;
-        foundY[n] = cy;
-        foundDistSq[n] = d2;
-        foundKind[n] = kind;
-        ++n;
-    }
-
-    ScaleOffsets(found, n, fr.X, fr.Y);
+    Picker picker;
+    picker.Self = &obj;
+    picker.Carrier = carrier.get();
+    picker.X = TruncToInt(fr.X);
+    picker.Y = TruncToInt(fr.Y);
+    picker.TakeTypes();
+    picker.To = &found;
+    const int32_t total = candidates.Pick(picker, fr.RangeSq, jamBelow);
+    const size_t n = picker.N;
 
     // The contacts, numbered on after the phantoms.
     const size_t first = list.AppendMany(n);
     float* const outX = obj.RadarContactX.data() + first;
     float* const outY = obj.RadarContactY.data() + first;
-    int32_t* const outCode = obj.RadarContactCode.data() + first;
-    const float *const pixelX = found.PixelX.data(), *const pixelY = found.PixelY.data();
-    // A jammed contact's visibility holds longer the later it stands in the list.
-    const double windowStep = 10000.0 / std::max(total, 1);
-    for (size_t i = 0; i < n; ++i) {
-        const auto count = static_cast<int32_t>(first + i + 1);
-        const int32_t kindBits = foundKind[i];
-        float px = pixelX[i], py = pixelY[i];
-        const int32_t code = (kindBits & Found::kJammedBit) == 0
-                                 ? kInRange
-                                 : JammedCode(fr, kindBits & 3, foundDistSq[i], count, windowStep, px, py);
-        outX[i] = px;
-        outY[i] = py;
-        outCode[i] = code;
-    }
-    // Their objects, apart: a slot that changes hands calls out.
-    for (size_t i = 0; i < n; ++i)
-        list.SetObject(first + i, foundObject[i], [&] { return candidates.Ref(foundCandidate[i]); });
+    ScaleOffsets(found, n, fr.X, fr.Y, outX, outY);
+    SetContacts(fr, found, n, first, total, candidates, obj);
     RestoreRndSeed();
     return 1;
 }
 } // namespace
 
 uint8_t Radar::Update(GameObject& obj) {
-    // Kept from rebuild to rebuild: no allocation once it has grown.
-    static std::vector<GameObject*> found;
-    found.clear();
-    if (HasRadar(obj))
-        QueryAround(obj, [](uint8_t kind, int32_t x, int32_t y, int32_t side) {
-            GameObject::PeekObjectsInRect(kind, x, y, side, side, found);
-        });
-    return Rebuild(obj, PeekedCandidates{found});
+    return Rebuild(obj, QueriedCandidates{obj});
 }
 
 uint8_t Radar::UpdateFrom(GameObject& obj, const TListArray<GameObject>& candidates) {

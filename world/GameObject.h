@@ -114,9 +114,29 @@ class GameObject : public UpdateObject, public std::enable_shared_from_this<Game
     // reference and the object lives, an object at that address is the one
     // in the slot, and a rebuild leaves the slot alone: most contacts stay
     // from frame to frame, and their objects' counts stay untouched.
+    // The slot keeps too what a jammed or trembling contact there last drew,
+    // with the seed it drew from: those seeds are made of the contact's
+    // number and the clock's window, whatever object stands there, and stay
+    // for many frames, so a rebuild that meets the same seed in the same slot
+    // reads the answer instead of drawing again.
     struct RadarContactMark {
         const GameObject* Address = nullptr;
         std::weak_ptr<GameObject> Object;
+        // The visibility draw's unit for ShowSeed (while ShowState is 1 or
+        // 2), the squared range and sensor factor it was last judged for,
+        // and (ShowState 2) the largest squared distance at which it shows
+        // for them (-1 none).
+        double ShowUnit = 0;
+        uint32_t ShowSeed = 0;
+        int32_t ShowRangeSq = 0;
+        float ShowFactor = 0;
+        int32_t ShowWithinSq = -1;
+        // The trembling jump, a few whole pixels, for the seed and the
+        // contact kind + 1 (0 holds nothing).
+        uint32_t TrembleSeed = 0;
+        uint8_t ShowState = 0;
+        uint8_t TrembleKind = 0;
+        int8_t TrembleX = 0, TrembleY = 0;
     };
     std::vector<RadarContactMark> RadarContactMarks;
 

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -254,6 +255,79 @@ TEST_F(RadarContactsTest, EachContactNamesItsObjectWhenOthersLeaveDieArriveOrWer
     own->RadarContactObject[2].reset();
     Radar::Update(*own);
     EXPECT_THAT(objectsOf(*own), ElementsAre(c.get(), d.get(), e.get()));
+}
+
+TEST_F(RadarContactsTest, WhatASlotKeepsOfItsDrawsNeverChangesTheList) {
+    auto own = MakeShip(0, 0);
+    Jam(*own, 0.4f);
+    // Every kind spread over its jammed band and beyond.
+    std::vector<std::shared_ptr<GameObject>> around;
+    for (int i = 0; i < 48; ++i) {
+        const double a = i * 2.399963, share = 0.3 + 0.75 * (i % 16) / 16.0;
+        const auto x = [&](double r) { return static_cast<float>(std::sin(a) * r * share); };
+        const auto y = [&](double r) { return static_cast<float>(std::cos(a) * r * share); };
+        switch (i % 4) {
+        case 0:
+            around.push_back(MakeStation(x(7500), y(7500)));
+            break;
+        case 1:
+            around.push_back(MakeCommodity(x(2000), y(2000)));
+            break;
+        case 2:
+            around.push_back(MakeShot(static_cast<int32_t>(x(3000)), static_cast<int32_t>(y(3000))));
+            break;
+        default:
+            around.push_back(MakeShip(x(5000), y(5000)));
+        }
+    }
+    // Each step changes what the kept draws were made for; the lists of a
+    // first and a second look (which keeps how far a contact shows) must be
+    // the one a radar that keeps nothing makes.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"first look", [] {}},
+        {"a millisecond on", [this] { Now += 1; }},
+        {"a trembling window on", [this] { Now += 50; }},
+        {"other visibility windows", [this] { Now += 250000; }},
+        {"weaker sensors", [&] { Jam(*own, 0.15f); }},
+        {"stronger sensors", [&] { Jam(*own, 0.8f); }},
+        {"no sensors", [&] { Jam(*own, 0); }},
+        {"sensors back", [&] { Jam(*own, 0.4f); }},
+        // The same shrunken ranges (they go with the factor's square).
+        {"sensors turned about", [&] { Jam(*own, -0.4f); }},
+        {"shorter ship range", [] { General.ShipRadarRangeDefault = 4000; }},
+        {"longer ranges",
+         [] { General.StationRadarRangeDefault = General.CommodityRadarRangeDefault = 9000; }},
+        {"contacts move up a slot", [&] { around[1]->Remove(); }},
+        {"one more candidate", [&] { around.push_back(MakeShip(100, 100)); }},
+        {"the radar moves", [&] { own->XPos += 700; }},
+    };
+    std::set<int32_t> codes;
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        Radar::Update(*own);
+        const std::vector<Contact> first = Contacts(*own);
+        Radar::Update(*own);
+        const std::vector<Contact> second = Contacts(*own);
+        // The same rebuild with nothing kept; the next step goes on from
+        // what the slots kept.
+        const std::vector<GameObject::RadarContactMark> marks = own->RadarContactMarks;
+        own->RadarContactMarks.clear();
+        Radar::Update(*own);
+        const std::vector<Contact> fresh = Contacts(*own);
+        own->RadarContactMarks = marks;
+        for (const std::vector<Contact>* kept : {&first, &second}) {
+            ASSERT_EQ(kept->size(), fresh.size());
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                EXPECT_EQ((*kept)[i].Code, fresh[i].Code) << i;
+                EXPECT_EQ((*kept)[i].Object, fresh[i].Object) << i;
+                EXPECT_EQ((*kept)[i].X, fresh[i].X) << i;
+                EXPECT_EQ((*kept)[i].Y, fresh[i].Y) << i;
+                codes.insert((*kept)[i].Code);
+            }
+        }
+    }
+    EXPECT_TRUE(codes.count(-2) && codes.count(-3)) << "jammed contacts both shown and hidden";
 }
 
 TEST_F(RadarContactsTest, ARebuildLeavesTheRandomSequenceAsItWas) {
