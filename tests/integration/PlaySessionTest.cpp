@@ -17,15 +17,6 @@ namespace {
 
 class PlaySessionTest : public PlayerSessionTest {
   protected:
-    struct Box {
-        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-    };
-    // A widget's box in display pixels.
-    Box BoxOf(GUIObject& widget) const {
-        return {PixelX(widget.GetScreenX()), PixelY(widget.GetScreenY()),
-                PixelX(widget.GetScreenX() + widget.GetPixelWidth()),
-                PixelY(widget.GetScreenY() + widget.GetPixelHeight())};
-    }
     // The box's pixels that differ clearly (more than a renderer's
     // rounding) between two pictures, and how many pixels the box holds.
     static std::pair<int, int> ChangedPixels(const TPixmap& a, const TPixmap& b, const Box& box) {

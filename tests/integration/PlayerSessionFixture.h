@@ -153,6 +153,17 @@ class PlayerSessionTest : public ::testing::Test {
         return false;
     }
 
+    // A box in display pixels, x1 and y1 excluded.
+    struct Box {
+        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+        int Area() const { return (X1 - X0) * (Y1 - Y0); }
+    };
+    // A widget's box in display pixels.
+    Box BoxOf(GUIObject& widget) const {
+        return {PixelX(widget.GetScreenX()), PixelY(widget.GetScreenY()),
+                PixelX(widget.GetScreenX() + widget.GetPixelWidth()),
+                PixelY(widget.GetScreenY() + widget.GetPixelHeight())};
+    }
     // Counts the pixels of the box (display pixels, clipped) that pass.
     template <class Pass>
     static int CountPixels(const TPixmap& shot, int x0, int y0, int x1, int y1, Pass&& pass) {

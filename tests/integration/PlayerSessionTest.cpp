@@ -179,9 +179,6 @@ TEST_F(PlayerSessionTest, ANewGameShowsTheWorldFollowingTheKestrel) {
     // 150 units: four of its cells in display pixels (x1 and y1 excluded),
     // in rows 0 to 3 only, as the instruments cover the bottom of the view.
     const double cell = 10000 / 150.0;
-    struct Box {
-        int X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
-    };
     const std::pair<int, int> cells[] = {{0, 0}, {5, 3}, {6, 0}, {3, 3}};
     std::vector<Box> mapCells;
     for (const auto& [column, row] : cells) {
@@ -596,14 +593,9 @@ TEST_F(PlayerSessionTest, SavegamesLoadFromTheMainMenuAndANewGameCountsItsRandom
     targets << "AWAY=\"2 2\"\n";
     targets << "WIDTH=" << DisplayWidth() << "\nHEIGHT=" << DisplayHeight() << "\n";
     // The slots' boxes in display pixels.
-    struct Box {
-        int X0, Y0, X1, Y1;
-    };
     std::array<Box, 3> boxes{};
     for (size_t i = 0; i < slots.size(); ++i)
-        boxes[i] = {PixelX(slots[i]->GetScreenX()), PixelY(slots[i]->GetScreenY()),
-                    PixelX(slots[i]->GetScreenX() + slots[i]->GetPixelWidth()),
-                    PixelY(slots[i]->GetScreenY() + slots[i]->GetPixelHeight())};
+        boxes[i] = BoxOf(*slots[i]);
     GameStateHandlers::LeaveMainMenu();
     ASSERT_NO_FATAL_FAILURE(RunSession("LoadSessionTest.sh", {"saves", "debug"}, targets.str()));
 
@@ -810,16 +802,7 @@ TEST_F(PlayerSessionTest, TheScannerShowsItsTargetAndAnArrowTowardARaiderBeyondT
     ASSERT_GE(Player::PlayerList.ItemCount, 1);
     const std::shared_ptr<Camera> camera = Player::PlayerList.Items[0]->PlayerCamera;
     ASSERT_TRUE(camera && camera->ScannerPanel && camera->WeaponPanel && camera->FollowObject);
-    struct Box {
-        int X0, Y0, X1, Y1;
-        int Area() const { return (X1 - X0) * (Y1 - Y0); }
-    };
-    const auto boxOf = [this](GUIObject& panel) {
-        return Box{PixelX(panel.GetScreenX()), PixelY(panel.GetScreenY()),
-                   PixelX(panel.GetScreenX() + panel.GetPixelWidth()),
-                   PixelY(panel.GetScreenY() + panel.GetPixelHeight())};
-    };
-    const Box scanner = boxOf(*camera->ScannerPanel), panel = boxOf(*camera->WeaponPanel);
+    const Box scanner = BoxOf(*camera->ScannerPanel), panel = BoxOf(*camera->WeaponPanel);
     // The arrow's frame line at the right edge; along it, the heights the
     // raiders' start headings give, 30 virtual pixels either way.
     const GameObject& kestrel = *camera->FollowObject;
