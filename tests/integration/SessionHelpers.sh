@@ -164,21 +164,24 @@ pixels_at_least() { # n test x0 y0 x1 y1 [x0 y0 x1 y1]... file
 # runs on the wall clock (a frame's step is its length, and a screenshot's
 # own frame does not count), so the pauses give it time to act: a fast
 # machine takes its shots before much has happened, a busy one only takes
-# more tries. Fails after the given number of tries, with the check's last
-# output.
+# more tries. Fails after the given number of tries, with the check's
+# output of every try and its time: what a run that failed somewhere else
+# saw, and when.
 shot_until_passes() { # tries pause command...
-    local name out tries=$1 pause=$2
+    local name out tried="" tries=$1 pause=$2
     shift 2
     name=$(next_shot_name)
     for _ in $(seq 1 "$tries"); do
         sleep "$pause"
         frames_keep 1
         out=$("$@" "$KV_GAME/$name") && return 0
+        tried+="$(date +%T) ${out//$'\n'/ }"$'\n'
         # With KV_SESSION_KEEP the tries that failed stay for a look, numbered.
         [ -z "${KV_SESSION_KEEP:-}" ] || mv -f "$KV_GAME/$name" "$KV_GAME/failed-$(date +%s%N)-$name"
         rm -f "$KV_GAME/$name"
     done
-    fail "no screenshot passed ($*) after $tries tries (last: $out)"
+    fail "no screenshot passed ($*) after $tries tries (last: $out); by try:
+$tried"
 }
 # Passes when a screenshot's box has at least n lit rows (see lit_rows).
 rows_at_least() { # n x0 y0 x1 y1 test file
