@@ -42,8 +42,8 @@ enum TradeRow : size_t {
 using Stations = std::vector<std::shared_ptr<Station>>;
 
 // The ship's sector's stations (none when it has none), else the active ones.
-Stations Candidates(const Ship& ship) {
-    Stations list;
+void Candidates(const Ship& ship, Stations& list) {
+    list.clear();
     const std::shared_ptr<Sector> sector = ship.ParentSector.lock();
     const TListArray<Station>& from = sector ? sector->Stations : Station::ActiveStationList;
     list.reserve(static_cast<size_t>(std::max(from.ItemCount, 0)));
@@ -51,8 +51,26 @@ Stations Candidates(const Ship& ship) {
         const std::shared_ptr<Station>& s = from.Items[static_cast<size_t>(i)];
         if (s && s->Removed == 0) list.push_back(s);
     }
-    return list;
 }
+
+// The candidates of one rating or choice, in a list that keeps its room
+// between calls; emptied when the call ends, so that no station outlives
+// its last owner here.
+class CandidateList {
+  public:
+    explicit CandidateList(const Ship& ship) : list_(Kept()) { Candidates(ship, list_); }
+    ~CandidateList() { list_.clear(); }
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+    const Stations& operator*() const { return list_; }
+
+  private:
+    static Stations& Kept() {
+        static thread_local Stations kept;
+        return kept;
+    }
+    Stations& list_;
+};
 
 // The traded types: the COMMODITY system type's members in list order.
 void TradedTypes(std::vector<int32_t>& types) {
@@ -66,12 +84,24 @@ void TradedTypes(std::vector<int32_t>& types) {
 
 // The per-type rows grow to the type count before a rating writes them (a
 // type added after the station was made).
-void SizeTable(Station& s) {
-    const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
-    for (size_t row = 0; row < s.AITradeTable.size(); ++row) {
-        const size_t want = row == kSell || row == kBuy || row == kNormalised ? n : 1;
-        if (s.AITradeTable[row].size() < want) s.AITradeTable[row].resize(want, 0);
+void SizeTable(Station& s, size_t types) {
+    auto& table = s.AITradeTable;
+    // Mostly they have their size since the station was made: one look at
+    // every row tells it.
+    bool sized = table[kSell].size() >= types && table[kBuy].size() >= types && table[kNormalised].size() >= types;
+    for (const std::vector<int32_t>& row : table)
+        sized = sized && !row.empty();
+    if (sized) return;
+    for (size_t row = 0; row < table.size(); ++row) {
+        const size_t want = row == kSell || row == kBuy || row == kNormalised ? types : 1;
+        if (table[row].size() < want) table[row].resize(want, 0);
     }
+}
+
+void SizeTables(const Stations& list) {
+    const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    for (const std::shared_ptr<Station>& s : list)
+        SizeTable(*s, types);
 }
 
 int32_t& At(Station& s, size_t row, size_t g = 0) {
@@ -105,15 +135,18 @@ void ScaleTo100(std::vector<int32_t>& values) {
 }
 
 // How many of a set of values lie at or below a value, and at or above it:
-// counted per value when they span a short range (normalised prices lie in
-// 0 .. 100), else searched in a sorted copy. Both give the same counts.
+// counted one by one in a few values (most sectors hold a handful of
+// stations), counted per value when they span a short range (normalised
+// prices lie in 0 .. 100), else searched in a sorted copy. All give the same
+// counts.
 class Ranks {
   public:
     void Set(const std::vector<int64_t>& values) {
         count_ = static_cast<int32_t>(values.size());
         counted_ = false;
-        if (values.empty()) {
-            sorted_.clear();
+        few_ = values.size() <= kFew;
+        if (few_ || values.empty()) {
+            sorted_ = values;
             return;
         }
         const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
@@ -133,15 +166,31 @@ class Ranks {
         std::sort(sorted_.begin(), sorted_.end());
     }
     int32_t AtMost(int64_t v) const {
+        if (few_) {
+            int32_t n = 0;
+            for (const int64_t x : sorted_)
+                n += x <= v ? 1 : 0;
+            return n;
+        }
         if (counted_) return Below(v, 1);
         return static_cast<int32_t>(std::upper_bound(sorted_.begin(), sorted_.end(), v) - sorted_.begin());
     }
     int32_t AtLeast(int64_t v) const {
+        if (few_) {
+            int32_t n = 0;
+            for (const int64_t x : sorted_)
+                n += x >= v ? 1 : 0;
+            return n;
+        }
         if (counted_) return count_ - Below(v, 0);
         return static_cast<int32_t>(sorted_.end() - std::lower_bound(sorted_.begin(), sorted_.end(), v));
     }
 
   private:
+    // Up to this many values a count by comparison costs less than a table
+    // or a sort.
+    static constexpr size_t kFew = 16;
+
     // The values below v + plus (plus 0 or 1).
     int32_t Below(int64_t v, int64_t plus) const {
         if (v < lo_) return 0;
@@ -149,11 +198,13 @@ class Ranks {
         return k < below_.size() ? below_[static_cast<size_t>(k)] : count_;
     }
 
+    // The values as given when few, else sorted.
     std::vector<int64_t> sorted_;
     std::vector<int32_t> below_;
     int64_t lo_ = 0;
     int32_t count_ = 0;
     bool counted_ = false;
+    bool few_ = false;
 };
 
 int32_t Trunc(double v) {
@@ -178,11 +229,12 @@ TradeScratch& Scratch() {
 } // namespace
 
 bool Ship::RateStationPrices() {
-    const Stations list = Candidates(*this);
+    const CandidateList candidates(*this);
+    const Stations& list = *candidates;
     if (list.empty()) return false;
     const size_t n = list.size();
+    SizeTables(list);
     for (const std::shared_ptr<Station>& s : list) {
-        SizeTable(*s);
         At(*s, kBuyAverage) = 0;
         At(*s, kCounter) = 0;
     }
@@ -243,7 +295,8 @@ bool Ship::RateStationPrices() {
 }
 
 std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>& exclude) {
-    const Stations list = Candidates(*this);
+    const CandidateList stations(*this);
+    const Stations& list = *stations;
     if (list.empty()) return nullptr;
     const size_t n = list.size();
     TradeScratch& scratch = Scratch();
@@ -269,8 +322,7 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     std::vector<uint8_t>& buys = scratch.buys;
     cargoValue.assign(n, 0);
     boughtValue.assign(n, 0);
-    for (const std::shared_ptr<Station>& s : list)
-        SizeTable(*s);
+    SizeTables(list);
     for (const Held& h : aboard) {
         TradeTotalsOf(h.good, -h.count, 0, list, totals);
         if (h.moves) TradesWith(h.good, 2, this, list, buys);
@@ -384,7 +436,7 @@ int32_t ReferencePrice(const Ship& ship, int32_t g) {
 bool Ship::TradeWithStation(const std::shared_ptr<Station>& station) {
     if (!station) return false;
     Station& s = *station;
-    SizeTable(s);
+    SizeTable(s, static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)));
     std::vector<int32_t> traded;
     TradedTypes(traded);
     const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
