@@ -24,7 +24,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <optional>
 #include <set>
@@ -65,7 +64,7 @@ bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
 // rise steadily with the unit index (a peak can come only at its last unit),
 // so a run of equal prices is found by bisection and a trade of millions of
 // units costs a few calls per distinct price.
-int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_t)>& price) {
+template <class Price> int64_t SumOfPrices(int64_t from, int64_t to, const Price& price) {
     int64_t sum = 0;
     for (int64_t i = from; i <= to;) {
         const int32_t p = price(i);
@@ -165,30 +164,27 @@ class StockTradeTotals {
       public:
         Asked(StockTradeTotals& kept, const CommodityRow& row, int32_t count, float average, uint8_t noSellMult)
             : kept_(kept), row_(row), count_(count), average_(average), noSellMult_(noSellMult) {
+            // Two 32-bit numbers to a word.
+            const auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} | uint64_t{b} << 32; };
             shared_ = {
-                static_cast<uint32_t>(count),
-                static_cast<uint32_t>(row.MinPrice),
-                static_cast<uint32_t>(row.MaxPrice),
-                static_cast<uint32_t>(row.PriceStep),
-                std::bit_cast<uint32_t>(row.SellPriceMult),
-                std::bit_cast<uint32_t>(average),
-                std::bit_cast<uint32_t>(General.CommodityAmountFactor),
-                uint32_t{General.PriceMethod} | uint32_t{noSellMult} << 8,
+                pair(static_cast<uint32_t>(count), static_cast<uint32_t>(row.MinPrice)),
+                pair(static_cast<uint32_t>(row.MaxPrice), static_cast<uint32_t>(row.PriceStep)),
+                pair(std::bit_cast<uint32_t>(row.SellPriceMult), std::bit_cast<uint32_t>(average)),
+                pair(std::bit_cast<uint32_t>(General.CommodityAmountFactor),
+                     uint32_t{General.PriceMethod} | uint32_t{noSellMult} << 8),
             };
             hash_ = 1469598103934665603ull;
-            for (const uint32_t w : shared_)
+            for (const uint64_t w : shared_)
                 hash_ = (hash_ ^ w) * 1099511628211ull;
         }
         int32_t Get(int32_t stock, float mult) const {
-            const uint32_t s = static_cast<uint32_t>(stock), m = std::bit_cast<uint32_t>(mult);
-            uint64_t hash = (hash_ ^ s) * 1099511628211ull;
-            hash = (hash ^ m) * 1099511628211ull;
+            const uint64_t own = uint64_t{static_cast<uint32_t>(stock)} | uint64_t{std::bit_cast<uint32_t>(mult)} << 32;
+            const uint64_t hash = (hash_ ^ own) * 1099511628211ull;
             // The same numbers give the same total: the slot a question
             // lands in decides only which totals are kept.
             Entry& e = kept_.Slot(hash);
-            if (!e.Used || e.Stock != s || e.Mult != m || !SameShared(e.Shared)) {
-                e.Stock = s;
-                e.Mult = m;
+            if (!e.Used || e.Own != own || !SameShared(e.Shared)) {
+                e.Own = own;
                 e.Shared = shared_;
                 e.Total = StockTradeTotal(row_, stock, count_, mult, average_, noSellMult_);
                 e.Used = true;
@@ -197,11 +193,9 @@ class StockTradeTotals {
         }
 
       private:
-        bool SameShared(const std::array<uint32_t, 8>& other) const {
-            uint32_t differ = 0;
-            for (size_t i = 0; i < shared_.size(); ++i)
-                differ |= other[i] ^ shared_[i];
-            return differ == 0;
+        bool SameShared(const std::array<uint64_t, 4>& other) const {
+            return ((other[0] ^ shared_[0]) | (other[1] ^ shared_[1]) | (other[2] ^ shared_[2]) |
+                    (other[3] ^ shared_[3])) == 0;
         }
 
         StockTradeTotals& kept_;
@@ -209,7 +203,7 @@ class StockTradeTotals {
         int32_t count_;
         float average_;
         uint8_t noSellMult_;
-        std::array<uint32_t, 8> shared_{};
+        std::array<uint64_t, 4> shared_{};
         uint64_t hash_ = 0;
     };
 
@@ -221,8 +215,8 @@ class StockTradeTotals {
   private:
     static constexpr size_t kSize = 4096;
     struct Entry {
-        std::array<uint32_t, 8> Shared{};
-        uint32_t Stock = 0, Mult = 0;
+        std::array<uint64_t, 4> Shared{};
+        uint64_t Own = 0;
         int32_t Total = 0;
         bool Used = false;
     };

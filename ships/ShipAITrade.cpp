@@ -214,11 +214,36 @@ int32_t Trunc(double v) {
 // The working lists of a rating and of a choice. A trader without a station
 // rates and chooses again every frame: the lists keep their room between
 // calls, and every value in them is written afresh by each call.
+// Per station and good, what a rating needs to know of a moving price.
+constexpr uint8_t kBuys = 1, kSells = 2, kStocked = 4;
+
+struct RatingInputs {
+    std::vector<const Station*> Stations;
+    std::vector<int32_t> Traded, Figures, Prices;
+    std::vector<uint8_t> Flags;
+    bool operator==(const RatingInputs&) const = default;
+};
+
+// The last rating: what it read and what it wrote. A rating reads nothing
+// but its inputs, so the same inputs write the same rows; the traders
+// without a target rate the same stations at the same prices frame after
+// frame.
+struct RatingMemo {
+    RatingInputs Inputs;
+    std::vector<int32_t> BuyAverage, Normalised, Sell, Buy;
+    // The rows as the rating left them, station by station (a station that
+    // stands twice in the list is read as it was left).
+    void ReadFrom(const Stations& list, const std::vector<int32_t>& traded);
+    void WriteTo(const Stations& list, const std::vector<int32_t>& traded) const;
+};
+
 struct TradeScratch {
     std::vector<int32_t> traded, rating, prices, sellScore;
     std::vector<int64_t> normalised, cargoValue, boughtValue, totals, positive, distance;
     std::vector<uint8_t> buys, sells;
     Ranks ranks;
+    RatingInputs asked;
+    RatingMemo lastRating;
 };
 
 TradeScratch& Scratch() {
@@ -226,50 +251,71 @@ TradeScratch& Scratch() {
     return scratch;
 }
 
-} // namespace
-
-bool Ship::RateStationPrices() {
-    const CandidateList candidates(*this);
-    const Stations& list = *candidates;
-    if (list.empty()) return false;
+// What a rating reads, good by good in the traded order: the station list
+// (which station stands where, and so whether one stands twice), each good's
+// price range and whether its price moves, and per station its unit price,
+// whether it buys from and sells to the ship, and whether it has stock.
+void AskRatingInputs(const Ship& ship, const Stations& list, TradeScratch& scratch, RatingInputs& asked) {
     const size_t n = list.size();
-    SizeTables(list);
+    asked.Stations.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        asked.Stations[i] = list[i].get();
+    TradedTypes(asked.Traded);
+    asked.Figures.clear();
+    asked.Prices.clear();
+    asked.Flags.clear();
+    std::vector<int32_t>& prices = scratch.prices;
+    std::vector<uint8_t>& buys = scratch.buys;
+    std::vector<uint8_t>& sells = scratch.sells;
+    for (const int32_t g : asked.Traded) {
+        const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(g)];
+        asked.Figures.insert(asked.Figures.end(), {row.MinPrice, row.MaxPrice, row.DynamicPrice});
+        UnitPricesOf(g, 1, list, prices);
+        asked.Prices.insert(asked.Prices.end(), prices.begin(), prices.end());
+        const bool moves = row.DynamicPrice != 0;
+        if (moves) {
+            TradesWith(g, 2, &ship, list, buys);
+            TradesWith(g, 1, &ship, list, sells);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t flags = moves ? static_cast<uint8_t>((buys[i] != 0 ? kBuys : 0) | (sells[i] != 0 ? kSells : 0) |
+                                                               (StockOf(*list[i], g) >= 1 ? kStocked : 0))
+                                        : 0;
+            asked.Flags.push_back(flags);
+        }
+    }
+}
+
+// The rating from its inputs, written into the stations' tables.
+void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scratch) {
+    const size_t n = list.size();
     for (const std::shared_ptr<Station>& s : list) {
         At(*s, kBuyAverage) = 0;
         At(*s, kCounter) = 0;
     }
-    TradeScratch& scratch = Scratch();
     std::vector<int64_t>& normalised = scratch.normalised;
     std::vector<int32_t>& rating = scratch.rating;
-    std::vector<int32_t>& prices = scratch.prices;
-    std::vector<uint8_t>& buys = scratch.buys;
-    std::vector<uint8_t>& sells = scratch.sells;
     Ranks& ranks = scratch.ranks;
     normalised.assign(n, 0);
     rating.assign(n, 0);
-    TradedTypes(scratch.traded);
-    for (const int32_t g : scratch.traded) {
-        const auto gi = static_cast<size_t>(g);
-        const CommodityRow& row = CommodityTypes::Types[gi];
-        UnitPricesOf(g, 1, list, prices);
-        const double range = static_cast<double>(row.MaxPrice) - row.MinPrice;
+    for (size_t k = 0; k < asked.Traded.size(); ++k) {
+        const auto gi = static_cast<size_t>(asked.Traded[k]);
+        const int32_t minPrice = asked.Figures[3 * k], maxPrice = asked.Figures[3 * k + 1];
+        const int32_t* prices = &asked.Prices[k * n];
+        const uint8_t* flags = &asked.Flags[k * n];
+        const double range = static_cast<double>(maxPrice) - minPrice;
         for (size_t i = 0; i < n; ++i) {
             // A type whose price cannot move sits in the middle.
-            const int32_t v = row.MaxPrice == row.MinPrice
-                                  ? 50
-                                  : Round((static_cast<double>(prices[i]) - row.MinPrice) * 100.0 / range);
+            const int32_t v =
+                maxPrice == minPrice ? 50 : Round((static_cast<double>(prices[i]) - minPrice) * 100.0 / range);
             At(*list[i], kNormalised, gi) = v;
             normalised[i] = v;
         }
         ranks.Set(normalised);
-        const bool moves = row.DynamicPrice != 0;
-        if (moves) {
-            TradesWith(g, 2, this, list, buys);
-            TradesWith(g, 1, this, list, sells);
-        }
+        // Only a moving price has its flags set.
         // Sell rating: the stations paying no more than this one.
         for (size_t i = 0; i < n; ++i)
-            rating[i] = moves && buys[i] != 0 ? ranks.AtMost(normalised[i]) : 0;
+            rating[i] = (flags[i] & kBuys) != 0 ? ranks.AtMost(normalised[i]) : 0;
         ScaleTo100(rating);
         for (size_t i = 0; i < n; ++i)
             At(*list[i], kSell, gi) = rating[i];
@@ -280,7 +326,7 @@ bool Ship::RateStationPrices() {
         for (size_t i = 0; i < n; ++i) {
             Station& s = *list[i];
             At(s, kBuy, gi) = rating[i];
-            if (rating[i] > 0 && moves && StockOf(s, g) >= 1 && sells[i] != 0) {
+            if (rating[i] > 0 && (flags[i] & kStocked) != 0 && (flags[i] & kSells) != 0) {
                 At(s, kBuyAverage) = SaturateToInt(int64_t{At(s, kBuyAverage)} + rating[i]);
                 ++At(s, kCounter);
             }
@@ -291,6 +337,59 @@ bool Ship::RateStationPrices() {
         average = At(*s, kCounter) >= 1 ? average / At(*s, kCounter) : 0;
         At(*s, kCounter) = 0;
     }
+}
+
+void RatingMemo::ReadFrom(const Stations& list, const std::vector<int32_t>& traded) {
+    const size_t n = list.size();
+    BuyAverage.resize(n);
+    Normalised.resize(traded.size() * n);
+    Sell.resize(Normalised.size());
+    Buy.resize(Normalised.size());
+    for (size_t i = 0; i < n; ++i) {
+        Station& s = *list[i];
+        BuyAverage[i] = At(s, kBuyAverage);
+        for (size_t k = 0; k < traded.size(); ++k) {
+            const auto gi = static_cast<size_t>(traded[k]);
+            Normalised[k * n + i] = At(s, kNormalised, gi);
+            Sell[k * n + i] = At(s, kSell, gi);
+            Buy[k * n + i] = At(s, kBuy, gi);
+        }
+    }
+}
+
+void RatingMemo::WriteTo(const Stations& list, const std::vector<int32_t>& traded) const {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Station& s = *list[i];
+        At(s, kBuyAverage) = BuyAverage[i];
+        At(s, kCounter) = 0;
+        for (size_t k = 0; k < traded.size(); ++k) {
+            const auto gi = static_cast<size_t>(traded[k]);
+            At(s, kNormalised, gi) = Normalised[k * n + i];
+            At(s, kSell, gi) = Sell[k * n + i];
+            At(s, kBuy, gi) = Buy[k * n + i];
+        }
+    }
+}
+
+} // namespace
+
+bool Ship::RateStationPrices() {
+    const CandidateList candidates(*this);
+    const Stations& list = *candidates;
+    if (list.empty()) return false;
+    SizeTables(list);
+    TradeScratch& scratch = Scratch();
+    RatingInputs& asked = scratch.asked;
+    AskRatingInputs(*this, list, scratch, asked);
+    RatingMemo& memo = scratch.lastRating;
+    if (memo.Inputs == asked) {
+        memo.WriteTo(list, asked.Traded);
+        return true;
+    }
+    RateFrom(asked, list, scratch);
+    memo.Inputs = asked;
+    memo.ReadFrom(list, asked.Traded);
     return true;
 }
 
