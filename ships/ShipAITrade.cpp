@@ -231,9 +231,8 @@ struct RatingInputs {
 struct RatingMemo {
     RatingInputs Inputs;
     std::vector<int32_t> BuyAverage, Normalised, Sell, Buy;
-    // The rows as the rating left them, station by station (a station that
-    // stands twice in the list is read as it was left).
-    void ReadFrom(const Stations& list, const std::vector<int32_t>& traded);
+    // Written place by place in the rating's order: a station that stands
+    // twice in the list keeps the later place's values, as in the rating.
     void WriteTo(const Stations& list, const std::vector<int32_t>& traded) const;
 };
 
@@ -277,18 +276,22 @@ void AskRatingInputs(const Ship& ship, const Stations& list, TradeScratch& scrat
             TradesWith(g, 2, &ship, list, buys);
             TradesWith(g, 1, &ship, list, sells);
         }
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t flags = moves ? static_cast<uint8_t>((buys[i] != 0 ? kBuys : 0) | (sells[i] != 0 ? kSells : 0) |
-                                                               (StockOf(*list[i], g) >= 1 ? kStocked : 0))
-                                        : 0;
-            asked.Flags.push_back(flags);
-        }
+        const size_t at = asked.Flags.size();
+        asked.Flags.resize(at + n, 0);
+        if (moves)
+            for (size_t i = 0; i < n; ++i)
+                asked.Flags[at + i] = static_cast<uint8_t>((buys[i] != 0 ? kBuys : 0) | (sells[i] != 0 ? kSells : 0) |
+                                                           (StockOf(*list[i], g) >= 1 ? kStocked : 0));
     }
 }
 
-// The rating from its inputs, written into the stations' tables.
-void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scratch) {
+// The rating from its inputs, written into the stations' tables; the memo
+// notes each value as it is written.
+void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scratch, RatingMemo& memo) {
     const size_t n = list.size();
+    memo.Normalised.resize(asked.Traded.size() * n);
+    memo.Sell.resize(memo.Normalised.size());
+    memo.Buy.resize(memo.Normalised.size());
     for (const std::shared_ptr<Station>& s : list) {
         At(*s, kBuyAverage) = 0;
         At(*s, kCounter) = 0;
@@ -309,6 +312,7 @@ void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scr
             const int32_t v =
                 maxPrice == minPrice ? 50 : Round((static_cast<double>(prices[i]) - minPrice) * 100.0 / range);
             At(*list[i], kNormalised, gi) = v;
+            memo.Normalised[k * n + i] = v;
             normalised[i] = v;
         }
         ranks.Set(normalised);
@@ -317,8 +321,10 @@ void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scr
         for (size_t i = 0; i < n; ++i)
             rating[i] = (flags[i] & kBuys) != 0 ? ranks.AtMost(normalised[i]) : 0;
         ScaleTo100(rating);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             At(*list[i], kSell, gi) = rating[i];
+            memo.Sell[k * n + i] = rating[i];
+        }
         // Buy rating: the stations asking no less than this one.
         for (size_t i = 0; i < n; ++i)
             rating[i] = ranks.AtLeast(normalised[i]);
@@ -326,6 +332,7 @@ void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scr
         for (size_t i = 0; i < n; ++i) {
             Station& s = *list[i];
             At(s, kBuy, gi) = rating[i];
+            memo.Buy[k * n + i] = rating[i];
             if (rating[i] > 0 && (flags[i] & kStocked) != 0 && (flags[i] & kSells) != 0) {
                 At(s, kBuyAverage) = SaturateToInt(int64_t{At(s, kBuyAverage)} + rating[i]);
                 ++At(s, kCounter);
@@ -337,24 +344,11 @@ void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scr
         average = At(*s, kCounter) >= 1 ? average / At(*s, kCounter) : 0;
         At(*s, kCounter) = 0;
     }
-}
-
-void RatingMemo::ReadFrom(const Stations& list, const std::vector<int32_t>& traded) {
-    const size_t n = list.size();
-    BuyAverage.resize(n);
-    Normalised.resize(traded.size() * n);
-    Sell.resize(Normalised.size());
-    Buy.resize(Normalised.size());
-    for (size_t i = 0; i < n; ++i) {
-        Station& s = *list[i];
-        BuyAverage[i] = At(s, kBuyAverage);
-        for (size_t k = 0; k < traded.size(); ++k) {
-            const auto gi = static_cast<size_t>(traded[k]);
-            Normalised[k * n + i] = At(s, kNormalised, gi);
-            Sell[k * n + i] = At(s, kSell, gi);
-            Buy[k * n + i] = At(s, kBuy, gi);
-        }
-    }
+    // The averages as they were left: a station that stands twice in the
+    // list summed both places into one.
+    memo.BuyAverage.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        memo.BuyAverage[i] = At(*list[i], kBuyAverage);
 }
 
 void RatingMemo::WriteTo(const Stations& list, const std::vector<int32_t>& traded) const {
@@ -387,9 +381,8 @@ bool Ship::RateStationPrices() {
         memo.WriteTo(list, asked.Traded);
         return true;
     }
-    RateFrom(asked, list, scratch);
-    memo.Inputs = asked;
-    memo.ReadFrom(list, asked.Traded);
+    RateFrom(asked, list, scratch, memo);
+    std::swap(memo.Inputs, asked);
     return true;
 }
 
