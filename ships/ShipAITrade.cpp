@@ -211,9 +211,6 @@ int32_t Trunc(double v) {
     return TruncToInt(v);
 }
 
-// The working lists of a rating and of a choice. A trader without a station
-// rates and chooses again every frame: the lists keep their room between
-// calls, and every value in them is written afresh by each call.
 // Per station and good, what a rating needs to know of a moving price.
 constexpr uint8_t kBuys = 1, kSells = 2, kStocked = 4;
 
@@ -236,6 +233,9 @@ struct RatingMemo {
     void WriteTo(const Stations& list, const std::vector<int32_t>& traded) const;
 };
 
+// The working lists of a rating and of a choice. A trader without a station
+// rates and chooses again every frame: the lists keep their room between
+// calls, and every value in them is written afresh by each call.
 struct TradeScratch {
     std::vector<int32_t> traded, rating, prices, sellScore;
     std::vector<int64_t> normalised, cargoValue, boughtValue, totals, positive, distance;
@@ -316,8 +316,8 @@ void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scr
             normalised[i] = v;
         }
         ranks.Set(normalised);
-        // Only a moving price has its flags set.
-        // Sell rating: the stations paying no more than this one.
+        // Sell rating: the stations paying no more than this one (only a
+        // moving price has its flags set).
         for (size_t i = 0; i < n; ++i)
             rating[i] = (flags[i] & kBuys) != 0 ? ranks.AtMost(normalised[i]) : 0;
         ScaleTo100(rating);
