@@ -24,8 +24,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -64,7 +64,7 @@ bool StationBuysUnit(int32_t u, uint8_t stationBuys) {
 // rise steadily with the unit index (a peak can come only at its last unit),
 // so a run of equal prices is found by bisection and a trade of millions of
 // units costs a few calls per distinct price.
-int64_t SumOfPrices(int64_t from, int64_t to, const std::function<int32_t(int64_t)>& price) {
+template <class Price> int64_t SumOfPrices(int64_t from, int64_t to, const Price& price) {
     int64_t sum = 0;
     for (int64_t i = from; i <= to;) {
         const int32_t p = price(i);
@@ -157,44 +157,81 @@ int32_t StockTradeTotal(const CommodityRow& row, int32_t stock, int32_t count, f
 // same stations frame after frame, each value a run of prices.
 class StockTradeTotals {
   public:
+    // What a list of stations shares in one question (the commodity's
+    // figures, the count, the average, the settings), hashed once for the
+    // list: only each station's stock and multiplier are added per station.
+    class Asked {
+      public:
+        Asked(StockTradeTotals& kept, const CommodityRow& row, int32_t count, float average, uint8_t noSellMult)
+            : kept_(kept), row_(row), count_(count), average_(average), noSellMult_(noSellMult) {
+            // Two 32-bit numbers to a word.
+            const auto pair = [](uint32_t a, uint32_t b) { return uint64_t{a} | uint64_t{b} << 32; };
+            shared_ = {
+                pair(static_cast<uint32_t>(count), static_cast<uint32_t>(row.MinPrice)),
+                pair(static_cast<uint32_t>(row.MaxPrice), static_cast<uint32_t>(row.PriceStep)),
+                pair(std::bit_cast<uint32_t>(row.SellPriceMult), std::bit_cast<uint32_t>(average)),
+                pair(std::bit_cast<uint32_t>(General.CommodityAmountFactor),
+                     uint32_t{General.PriceMethod} | uint32_t{noSellMult} << 8),
+            };
+            hash_ = 1469598103934665603ull;
+            for (const uint64_t w : shared_)
+                hash_ = (hash_ ^ w) * 1099511628211ull;
+        }
+        int32_t Get(int32_t stock, float mult) const {
+            const uint64_t own = uint64_t{static_cast<uint32_t>(stock)} | uint64_t{std::bit_cast<uint32_t>(mult)} << 32;
+            const uint64_t hash = (hash_ ^ own) * 1099511628211ull;
+            // The same numbers give the same total: the slot a question
+            // lands in decides only which totals are kept.
+            Entry& e = kept_.Slot(hash);
+            if (!e.Used || e.Own != own || !SameShared(e.Shared)) {
+                e.Own = own;
+                e.Shared = shared_;
+                e.Total = StockTradeTotal(row_, stock, count_, mult, average_, noSellMult_);
+                e.Used = true;
+            }
+            return e.Total;
+        }
+
+      private:
+        bool SameShared(const std::array<uint64_t, 4>& other) const {
+            return ((other[0] ^ shared_[0]) | (other[1] ^ shared_[1]) | (other[2] ^ shared_[2]) |
+                    (other[3] ^ shared_[3])) == 0;
+        }
+
+        StockTradeTotals& kept_;
+        const CommodityRow& row_;
+        int32_t count_;
+        float average_;
+        uint8_t noSellMult_;
+        std::array<uint64_t, 4> shared_{};
+        uint64_t hash_ = 0;
+    };
+
     int32_t Get(const CommodityRow& row, int32_t stock, int32_t count, float mult, float average,
                 uint8_t noSellMult) {
-        const Question q = {
-            static_cast<uint32_t>(count),
-            static_cast<uint32_t>(stock),
-            static_cast<uint32_t>(row.MinPrice),
-            static_cast<uint32_t>(row.MaxPrice),
-            static_cast<uint32_t>(row.PriceStep),
-            std::bit_cast<uint32_t>(row.SellPriceMult),
-            std::bit_cast<uint32_t>(mult),
-            std::bit_cast<uint32_t>(average),
-            std::bit_cast<uint32_t>(General.CommodityAmountFactor),
-            uint32_t{General.PriceMethod} | uint32_t{noSellMult} << 8,
-        };
-        uint64_t hash = 1469598103934665603ull;
-        for (const uint32_t w : q)
-            hash = (hash ^ w) * 1099511628211ull;
-        // On the heap: every thread's static storage would carry it.
-        if (Entries.empty()) Entries.resize(kSize);
-        Entry& e = Entries[static_cast<size_t>(hash ^ (hash >> 29)) % kSize];
-        if (!e.Used || e.Q != q) {
-            e.Q = q;
-            e.Total = StockTradeTotal(row, stock, count, mult, average, noSellMult);
-            e.Used = true;
-        }
-        return e.Total;
+        return Asked(*this, row, count, average, noSellMult).Get(stock, mult);
     }
 
   private:
     static constexpr size_t kSize = 4096;
-    using Question = std::array<uint32_t, 10>;
     struct Entry {
-        Question Q{};
+        std::array<uint64_t, 4> Shared{};
+        uint64_t Own = 0;
         int32_t Total = 0;
         bool Used = false;
     };
+    Entry& Slot(uint64_t hash) {
+        // On the heap: every thread's static storage would carry it.
+        if (Entries.empty()) Entries.resize(kSize);
+        return Entries[static_cast<size_t>(hash ^ (hash >> 29)) % kSize];
+    }
     std::vector<Entry> Entries;
 };
+
+StockTradeTotals& KeptTotals() {
+    static thread_local StockTradeTotals kept;
+    return kept;
+}
 
 // The cached average of one commodity type: recomputed once its timer has
 // reached the delay. The arrays grow for commodity types added since the
@@ -315,15 +352,39 @@ int32_t Station::GetTradeTotal(int32_t com, int32_t count, uint8_t noSellMult, u
         total = int64_t{GetPrice(com, 0, 1, 0, 0)} * count;
     } else if (row->DynamicPrice == 2 && (General.PriceMode == 0 || exact == 1)) {
         // Every unit at CalcDynamicPrice, as GetPrice prices it in these modes.
-        static thread_local StockTradeTotals kept;
         const auto c = static_cast<size_t>(com);
-        return kept.Get(*row, Count[c], count, PriceMult[c], GetAverageCommodityCount(com), noSellMult);
+        return KeptTotals().Get(*row, Count[c], count, PriceMult[c], GetAverageCommodityCount(com), noSellMult);
     }
     // A stock-following price asked inexactly under a price mode of no known
     // kind is 0, and so is the total of its units.
     if (noSellMult == 0 && count < 0) return TruncToInt(static_cast<double>(total) * row->SellPriceMult);
     return SaturateToInt(total);
 }
+
+namespace {
+
+// GetTradeTotal (com, count, 1, exact) of every station for a stock-following
+// price in the modes that work it out unit by unit. The commodity's average
+// stock is asked once, at the first station that has the commodity: nothing
+// between the stations' calls can change it, and an average asked again
+// over the same stock comes out the same.
+void StockTotalsOf(const CommodityRow& row, int32_t com, int32_t count,
+                   const std::vector<std::shared_ptr<Station>>& stations, int32_t* out, int64_t* wide) {
+    std::optional<StockTradeTotals::Asked> asked;
+    const auto c = static_cast<size_t>(com);
+    for (size_t i = 0; i < stations.size(); ++i) {
+        const Station& s = *stations[i];
+        int32_t total = 0;
+        if (count != 0 && StationPricesHasStock(s, com)) {
+            if (!asked) asked.emplace(KeptTotals(), row, count, Station::GetAverageCommodityCount(com), 1);
+            total = asked->Get(s.Count[c], s.PriceMult[c]);
+        }
+        if (out) out[i] = total;
+        if (wide) wide[i] = total;
+    }
+}
+
+} // namespace
 
 void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<Station>>& stations,
                   std::vector<int32_t>& prices) {
@@ -332,8 +393,7 @@ void UnitPricesOf(int32_t com, uint8_t exact, const std::vector<std::shared_ptr<
     // A stock-following price, in the modes where GetPrice works it out, is
     // the total of one unit: the kept totals answer it.
     if (row && row->DynamicPrice == 2 && General.PriceMode != 1 && (General.PriceMode == 0 || exact == 1)) {
-        for (size_t i = 0; i < stations.size(); ++i)
-            prices[i] = stations[i]->GetTradeTotal(com, 1, 1, exact);
+        StockTotalsOf(*row, com, 1, stations, prices.data(), nullptr);
         return;
     }
     // GetPrice's path for a fixed or start price under immediate prices, with
@@ -360,10 +420,14 @@ void TradeTotalsOf(int32_t com, int32_t count, uint8_t exact, const std::vector<
     const CommodityRow* row = Commodity::RowOrNull(com);
     // GetTradeTotal's one-price case: the unit price times the count.
     if (count != 0 && row && (row->DynamicPrice == 0 || row->DynamicPrice == 1 || General.PriceMode == 1)) {
-        std::vector<int32_t> prices;
+        static thread_local std::vector<int32_t> prices;
         UnitPricesOf(com, 0, stations, prices);
         for (size_t i = 0; i < stations.size(); ++i)
             totals[i] = SaturateToInt(int64_t{prices[i]} * count);
+        return;
+    }
+    if (row && row->DynamicPrice == 2 && (General.PriceMode == 0 || exact == 1)) {
+        StockTotalsOf(*row, com, count, stations, nullptr, totals.data());
         return;
     }
     for (size_t i = 0; i < stations.size(); ++i)

@@ -42,8 +42,8 @@ enum TradeRow : size_t {
 using Stations = std::vector<std::shared_ptr<Station>>;
 
 // The ship's sector's stations (none when it has none), else the active ones.
-Stations Candidates(const Ship& ship) {
-    Stations list;
+void Candidates(const Ship& ship, Stations& list) {
+    list.clear();
     const std::shared_ptr<Sector> sector = ship.ParentSector.lock();
     const TListArray<Station>& from = sector ? sector->Stations : Station::ActiveStationList;
     list.reserve(static_cast<size_t>(std::max(from.ItemCount, 0)));
@@ -51,8 +51,26 @@ Stations Candidates(const Ship& ship) {
         const std::shared_ptr<Station>& s = from.Items[static_cast<size_t>(i)];
         if (s && s->Removed == 0) list.push_back(s);
     }
-    return list;
 }
+
+// The candidates of one rating or choice, in a list that keeps its room
+// between calls; emptied when the call ends, so that no station outlives
+// its last owner here.
+class CandidateList {
+  public:
+    explicit CandidateList(const Ship& ship) : list_(Kept()) { Candidates(ship, list_); }
+    ~CandidateList() { list_.clear(); }
+    CandidateList(const CandidateList&) = delete;
+    CandidateList& operator=(const CandidateList&) = delete;
+    const Stations& operator*() const { return list_; }
+
+  private:
+    static Stations& Kept() {
+        static thread_local Stations kept;
+        return kept;
+    }
+    Stations& list_;
+};
 
 // The traded types: the COMMODITY system type's members in list order.
 void TradedTypes(std::vector<int32_t>& types) {
@@ -66,12 +84,24 @@ void TradedTypes(std::vector<int32_t>& types) {
 
 // The per-type rows grow to the type count before a rating writes them (a
 // type added after the station was made).
-void SizeTable(Station& s) {
-    const auto n = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
-    for (size_t row = 0; row < s.AITradeTable.size(); ++row) {
-        const size_t want = row == kSell || row == kBuy || row == kNormalised ? n : 1;
-        if (s.AITradeTable[row].size() < want) s.AITradeTable[row].resize(want, 0);
+void SizeTable(Station& s, size_t types) {
+    auto& table = s.AITradeTable;
+    // Mostly they have their size since the station was made: one look at
+    // every row tells it.
+    bool sized = table[kSell].size() >= types && table[kBuy].size() >= types && table[kNormalised].size() >= types;
+    for (const std::vector<int32_t>& row : table)
+        sized = sized && !row.empty();
+    if (sized) return;
+    for (size_t row = 0; row < table.size(); ++row) {
+        const size_t want = row == kSell || row == kBuy || row == kNormalised ? types : 1;
+        if (table[row].size() < want) table[row].resize(want, 0);
     }
+}
+
+void SizeTables(const Stations& list) {
+    const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));
+    for (const std::shared_ptr<Station>& s : list)
+        SizeTable(*s, types);
 }
 
 int32_t& At(Station& s, size_t row, size_t g = 0) {
@@ -105,15 +135,18 @@ void ScaleTo100(std::vector<int32_t>& values) {
 }
 
 // How many of a set of values lie at or below a value, and at or above it:
-// counted per value when they span a short range (normalised prices lie in
-// 0 .. 100), else searched in a sorted copy. Both give the same counts.
+// counted one by one in a few values (most sectors hold a handful of
+// stations), counted per value when they span a short range (normalised
+// prices lie in 0 .. 100), else searched in a sorted copy. All give the same
+// counts.
 class Ranks {
   public:
     void Set(const std::vector<int64_t>& values) {
         count_ = static_cast<int32_t>(values.size());
         counted_ = false;
-        if (values.empty()) {
-            sorted_.clear();
+        few_ = values.size() <= kFew;
+        if (few_ || values.empty()) {
+            sorted_ = values;
             return;
         }
         const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
@@ -133,15 +166,31 @@ class Ranks {
         std::sort(sorted_.begin(), sorted_.end());
     }
     int32_t AtMost(int64_t v) const {
+        if (few_) {
+            int32_t n = 0;
+            for (const int64_t x : sorted_)
+                n += x <= v ? 1 : 0;
+            return n;
+        }
         if (counted_) return Below(v, 1);
         return static_cast<int32_t>(std::upper_bound(sorted_.begin(), sorted_.end(), v) - sorted_.begin());
     }
     int32_t AtLeast(int64_t v) const {
+        if (few_) {
+            int32_t n = 0;
+            for (const int64_t x : sorted_)
+                n += x >= v ? 1 : 0;
+            return n;
+        }
         if (counted_) return count_ - Below(v, 0);
         return static_cast<int32_t>(sorted_.end() - std::lower_bound(sorted_.begin(), sorted_.end(), v));
     }
 
   private:
+    // Up to this many values a count by comparison costs less than a table
+    // or a sort.
+    static constexpr size_t kFew = 16;
+
     // The values below v + plus (plus 0 or 1).
     int32_t Below(int64_t v, int64_t plus) const {
         if (v < lo_) return 0;
@@ -149,16 +198,40 @@ class Ranks {
         return k < below_.size() ? below_[static_cast<size_t>(k)] : count_;
     }
 
+    // The values as given when few, else sorted.
     std::vector<int64_t> sorted_;
     std::vector<int32_t> below_;
     int64_t lo_ = 0;
     int32_t count_ = 0;
     bool counted_ = false;
+    bool few_ = false;
 };
 
 int32_t Trunc(double v) {
     return TruncToInt(v);
 }
+
+// Per station and good, what a rating needs to know of a moving price.
+constexpr uint8_t kBuys = 1, kSells = 2, kStocked = 4;
+
+struct RatingInputs {
+    std::vector<const Station*> Stations;
+    std::vector<int32_t> Traded, Figures, Prices;
+    std::vector<uint8_t> Flags;
+    bool operator==(const RatingInputs&) const = default;
+};
+
+// The last rating: what it read and what it wrote. A rating reads nothing
+// but its inputs, so the same inputs write the same rows; the traders
+// without a target rate the same stations at the same prices frame after
+// frame.
+struct RatingMemo {
+    RatingInputs Inputs;
+    std::vector<int32_t> BuyAverage, Normalised, Sell, Buy;
+    // Written place by place in the rating's order: a station that stands
+    // twice in the list keeps the later place's values, as in the rating.
+    void WriteTo(const Stations& list, const std::vector<int32_t>& traded) const;
+};
 
 // The working lists of a rating and of a choice. A trader without a station
 // rates and chooses again every frame: the lists keep their room between
@@ -168,6 +241,8 @@ struct TradeScratch {
     std::vector<int64_t> normalised, cargoValue, boughtValue, totals, positive, distance;
     std::vector<uint8_t> buys, sells;
     Ranks ranks;
+    RatingInputs asked;
+    RatingMemo lastRating;
 };
 
 TradeScratch& Scratch() {
@@ -175,52 +250,81 @@ TradeScratch& Scratch() {
     return scratch;
 }
 
-} // namespace
-
-bool Ship::RateStationPrices() {
-    const Stations list = Candidates(*this);
-    if (list.empty()) return false;
+// What a rating reads, good by good in the traded order: the station list
+// (which station stands where, and so whether one stands twice), each good's
+// price range and whether its price moves, and per station its unit price,
+// whether it buys from and sells to the ship, and whether it has stock.
+void AskRatingInputs(const Ship& ship, const Stations& list, TradeScratch& scratch, RatingInputs& asked) {
     const size_t n = list.size();
-    for (const std::shared_ptr<Station>& s : list) {
-        SizeTable(*s);
-        At(*s, kBuyAverage) = 0;
-        At(*s, kCounter) = 0;
-    }
-    TradeScratch& scratch = Scratch();
-    std::vector<int64_t>& normalised = scratch.normalised;
-    std::vector<int32_t>& rating = scratch.rating;
+    asked.Stations.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        asked.Stations[i] = list[i].get();
+    TradedTypes(asked.Traded);
+    asked.Figures.clear();
+    asked.Prices.clear();
+    asked.Flags.clear();
     std::vector<int32_t>& prices = scratch.prices;
     std::vector<uint8_t>& buys = scratch.buys;
     std::vector<uint8_t>& sells = scratch.sells;
+    for (const int32_t g : asked.Traded) {
+        const CommodityRow& row = CommodityTypes::Types[static_cast<size_t>(g)];
+        asked.Figures.insert(asked.Figures.end(), {row.MinPrice, row.MaxPrice, row.DynamicPrice});
+        UnitPricesOf(g, 1, list, prices);
+        asked.Prices.insert(asked.Prices.end(), prices.begin(), prices.end());
+        const bool moves = row.DynamicPrice != 0;
+        if (moves) {
+            TradesWith(g, 2, &ship, list, buys);
+            TradesWith(g, 1, &ship, list, sells);
+        }
+        const size_t at = asked.Flags.size();
+        asked.Flags.resize(at + n, 0);
+        if (moves)
+            for (size_t i = 0; i < n; ++i)
+                asked.Flags[at + i] = static_cast<uint8_t>((buys[i] != 0 ? kBuys : 0) | (sells[i] != 0 ? kSells : 0) |
+                                                           (StockOf(*list[i], g) >= 1 ? kStocked : 0));
+    }
+}
+
+// The rating from its inputs, written into the stations' tables; the memo
+// notes each value as it is written.
+void RateFrom(const RatingInputs& asked, const Stations& list, TradeScratch& scratch, RatingMemo& memo) {
+    const size_t n = list.size();
+    memo.Normalised.resize(asked.Traded.size() * n);
+    memo.Sell.resize(memo.Normalised.size());
+    memo.Buy.resize(memo.Normalised.size());
+    for (const std::shared_ptr<Station>& s : list) {
+        At(*s, kBuyAverage) = 0;
+        At(*s, kCounter) = 0;
+    }
+    std::vector<int64_t>& normalised = scratch.normalised;
+    std::vector<int32_t>& rating = scratch.rating;
     Ranks& ranks = scratch.ranks;
     normalised.assign(n, 0);
     rating.assign(n, 0);
-    TradedTypes(scratch.traded);
-    for (const int32_t g : scratch.traded) {
-        const auto gi = static_cast<size_t>(g);
-        const CommodityRow& row = CommodityTypes::Types[gi];
-        UnitPricesOf(g, 1, list, prices);
-        const double range = static_cast<double>(row.MaxPrice) - row.MinPrice;
+    for (size_t k = 0; k < asked.Traded.size(); ++k) {
+        const auto gi = static_cast<size_t>(asked.Traded[k]);
+        const int32_t minPrice = asked.Figures[3 * k], maxPrice = asked.Figures[3 * k + 1];
+        const int32_t* prices = &asked.Prices[k * n];
+        const uint8_t* flags = &asked.Flags[k * n];
+        const double range = static_cast<double>(maxPrice) - minPrice;
         for (size_t i = 0; i < n; ++i) {
             // A type whose price cannot move sits in the middle.
-            const int32_t v = row.MaxPrice == row.MinPrice
-                                  ? 50
-                                  : Round((static_cast<double>(prices[i]) - row.MinPrice) * 100.0 / range);
+            const int32_t v =
+                maxPrice == minPrice ? 50 : Round((static_cast<double>(prices[i]) - minPrice) * 100.0 / range);
             At(*list[i], kNormalised, gi) = v;
+            memo.Normalised[k * n + i] = v;
             normalised[i] = v;
         }
         ranks.Set(normalised);
-        const bool moves = row.DynamicPrice != 0;
-        if (moves) {
-            TradesWith(g, 2, this, list, buys);
-            TradesWith(g, 1, this, list, sells);
-        }
-        // Sell rating: the stations paying no more than this one.
+        // Sell rating: the stations paying no more than this one (only a
+        // moving price has its flags set).
         for (size_t i = 0; i < n; ++i)
-            rating[i] = moves && buys[i] != 0 ? ranks.AtMost(normalised[i]) : 0;
+            rating[i] = (flags[i] & kBuys) != 0 ? ranks.AtMost(normalised[i]) : 0;
         ScaleTo100(rating);
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             At(*list[i], kSell, gi) = rating[i];
+            memo.Sell[k * n + i] = rating[i];
+        }
         // Buy rating: the stations asking no less than this one.
         for (size_t i = 0; i < n; ++i)
             rating[i] = ranks.AtLeast(normalised[i]);
@@ -228,7 +332,8 @@ bool Ship::RateStationPrices() {
         for (size_t i = 0; i < n; ++i) {
             Station& s = *list[i];
             At(s, kBuy, gi) = rating[i];
-            if (rating[i] > 0 && moves && StockOf(s, g) >= 1 && sells[i] != 0) {
+            memo.Buy[k * n + i] = rating[i];
+            if (rating[i] > 0 && (flags[i] & kStocked) != 0 && (flags[i] & kSells) != 0) {
                 At(s, kBuyAverage) = SaturateToInt(int64_t{At(s, kBuyAverage)} + rating[i]);
                 ++At(s, kCounter);
             }
@@ -239,11 +344,51 @@ bool Ship::RateStationPrices() {
         average = At(*s, kCounter) >= 1 ? average / At(*s, kCounter) : 0;
         At(*s, kCounter) = 0;
     }
+    // The averages as they were left: a station that stands twice in the
+    // list summed both places into one.
+    memo.BuyAverage.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        memo.BuyAverage[i] = At(*list[i], kBuyAverage);
+}
+
+void RatingMemo::WriteTo(const Stations& list, const std::vector<int32_t>& traded) const {
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Station& s = *list[i];
+        At(s, kBuyAverage) = BuyAverage[i];
+        At(s, kCounter) = 0;
+        for (size_t k = 0; k < traded.size(); ++k) {
+            const auto gi = static_cast<size_t>(traded[k]);
+            At(s, kNormalised, gi) = Normalised[k * n + i];
+            At(s, kSell, gi) = Sell[k * n + i];
+            At(s, kBuy, gi) = Buy[k * n + i];
+        }
+    }
+}
+
+} // namespace
+
+bool Ship::RateStationPrices() {
+    const CandidateList candidates(*this);
+    const Stations& list = *candidates;
+    if (list.empty()) return false;
+    SizeTables(list);
+    TradeScratch& scratch = Scratch();
+    RatingInputs& asked = scratch.asked;
+    AskRatingInputs(*this, list, scratch, asked);
+    RatingMemo& memo = scratch.lastRating;
+    if (memo.Inputs == asked) {
+        memo.WriteTo(list, asked.Traded);
+        return true;
+    }
+    RateFrom(asked, list, scratch, memo);
+    std::swap(memo.Inputs, asked);
     return true;
 }
 
 std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>& exclude) {
-    const Stations list = Candidates(*this);
+    const CandidateList stations(*this);
+    const Stations& list = *stations;
     if (list.empty()) return nullptr;
     const size_t n = list.size();
     TradeScratch& scratch = Scratch();
@@ -269,8 +414,7 @@ std::shared_ptr<Station> Ship::ChooseTradeStation(const std::shared_ptr<Station>
     std::vector<uint8_t>& buys = scratch.buys;
     cargoValue.assign(n, 0);
     boughtValue.assign(n, 0);
-    for (const std::shared_ptr<Station>& s : list)
-        SizeTable(*s);
+    SizeTables(list);
     for (const Held& h : aboard) {
         TradeTotalsOf(h.good, -h.count, 0, list, totals);
         if (h.moves) TradesWith(h.good, 2, this, list, buys);
@@ -384,7 +528,7 @@ int32_t ReferencePrice(const Ship& ship, int32_t g) {
 bool Ship::TradeWithStation(const std::shared_ptr<Station>& station) {
     if (!station) return false;
     Station& s = *station;
-    SizeTable(s);
+    SizeTable(s, static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0)));
     std::vector<int32_t> traded;
     TradedTypes(traded);
     const auto types = static_cast<size_t>(std::max(CommodityTypes::TypeCount(), 0));

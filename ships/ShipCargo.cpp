@@ -20,6 +20,11 @@ int32_t ComTypeCount() {
     return std::max(CommodityTypes::TypeCount(), 0);
 }
 
+// Whether any unit of a type lies in the hold (CountInCargo is not 0).
+bool Aboard(const Ship& ship, int32_t type) {
+    return static_cast<size_t>(type) < ship.CargoCount.size() && ship.CargoCount[static_cast<size_t>(type)] != 0;
+}
+
 // Contents with one entry per commodity type: a copy of the given entries,
 // zeros where the array is short or missing.
 std::vector<int32_t> FullContents(const std::vector<int32_t>* contents) {
@@ -198,9 +203,11 @@ int32_t Ship::GetCargoCellCount() const {
 
 int32_t Ship::GetCargoCellsUsed(int32_t type) const {
     if (type == -1) {
+        // A type not aboard covers no cell: only the ones aboard are
+        // measured (the AI asks how full the hold is every few frames).
         int64_t sum = 0;
         for (int32_t t = 0; t < ComTypeCount(); ++t)
-            sum += GetCargoCellsUsed(t);
+            if (Aboard(*this, t)) sum += GetCargoCellsUsed(t);
         return SaturateToInt(sum);
     }
     if (!CommodityTypes::RowOrNull(type)) return 0;
@@ -212,7 +219,7 @@ int32_t Ship::GetCargoCellsUsed(int32_t type) const {
 int32_t Ship::GetFreeCargoCells() const {
     int64_t free = GetCargoCellCount();
     for (int32_t t = 0; t < ComTypeCount(); ++t)
-        free -= GetCargoCellsUsed(t);
+        if (Aboard(*this, t)) free -= GetCargoCellsUsed(t);
     return SaturateToInt(free);
 }
 

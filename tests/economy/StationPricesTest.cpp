@@ -132,6 +132,9 @@ TEST_F(StationPricesTest, TradeTotalsMatchTheUnitByUnitSumOverCurvesStocksAndAmo
 TEST_F(StationPricesTest, ATradeTotalAskedAgainFollowsEveryNumberItReads) {
     const std::shared_ptr<Station> other = MakeStation(Dock, 500, 0);
     other->Count[kOre] = 50;
+    const std::shared_ptr<Station> bare = MakeStation(Dock, 900, 0);
+    bare->Count.clear();
+    bare->TradeMode.clear();
     Station::ExpireAverages();
     const auto fresh = [&](int32_t amount, uint8_t noSellMult, uint8_t exact) {
         int64_t sum = 0;
@@ -160,6 +163,15 @@ TEST_F(StationPricesTest, ATradeTotalAskedAgainFollowsEveryNumberItReads) {
                                                     other->GetPrice(kOre, 0, 1, 0, exact)}))
                 << when << ", exact " << int{exact};
             totals.insert(totals.end(), prices.begin(), prices.end());
+            // And their totals of a trade either way, a station without the
+            // good among them.
+            for (const int32_t amount : {1, 12, -60}) {
+                std::vector<int64_t> many;
+                TradeTotalsOf(kOre, amount, exact, {S, other, bare}, many);
+                EXPECT_EQ(many, (std::vector<int64_t>{S->GetTradeTotal(kOre, amount, 1, exact),
+                                                      other->GetTradeTotal(kOre, amount, 1, exact), 0}))
+                    << when << ", " << amount << " units, exact " << int{exact};
+            }
         }
         return totals;
     };

@@ -2,9 +2,12 @@
 // selling and buying at a station, and the trade leg of a landed ship.
 #include "economy/StationTestSupport.h"
 
+#include "core/Geometry.h"
+#include "core/Random.h"
 #include "core/Settings.h"
 #include "economy/SectorGrid.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -310,6 +313,68 @@ TEST_F(ShipAITradeTest, ALandedTraderTradesOnlyAtItsTarget) {
         EXPECT_EQ(ship->CountInCargo(kOre) > 0, onTarget);
         EXPECT_EQ(here->Count[kOre] + ship->CountInCargo(kOre), 10);
         EXPECT_EQ(ship->ActivityTarget, there);
+    }
+}
+
+// The counts behind the ratings and scores are those of every pair of
+// stations, at any number of stations: a few, many, prices within a short
+// range, distances far apart, stations sharing a place.
+TEST_F(ShipAITradeTest, RatingsAndScoresCountEveryPairOfStations) {
+    // Every positive count times the integer quotient 100 / the largest.
+    const auto scaled = [](std::vector<int32_t> v) {
+        const int32_t top = *std::max_element(v.begin(), v.end());
+        for (int32_t& x : v)
+            if (x > 0) x *= 100 / top;
+        return v;
+    };
+    SeedRnd(7);
+    for (const size_t n : {2, 16, 17, 60}) {
+        SCOPED_TRACE(n);
+        std::vector<std::shared_ptr<Station>> list;
+        for (size_t i = 0; i < n; ++i) {
+            const float x = i % 3 == 2 ? list.back()->XPos : static_cast<float>(Rand(0, 100000));
+            list.push_back(Market(x, Rand(0, 100), static_cast<uint8_t>(Rand(0, 3)), Rand(0, 2)));
+            list.back()->Price[kGun] = static_cast<float>(Rand(0, 100));
+        }
+        const std::shared_ptr<Ship> ship = Trader(-500);
+        ship->AddCargo(kOre, 2, 0, nullptr, -1);
+        ship->AddCargo(kGun, 1, 0, nullptr, -1);
+        ASSERT_TRUE(ship->RateStationPrices());
+        ship->ChooseTradeStation(nullptr);
+        for (const int32_t g : {kOre, kGun, kPod}) {
+            std::vector<int32_t> sell(n, 0), buy(n, 0);
+            for (size_t a = 0; a < n; ++a)
+                for (size_t b = 0; b < n; ++b) {
+                    const bool buys = list[a]->CanBuy(g, ship.get());
+                    if (buys && Row(*list[b], 12, g) <= Row(*list[a], 12, g)) ++sell[a];
+                    if (Row(*list[a], 12, g) <= Row(*list[b], 12, g)) ++buy[a];
+                }
+            sell = scaled(sell);
+            buy = scaled(buy);
+            for (size_t a = 0; a < n; ++a) {
+                EXPECT_EQ(Row(*list[a], 1, g), sell[a]) << "good " << g << ", station " << a;
+                EXPECT_EQ(Row(*list[a], 3, g), buy[a]) << "good " << g << ", station " << a;
+            }
+        }
+        std::vector<int32_t> sellScore(n, 0), near(n, 0);
+        const auto distance = [&](size_t a) {
+            return ApproxDistance(TruncToInt(-500.0 - list[a]->XPos), TruncToInt(0.0 - list[a]->YPos));
+        };
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = 0; b < n; ++b) {
+                if (Row(*list[b], 5) > 0 && Row(*list[b], 5) <= Row(*list[a], 13)) ++sellScore[a];
+                if (distance(b) <= distance(a)) ++near[a];
+            }
+        // No station buying any of the cargo: every score is 50.
+        if (*std::max_element(sellScore.begin(), sellScore.end()) < 1)
+            sellScore.assign(n, 50);
+        else
+            sellScore = scaled(sellScore);
+        for (size_t a = 0; a < n; ++a) {
+            EXPECT_EQ(Row(*list[a], 6), sellScore[a]) << a;
+            EXPECT_EQ(Row(*list[a], 7), 100 - (near[a] - 1) * 100 / static_cast<int32_t>(n)) << a;
+        }
+        ClearWorld();
     }
 }
 
