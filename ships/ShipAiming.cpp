@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,10 @@ class SelectionMasks {
         return true;
     }
 
+    // Counts the times the lists were taken anew: masks worked out before a
+    // change of count no longer hold.
+    uint64_t Taken() const { return TakenCount; }
+
     // After Check: the mask of an item in a slot type.
     uint32_t Of(int32_t slotType, int32_t item) {
         if (slotType < 0 || slotType >= SlotTypes || item < 0 || item >= Commodities || Known.empty())
@@ -75,6 +80,7 @@ class SelectionMasks {
     static constexpr size_t kMaxKept = size_t{1} << 20;
 
     int32_t Groups = -1, Commodities = -1, SlotTypes = -1;
+    uint64_t TakenCount = 0;
     std::vector<size_t> Sizes;
     std::vector<uint8_t> Lists;
     std::vector<uint32_t> Known;
@@ -108,6 +114,7 @@ class SelectionMasks {
     }
 
     void Take(int32_t groups) {
+        ++TakenCount;
         Groups = groups;
         Commodities = CommodityTypes::TypeCount();
         SlotTypes = EquipSlotTypes::TypeCount();
@@ -176,7 +183,47 @@ struct SlotAnswers {
     std::vector<uint8_t> SlotPlaceKnown;
     std::vector<float> SlotX, SlotY;
 
+    // A shot pauses the hold: what the slots read then is noted (per slot
+    // its content, use mode, action step, automatic mode and that mode's
+    // frame), and the answers are kept through the shot when the slots read
+    // the same after it, in the same frame, with no other hold taken
+    // meanwhile. Nothing else the answers come from changes with a shot.
+    bool Paused = false;
+    int32_t PausedFrame = 0, PausedType = 0;
+    uint64_t PausedMasks = 0;
+    std::vector<int32_t> PausedSlots;
+
+    static constexpr size_t kNoted = 5;
+    void Note(const Ship& ship, std::vector<int32_t>& out) const {
+        const auto n = static_cast<size_t>(ship.SlotCount());
+        out.resize(n * kNoted);
+        for (size_t s = 0; s < n; ++s) {
+            int32_t* at = &out[s * kNoted];
+            at[0] = ship.EquipSlotContent[s];
+            at[1] = s < ship.UseMode.size() ? ship.UseMode[s] : -1;
+            at[2] = s < ship.ActionStep.size() ? ship.ActionStep[s] : -1;
+            at[3] = s < ship.AutoUseModeCache.size() ? ship.AutoUseModeCache[s] : -1;
+            at[4] = s < ship.AutoUseModeFrame.size() ? ship.AutoUseModeFrame[s] : -2;
+        }
+    }
+    void Pause(const Ship& ship, uint64_t masks) {
+        Paused = true;
+        PausedFrame = FrameNumber;
+        PausedType = ship.TypeIndex;
+        PausedMasks = masks;
+        Note(ship, PausedSlots);
+    }
+    bool SameSincePause(const Ship& ship, uint64_t masks) const {
+        if (!Paused || PausedFrame != FrameNumber || PausedType != ship.TypeIndex || PausedMasks != masks ||
+            Ship::RecomputeAutoUseModeEveryAsk)
+            return false;
+        static thread_local std::vector<int32_t> now;
+        Note(ship, now);
+        return now == PausedSlots;
+    }
+
     void Forget() {
+        Paused = false;
         StepKnown.clear();
         MasksKnown = false;
         LeadShotsKnown = 0;
@@ -293,11 +340,96 @@ const std::vector<int32_t>& KeptLeadShots(SlotAnswers* kept, int32_t selector, u
     gather(entry.List);
     return entry.List;
 }
+// Whether an aim of ship's group selector (resolved, the one its slot
+// arrays were built for) at target is sure to find its heading out of
+// tolerance, told without leading the target: the lead of shots of one type
+// turns the heading from the straight line to the target by at most
+// asin(target speed / shot speed) (the side of the triangle the target runs
+// along is that ratio of the shot's), and every mount's heading off its own
+// offset then stays further from the ship's heading than the tolerance the
+// aim would settle on. The target's and the ship's motion are asked as the
+// aim asks them, and the tolerance is left as the aim leaves it: a sure miss
+// changes nothing else. Only plain cases are told (an AI pilot, finite
+// places within a million, headings in [0, 360), one shot type, equal
+// tolerances); any other aim is worked out in full.
+template <class Gather> bool SureMiss(Ship& ship, GameObject& target, int32_t selector, Gather&& gather) {
+    const int32_t flags = ship.SmartTargetting;
+    if (!AimingBit(flags, ShipTargetting::LeadAiming) || AimingBit(flags, ShipTargetting::TargetSizeTolerance) ||
+        ship.HasAI == 0)
+        return false;
+    const bool perSlot = AimingBit(flags, ShipTargetting::PerSlotAngles);
+    float tolerance = ship.AimTolerance;
+    int32_t mounts = 1;
+    if (perSlot) {
+        mounts = ship.AimSlotCount;
+        if (mounts <= 0 || static_cast<size_t>(mounts) > ship.AimSlotOffsets.size() ||
+            static_cast<size_t>(mounts) > ship.AimSlotTolerances.size())
+            return false;
+        tolerance = ship.AimSlotTolerances[0];
+        for (int32_t k = 1; k < mounts; ++k)
+            if (std::memcmp(&ship.AimSlotTolerances[static_cast<size_t>(k)], &tolerance, sizeof tolerance) != 0)
+                return false;
+    } else if (tolerance == 0) {
+        // The aim works the group's tolerance out first.
+        return false;
+    }
+    if (!std::isfinite(tolerance)) return false;
+    SlotAnswers* const kept = KeptFor(ship);
+    if (!kept) return false;
+    // The group's shots, gathered (when not yet) as the aim gathers them first.
+    const std::vector<int32_t>& shots = KeptLeadShots(kept, selector, 0, gather);
+    if (shots.empty()) return false;
+    const int32_t shot = shots.front();
+    for (const int32_t other : shots)
+        if (other != shot) return false;
+    constexpr float kFar = 1e6f;
+    const float x = ship.XPos, y = ship.YPos, tx = target.XPos, ty = target.YPos, heading = ship.Angle;
+    if (!(std::fabs(x) <= kFar && std::fabs(y) <= kFar && std::fabs(tx) <= kFar && std::fabs(ty) <= kFar) ||
+        !(heading >= 0.0f && heading < 360.0f))
+        return false;
+    const double dx = static_cast<double>(tx) - x, dy = static_cast<double>(ty) - y;
+    if (dx * dx + dy * dy < 100.0 * 100.0) return false;
+    // What the aim asks of the two ships' motion.
+    const float targetSpeed = target.GetSpeed();
+    const float targetCourse = target.GetMoveAngle();
+    const LeadHeadingMean::ShotKind kind = Projectile::LeadKind(shot, ship.GetSpeed());
+    double ratio = 0;
+    if (!kind.Ray && !(targetSpeed < 0.0001f)) {
+        if (!(kind.StartSpeed > 0.0f) || !std::isfinite(kind.StartSpeed) || !std::isfinite(targetSpeed) ||
+            !std::isfinite(targetCourse))
+            return false;
+        ratio = static_cast<double>(targetSpeed) / kind.StartSpeed;
+        if (!(ratio < 0.95)) return false;
+    }
+    // Room for the rounding of the lead, the headings and the offsets.
+    constexpr double kMargin = 0.5;
+    const double straight = GetAngle(x, y, tx, ty);
+    double nearest = 180.0;
+    for (int32_t k = 0; k < mounts; ++k) {
+        const double offset = perSlot ? ship.AimSlotOffsets[static_cast<size_t>(k)] : 0.0;
+        if (!(offset >= 0.0 && offset < 360.0)) return false;
+        // Each of the three in [0, 360): the turn lies within two turns of [-180, 180].
+        double turn = static_cast<double>(heading) - (straight - offset);
+        for (int32_t i = 0; i < 2; ++i) {
+            if (turn > 180.0) turn -= 360.0;
+            if (turn < -180.0) turn += 360.0;
+        }
+        nearest = std::min(nearest, std::fabs(turn));
+    }
+    const double room = nearest - kMargin - tolerance;
+    if (!(room > 0)) return false;
+    // asin(r) is at most r x 90 degrees; the exact bound only when that is too wide.
+    if (!(room > 90.0 * ratio) && !(room > std::asin(ratio) * (180.0 / std::numbers::pi))) return false;
+    ship.AimTolerance = tolerance;
+    return true;
+}
 } // namespace
 
 SlotAnswersHeld::SlotAnswersHeld(const Ship& ship) {
     SlotAnswers& answers = Kept();
     if (answers.Depth > 0 && answers.Owner != &ship) return;
+    // A hold taken while a shot pauses another starts afresh.
+    if (answers.Paused) answers.Forget();
     answers.Owner = &ship;
     ++answers.Depth;
     Holds = true;
@@ -315,14 +447,25 @@ SlotAnswersPaused::SlotAnswersPaused() {
     SlotAnswers& answers = Kept();
     Owner = answers.Owner;
     Depth = answers.Depth;
-    answers.Forget();
+    if (Owner && Depth > 0 && !Ship::RecomputeAutoUseModeEveryAsk)
+        answers.Pause(*Owner, Masks().Taken());
+    else
+        answers.Forget();
     answers.Owner = nullptr;
     answers.Depth = 0;
 }
 
 SlotAnswersPaused::~SlotAnswersPaused() {
     SlotAnswers& answers = Kept();
-    answers.Forget();
+    // Masks kept from the groups' lists hold while the lists are those they
+    // came from (asked before the count); without masks the lists are not
+    // noted, and the answers are not kept.
+    const bool lists = !answers.MasksKnown || (answers.MasksUsable && Masks().Check());
+    const bool same = Owner && answers.Paused && lists && answers.SameSincePause(*Owner, Masks().Taken());
+    if (same)
+        answers.Paused = false;
+    else
+        answers.Forget();
     answers.Owner = Owner;
     answers.Depth = Depth;
 }
@@ -516,6 +659,11 @@ float Ship::GetAimOnTarget(GameObject& target, int32_t selector, uint8_t itemFla
     if (&target == this) return 0;
     selector = ResolveSelector(selector, itemFlag, WeaponSelect);
     if (itemFlag == 0 && selector == 0) return 0;
+    // A group aimed at every ship around misses most: those it surely misses
+    // are told without leading them.
+    if (presetDiff == 0 && itemFlag == 0 && selector == AimCacheSelector &&
+        SureMiss(*this, target, selector, [&](std::vector<int32_t>& shots) { GatherLeadShots(selector, 0, shots); }))
+        return 0;
     if (selector != AimCacheSelector) AimTolerance = 0;
     float aim = 0, diff = presetDiff;
     if (presetDiff == 0) {

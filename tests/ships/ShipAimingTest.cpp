@@ -1,11 +1,13 @@
 // The heading at which a ship's weapons hit, how close to it the ship must
 // be to open fire, and whether a weapon reaches the target.
 #include "ships/ShipAITestSupport.h"
+#include "ships/ShipSlotAnswers.h"
 
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -223,6 +225,103 @@ TEST_F(ShipAimingTest, RangeCountsOnlySlotsThatShoot) {
     EXPECT_EQ(own->HasWeaponInRange(*own, kGuns, 0), 0);
     EXPECT_EQ(own->GetMaxWeaponRange(), 1000) << "the shield's range does not count";
     EXPECT_EQ(Make(kRed, 0, 0, 0, {kPod})->GetMaxWeaponRange(), 0);
+}
+
+// Automatic fire aims a group at every ship around, most of them far off the
+// heading: each aim answers, and leaves the tolerance and the target's motion
+// asked, as the aim worked out in full does, up to the edge of the lead
+// (targets crossing fast, near and far, two guns apart on the hull).
+TEST_F(ShipAimingTest, AGroupAimedAtShipsAllAroundAnswersAsTheFullAim) {
+    Mode(kGun).ActionSteps[0].HUDHasPrediction = 1;
+    Hull(hull).EquipmentSlots[0].XPos = 8;
+    Hull(hull).EquipmentSlots[1].XPos = -8;
+    Hull(hull).EquipmentSlots[1].Angle = 20;
+    std::shared_ptr<Ship> own = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun, kGun});
+    own->SmartTargetting = 1 << ShipTargetting::LeadAiming | 1 << ShipTargetting::PerSlotAngles;
+    std::shared_ptr<Ship> other = Make(kBlue, 0, -1000);
+    int32_t misses = 0, hits = 0;
+    for (const float heading : {0.0f, 137.5f})
+        for (int32_t bearing = 0; bearing < 360; bearing += 15)
+            for (const float distance : {110.0f, 400.0f, 2500.0f})
+                for (const float speed : {0.0f, 4.0f, 15.0f, 19.5f, 30.0f})
+                    for (const float course : {0.0f, 90.0f, 200.0f}) {
+                        SCOPED_TRACE(testing::Message() << heading << " " << bearing << " " << distance << " "
+                                                        << speed << " " << course);
+                        own->Angle = heading;
+                        other->XPos = distance * static_cast<float>(std::sin(Radians(bearing)));
+                        other->YPos = -distance * static_cast<float>(std::cos(Radians(bearing)));
+                        other->XSpeed = speed * static_cast<float>(std::sin(Radians(course)));
+                        other->YSpeed = -speed * static_cast<float>(std::cos(Radians(course)));
+                        ++FrameNumber;
+                        const SlotAnswersHeld held(*own);
+                        // The group's first aim builds its slots' offsets.
+                        own->AimCacheSelector = 0;
+                        own->GetAimOnTarget(*target, kGuns, 0, 0);
+                        const float got = own->GetAimOnTarget(*other, kGuns, 0, 0);
+                        const float tolerance = own->AimTolerance;
+                        EXPECT_EQ(other->Motion.SpeedFrame, FrameNumber);
+                        EXPECT_EQ(other->Motion.MoveAngleFrame, FrameNumber);
+                        const float diff = GetAngleDifference(own->Angle, own->GetAimAngle(*other, kGuns, 0));
+                        EXPECT_EQ(tolerance, own->AimTolerance);
+                        EXPECT_EQ(got, own->AimTolerance <= diff ? 0 : std::max(1.0f, diff));
+                        ++(got == 0 ? misses : hits);
+                    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 1000);
+}
+
+// A shot pauses what a ship keeps of its slots' answers; an aim after it
+// leads with the shots its slots have then, as a ship that keeps nothing
+// does: a gun moved on to a step of slow shots, swapped, or put back.
+TEST_F(ShipAimingTest, AnAimAfterAShotLeadsWithTheShotsTheSlotsHaveThen) {
+    const int32_t slow = Projectile::TypeCount();
+    Projectile::AddType("SLOW");
+    ResizeAllCrossTables();
+    Projectile::Types[static_cast<size_t>(slow)].StartSpeedMin = 5;
+    Projectile::Types[static_cast<size_t>(slow)].StartSpeedMax = 5;
+    Commodity::SetActionStepCount(kGun, 0, 2);
+    for (ActionStepRecord& step : Mode(kGun).ActionSteps) {
+        step.HUDHasPrediction = 1;
+        step.EmitProjectile = bolt + 1;
+    }
+    Mode(kGun).ActionSteps[1].EmitProjectile = slow + 1;
+    Group(0).ComTypeList[kLaser] = 1;
+    std::shared_ptr<Ship> keeping = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun});
+    std::shared_ptr<Ship> fresh = Make(kRed, 0, 0, 1 << ShipAI::Attack, {kGun});
+    std::shared_ptr<Ship> mover = Make(kBlue, 300, -1000);
+    mover->XSpeed = 4;
+    struct Case {
+        const char* shot;
+        void (*apply)(Ship& ship);
+    };
+    const std::vector<Case> cases = {
+        {"changes nothing aboard", [](Ship&) {}},
+        {"moves the gun on a step", [](Ship& s) { s.ActionStep[0] = 1; }},
+        {"and back", [](Ship& s) { s.ActionStep[0] = 0; }},
+        {"swaps the gun for a laser", [](Ship& s) { s.SetEquipSlotContent(0, kLaser, 0, nullptr, -1); }},
+        {"puts the gun back", [](Ship& s) { s.SetEquipSlotContent(0, kGun, 0, nullptr, -1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        ++FrameNumber;
+        float kept = 0;
+        {
+            keeping->SmartTargetting = 1 << ShipTargetting::LeadAiming | 1 << ShipTargetting::PerSlotAngles;
+            const SlotAnswersHeld held(*keeping);
+            keeping->AimCacheSelector = 0;
+            keeping->GetAimAngle(*mover, kGuns, 0);
+            {
+                const SlotAnswersPaused firing;
+                c.apply(*keeping);
+            }
+            kept = keeping->GetAimAngle(*mover, kGuns, 0);
+        }
+        fresh->SmartTargetting = keeping->SmartTargetting;
+        fresh->AimCacheSelector = 0;
+        fresh->GetAimAngle(*mover, kGuns, 0);
+        c.apply(*fresh);
+        EXPECT_EQ(kept, fresh->GetAimAngle(*mover, kGuns, 0));
+    }
 }
 
 } // namespace
