@@ -7,8 +7,9 @@
 // the active list. Every frame has its own number, as in the game, so the
 // speed and course caches are worked out anew each frame. Reported: the
 // average and the worst frame as a share of a 60 Hz frame (16.7 ms), and the
-// other ways' time over the pickup pass's. Beside them, Commodity::GetNearest
-// over the 5,000.
+// other ways' time over the pickup pass's. The same crowd at rest (no speed,
+// no spin: a map's or a sector's goods that were given none) through the
+// pickup pass. Beside them, Commodity::GetNearest over the 5,000.
 #include "bench/BenchScene.h"
 #include "bench/FrameTiming.h"
 #include "core/Log.h"
@@ -44,7 +45,7 @@ enum class Way { PickupPass, WholeCells, Scan };
 
 class CommodityScene {
   public:
-    CommodityScene() {
+    explicit CommodityScene(bool resting = false) {
         ResetBenchScene(1234);
         Commodity::CommodityArmorDecTimer = 0;
         Camera::Create(0, 0, 0, 0, 0, 0, 0);
@@ -80,6 +81,7 @@ class CommodityScene {
             com->XSpeed = Real(-1, 1);
             com->YSpeed = Real(-1, 1);
             com->TurnSpeed = Real(-2, 2);
+            if (resting) com->XSpeed = com->YSpeed = com->TurnSpeed = 0;
         }
         for (int i = 0; i < kCommodityShips; ++i)
             Ships.push_back({static_cast<int32_t>(Real(-kSpread, kSpread)),
@@ -123,14 +125,15 @@ class CommodityScene {
 
 double PickupPassFrameMs = 0;
 
-void RunFrames(benchmark::State& state, Way way) {
-    CommodityScene scene;
+void RunFrames(benchmark::State& state, Way way, bool resting = false) {
+    CommodityScene scene(resting);
     Found = 0;
     const FrameTimes times = TimeFrames(
         state, [&] { scene.Frame(way); }, [] { ++FrameNumber; });
     ReportFrameShares(state, times);
     state.counters["found/frame"] = static_cast<double>(Found) / times.Frames;
     state.counters["active"] = Commodity::ActiveCommodityList.ItemCount;
+    if (resting) return;
     if (way == Way::PickupPass)
         PickupPassFrameMs = times.AverageMs();
     else if (PickupPassFrameMs > 0)
@@ -145,6 +148,10 @@ void BM_CommodityFrameWholeCells(benchmark::State& state) {
 }
 void BM_CommodityFrameScan(benchmark::State& state) {
     RunFrames(state, Way::Scan);
+}
+
+void BM_CommodityFrameResting(benchmark::State& state) {
+    RunFrames(state, Way::PickupPass, true);
 }
 
 void BM_CommodityGetNearest(benchmark::State& state) {
@@ -163,6 +170,7 @@ void BM_CommodityGetNearest(benchmark::State& state) {
 BENCHMARK(BM_CommodityFrameGrid)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommodityFrameWholeCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommodityFrameScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommodityFrameResting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CommodityGetNearest)->Unit(benchmark::kMicrosecond);
 
 } // namespace

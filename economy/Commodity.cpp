@@ -19,6 +19,7 @@
 #include "world/ParticleEmitter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -89,17 +90,23 @@ uint8_t Commodity::Update() {
             YSpeed *= damping;
         }
     }
+    const float headingBefore = Angle;
     Angle += TurnSpeed * f;
     NormalizeAngle(Angle);
     if (row && row->FlyDirCorrection != 0) {
-        // The course and its length as they are now, after the damping and
-        // any push of this frame: the per-frame answers of GetSpeed and
-        // GetMoveAngle may be older, when a chasing ship asked them first, and
-        // the pull would undo the damping.
-        const float m = TurnCourse(GetAngle(0, 0, XSpeed, YSpeed), Angle, row->FlyDirCorrection * 0.25f * f);
-        const float length = GetDistance(XSpeed, YSpeed, 0, 0);
-        XSpeed = static_cast<float>(length * std::sin(m * kDegToRad));
-        YSpeed = static_cast<float>(-length * std::cos(m * kDegToRad));
+        const float step = row->FlyDirCorrection * 0.25f * f;
+        if (std::bit_cast<uint32_t>(Angle) == std::bit_cast<uint32_t>(headingBefore)) {
+            PullStill(step);
+        } else {
+            // The course and its length as they are now, after the damping
+            // and any push of this frame: the per-frame answers of GetSpeed
+            // and GetMoveAngle may be older, when a chasing ship asked them
+            // first, and the pull would undo the damping.
+            const float m = TurnCourse(GetAngle(0, 0, XSpeed, YSpeed), Angle, step);
+            const float length = GetDistance(XSpeed, YSpeed, 0, 0);
+            XSpeed = static_cast<float>(length * std::sin(m * kDegToRad));
+            YSpeed = static_cast<float>(-length * std::cos(m * kDegToRad));
+        }
     }
     XPos += XSpeed * f;
     YPos += YSpeed * f;
@@ -107,6 +114,27 @@ uint8_t Commodity::Update() {
     if (CommodityArmorDecTimer >= static_cast<float>(General.ComArmorDecDelay / 10)) Armor -= 0.1f;
     if (CurrentDeathSequence != 0 || !(Armor > 0)) Kill(0);
     return 1;
+}
+
+void Commodity::PullStill(float step) {
+    const uint32_t xBits = std::bit_cast<uint32_t>(XSpeed), yBits = std::bit_cast<uint32_t>(YSpeed);
+    if (!Pull.HasCourse || xBits != Pull.XSpeedBits || yBits != Pull.YSpeedBits) {
+        Pull.Course = GetAngle(0, 0, XSpeed, YSpeed);
+        Pull.XSpeedBits = xBits;
+        Pull.YSpeedBits = yBits;
+        Pull.HasCourse = true;
+    }
+    const float m = TurnCourse(Pull.Course, Angle, step);
+    const float length = GetDistance(XSpeed, YSpeed, 0, 0);
+    const uint32_t mBits = std::bit_cast<uint32_t>(m);
+    if (!Pull.HasDirection || mBits != Pull.DirectionBits) {
+        Pull.Sin = std::sin(m * kDegToRad);
+        Pull.Cos = std::cos(m * kDegToRad);
+        Pull.DirectionBits = mBits;
+        Pull.HasDirection = true;
+    }
+    XSpeed = static_cast<float>(length * Pull.Sin);
+    YSpeed = static_cast<float>(-length * Pull.Cos);
 }
 
 uint8_t Commodity::Kill(int32_t /*sequence*/) {

@@ -152,4 +152,23 @@ class Commodity : public GameObject, public CommodityTypes {
   private:
     // The type's FloatingImage, or none; no reference taken.
     const TImage* FloatingImage() const;
+
+    // The two dearest steps of the pull towards the heading, kept with the
+    // exact bits they were worked out from: a good that has stopped turning
+    // (at rest, or its spin spent) asks them with the same inputs frame after
+    // frame, and the same inputs give the same answers. Read and written only
+    // in a frame that leaves the heading as it was, so a turning good never
+    // touches them.
+    struct PullMemo {
+        uint32_t XSpeedBits = 0, YSpeedBits = 0;
+        float Course = 0;
+        uint32_t DirectionBits = 0;
+        double Sin = 0, Cos = 0;
+        bool HasCourse = false, HasDirection = false;
+    };
+    PullMemo Pull;
+    // The pull of a frame that left the heading as it was, from the memo
+    // where it holds the inputs: the same course and new velocity as the
+    // pull in Update.
+    void PullStill(float step);
 };

@@ -68,9 +68,20 @@ int32_t GameObject::GetX() const {
 int32_t GameObject::GetY() const {
     return TruncToInt(YPos);
 }
+namespace {
+// TruncToInt of a float, to the same integer for every float: one inside
+// [-2^31, 2^31) truncates as it is, and only the others (beyond, infinite,
+// NaN) take the checks of the conversion through double. Every grid walk asks
+// every object of its cells for its position this way each frame.
+int32_t TruncPosition(float v) {
+    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
+    return TruncToInt(v);
+}
+} // namespace
+
 void GameObject::GetPosition(int32_t& x, int32_t& y) const {
-    x = TruncToInt(XPos);
-    y = TruncToInt(YPos);
+    x = TruncPosition(XPos);
+    y = TruncPosition(YPos);
 }
 
 void GameObject::Join(const std::shared_ptr<GameObject>& obj) {

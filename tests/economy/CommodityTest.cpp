@@ -13,8 +13,10 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -246,6 +248,55 @@ TEST_F(CommodityObjectTest, AHundredFramesFollowTheStepFormulas) {
         }
         EXPECT_EQ(com->Armor, 1000) << "the decay clock never reached its mark";
         ResetWorld();
+    }
+}
+
+TEST_F(CommodityObjectTest, AGoodThatStoppedTurningPullsAsOneSeenForTheFirstTime) {
+    // A good that keeps its heading reuses its last pull when nothing changed;
+    // whatever changes between frames, it must move as a new good in its
+    // place that has never pulled before.
+    struct Case {
+        const char* what;
+        std::function<void(Commodity&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Commodity&) {}},
+        {"pushed along", [](Commodity& c) { c.XSpeed += 0.5f; }},
+        {"pushed sideways", [](Commodity& c) { c.YSpeed = 0.7f; }},
+        {"a zero of the other sign", [](Commodity& c) { c.YSpeed = -c.YSpeed; }},
+        {"turned to another heading", [](Commodity& c) { c.Angle = 271.5f; }},
+        {"a stronger pull", [](Commodity& c) { ComRow(c.TypeIndex).FlyDirCorrection = 2.5f; }},
+        {"an infinite speed", [](Commodity& c) { c.XSpeed = INFINITY; }},
+        {"a speed that is not a number", [](Commodity& c) { c.YSpeed = NAN; }},
+    };
+    const auto bits = [](float v) { return std::bit_cast<uint32_t>(v); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetWorld();
+        const int32_t type = AddComType(1000);
+        ComRow(type).FlyDirCorrection = 0.3f;
+        // Drifting along its heading: after a frame or two its velocity
+        // stays as it is.
+        const auto warm = Commodity::Create(type, 10, 20);
+        warm->Angle = 90;
+        warm->XSpeed = 2;
+        for (int frame = 0; frame < 4; ++frame)
+            warm->Update();
+        c.change(*warm);
+        const auto cold = Commodity::Create(type, 0, 0);
+        cold->XPos = warm->XPos;
+        cold->YPos = warm->YPos;
+        cold->XSpeed = warm->XSpeed;
+        cold->YSpeed = warm->YSpeed;
+        cold->Angle = warm->Angle;
+        for (int frame = 0; frame < 3; ++frame) {
+            warm->Update();
+            cold->Update();
+            EXPECT_EQ(bits(warm->XSpeed), bits(cold->XSpeed)) << frame;
+            EXPECT_EQ(bits(warm->YSpeed), bits(cold->YSpeed)) << frame;
+            EXPECT_EQ(bits(warm->XPos), bits(cold->XPos)) << frame;
+            EXPECT_EQ(bits(warm->YPos), bits(cold->YPos)) << frame;
+        }
     }
 }
 

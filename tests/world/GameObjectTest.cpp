@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -308,6 +309,28 @@ TEST_F(GameObjectTest, BaseOperationsAnswerTheirDefaults) {
     obj->Push(0, 0, 10, -20);
     EXPECT_EQ(obj->XSpeed, 1);
     EXPECT_EQ(obj->YSpeed, -2);
+}
+
+TEST_F(GameObjectTest, TheGridPositionIsTheTruncatedPositionEvenAtTheEdgesOfTheIntegers) {
+    auto obj = Plain();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float pos;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{0.99f, 0}, {-0.99f, 0}, {-1.5f, -1}, {-0.0f, 0}, {1e-45f, 0},
+                          {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX}, {3e9f, INT_MAX},
+                          {-2147483648.0f, INT_MIN}, {-2147483904.0f, INT_MIN}, {inf, INT_MAX},
+                          {-inf, INT_MIN}, {std::nanf(""), 0}}) {
+        obj->XPos = c.pos;
+        obj->YPos = -c.pos;
+        int32_t x = 1, y = 1;
+        obj->GetPosition(x, y);
+        EXPECT_EQ(x, c.expected) << c.pos;
+        EXPECT_EQ(y, TruncToInt(-static_cast<double>(c.pos))) << c.pos;
+        EXPECT_EQ(x, obj->GetX()) << c.pos;
+        EXPECT_EQ(y, obj->GetY()) << c.pos;
+    }
 }
 
 TEST_F(GameObjectTest, ControlOfAnObjectInASectorKeepsTheSectorsControlledList) {
