@@ -28,6 +28,18 @@ map_without_random
 set_ship "$GAME" prospector,mule XPos=-150 YPos=-1500 XSpeed=0 YSpeed=0 HasAI=0
 # Bolts green enough to be told from the screen's texts.
 bolt_without_trail
+# Hulls that let a tenth of every hit through. A raider comes beside the
+# Kestrel only in its attack runs, from 450 units in to 120 and out again;
+# its bolts carry over a thousand units and its seeker missiles further, and
+# on a busy machine the raiders, firing from far out as they closed in, had
+# wrecked the Kestrel before their first run brought them beside it. Tougher,
+# it lives through several runs, and the wait sees a raider beside it.
+sed_checked "$GAME/Data/effects.ini" "s/^Hull=[0-9]*, Shield=/Hull=10, Shield=/" "^Hull=10, Shield=" \
+    "the hulls were not toughened"
+if grep "^Hull=[0-9]*, Shield=" "$GAME/Data/effects.ini" | grep -qv "^Hull=10, "; then
+    echo "FAIL: a warhead still gets through hulls whole"
+    exit 1
+fi
 
 # The game's clock follows the wall clock; a frame of a sanitized build on a
 # busy machine can take a second, and at the usual speed the raiders then
