@@ -8,6 +8,7 @@
 #include "core/Language.h"
 #include "types/ItemCategoryTypes.h"
 #include "types/SelectionGroupTypes.h"
+#include "world/FloatText.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +78,9 @@ class PlaySessionTest : public PlayerSessionTest {
             text += (text.empty() ? "" : " ") + std::to_string(v);
         return text;
     }
-    // Counts the round's pixels that pass.
-    template <class Pass> static int CountRound(const TPixmap& shot, const Round& o, Pass&& pass) {
+    // Counts the round's pixels that pass, outside the boxes given.
+    template <class Pass>
+    static int CountRound(const TPixmap& shot, const Round& o, Pass&& pass, const std::vector<Box>& leftOut = {}) {
         int n = 0;
         for (int y = std::max(0, o.CY - o.RY); y < std::min(shot.Height, o.Bottom); ++y)
             for (int x = std::max(0, o.CX - o.RX); x < std::min(shot.Width, o.CX + o.RX); ++x) {
@@ -86,16 +88,49 @@ class PlaySessionTest : public PlayerSessionTest {
                 if (dx * dx + dy * dy > 1 || (std::abs(x - o.CX) < o.SkipX && std::abs(y - o.CY) < o.SkipY))
                     continue;
                 if (x >= o.PanelX && y < o.PanelBottom) continue;
+                if (std::any_of(leftOut.begin(), leftOut.end(),
+                                [&](const Box& b) { return x >= b.X0 && x < b.X1 && y >= b.Y0 && y < b.Y1; }))
+                    continue;
                 if (pass(PixelAt(shot, x, y))) ++n;
             }
         return n;
     }
+    // Starts a new game here, held still, with its first frame drawn, and
+    // answers the boxes of the texts it greets the pilot with (the start
+    // message, the sector's hail and name) in display pixels: each text's
+    // width and height round its centre, widened by the glow or shadow its
+    // style draws a pixel beside the letters, and by the rounding of the
+    // scaling to the display.
+    std::vector<Box> GreetingBoxes() {
+        EXPECT_EQ(ModInfo::Load(ModInfo::FindMod("Kelvarine"), 0, 1, 0, 0, 0), 1);
+        General.GameSpeed = 0;
+        InjectMouseMove(2, 2);
+        GameState::Run();
+        std::vector<Box> boxes;
+        if (Camera::CameraList.ItemCount < 1) return boxes;
+        for (const auto& text : Camera::CameraList.Items[0]->FloatTexts.ToArray()) {
+            const double w = text->GetWidth() / 2.0 + 2, h = text->GetHeight() / 2.0 + 2;
+            boxes.push_back({PixelX(text->X - w) - 1, PixelY(text->Y - h) - 1, PixelX(text->X + w) + 2,
+                             PixelY(text->Y + h) + 2});
+        }
+        return boxes;
+    }
+    // Boxes as a session script reads them: "x0 y0 x1 y1" after each other.
+    static std::string BoxesText(const std::vector<Box>& boxes) {
+        std::string text;
+        for (const Box& b : boxes)
+            for (const int v : {b.X0, b.Y0, b.X1, b.Y1})
+                text += (text.empty() ? "" : " ") + std::to_string(v);
+        return text;
+    }
     // A plasma bolt's sheath and core: green well above red and above blue.
     static bool Bolt(Rgb p) { return p.G >= 180 && p.G - p.R >= 40 && p.G >= p.B + 12; }
-    // A fighter's hull, bluish grey.
+    // A fighter's hull: its one flat bluish grey (150, 160, 178), give or
+    // take a renderer's filtering. Closely: in a wider band the exchange's
+    // shaded ring, the dust drifting over it and the greeting texts in their
+    // fades come and go by hundreds of pixels, as many as a raider's hull.
     static bool FighterHull(Rgb p) {
-        return std::abs(p.R - 150) <= 25 && std::abs(p.G - 160) <= 25 && std::abs(p.B - 178) <= 25 &&
-               p.B - p.R >= 15 && p.B - p.R <= 45;
+        return std::abs(p.R - 150) <= 6 && std::abs(p.G - 160) <= 6 && std::abs(p.B - 178) <= 6;
     }
     static std::string Targets(const std::string& name, const Box& box) {
         return name + "=\"" + std::to_string((box.X0 + box.X1) / 2) + " " + std::to_string((box.Y0 + box.Y1) / 2) +
@@ -500,16 +535,20 @@ TEST_F(PlaySessionTest, TheKestrelTradesRepairsAndIsTradedInAtTheExchange) {
 // their nearest prey (the map's copy keeps the Mule away), the game at a
 // tenth of its speed: at once no raider and no bolt round it; then a raider's
 // hull and bolts beside it, on the screenshot the session waited for. The
-// game ends cleanly and its log holds no complaint.
+// greeting texts are left out of the hull count: a busy machine takes the
+// first screenshot anywhere in their fades. The game ends cleanly and its
+// log holds no complaint.
 TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     const Round round = RoundOf(300, 28);
     std::string targets = Targets("START", BoxOf(*MainMenuUI.Buttons[0]));
     targets += "WIDTH=" + std::to_string(DisplayWidth()) + "\nHEIGHT=" + std::to_string(DisplayHeight()) + "\n";
-    // The round and the pixel tests of Bolt and FighterHull, for the
-    // session's wait; the shot it keeps is judged here again.
-    targets += "ROUND=\"" + RoundText(round) + "\"\nBOLT_TEST=\"g >= 180 and g - r >= 40 and g >= b + 12\"\n" +
-               "HULL_TEST=\"abs(r - 150) <= 25 and abs(g - 160) <= 25 and abs(b - 178) <= 25 and " +
-               "15 <= b - r <= 45\"\n";
+    const std::vector<Box> texts = GreetingBoxes();
+    ASSERT_EQ(texts.size(), 3u) << "the start message and the sector's hail and name";
+    // The round, the text boxes and the pixel tests of Bolt and FighterHull,
+    // for the session's wait; the shot it keeps is judged here again.
+    targets += "ROUND=\"" + RoundText(round) + "\"\nTEXT_BOXES=\"" + BoxesText(texts) +
+               "\"\nBOLT_TEST=\"g >= 180 and g - r >= 40 and g >= b + 12\"\n" +
+               "HULL_TEST=\"abs(r - 150) <= 6 and abs(g - 160) <= 6 and abs(b - 178) <= 6\"\n";
     ASSERT_NO_FATAL_FAILURE(RunSession("RaiderSessionTest.sh", {"raiders"}, targets));
     CleanLog(root_ / "raiders");
     const TPixmap first = Shot("raiders/Screenshot1.png"), seen = Shot("raiders/Screenshot2.png");
@@ -517,8 +556,33 @@ TEST_F(PlaySessionTest, TheRaidersComeForTheKestrelLeftStill) {
     ASSERT_EQ(seen.Width, DisplayWidth());
     EXPECT_LT(CountRound(first, round, Bolt), 10) << "no bolts at once";
     EXPECT_GE(CountRound(seen, round, Bolt), 20) << "bolts beside the Kestrel";
-    EXPECT_GE(CountRound(seen, round, FighterHull) - CountRound(first, round, FighterHull), 30)
+    EXPECT_GE(CountRound(seen, round, FighterHull, texts) - CountRound(first, round, FighterHull, texts), 30)
         << "a raider's hull beside the Kestrel";
+}
+
+// The greeting texts leave the raiders' hull count alone: in a new game held
+// still (no clock, no drift), the round outside the texts' boxes counts as
+// many fighter-hull pixels with the texts at each strength of their fades as
+// without them; inside the boxes their glow, added over a rock, would pass.
+TEST_F(PlaySessionTest, TheGreetingTextsAtAnyStrengthStayInsideTheirBoxes) {
+    const std::vector<Box> texts = GreetingBoxes();
+    ASSERT_EQ(texts.size(), 3u);
+    Camera& view = *Camera::CameraList.Items[0];
+    const Round round = RoundOf(300, 28);
+    const auto hulls = [&] {
+        GameState::Run();
+        return CountRound(GrabDisplay(), round, FighterHull, texts);
+    };
+    std::vector<int> shown;
+    for (const double strength : {0.1, 0.3, 0.5, 0.7, 0.9, 1.0}) {
+        for (const auto& text : view.FloatTexts.ToArray())
+            text->Age = static_cast<float>(strength * text->Row()->FadeInTime);
+        shown.push_back(hulls());
+    }
+    view.ClearFloatTexts();
+    const int bare = hulls();
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], bare) << "strength step " << i;
 }
 
 // The Mule's turret in the real executable, on a copy without raiders (in
