@@ -20,12 +20,13 @@ class ParticleList {
     int32_t GrowStep = 0;
 
     // An emitter's few dozen particles come and go every frame: room for one
-    // grow step (at most kMaxFirstRoom) is taken at the first particle, so
-    // that a list does not grow through every small size; beyond it the
-    // storage grows geometrically. A step from data of thousands would
-    // otherwise ask hundreds of kilobytes of every emitter of the type.
+    // grow step is taken at the first particle, so that a list does not grow
+    // through every small size, but at most a kilobyte of it (beyond, the
+    // storage grows geometrically). Thousands of emitters may get their
+    // first particles in one frame, and a whole grow step of particles each
+    // would be megabytes of fresh memory touched at once.
     static constexpr int32_t kMaxGrowStep = 1024;
-    static constexpr int32_t kMaxFirstRoom = 64;
+    static constexpr int32_t kMaxFirstRoom = static_cast<int32_t>(1024 / sizeof(Particle));
 
     ParticleList() = default;
     explicit ParticleList(int32_t growStep) : GrowStep(std::clamp(growStep, 0, kMaxGrowStep)) {}
