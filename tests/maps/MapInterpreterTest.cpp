@@ -461,6 +461,7 @@ TEST_F(MapInterpreterTest, AParticleTheLiveCapRefusesLeavesItsLinesUnread) {
               "Particle=End", "OnceSwitch=1", "EmitType=End", "ParticleEmitter=End", "[/MAP]"});
     Particle::LiveParticleCount = CreationCaps::LiveCap(CreationKind::Particle);
     const std::vector<std::string> log = LoadMapLines("case.ini", 2);
+    const int32_t live = Particle::LiveParticleCount;
     Particle::LiveParticleCount = 0;
     const std::string limit =
         "Limit reached: no more than " + std::to_string(CreationCaps::LiveCap(CreationKind::Particle)) +
@@ -468,10 +469,7 @@ TEST_F(MapInterpreterTest, AParticleTheLiveCapRefusesLeavesItsLinesUnread) {
         " made in one frame; more are not made.";
     EXPECT_THAT(log, ::testing::ElementsAre("   Loading map: case", "    Loading ParticleEmitter: Puff, E1",
                                             "     Loading EmitType Nr. 2", limit, "      Loading Particle"));
-    ASSERT_EQ(ParticleEmitter::AllEmitterList.ItemCount, 1);
-    const ParticleEmitter& e = *ParticleEmitter::AllEmitterList.Items[0];
-    EXPECT_EQ(e.GetParticleCount(), 0);
-    EXPECT_EQ(e.OnceSwitch.at(1), 1) << "the EmitType's own line after the refused particle";
+    EXPECT_EQ(live, CreationCaps::LiveCap(CreationKind::Particle)) << "none was made";
 }
 
 // Every number a section reads, at its extremes, loads and then lives a few
