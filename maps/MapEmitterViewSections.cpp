@@ -59,10 +59,15 @@ enum ParticleRecord : uint8_t { NoParticle = 0, ParticleOpen = 1 };
 void ReadParticleLine(const MapLine& line, MapReadState& st, int32_t depth) {
     if (line.KeyIs("particle") && line.ValueIs("end")) {
         st.SubList = NoParticle;
-        st.CurrentParticle.reset();
+        st.CurrentParticle = -1;
         return;
     }
-    Particle& p = *st.CurrentParticle;
+    // The engine's live cap may have refused the particle: its lines are
+    // read and dropped.
+    if (st.CurrentParticle < 0 || !st.CurrentEmitter) return;
+    ParticleList& column = st.CurrentEmitter->ParticleLists[static_cast<size_t>(st.EmitTypeIndex)];
+    if (st.CurrentParticle >= column.ItemCount) return;
+    Particle& p = column.Items[static_cast<size_t>(st.CurrentParticle)];
     float* field = nullptr;
     if (line.KeyIs("xpos"))
         field = &p.XPos;
@@ -109,9 +114,13 @@ void ReadEmitTypeLine(const MapLine& line, MapReadState& st, int32_t depth) {
             return;
         }
         // A saved particle comes back even where the live limit is reached.
-        st.CurrentParticle = Particle::Create(ParticleTypes::GetTypeIndex(line.Value), 0, 0, 1);
-        st.CurrentParticle->Emitter = st.CurrentEmitter;
-        e.ParticleLists[k].AddLast(st.CurrentParticle);
+        std::optional<Particle> made = Particle::Create(ParticleTypes::GetTypeIndex(line.Value), 0, 0, 1);
+        st.CurrentParticle = -1;
+        if (made) {
+            made->Emitter = &e;
+            e.ParticleLists[k].AddLast(std::move(*made));
+            st.CurrentParticle = e.ParticleLists[k].ItemCount - 1;
+        }
         st.SubList = ParticleOpen;
         LogParserInfo(depth, kMapListLevel, "Loading Particle");
     } else {

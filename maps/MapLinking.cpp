@@ -290,10 +290,9 @@ void LinkEmitters(const MapReadState& st, LinkLookups& lookups) {
             }
         }
         text.clear();
-        for (const TListArray<Particle>& column : e->ParticleLists)
-            for (int32_t i = 0; i < column.ItemCount; ++i)
-                if (const std::shared_ptr<Particle>& p = column.Items[static_cast<size_t>(i)])
-                    p->AttachToEmitter();
+        for (ParticleList& column : e->ParticleLists)
+            for (Particle& p : column.Items)
+                p.AttachToEmitter();
     }
 }
 

@@ -98,7 +98,9 @@ struct MapReadState {
     std::shared_ptr<GameObject> CurrentObject;
     std::shared_ptr<Turret> CurrentTurret;
     std::shared_ptr<ParticleEmitter> CurrentEmitter;
-    std::shared_ptr<Particle> CurrentParticle;
+    // The particle being read: its place in the current emitter's list of
+    // the open EmitType; -1 for none.
+    int32_t CurrentParticle = -1;
     std::shared_ptr<Camera> CurrentCamera;
     std::shared_ptr<Player> CurrentPlayer;
     std::shared_ptr<Sector> CurrentSector;

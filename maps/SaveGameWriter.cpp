@@ -756,12 +756,10 @@ void EmitterSection(Writer& w, ParticleEmitter& e) {
         w.Int("  OnceSwitch=", At(e.OnceSwitch, i));
         w.Real("  EmitParticleTimer=", RealAt(e.EmitParticleTimer, i));
         if (i < e.ParticleLists.size()) {
-            const TListArray<Particle>& particles = e.ParticleLists[i];
-            for (int32_t n = 0; n < particles.ItemCount; ++n) {
-                const std::shared_ptr<Particle>& p = particles.Items[static_cast<size_t>(n)];
-                if (!p || p->Dead != 0) continue;
-                w.Key("  Particle=", TypeIDOf<ParticleTypes>(p->TypeIndex));
-                Fields<Particle>(w, *p,
+            for (const Particle& p : e.ParticleLists[i].Items) {
+                if (p.Dead != 0) continue;
+                w.Key("  Particle=", TypeIDOf<ParticleTypes>(p.TypeIndex));
+                Fields<Particle>(w, p,
                                  {{"   XPos=", &Particle::XPos},
                                   {"   YPos=", &Particle::YPos},
                                   {"   LastXPos=", &Particle::LastXPos},

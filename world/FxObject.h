@@ -1,6 +1,7 @@
 // Particle effects live beside the world objects, not among them: an effect
-// object is a small moving thing (an emitter or one of its particles) with a
-// type, position, heading, speed and spin. Free emitters are in the two
+// object is a small moving thing (an emitter) with a type, position,
+// heading, speed and spin; its particles move the same way but are plain
+// values in its lists. Free emitters are in the two
 // effect lists here (all of them, and the active ones near a camera), which
 // the world lists never see; emitters riding on a world object are in that
 // object's emitter layers, and particles only in their emitter's lists.

@@ -1,6 +1,5 @@
 #include "world/Particle.h"
 
-#include "core/BlockPool.h"
 #include "core/Geometry.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -11,6 +10,7 @@
 #include "world/BGObject.h"
 #include "world/Camera.h"
 #include "world/CreationCaps.h"
+#include "world/FxObject.h"
 #include "world/GameObject.h"
 #include "world/ParticleEmitter.h"
 #include "world/SpecialArea.h"
@@ -24,10 +24,40 @@ int32_t Particle::BGObjectsFromParticles = 0;
 
 namespace {
 
-constexpr size_t kCacheLine = 64;
-
 // The image of a particle whose step has none.
 const ImageRef kNoImage;
+
+// A particle rides its emitter by the very steps an emitter rides its
+// carrier with, which this effect object lends: the particle's motion is
+// copied in and back out, so that both move by one compiled code, down to
+// which of two NaNs a sum keeps.
+class MotionLender final : public FxObject {
+  public:
+    // Lends its steps only: not a live effect object.
+    MotionLender() { AllFxCount -= 1; }
+    using FxObject::CourseStep;
+    using FxObject::SlowDownFactor;
+    using FxObject::Turn;
+
+    static void RideOn(Particle& p, const ParticleRow& row, const ParticleEmitter& e) {
+        static MotionLender lender;
+        lender.XPos = p.XPos;
+        lender.YPos = p.YPos;
+        lender.Angle = p.Angle;
+        lender.XSpeed = p.XSpeed;
+        lender.YSpeed = p.YSpeed;
+        lender.TurnSpeed = p.TurnSpeed;
+        lender.Motion = p.Motion;
+        lender.MoveRelative(p.RelativeX, p.RelativeY, p.RelativeXSpeed, p.RelativeYSpeed, p.RelativeAngle,
+                            row.SlowDownMult, row.FlyDirCorrection, true, e.Angle, e.XPos, e.YPos);
+        p.XPos = lender.XPos;
+        p.YPos = lender.YPos;
+        p.Angle = lender.Angle;
+        p.XSpeed = lender.XSpeed;
+        p.YSpeed = lender.YSpeed;
+        p.Motion = lender.Motion;
+    }
+};
 
 // A colour component: clamped to 0..255 and truncated; NaN is 0.
 int Channel(double value) {
@@ -37,13 +67,9 @@ int Channel(double value) {
 
 } // namespace
 
-Particle::Particle() {
-    LiveParticleCount += 1;
-}
-
-std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8_t force) {
+std::optional<Particle> Particle::Create(int32_t type, float x, float y, uint8_t force) {
     const ParticleRow* row = ParticleTypes::RowOrNull(type);
-    if (row == nullptr) return nullptr;
+    if (row == nullptr) return std::nullopt;
     // Kept one entry per type: types read after the first particle was made
     // get theirs when they are first used.
     if (LiveParticleCounts.size() < static_cast<size_t>(TypeCount()))
@@ -52,23 +78,22 @@ std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8
     const int32_t most = row->MaxNum;
     if (force != 1) {
         if (most != 0) {
-            if (live >= most) return nullptr;
+            if (live >= most) return std::nullopt;
             if (live > most / 2) {
                 // Above half the limit a particle is made by chance, and the
                 // chance falls to nothing shortly before the limit.
                 const float r = Rnd(static_cast<float>((most / 2.0) / live), 0.5f);
-                if (r < 0.50999999f) return nullptr;
+                if (r < 0.50999999f) return std::nullopt;
             }
         }
     }
     // Types without a live limit (MaxNum 0), and particles a map restores,
     // are held by the engine's caps.
-    if (!CreationCaps::Allow(CreationKind::Particle, LiveParticleCount)) return nullptr;
-    // A particle with its shared count fills three cache lines exactly
-    // when its block starts on one: the emitters' walks over their
-    // particles, each frame's largest, then load no line a particle only
-    // shares with its neighbour, and particles made together lie together.
-    auto p = std::allocate_shared<Particle>(PoolAllocator<Particle, kCacheLine>());
+    if (!CreationCaps::Allow(CreationKind::Particle, LiveParticleCount)) return std::nullopt;
+    // Counted as a live effect object too, as the emitters are.
+    LiveParticleCount += 1;
+    FxObject::AllFxCount += 1;
+    std::optional<Particle> p(std::in_place);
     p->TypeIndex = type;
     p->XPos = x;
     p->YPos = y;
@@ -84,7 +109,7 @@ std::shared_ptr<Particle> Particle::Create(int32_t type, float x, float y, uint8
 uint8_t Particle::Remove() {
     if (Dead == 0) {
         LiveParticleCount -= 1;
-        AllFxCount -= 1;
+        FxObject::AllFxCount -= 1;
         // After a world reset the counts start afresh: a particle made before
         // it has no entry to take back.
         if (TypeIndex >= 0 && static_cast<size_t>(TypeIndex) < LiveParticleCounts.size())
@@ -142,16 +167,16 @@ uint8_t Particle::IsGfxStepDone() const {
 
 uint8_t Particle::AttachToEmitter() {
     const ParticleRow* row = ParticleTypes::RowOrNull(TypeIndex);
-    const std::shared_ptr<ParticleEmitter> e = Emitter.lock();
-    if (row == nullptr || row->TotalAttach == 0 || !e) return 1;
+    const ParticleEmitter* e = Emitter;
+    if (row == nullptr || row->TotalAttach == 0 || e == nullptr) return 1;
     RelativeX = XPos - e->XPos;
     RelativeY = YPos - e->YPos;
     RelativeAngle = -e->Angle;
     NormalizeAngle(RelativeAngle);
     RelativeXSpeed = XSpeed;
     RelativeYSpeed = YSpeed;
-    Turn(RelativeX, RelativeY, RelativeAngle);
-    Turn(RelativeXSpeed, RelativeYSpeed, RelativeAngle);
+    MotionLender::Turn(RelativeX, RelativeY, RelativeAngle);
+    MotionLender::Turn(RelativeXSpeed, RelativeYSpeed, RelativeAngle);
     RelativeAngle += Angle;
     return 1;
 }
@@ -181,8 +206,8 @@ uint8_t Particle::TurnIntoBGObject() {
         b->TurnSpeed = TurnSpeed;
         b->XSpeed = XSpeed;
         b->YSpeed = YSpeed;
-        const std::shared_ptr<ParticleEmitter> e = Emitter.lock();
-        if (const std::shared_ptr<GameObject> parent = e ? e->ParentObject.lock() : nullptr) {
+        if (const std::shared_ptr<GameObject> parent =
+                Emitter != nullptr ? Emitter->ParentObject.lock() : nullptr) {
             if (row->BGObjectParallaxMode == 0)
                 b->SetParallaxLevel(parent->GetParallaxLevel());
             else if (row->BGObjectParallaxMode == 1)
@@ -201,7 +226,15 @@ uint8_t Particle::TurnIntoBGObject() {
 }
 
 uint8_t Particle::CopyParticleTo(Particle& other) {
-    CopyTo(other);
+    other.TypeIndex = TypeIndex;
+    other.XPos = XPos;
+    other.YPos = YPos;
+    other.Angle = Angle;
+    other.XSpeed = XSpeed;
+    other.YSpeed = YSpeed;
+    other.TurnSpeed = TurnSpeed;
+    other.Motion = Motion;
+    if (Dead == 1 && other.Dead == 0) other.Remove();
     other.DurRelSpeed = DurRelSpeed;
     other.TotalLife = TotalLife;
     other.LifeTime = LifeTime;
@@ -212,8 +245,8 @@ uint8_t Particle::CopyParticleTo(Particle& other) {
 }
 
 uint8_t Particle::Update() {
-    const std::shared_ptr<ParticleEmitter> e = Emitter.lock();
-    return UpdateWith(e.get(), e ? e->GetXSpeed() : 0.0f, e ? e->GetYSpeed() : 0.0f);
+    ParticleEmitter* e = Emitter;
+    return UpdateWith(e, e != nullptr ? e->GetXSpeed() : 0.0f, e != nullptr ? e->GetYSpeed() : 0.0f);
 }
 
 uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emitterYSpeed) {
@@ -227,17 +260,18 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
     const float dt = fTimeMult;
     LastXPos = XPos;
     LastYPos = YPos;
-    if (row.SpinSlowDownMult != 1) TurnSpeed *= SlowDownFactor(row.SpinSlowDownMult);
+    if (row.SpinSlowDownMult != 1) TurnSpeed *= MotionLender::SlowDownFactor(row.SpinSlowDownMult);
     if (row.TotalAttach == 0 || e == nullptr) {
         if (row.SlowDownMult != 1) {
-            const float factor = SlowDownFactor(row.SlowDownMult);
+            const float factor = MotionLender::SlowDownFactor(row.SlowDownMult);
             XSpeed *= factor;
             YSpeed *= factor;
         }
         Angle += TurnSpeed * dt;
         NormalizeAngle(Angle);
         if (row.FlyDirCorrection != 0) {
-            const double a = Radians(TurnCourse(GetMoveAngle(), Angle, CourseStep(row.FlyDirCorrection)));
+            const double a =
+                Radians(TurnCourse(GetMoveAngle(), Angle, MotionLender::CourseStep(row.FlyDirCorrection)));
             const float v = GetSpeed();
             XSpeed = static_cast<float>(v * std::sin(a));
             YSpeed = static_cast<float>(-v * std::cos(a));
@@ -250,8 +284,7 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
             YPos += YSpeed * dt;
         }
     } else {
-        MoveRelative(RelativeX, RelativeY, RelativeXSpeed, RelativeYSpeed, RelativeAngle, row.SlowDownMult,
-                     row.FlyDirCorrection, true, e->Angle, e->XPos, e->YPos);
+        MotionLender::RideOn(*this, row, *e);
     }
 
     // Colour and size from the step time before this frame's, so that a step
@@ -295,8 +328,7 @@ uint8_t Particle::UpdateWith(ParticleEmitter* e, float emitterXSpeed, float emit
 }
 
 uint8_t Particle::Draw(const std::shared_ptr<Camera>& camera) {
-    const std::shared_ptr<ParticleEmitter> e = Emitter.lock();
-    return DrawWith(camera, e.get());
+    return DrawWith(camera, Emitter);
 }
 
 uint8_t Particle::DrawWith(const std::shared_ptr<Camera>& camera, const ParticleEmitter* e) {

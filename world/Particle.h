@@ -4,25 +4,37 @@
 // GfxSteps until its life or its last step ends. A particle lives only in a
 // particle list of its emitter, which updates, draws and drops it. A type
 // marked IsBGObject makes background objects instead.
+//
+// It moves as an effect object does but is a plain value, not an FxObject:
+// an emitter holds its particles one after another in its lists, and a frame
+// at full load walks hundreds of thousands of them twice (update and
+// drawing). Held each on its own with a shared count, a vtable and a
+// reference back to the emitter, a particle took three cache lines reached
+// through a pointer; as a value the walks read what they use in order.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/MotionCache.h"
 #include "types/ParticleTypes.h"
-#include "world/FxObject.h"
 
 class Camera;
 class ParticleEmitter;
 
-class Particle final : public FxObject, public ParticleTypes {
+class Particle final : public ParticleTypes {
   public:
-    // Counts the particle in LiveParticleCount; use Create.
-    Particle();
-
-    // The emitter that made it (which holds it).
-    std::weak_ptr<ParticleEmitter> Emitter;
+    // What the update and the drawing read, first: a walk over a list
+    // touches every byte of these.
+    int32_t TypeIndex = 0;
+    float XPos = 0, YPos = 0;
+    // Degrees in [0, 360), 0 up, clockwise.
+    float Angle = 0;
+    // World units per time unit; degrees per time unit.
+    float XSpeed = 0, YSpeed = 0;
+    float TurnSpeed = 0;
     // Remaining life in time units, and the life it started with (the base
     // of GfxStep durations given in percent).
     float LifeTime = 0;
@@ -33,10 +45,6 @@ class Particle final : public FxObject, public ParticleTypes {
     // Red, green, blue, alpha; width and height factors.
     RGBAColour Color{255, 255, 255, 255};
     ParticleSize Size{1.0f, 1.0f};
-    // With TotalAttach: place, heading and velocity in the emitter's frame.
-    float RelativeX = 0, RelativeY = 0;
-    float RelativeAngle = 0;
-    float RelativeXSpeed = 0, RelativeYSpeed = 0;
     // The two ends of the current step's colour and size change.
     RGBAColour StartColor{255, 255, 255, 255}, EndColor{255, 255, 255, 255};
     ParticleSize StartSize{1.0f, 1.0f}, EndSize{1.0f, 1.0f};
@@ -44,27 +52,45 @@ class Particle final : public FxObject, public ParticleTypes {
     float DurRelSpeed = 0;
     // The position before the last update: a spark's tail.
     float LastXPos = 0, LastYPos = 0;
+    // 1 once the particle has been removed; never cleared.
+    uint8_t Dead = 0;
+    // Length and heading of the velocity, for course corrections and sparks.
+    MotionCache Motion;
+    // With TotalAttach: place, heading and velocity in the emitter's frame.
+    float RelativeX = 0, RelativeY = 0;
+    float RelativeAngle = 0;
+    float RelativeXSpeed = 0, RelativeYSpeed = 0;
+    // The emitter that made it and holds it in its lists; none for a
+    // particle on its own. The emitter outlives what it holds, and a
+    // particle never changes its emitter.
+    ParticleEmitter* Emitter = nullptr;
 
-    // A new particle at (x, y), or none when the type's live limit refuses it
-    // (force 1 skips the limit) or the type is outside the table.
-    static std::shared_ptr<Particle> Create(int32_t type, float x, float y, uint8_t force);
+    // A new particle at (x, y), counted among the live ones, or none when
+    // the type's live limit refuses it (force 1 skips the limit) or the type
+    // is outside the table.
+    static std::optional<Particle> Create(int32_t type, float x, float y, uint8_t force);
 
     // Marked dead and no longer counted; its emitter drops it at its next
     // update. Always 1.
-    uint8_t Remove() override;
+    uint8_t Remove();
     // Particles join no effect list. Always 1.
-    uint8_t AddToLists() override { return 1; }
-    uint8_t Draw(const std::shared_ptr<Camera>& camera) override;
-    uint8_t Move() override { return Update(); }
+    uint8_t AddToLists() { return 1; }
+    uint8_t Draw(const std::shared_ptr<Camera>& camera);
+    uint8_t Move() { return Update(); }
     // One frame: motion, colour and size by the step time before this
     // frame's, the next GfxStep, the lifetime. Always 1.
     uint8_t Update();
+    // Length and heading of the velocity, computed once per frame: later
+    // changes within the frame are not seen.
+    float GetSpeed() { return Motion.SpeedOf(XSpeed, YSpeed); }
+    float GetMoveAngle() { return Motion.MoveAngleOf(XSpeed, YSpeed); }
 
     // For an IsBGObject type: a background object takes the particle's place
     // and motion (joining the first generator area of the emitter's parent)
     // and the particle is removed. Always 1.
     uint8_t TurnIntoBGObject();
-    // CopyTo, then the particle's life, step and colour. Always 1.
+    // The type, motion and speed caches (a dead particle makes other dead
+    // too), then the particle's life, step and colour. Always 1.
     uint8_t CopyParticleTo(Particle& other);
     // For a TotalAttach type: the world placement becomes the place relative
     // to the emitter. Always 1.

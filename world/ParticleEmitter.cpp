@@ -26,31 +26,6 @@ int32_t ParticleEmitter::ActiveEmitterCount = 0;
 
 namespace {
 
-// A particle lies anywhere in memory and spans a few cache lines, all of
-// which its update and its drawing read: an emitter's walk over thousands
-// of them waits on their loads unless it asks for one a few places ahead.
-constexpr int32_t kParticlePrefetchAhead = 8;
-// Inlined by force: a call whose only work is prefetching has no effect the
-// compiler must keep, and an optimised build drops it.
-[[gnu::always_inline]] inline void PrefetchParticle(const TListArray<Particle>& list, int32_t i) {
-    if (i < 0 || i >= list.ItemCount) return;
-    if (const Particle* p = list.Items[static_cast<size_t>(i)].get()) {
-        const char* bytes = reinterpret_cast<const char*>(p);
-        for (size_t line = 0; line < sizeof(Particle); line += 64)
-            __builtin_prefetch(bytes + line);
-    }
-}
-
-// The particles a walk from `first` in direction `step` reaches before its
-// own look-ahead has asked for them: all at once, so that a list's first
-// particles wait out one load together instead of one each. An emitter
-// holds a few dozen, so these were a good part of every walk's waiting.
-[[gnu::always_inline]] inline void PrefetchFirstParticles(const TListArray<Particle>& list, int32_t first,
-                                                          int32_t step) {
-    for (int32_t k = 0; k < kParticlePrefetchAhead; ++k)
-        PrefetchParticle(list, first + k * step);
-}
-
 // The data may ask any number of particles or child emitters of one firing,
 // and a long frame multiplies the firings: one EmitType makes at most this
 // many in one frame, far beyond any effect that looks like something.
@@ -94,7 +69,7 @@ std::shared_ptr<ParticleEmitter> ParticleEmitter::Create(int32_t type, uint8_t a
     e->LifeTime = static_cast<float>(Rand(row.LifeTimeMin, row.LifeTimeMax));
     const auto columns = static_cast<size_t>(GetMaxEmitTypeCount(type));
     // At least 1; a huge step from the data is held by the list itself.
-    e->ParticleLists.assign(columns, TListArray<Particle>(std::max(row.AverageParticleNum, 1)));
+    e->ParticleLists.assign(columns, ParticleList(std::max(row.AverageParticleNum, 1)));
     e->EmitParticleTimer.assign(columns, 0.0f);
     e->Sounds.assign(columns, nullptr);
     e->OnceSwitch.assign(columns, 0);
@@ -163,9 +138,9 @@ uint8_t ParticleEmitter::Remove() {
 }
 
 uint8_t ParticleEmitter::KillParticles() {
-    for (TListArray<Particle>& list : ParticleLists) {
-        for (int32_t i = 0; i < list.ItemCount; ++i)
-            if (const std::shared_ptr<Particle>& p = list.Items[static_cast<size_t>(i)]) p->Remove();
+    for (ParticleList& list : ParticleLists) {
+        for (Particle& p : list.Items)
+            p.Remove();
         list.Clear();
     }
     return 1;
@@ -173,7 +148,7 @@ uint8_t ParticleEmitter::KillParticles() {
 
 int32_t ParticleEmitter::GetParticleCount() const {
     int64_t count = 0;
-    for (const TListArray<Particle>& list : ParticleLists)
+    for (const ParticleList& list : ParticleLists)
         count += list.ItemCount;
     return SaturateToInt(count);
 }
@@ -228,7 +203,7 @@ uint8_t ParticleEmitter::CopyEmitterTo(ParticleEmitter& other) {
     other.EmitParticleTimer.assign(EmitParticleTimer.size(), 0.0f);
     other.OnceSwitch.assign(OnceSwitch.size(), 0);
     // The columns stay one length.
-    other.ParticleLists.resize(EmitParticleTimer.size(), TListArray<Particle>(1));
+    other.ParticleLists.resize(EmitParticleTimer.size(), ParticleList(1));
     other.Sounds.resize(EmitParticleTimer.size());
     other.Deactivated = Deactivated;
     other.IniNum = IniNum;
@@ -459,23 +434,19 @@ void ParticleEmitter::UpdateParticles(const GameObject* parent) {
     const float worldXSpeed = parent ? PlusParentSpeed(XSpeed, parent->XSpeed) : XSpeed;
     const float worldYSpeed = parent ? PlusParentSpeed(YSpeed, parent->YSpeed) : YSpeed;
     int32_t mx = 0, my = 0;
-    for (TListArray<Particle>& list : ParticleLists) {
-        PrefetchFirstParticles(list, list.ItemCount - 1, -1);
+    for (ParticleList& list : ParticleLists) {
         for (int32_t j = list.ItemCount - 1; j >= 0; --j) {
-            PrefetchParticle(list, j - kParticlePrefetchAhead);
-            // A particle's update changes no list: the list's own reference
-            // holds it until the removal below.
-            const std::shared_ptr<Particle>& p = list.Items[static_cast<size_t>(j)];
-            if (!p) continue;
-            p->UpdateWith(this, worldXSpeed, worldYSpeed);
-            if (p->Dead == 1) {
+            // A particle's update changes no list.
+            Particle& p = list.Items[static_cast<size_t>(j)];
+            p.UpdateWith(this, worldXSpeed, worldYSpeed);
+            if (p.Dead == 1) {
                 // By default the last particle fills the gap; it was
                 // updated already, the walk going from the last to the first.
                 list.RemoveAt(j, General.IgnoreParticleZOrder);
                 continue;
             }
-            mx = std::max(mx, TruncToInt(std::fabs(static_cast<double>(XPos) - p->XPos)));
-            my = std::max(my, TruncToInt(std::fabs(static_cast<double>(YPos) - p->YPos)));
+            mx = std::max(mx, TruncToInt(std::fabs(static_cast<double>(XPos) - p.XPos)));
+            my = std::max(my, TruncToInt(std::fabs(static_cast<double>(YPos) - p.YPos)));
         }
     }
     Extent = ApproxDistance(mx, my);
@@ -560,8 +531,6 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
     }
     float rx = 0, ry = 0;
     const float worldXSpeed = GetXSpeed(), worldYSpeed = GetYSpeed();
-    const std::shared_ptr<ParticleEmitter> self =
-        std::static_pointer_cast<ParticleEmitter>(shared_from_this());
     const float births = static_cast<float>(n);
     const bool particles = record.ParticleType > 0, children = record.ParticleEmitterType > 0;
     for (int64_t k = 0; k < total; ++k) {
@@ -595,16 +564,17 @@ void ParticleEmitter::Fire(const EmitTypeRecord& record, int32_t column,
         const float vy = static_cast<float>(worldYSpeed * record.InitialRelativeSpeedMult -
                                             scale * speed * std::cos(radians));
         if (record.ParticleType > 0) {
-            if (std::shared_ptr<Particle> p = Particle::Create(record.ParticleType - 1, bx, by, 0)) {
-                ParticleLists[static_cast<size_t>(column)].AddLast(p);
-                p->XSpeed = vx;
-                p->YSpeed = vy;
-                p->Angle = direction;
-                p->TurnSpeed = spin;
-                p->DurRelSpeed = record.DurationRelativeSpeedMult;
-                p->Emitter = self;
-                p->AttachToEmitter();
-                p->TurnIntoBGObject();
+            if (std::optional<Particle> made = Particle::Create(record.ParticleType - 1, bx, by, 0)) {
+                // Making a background object of it changes no particle list.
+                Particle& p = ParticleLists[static_cast<size_t>(column)].AddLast(std::move(*made));
+                p.XSpeed = vx;
+                p.YSpeed = vy;
+                p.Angle = direction;
+                p.TurnSpeed = spin;
+                p.DurRelSpeed = record.DurationRelativeSpeedMult;
+                p.Emitter = this;
+                p.AttachToEmitter();
+                p.TurnIntoBGObject();
             }
         }
         // A child that would ride on the parent of a free emitter has nothing
@@ -738,13 +708,8 @@ uint8_t ParticleEmitter::Draw(const std::shared_ptr<Camera>& camera) {
         }
         if (dx > reach || dy > reach) return 0;
     }
-    for (TListArray<Particle>& list : ParticleLists) {
-        PrefetchFirstParticles(list, 0, 1);
-        for (int32_t j = 0; j < list.ItemCount; ++j) {
-            PrefetchParticle(list, j + kParticlePrefetchAhead);
-            if (const std::shared_ptr<Particle>& particle = list.Items[static_cast<size_t>(j)])
-                particle->DrawWith(camera, this);
-        }
-    }
+    for (ParticleList& list : ParticleLists)
+        for (Particle& particle : list.Items)
+            particle.DrawWith(camera, this);
     return 1;
 }

@@ -16,12 +16,12 @@
 #include "core/TListArray.h"
 #include "types/ParticleEmitterTypes.h"
 #include "world/FxObject.h"
+#include "world/ParticleList.h"
 
 class AltSound;
 class Camera;
 class GameObject;
 class PEDummy;
-class Particle;
 
 class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
   public:
@@ -35,7 +35,7 @@ class ParticleEmitter : public FxObject, public ParticleEmitterTypes {
     // Per EmitType column (EmitType i of every step uses column i): the
     // particles it emitted, the time since its last firing, the sound it
     // started and whether an EmitOnce EmitType has fired in the running step.
-    std::vector<TListArray<Particle>> ParticleLists;
+    std::vector<ParticleList> ParticleLists;
     std::vector<float> EmitParticleTimer;
     std::vector<std::shared_ptr<AltSound>> Sounds;
     std::vector<uint8_t> OnceSwitch;

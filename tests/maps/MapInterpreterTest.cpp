@@ -3,6 +3,7 @@
 #include "loading/GamedataReader.h"
 #include "types/FractionTypes.h"
 #include "world/BGObject.h"
+#include "world/CreationCaps.h"
 #include "world/PEDummy.h"
 #include "world/Particle.h"
 #include "world/ParticleEmitter.h"
@@ -443,13 +444,32 @@ TEST_F(MapInterpreterTest, ParticleEmitterSections) {
               EXPECT_EQ(e.OnceSwitch.at(1), 1);
               EXPECT_EQ(e.ParticleLists.at(0).ItemCount, 0);
               ASSERT_EQ(e.ParticleLists.at(1).ItemCount, 2);
-              const Particle& p = *e.ParticleLists[1].Items[0];
-              EXPECT_EQ(p.Emitter.lock().get(), &e);
+              const Particle& p = e.ParticleLists[1].Items[0];
+              EXPECT_EQ(p.Emitter, &e);
               EXPECT_FLOAT_EQ(p.LastYPos, 4);
               EXPECT_FLOAT_EQ(p.TurnSpeed, 8);
               EXPECT_FLOAT_EQ(p.LifeTime, 50);
               EXPECT_FLOAT_EQ(p.DurRelSpeed, 0.5f);
           }}});
+}
+
+// At the engine's live cap a restored particle is refused: its lines are
+// read and dropped without a word, and the next record is read as ever.
+TEST_F(MapInterpreterTest, AParticleTheLiveCapRefusesLeavesItsLinesUnread) {
+    WriteMap("case.ini",
+             {"[MAP=case]", "ParticleEmitter=Puff,E1", "EmitType=2", "Particle=dot", "XPos=1", "LifeTime=50",
+              "Particle=End", "OnceSwitch=1", "EmitType=End", "ParticleEmitter=End", "[/MAP]"});
+    Particle::LiveParticleCount = CreationCaps::LiveCap(CreationKind::Particle);
+    const std::vector<std::string> log = LoadMapLines("case.ini", 2);
+    const int32_t live = Particle::LiveParticleCount;
+    Particle::LiveParticleCount = 0;
+    const std::string limit =
+        "Limit reached: no more than " + std::to_string(CreationCaps::LiveCap(CreationKind::Particle)) +
+        " particles at once, nor " + std::to_string(CreationCaps::FrameCap(CreationKind::Particle)) +
+        " made in one frame; more are not made.";
+    EXPECT_THAT(log, ::testing::ElementsAre("   Loading map: case", "    Loading ParticleEmitter: Puff, E1",
+                                            "     Loading EmitType Nr. 2", limit, "      Loading Particle"));
+    EXPECT_EQ(live, CreationCaps::LiveCap(CreationKind::Particle)) << "none was made";
 }
 
 // Every number a section reads, at its extremes, loads and then lives a few

@@ -37,7 +37,7 @@ std::vector<KindCase> Kinds(int32_t ship, int32_t emitter, int32_t particle, int
          [] { return Commodity::AllCommodityList.ItemCount; }},
         // A particle counts as live until it is killed, kept or not.
         {"particle", CreationKind::Particle,
-         [particle] { return Particle::Create(particle, 0, 0, 1) != nullptr; },
+         [particle] { return Particle::Create(particle, 0, 0, 1).has_value(); },
          [] { return Particle::LiveParticleCount; },
          [](int32_t live) { Particle::LiveParticleCount = live; }},
     };

@@ -241,7 +241,7 @@ TEST_F(EffectMotionTest, TheCourseTurnsTowardTheHeadingAndALongFrameStopsOnIt) {
         } else if (kind == "particle") {
             const int32_t dots = Dots();
             ParticleRow_(dots).FlyDirCorrection = 1;
-            std::shared_ptr<Particle> p = Particle::Create(dots, 0, 0, 1);
+            std::optional<Particle> p = Particle::Create(dots, 0, 0, 1);
             p->Angle = 90;
             p->YSpeed = -2;
             p->Update();
@@ -286,7 +286,7 @@ TEST_F(EffectMotionTest, SlowDownsKeepAShareOfSpeedAndSpinAndStopAtMost) {
 
         const int32_t dots = Dots();
         ParticleRow_(dots).SlowDownMult = ParticleRow_(dots).SpinSlowDownMult = c.Mult;
-        std::shared_ptr<Particle> p = Particle::Create(dots, 0, 0, 1);
+        std::optional<Particle> p = Particle::Create(dots, 0, 0, 1);
         p->XSpeed = 4;
         p->TurnSpeed = 10;
         p->Update();
@@ -305,22 +305,22 @@ TEST_F(EffectMotionTest, ADeadParticleLeavesItsListAsIgnoreParticleZOrderSays) {
         const int32_t dots = Dots();
         std::shared_ptr<ParticleEmitter> e = FreeEmitter(dots + 1, &type);
         e->Deactivate();
-        std::vector<Particle*> made;
         for (int i = 0; i < 3; ++i) {
-            std::shared_ptr<Particle> p = Particle::Create(dots, 0, 0, 1);
-            p->Emitter = e;
+            std::optional<Particle> p = Particle::Create(dots, 0, 0, 1);
+            p->Emitter = e.get();
             p->LifeTime = i == 0 ? 1 : 100000;
-            e->ParticleLists[0].AddLast(p);
-            made.push_back(p.get());
+            // Which particle is which: a free particle's update leaves it.
+            p->RelativeX = static_cast<float>(i);
+            e->ParticleLists[0].AddLast(std::move(*p));
         }
         Frame(*e);
-        const TListArray<Particle>& list = e->ParticleLists[0];
+        const ParticleList& list = e->ParticleLists[0];
         ASSERT_EQ(list.ItemCount, 2);
-        const std::vector<Particle*> order{list.Items[0].get(), list.Items[1].get()};
+        const std::vector<float> order{list.Items[0].RelativeX, list.Items[1].RelativeX};
         if (ignore == 1)
-            EXPECT_EQ(order, (std::vector<Particle*>{made[2], made[1]}));
+            EXPECT_EQ(order, (std::vector<float>{2, 1}));
         else
-            EXPECT_EQ(order, (std::vector<Particle*>{made[1], made[2]}));
+            EXPECT_EQ(order, (std::vector<float>{1, 2}));
     }
     General.IgnoreParticleZOrder = 1;
 }

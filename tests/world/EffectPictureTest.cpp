@@ -45,9 +45,9 @@ class EffectPictureTest : public EffectFixture {
         e->XPos = x;
         e->YPos = y;
         auto p = Particle::Create(particleType, x, y, 1);
-        p->Emitter = e;
-        e->ParticleLists.resize(1, TListArray<Particle>(4));
-        e->ParticleLists[0].AddLast(p);
+        p->Emitter = e.get();
+        e->ParticleLists.resize(1, ParticleList(4));
+        e->ParticleLists[0].AddLast(std::move(*p));
         return e;
     }
 };

@@ -90,11 +90,11 @@ class EffectFixture : public ViewFixture {
     // The live particles of an emitter.
     static int32_t Live(const ParticleEmitter& e) {
         int32_t n = 0;
-        for (const TListArray<Particle>& list : e.ParticleLists)
-            for (int32_t i = 0; i < list.ItemCount; ++i)
-                if (list.Items[static_cast<size_t>(i)]->Dead == 0) ++n;
+        for (const ParticleList& list : e.ParticleLists)
+            for (const Particle& p : list.Items)
+                if (p.Dead == 0) ++n;
         return n;
     }
     // The first particle of column 0.
-    static Particle& First(const ParticleEmitter& e) { return *e.ParticleLists[0].Items[0]; }
+    static Particle& First(ParticleEmitter& e) { return e.ParticleLists[0].Items.at(0); }
 };

@@ -58,7 +58,7 @@ TEST_F(ParticleEmitterTest, EvenlySpacedDirectionsGoOnOverTheFiringsOfAFrame) {
     e->Update();
     std::vector<float> angles;
     for (int32_t i = 0; i < e->ParticleLists[0].ItemCount; ++i)
-        angles.push_back(e->ParticleLists[0].Items[static_cast<size_t>(i)]->Angle);
+        angles.push_back(e->ParticleLists[0].Items[static_cast<size_t>(i)].Angle);
     ASSERT_EQ(angles.size(), 12u);
     for (size_t i = 0; i < angles.size(); ++i)
         EXPECT_FLOAT_EQ(angles[i], std::fmod(10 + 22.5f * static_cast<float>(i + 1), 360.0f)) << i;

@@ -30,7 +30,7 @@ TEST_F(ParticleTest, AboveHalfTheLimitParticlesAreMadeByAFallingChance) {
         }
         EXPECT_NEAR(made / double(trials), c.Chance, 0.02) << c.Live;
         Particle::LiveParticleCounts.assign(1, c.Live);
-        EXPECT_NE(Particle::Create(type, 0, 0, 1), nullptr) << "forced";
+        EXPECT_NE(Particle::Create(type, 0, 0, 1), std::nullopt) << "forced";
     }
 }
 
@@ -39,20 +39,20 @@ TEST_F(ParticleTest, LimitsOfOneAndNone) {
     ParticleRow_(one).MaxNum = 1;
     const int32_t none = AddParticleType();
     auto first = Particle::Create(one, 0, 0, 0);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Particle::Create(one, 0, 0, 0), nullptr);
+    ASSERT_NE(first, std::nullopt);
+    EXPECT_EQ(Particle::Create(one, 0, 0, 0), std::nullopt);
     first->Remove();
-    EXPECT_NE(Particle::Create(one, 0, 0, 0), nullptr);
+    EXPECT_NE(Particle::Create(one, 0, 0, 0), std::nullopt);
     for (int i = 0; i < 500; ++i)
-        EXPECT_NE(Particle::Create(none, 0, 0, 0), nullptr);
+        EXPECT_NE(Particle::Create(none, 0, 0, 0), std::nullopt);
     EXPECT_EQ(Particle::LiveParticleCounts[static_cast<size_t>(none)], 500);
 
     // A type read after the first particle gets its count.
     const int32_t later = AddParticleType();
-    EXPECT_NE(Particle::Create(later, 0, 0, 0), nullptr);
+    EXPECT_NE(Particle::Create(later, 0, 0, 0), std::nullopt);
     EXPECT_EQ(Particle::LiveParticleCounts.size(), 3u);
-    EXPECT_EQ(Particle::Create(7, 0, 0, 0), nullptr) << "outside the table";
-    EXPECT_EQ(Particle::Create(-1, 0, 0, 1), nullptr);
+    EXPECT_EQ(Particle::Create(7, 0, 0, 0), std::nullopt) << "outside the table";
+    EXPECT_EQ(Particle::Create(-1, 0, 0, 1), std::nullopt);
 }
 
 // The frames until p dies (at most limit).
