@@ -25,10 +25,13 @@ fi
 in_display '
 
 start_game
-click $LOAD
-# The pointer off the slots, so that none is lit.
+# The load window open before anything else is clicked: a frame that reads
+# two clicks reads them where the pointer is last, and a click on the load
+# button was lost once on a busy machine, the window never opening.
+press $LOAD
+# The pointer off the slots, so that none is lit, in a frame drawn after.
 xdotool mousemove --window "$WIN" $AWAY
-sleep 0.5
+frames 2
 screenshot Screenshot1.png
 click $SLOT2
 wait_log "File not found or incomplete."
