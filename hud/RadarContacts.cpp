@@ -6,6 +6,7 @@
 #include "hud/Radar.h"
 
 #include "core/Geometry.h"
+#include "core/PositionTrunc.h"
 #include "core/Random.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -348,16 +349,6 @@ constexpr std::array<uint8_t, 256> kContactKind = [] {
     return kinds;
 }();
 
-// TruncToInt of a position: one conversion, whose "out of range" answer
-// (also NaN's) alone takes the long way.
-int32_t TruncPlace(float v) {
-#if defined(__SSE2__)
-    const int32_t t = _mm_cvttss_si32(_mm_set_ss(v));
-    if (t != INT32_MIN) return t;
-#endif
-    return TruncToInt(v);
-}
-
 // Where the first pass of a rebuild puts the candidates that make contacts
 // (in Found), and what it needs to tell them: the object, its carrier, its
 // place and the type columns a pick reads.
@@ -431,7 +422,7 @@ void PickRun(Picker& picker, At at, int32_t count, int32_t number, const int64_t
             if (type < shipTypes ? (shipRows[type].SignificanceFlags & 1) != 0 : hiddenMissing) continue;
         }
         const float cx = c->XPos, cy = c->YPos;
-        int32_t d2 = GetDistanceSqInt(x, y, TruncPlace(cx), TruncPlace(cy));
+        int32_t d2 = GetDistanceSqInt(x, y, TruncPosition(cx), TruncPosition(cy));
         if (k == kProjectile) {
             const auto type = static_cast<uint32_t>(c->TypeIndex);
             if (!(type < shotTypes ? shotRows[type].RadarVisible != 0 : seenMissing)) d2 = -1;

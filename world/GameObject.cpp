@@ -2,6 +2,7 @@
 
 #include "core/Geometry.h"
 #include "core/Log.h"
+#include "core/PositionTrunc.h"
 #include "core/ProfileTimes.h"
 #include "core/Settings.h"
 #include "core/Text.h"
@@ -68,17 +69,6 @@ int32_t GameObject::GetX() const {
 int32_t GameObject::GetY() const {
     return TruncToInt(YPos);
 }
-namespace {
-// TruncToInt of a float, to the same integer for every float: one inside
-// [-2^31, 2^31) truncates as it is, and only the others (beyond, infinite,
-// NaN) take the checks of the conversion through double. Every grid walk asks
-// every object of its cells for its position this way each frame.
-int32_t TruncPosition(float v) {
-    if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int32_t>(v);
-    return TruncToInt(v);
-}
-} // namespace
-
 void GameObject::GetPosition(int32_t& x, int32_t& y) const {
     x = TruncPosition(XPos);
     y = TruncPosition(YPos);
